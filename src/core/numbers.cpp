@@ -1,0 +1,143 @@
+#include "core/numbers.h"
+
+#include <limits>
+
+namespace {
+
+// The work text of the lenient readers (see numbers.h).
+QString LenientWorkText(const QString& text, bool decimal) {
+  QString work = QStringLiteral("0");
+  bool minusTaken = false;
+  bool digitSeen = false;
+  bool pointAllowed = false;  // a point may follow the current run of digits
+  for (QChar c : text) {
+    const char16_t u = c.unicode();
+    if (u == u'-') {
+      if (!digitSeen && !minusTaken) {
+        work.prepend(QLatin1Char('-'));
+        minusTaken = true;
+      }
+    } else if (u >= u'0' && u <= u'9') {
+      work.append(c);
+      digitSeen = true;
+      pointAllowed = true;
+    } else if (u == u'.' && digitSeen) {
+      if (!decimal) break;
+      if (pointAllowed) {
+        work.append(QLatin1Char('.'));
+        pointAllowed = false;
+      }
+    }
+  }
+  if (decimal && work.endsWith(QLatin1Char('.'))) work.append(QLatin1Char('0'));
+  return work;
+}
+
+QString GroupThousands(const QString& digits) {
+  QString out;
+  const int n = digits.size();
+  for (int i = 0; i < n; ++i) {
+    if (i > 0 && (n - i) % 3 == 0) out.append(QLatin1Char(','));
+    out.append(digits[i]);
+  }
+  return out;
+}
+
+}  // namespace
+
+int LenientStrToInt(const QString& text) {
+  bool ok = false;
+  int v = LenientWorkText(text, false).toInt(&ok);
+  return ok ? v : 0;
+}
+
+std::int64_t LenientStrToInt64(const QString& text) {
+  bool ok = false;
+  qlonglong v = LenientWorkText(text, false).toLongLong(&ok);
+  return ok ? v : 0;
+}
+
+double LenientStrToFloat(const QString& text) {
+  bool ok = false;
+  double v = LenientWorkText(text, true).toDouble(&ok);
+  return ok ? v : 0.0;
+}
+
+Money LenientStrToCurr(const QString& text) {
+  Money v = 0;
+  return TryStrToCurr(LenientWorkText(text, true), v) ? v : 0;
+}
+
+bool TryStrToCurr(const QString& text, Money& out) {
+  const QString t = text.trimmed();
+  int i = 0;
+  bool negative = false;
+  if (i < t.size() && (t[i] == u'-' || t[i] == u'+')) {
+    negative = t[i] == u'-';
+    ++i;
+  }
+  using U = unsigned __int128;
+  U whole = 0;
+  int digits = 0;
+  for (; i < t.size() && t[i].isDigit() && t[i].unicode() < 128; ++i, ++digits) {
+    whole = whole * 10 + (t[i].unicode() - u'0');
+    if (whole > U(std::numeric_limits<std::int64_t>::max())) return false;
+  }
+  U frac = 0;  // four decimals
+  int fracDigits = 0;
+  bool roundUp = false;
+  if (i < t.size() && t[i] == u'.') {
+    ++i;
+    for (; i < t.size() && t[i].isDigit() && t[i].unicode() < 128; ++i, ++fracDigits) {
+      int d = t[i].unicode() - u'0';
+      if (fracDigits < 4) frac = frac * 10 + d;
+      else if (fracDigits == 4) roundUp = d >= 5;
+    }
+  }
+  if (i != t.size() || digits + fracDigits == 0) return false;
+  for (int k = fracDigits; k < 4; ++k) frac *= 10;
+  U value = whole * kMoneyScale + frac + (roundUp ? 1 : 0);
+  const U limit = U(std::numeric_limits<std::int64_t>::max()) + (negative ? 1 : 0);
+  if (value > limit) return false;
+  out = negative ? static_cast<Money>(-static_cast<__int128>(value)) : static_cast<Money>(value);
+  return true;
+}
+
+QString CurrToStr(Money value) {
+  const bool negative = value < 0;
+  unsigned __int128 a = negative ? -static_cast<__int128>(value) : value;
+  auto whole = static_cast<unsigned long long>(a / kMoneyScale);
+  auto frac = static_cast<int>(a % kMoneyScale);
+  QString s = QString::number(whole);
+  if (frac != 0) {
+    QString f = QString::number(frac).rightJustified(4, QLatin1Char('0'));
+    while (f.endsWith(QLatin1Char('0'))) f.chop(1);
+    s += QLatin1Char('.') + f;
+  }
+  return negative ? QLatin1Char('-') + s : s;
+}
+
+QString FormatMoneyInt(Money value) {
+  const bool negative = value < 0;
+  unsigned __int128 a = negative ? -static_cast<__int128>(value) : value;
+  a = (a + kMoneyScale / 2) / kMoneyScale;
+  QString s = GroupThousands(QString::number(static_cast<unsigned long long>(a)));
+  return (negative && a != 0) ? QLatin1Char('-') + s : s;
+}
+
+QString FormatMoneyGrid(Money value) {
+  QString plain = CurrToStr(value);
+  const bool negative = plain.startsWith(QLatin1Char('-'));
+  if (negative) plain.remove(0, 1);
+  const int point = plain.indexOf(QLatin1Char('.'));
+  QString whole = point < 0 ? plain : plain.left(point);
+  QString s = GroupThousands(whole) + (point < 0 ? QString() : plain.mid(point));
+  return negative ? QLatin1Char('-') + s : s;
+}
+
+QString FormatCount(std::int64_t value) {
+  const bool negative = value < 0;
+  unsigned long long a = negative ? 0ull - static_cast<unsigned long long>(value) : value;
+  QString s = GroupThousands(QString::number(a));
+  return negative ? QLatin1Char('-') + s : s;
+}

@@ -1,0 +1,22 @@
+#include "support/temp_dir.h"
+
+#include <QFile>
+#include <stdexcept>
+
+QByteArray ReadAll(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error("cannot read " + path.toStdString());
+  return f.readAll();
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    throw std::runtime_error("cannot write " + path.toStdString());
+  }
+  f.write(bytes);
+}
+
+QString SharedToolPath(const QString& name) {
+  return QStringLiteral(TALLYO_SHARED_TOOLS "/") + name;
+}
