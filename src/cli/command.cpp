@@ -1,0 +1,59 @@
+#include "cli/command.h"
+
+#include <cstdio>
+
+namespace {
+QVector<CliCommand>& Registry() {
+  static QVector<CliCommand> commands;
+  return commands;
+}
+}  // namespace
+
+CliRegistrar::CliRegistrar(const char* name, const char* usage, CliRun run) {
+  Registry().push_back({QString::fromUtf8(name), QString::fromUtf8(usage), std::move(run)});
+}
+
+const QVector<CliCommand>& CliCommands() { return Registry(); }
+
+void PrintOut(const QString& line) {
+  std::fputs((line + QLatin1Char('\n')).toUtf8().constData(), stdout);
+}
+
+void PrintErr(const QString& line) {
+  std::fputs((line + QLatin1Char('\n')).toUtf8().constData(), stderr);
+}
+
+int CliPrompt::ShowMessage(const QString& text, int flags) {
+  PrintErr(text);
+  return DefaultAnswer(flags);
+}
+
+QString CliArgs::TakeValue(const QString& name) {
+  const QStringList values = TakeValues(name);
+  return values.isEmpty() ? QString() : values.last();
+}
+
+QStringList CliArgs::TakeValues(const QString& name) {
+  QStringList values;
+  for (int i = 0; i < args_.size();) {
+    if (args_[i] == name) {
+      if (i + 1 >= args_.size()) throw CliUserError(name + QStringLiteral(" needs a value"));
+      values << args_[i + 1];
+      args_.remove(i, 2);
+    } else {
+      ++i;
+    }
+  }
+  return values;
+}
+
+bool CliArgs::TakeFlag(const QString& name) {
+  return args_.removeAll(name) > 0;
+}
+
+QStringList CliArgs::Positionals() const {
+  for (const QString& a : args_) {
+    if (a.startsWith(QStringLiteral("--"))) throw CliUserError(QStringLiteral("unknown option: ") + a);
+  }
+  return args_;
+}

@@ -1,0 +1,68 @@
+// The subcommands of tallyo-cli. Each command lives in its own file and
+// registers itself with TALLYO_CLI_COMMAND, so adding one touches no other.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <stdexcept>
+
+#include "core/ui_interfaces.h"
+
+// Exit codes of every command.
+constexpr int kExitOk = 0;
+constexpr int kExitInternal = 1;
+constexpr int kExitUser = 2;
+
+// An error the user must know of: its text goes to standard error and the
+// command exits with kExitUser.
+class CliUserError : public std::runtime_error {
+ public:
+  explicit CliUserError(const QString& message) : std::runtime_error(message.toStdString()) {}
+};
+
+// Messages go to standard error; questions get their default answer.
+class CliPrompt : public IPrompt {
+ public:
+  int ShowMessage(const QString& text, int flags) override;
+};
+
+void PrintOut(const QString& line);  // one line on standard output, UTF-8
+void PrintErr(const QString& line);  // one line on standard error, UTF-8
+
+// Simple option reader over the arguments after the command name.
+class CliArgs {
+ public:
+  explicit CliArgs(QStringList args) : args_(std::move(args)) {}
+  // Removes "--name VALUE" and returns VALUE; empty when absent.
+  QString TakeValue(const QString& name);
+  // Every value of a repeatable "--name VALUE".
+  QStringList TakeValues(const QString& name);
+  // Removes "--name" and tells whether it was there.
+  bool TakeFlag(const QString& name);
+  // What is left: positional arguments. Fails on a left-over "--option".
+  QStringList Positionals() const;
+
+ private:
+  QStringList args_;
+};
+
+using CliRun = std::function<int(CliArgs& args)>;
+
+struct CliCommand {
+  QString name;
+  QString usage;  // one line for --help
+  CliRun run;
+};
+
+class CliRegistrar {
+ public:
+  CliRegistrar(const char* name, const char* usage, CliRun run);
+};
+
+const QVector<CliCommand>& CliCommands();
+
+#define TALLYO_CLI_CONCAT2(a, b) a##b
+#define TALLYO_CLI_CONCAT(a, b) TALLYO_CLI_CONCAT2(a, b)
+#define TALLYO_CLI_COMMAND(name, usage, fn) \
+  static const CliRegistrar TALLYO_CLI_CONCAT(cliRegistrar_, __LINE__)(name, usage, fn)
