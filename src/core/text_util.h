@@ -1,0 +1,55 @@
+// Splitting, quoting and escaping texts; character-class conversions.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+#include "core/types.h"
+
+// Returns the text before the first delimiter and removes it and the
+// delimiter from text; without a delimiter returns all and empties text.
+QString SplitHead(QString& text, QChar delimiter);
+QString SplitHeadStr(QString& text, const QString& delimiter);
+// As SplitHead, but a delimiter inside double quotes does not count; a field
+// holding a double quote loses its first and last characters and has its
+// doubled double quotes undone.
+QString SplitCsvField(QString& text, QChar delimiter);
+// Every double quote doubled, the whole wrapped in double quotes.
+QString QuoteCsvText(const QString& text);
+
+// "\" -> "\\", TAB -> "\t", CR LF -> "\n"; and back.
+QString EscapeFieldText(const QString& text);
+QString UnescapeFieldText(const QString& text);
+// TAB -> "\t", CR -> "\a", LF -> "\n"; backslashes are not doubled.
+QString EscapeCtlText(const QString& text);
+// "\" -> "\\", "," -> "\s"; and back.
+QString EscapeCommaText(const QString& text);
+QString UnescapeCommaText(const QString& text);
+
+// Characters a file name cannot hold, replaced by their full-width forms.
+QString SafeFileName(const QString& text);
+int CountOccurrences(const QString& part, const QString& text);
+// CR removed; LF, TAB and U+3000 become spaces; trimmed.
+QString NormalizeSpaces(const QString& text);
+// Every space, CR and LF removed.
+QString RemoveBlanks(const QString& text);
+// ASCII, Roman, circled and full-width numerals and 〇一二…十 removed.
+QString RemoveNumerals(const QString& text);
+// Half-width characters of the given classes to their full-width forms.
+QString ToFullWidth(const QString& text, SE全半検 classes);
+
+// Bracket groups "[]", "{}", "<>", "《》": offset of the first group of the
+// given opening bracket, or -1.
+int FindBracketPos(QChar open, const QString& text);
+// The group's inside split into count + 1 parameters by separator, and the
+// text after the closing bracket. Without a group everything is empty.
+void GetBracketParams(QChar open, const QString& text, const QString& separator, int count,
+                      QStringList& params, QString& rest);
+
+// Digits of "0-9A-Z", most significant first; radix capped at 36.
+QString IntToBaseText(int radix, std::uint64_t value);
+
+// A field that goes into a line of TAB-separated fields: TAB, CR and LF
+// become spaces so that the file keeps its line and field shape.
+QString FlattenField(const QString& text);

@@ -1,0 +1,95 @@
+#include "storage/data_files.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "core/file_util.h"
+#include "storage/dir_search.h"
+
+namespace {
+
+// The file of exactly this name, or one that differs only in the letter
+// case of its extension.
+QString ExistingFile(const QString& folder, const QString& name) {
+  const QString exact = JoinPath(folder, name);
+  if (QFileInfo(exact).isFile()) return exact;
+  const QString found = FindFirstFile(folder, name);
+  return found.isEmpty() ? QString() : JoinPath(folder, found);
+}
+
+QString ForRead(const QString& folder, const QString& name, ETextEncoding& encoding,
+                QString (*find)(const QString&, const QString&)) {
+  QString path = find(folder, QLatin1Char('$') + name);
+  if (!path.isEmpty()) {
+    encoding = ETextEncoding::Utf8;
+    return path;
+  }
+  path = find(folder, name);
+  if (!path.isEmpty()) {
+    encoding = ETextEncoding::Ansi;
+    return path;
+  }
+  encoding = ETextEncoding::Utf8;
+  return {};
+}
+
+QString FirstMatching(const QString& folder, const QString& pattern) {
+  const QString found = FindFirstFile(folder, pattern);
+  return found.isEmpty() ? QString() : JoinPath(folder, found);
+}
+
+}  // namespace
+
+QString DataFileForRead(const QString& folder, const QString& name, ETextEncoding& encoding) {
+  return ForRead(folder, name, encoding, ExistingFile);
+}
+
+QString DataFileForReadMatching(const QString& folder, const QString& pattern, ETextEncoding& encoding) {
+  return ForRead(folder, pattern, encoding, FirstMatching);
+}
+
+QString DataFileForWrite(const QString& folder, const QString& name, ETextEncoding& encoding,
+                         bool referenceMode) {
+  encoding = ETextEncoding::Utf8;
+  const QString path = JoinPath(folder, QLatin1Char('$') + name);
+  if (!referenceMode && !QFileInfo(path).isFile()) {
+    const QString older = ExistingFile(folder, name);
+    if (!older.isEmpty()) ReplaceFile(older, older + QStringLiteral(".BAK"));
+  }
+  return path;
+}
+
+bool ReadTextFile(const QString& path, ETextEncoding encoding, QString& text, QString* error) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    if (error) *error = file.errorString();
+    return false;
+  }
+  const QByteArray bytes = file.readAll();
+  if (file.error() != QFileDevice::NoError) {
+    if (error) *error = file.errorString();
+    return false;
+  }
+  text = DecodeText(bytes, encoding);
+  return true;
+}
+
+bool WriteTextFile(const QString& path, ETextEncoding encoding, const QString& text, QString* error) {
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    if (error) *error = file.errorString();
+    return false;
+  }
+  const QByteArray bytes = EncodeText(text, encoding, true);
+  if (file.write(bytes) != bytes.size() || !file.flush()) {
+    if (error) *error = file.errorString();
+    file.close();
+    return false;
+  }
+  file.close();
+  if (file.error() != QFileDevice::NoError) {
+    if (error) *error = file.errorString();
+    return false;
+  }
+  return true;
+}
