@@ -1,0 +1,59 @@
+#include <gtest/gtest.h>
+
+#include "core/numbers.h"
+
+TEST(LenientReaders, ReadWhatAPersonTyped) {
+  struct Case { const char16_t* text; int asInt; Money asCurr; double asFloat; };
+  const Case cases[] = {
+      {u"", 0, 0, 0},
+      {u"-", 0, 0, 0},
+      {u"¥1,234", 1234, 1234 * kMoneyScale, 1234},
+      {u"1,000円", 1000, 1000 * kMoneyScale, 1000},
+      {u"-12.50", -12, -125000, -12.5},
+      {u".5", 5, 5 * kMoneyScale, 5},
+      {u"1-2", 12, 12 * kMoneyScale, 12},
+      {u"3.9", 3, 39000, 3.9},
+      {u"1.2.3", 1, 0, 0},        // two points: the strict converter fails
+      {u"1..2", 1, 12000, 1.2},   // a point right after a point is ignored
+      {u"7.", 7, 7 * kMoneyScale, 7},
+      {u"１２", 0, 0, 0},          // full-width digits are skipped
+      {u"--5", -5, -5 * kMoneyScale, -5},
+      {u"99999999999", 0, 99999999999 * kMoneyScale, 99999999999.0},  // int overflow gives 0
+      {u"1.23456", 1, 12346, 1.23456},  // money rounds to four decimals
+  };
+  for (const Case& c : cases) {
+    const QString t = QString::fromUtf16(c.text);
+    EXPECT_EQ(LenientStrToInt(t), c.asInt) << t.toStdString();
+    EXPECT_EQ(LenientStrToCurr(t), c.asCurr) << t.toStdString();
+    EXPECT_DOUBLE_EQ(LenientStrToFloat(t), c.asFloat) << t.toStdString();
+  }
+  EXPECT_EQ(LenientStrToInt64(QStringLiteral("99999999999")), 99999999999LL);
+  EXPECT_EQ(LenientStrToCurr(QStringLiteral("99999999999999999999")), 0);  // out of range
+}
+
+TEST(MoneyText, CanonicalAndGroupedForms) {
+  struct Case { Money value; const char* canonical; const char* whole; const char* grid; };
+  const Case cases[] = {
+      {0, "0", "0", "0"},
+      {1500 * kMoneyScale, "1500", "1,500", "1,500"},
+      {-125000, "-12.5", "-13", "-12.5"},
+      {12345678 * kMoneyScale + 1, "12345678.0001", "12,345,678", "12,345,678.0001"},
+      {-4000, "-0.4", "0", "-0.4"},
+      {5000, "0.5", "1", "0.5"},
+      {std::numeric_limits<Money>::min(), "-922337203685477.5808", "-922,337,203,685,478",
+       "-922,337,203,685,477.5808"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CurrToStr(c.value), QString::fromUtf8(c.canonical));
+    EXPECT_EQ(FormatMoneyInt(c.value), QString::fromUtf8(c.whole));
+    EXPECT_EQ(FormatMoneyGrid(c.value), QString::fromUtf8(c.grid));
+    Money back = 0;
+    ASSERT_TRUE(TryStrToCurr(CurrToStr(c.value), back));
+    EXPECT_EQ(back, c.value);
+  }
+  EXPECT_EQ(FormatCount(-1234567), QStringLiteral("-1,234,567"));
+  Money out = 0;
+  EXPECT_FALSE(TryStrToCurr(QStringLiteral("1,000"), out));
+  EXPECT_FALSE(TryStrToCurr(QStringLiteral(""), out));
+  EXPECT_FALSE(TryStrToCurr(QStringLiteral("922337203685477.5808"), out));
+}
