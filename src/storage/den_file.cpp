@@ -1,0 +1,270 @@
+#include "storage/den_file.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "core/dates.h"
+#include "core/file_util.h"
+#include "core/numbers.h"
+#include "core/tallyo_error.h"
+#include "core/text_util.h"
+#include "storage/data_files.h"
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+const QChar kTab = u'\t';
+
+QString JoinFields(const QStringList& fields) {
+  QStringList flat;
+  flat.reserve(fields.size());
+  for (const QString& f : fields) flat << FlattenField(f);
+  return flat.join(kTab) + kCrLf;
+}
+
+QStringList SplitLines(const QString& text) {
+  QString t = text;
+  t.replace(kCrLf, QStringLiteral("\n"));
+  t.replace(u'\r', u'\n');
+  QStringList lines = t.split(u'\n');
+  if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+  return lines;
+}
+
+}  // namespace
+
+QString DenpyoToText(const RDenpyo& v) {
+  if (v.mrMsi.isEmpty()) return {};
+  QString out = JoinFields({DenSyuToStr(v.meDenSyu), DateToStrYMD(v.mtToriBi), v.msDenNo, v.msEntUName,
+                            DateToStrYMD(v.mtEntDate), v.msUpdUName, DateTimeToStamp(v.mtUpdDateTime)});
+  for (const RDMeisai& m : v.mrMsi) {
+    out += JoinFields({m.msTekiyo, m.mrK[0].msSKamoku, CurrToStr(m.mrK[0].myKingaku), m.mrK[1].msSKamoku,
+                       CurrToStr(m.mrK[1].myKingaku)});
+  }
+  return out;
+}
+
+void TextToDenpyo(const QString& text, RDenpyo& v) {
+  const QStringList lines = SplitLines(text);
+  v.mtToriBi = 0;
+  v.msDenNo.clear();
+  if (lines.isEmpty()) return;
+  QString h = lines[0];
+  v.meDenSyu = StrToDenSyu(SplitHead(h, kTab));
+  v.mtToriBi = StrToDateYMD(SplitHead(h, kTab));
+  v.msDenNo = SplitHead(h, kTab);
+  v.msEntUName = SplitHead(h, kTab);
+  v.mtEntDate = StrToDateYMD(SplitHead(h, kTab));
+  v.msUpdUName = SplitHead(h, kTab);
+  v.mtUpdDateTime = StrToDateTimeStamp(SplitHead(h, kTab));
+  v.mrMsi.clear();
+  for (int i = 1; i < lines.size(); ++i) {
+    QString l = lines[i];
+    RDMeisai m;
+    m.msTekiyo = SplitHead(l, kTab);
+    m.mrK[0].msSKamoku = SplitHead(l, kTab);
+    m.mrK[0].myKingaku = LenientStrToCurr(SplitHead(l, kTab));
+    m.mrK[1].msSKamoku = SplitHead(l, kTab);
+    m.mrK[1].myKingaku = LenientStrToCurr(SplitHead(l, kTab));
+    v.mrMsi.push_back(m);
+  }
+}
+
+QString KoteiShisanToText(const RKoteiShisan& k) {
+  QString out = JoinFields({k.msEntUName, DateToStrYMD(k.mtEntDate), k.msUpdUName, DateToStrYMD(k.mtUpdDate),
+                            k.msBango, k.msSKamSyurui, k.msShisanMei, DateToStrYMD(k.mtSyutokuBi), k.msSyozai,
+                            QString::number(k.miTaiyoNensu), k.msSyokayuHouhou, QString::number(k.miDefSenWariai),
+                            QString::number(k.miZanzonWariai),
+                            CurrToStr(Money(k.miSKanoGendoWariai) * kMoneyScale)});
+  for (const RKMeisai& m : k.mrKMsi) {
+    out += JoinFields({DateToStrYMD(m.mtTsukiHi), m.msTekiyo, m.msySytSuryo, m.msySytTanka, m.msySytKingaku,
+                       m.msySyokyakuGaku, m.msyIdoSuryo, m.msyIdoKingaku, m.msyGenSuryo, m.msyGenKingaku,
+                       m.msiBkoSenWariai, m.msyBkoHitsuyoGaku, m.msBkoSonota, m.msdSyoRitsuOrKai});
+  }
+  return out;
+}
+
+void TextToKoteiShisan(const QString& text, RKoteiShisan& k) {
+  const QStringList lines = SplitLines(text);
+  k.msShisanMei.clear();
+  if (lines.isEmpty()) return;
+  QString h = lines[0];
+  k.msEntUName = SplitHead(h, kTab);
+  k.mtEntDate = StrToDateYMD(SplitHead(h, kTab));
+  k.msUpdUName = SplitHead(h, kTab);
+  k.mtUpdDate = StrToDateYMD(SplitHead(h, kTab));
+  k.msBango = SplitHead(h, kTab);
+  k.msSKamSyurui = SplitHead(h, kTab);
+  k.msShisanMei = SplitHead(h, kTab);
+  k.mtSyutokuBi = StrToDateYMD(SplitHead(h, kTab));
+  k.msSyozai = SplitHead(h, kTab);
+  k.miTaiyoNensu = LenientStrToInt(SplitHead(h, kTab));
+  k.msSyokayuHouhou = SplitHead(h, kTab);
+  k.miDefSenWariai = LenientStrToInt(SplitHead(h, kTab));
+  k.miZanzonWariai = LenientStrToInt(SplitHead(h, kTab));
+  k.miSKanoGendoWariai = LenientStrToInt(SplitHead(h, kTab));
+  k.mrKMsi.clear();
+  for (int i = 1; i < lines.size(); ++i) {
+    QString l = lines[i];
+    RKMeisai m;
+    m.mtTsukiHi = StrToDateYMD(SplitHead(l, kTab));
+    QString* texts[] = {&m.msTekiyo, &m.msySytSuryo, &m.msySytTanka, &m.msySytKingaku, &m.msySyokyakuGaku,
+                        &m.msyIdoSuryo, &m.msyIdoKingaku, &m.msyGenSuryo, &m.msyGenKingaku, &m.msiBkoSenWariai,
+                        &m.msyBkoHitsuyoGaku, &m.msBkoSonota, &m.msdSyoRitsuOrKai};
+    for (QString* t : texts) *t = SplitHead(l, kTab);
+    k.mrKMsi.push_back(m);
+  }
+}
+
+std::uint64_t FileNameStamp() {
+  const QDateTime now = DecodeDateTime(AppNow());
+  const QDate d = now.date();
+  const QTime t = now.time();
+  return std::uint64_t(d.year()) * 10000000000000ULL + std::uint64_t(d.month()) * 100000000000ULL +
+         std::uint64_t(d.day()) * 1000000000ULL + std::uint64_t(t.hour()) * 10000000ULL +
+         std::uint64_t(t.minute()) * 100000ULL + std::uint64_t(t.second()) * 1000ULL + t.msec();
+}
+
+namespace {
+QString MakeFileName(const QString& folder, const QString& namePart, bool invalid, const QString& ext,
+                     const QString& errorCode) {
+  const QString base = (invalid ? QStringLiteral("J") : QStringLiteral("$")) + SafeFileName(namePart) +
+                       QLatin1Char(',') + IntToBaseText(36, FileNameStamp());
+  QString candidate = base + ext;
+  for (int i = 1; QFileInfo::exists(JoinPath(folder, candidate)); ++i) {
+    if (i > 10000) throw ETallyoError(QStringLiteral("frmMain"), errorCode);
+    candidate = base + QLatin1Char('_') + QString::number(i) + ext;
+  }
+  return candidate;
+}
+}  // namespace
+
+QString MakeDenFileName(const QString& folder, const QString& namePart, bool invalid) {
+  return MakeFileName(folder, namePart, invalid, QStringLiteral(".DEN"), QStringLiteral("004"));
+}
+
+QString MakeKSFileName(const QString& folder, const QString& namePart, bool invalid) {
+  return MakeFileName(folder, namePart, invalid, QStringLiteral(".KS"), QStringLiteral("0041"));
+}
+
+EDenFileKind DenFileKind(const QString& fileName) {
+  if (fileName.isEmpty()) return EDenFileKind::Other;
+  switch (fileName[0].unicode()) {
+    case u'#': return EDenFileKind::ValidAnsi;
+    case u'I': return EDenFileKind::InvalidAnsi;
+    case u'$': return EDenFileKind::ValidUtf8;
+    case u'J': return EDenFileKind::InvalidUtf8;
+    default: return EDenFileKind::Other;
+  }
+}
+
+bool IsInvalidDenName(const QString& fileName) {
+  const EDenFileKind k = DenFileKind(fileName);
+  return k == EDenFileKind::InvalidAnsi || k == EDenFileKind::InvalidUtf8;
+}
+
+bool IsValidDenName(const QString& fileName) {
+  const EDenFileKind k = DenFileKind(fileName);
+  return k == EDenFileKind::ValidAnsi || k == EDenFileKind::ValidUtf8;
+}
+
+bool SameDenName(const QString& a, const QString& b) {
+  if (a.isEmpty() && b.isEmpty()) return true;
+  const bool sameClass = (IsValidDenName(a) && IsValidDenName(b)) || (IsInvalidDenName(a) && IsInvalidDenName(b));
+  return sameClass && a.mid(1) == b.mid(1);
+}
+
+ETextEncoding DenFileEncoding(const QString& fileName) {
+  const EDenFileKind k = DenFileKind(fileName);
+  return (k == EDenFileKind::ValidUtf8 || k == EDenFileKind::InvalidUtf8) ? ETextEncoding::Utf8
+                                                                           : ETextEncoding::Ansi;
+}
+
+QString DenFileForWrite(const QString& folder, const QString& fileName, ETextEncoding& encoding) {
+  encoding = DenFileEncoding(fileName);
+  return JoinPath(folder, fileName);
+}
+
+QString KsFileForWrite(const QString& folder, QString& fileName, ETextEncoding& encoding, bool referenceMode) {
+  encoding = ETextEncoding::Utf8;
+  const QString given = fileName;
+  fileName = (IsInvalidDenName(given) ? QStringLiteral("J") : QStringLiteral("$")) + given.mid(1);
+  const QString path = JoinPath(folder, fileName);
+  if (!referenceMode && given != fileName && !QFileInfo::exists(path)) {
+    const QString older = JoinPath(folder, given);
+    if (QFileInfo::exists(older)) ReplaceFile(older, older + QStringLiteral(".BAK"));
+  }
+  return path;
+}
+
+namespace {
+
+void MarkUnreadable(SDLStat& state) { state = SDLStat{sds未仕訳フ削除, sds未読出}; }
+
+// Image folder of the voucher: an empty one is removed; otherwise the
+// images of business vouchers are to be kept and those of household and
+// invalid vouchers may be deleted.
+void NoteImageFolder(RIDDenpyo& entry, const QString& path, bool referenceMode) {
+  const QString folderPath = ChangeFileExt(path, QStringLiteral(".FLDR"));
+  QDir images(folderPath);
+  if (!images.exists()) return;
+  if (!DirHasEntries(folderPath)) {
+    images.rmdir(folderPath);
+    return;
+  }
+  if (entry.mrDp.meDenSyu != eds家計 && !IsInvalidDenName(entry.msFName)) {
+    entry.msDLStat.include(sds伝票イメ有);
+  } else {
+    entry.msDLStat.include(referenceMode ? sds伝票イメ有 : sds伝票イ有_全確定削可);
+  }
+}
+
+}  // namespace
+
+bool ReadDenpyoFile(RIDDenpyo& entry, const QString& folder, IPrompt& prompt, bool referenceMode) {
+  if (entry.msFName.isEmpty()) return true;
+  const QString path = JoinPath(folder, entry.msFName);
+  if (!QFileInfo(path).isFile()) {
+    prompt.ShowMessage(QStringLiteral("伝票ファイルが見つかりません:") + path, mb::IconError);
+    MarkUnreadable(entry.msDLStat);
+    return false;
+  }
+  QString text, error;
+  if (!ReadTextFile(path, DenFileEncoding(entry.msFName), text, &error)) {
+    prompt.ShowMessage(QStringLiteral("伝票ファイルの読込に失敗しました:") + path + kCrLf + QLatin1Char('(') + error +
+                           QLatin1Char(')'),
+                       mb::IconError);
+    MarkUnreadable(entry.msDLStat);
+    return false;
+  }
+  RDenpyo voucher;
+  TextToDenpyo(text, voucher);
+  entry.mrDp = voucher;
+  for (EDLStat s : {sds未読出, sds伝票イメ有, sds伝票イ有_全確定削可, sds伝票イ有_未確定含削可}) entry.msDLStat.exclude(s);
+  NoteImageFolder(entry, path, referenceMode);
+  return true;
+}
+
+bool ReadKsisFile(RKsis& entry, const QString& folder, IPrompt& prompt) {
+  if (entry.msFName.isEmpty()) return true;
+  const QString path = JoinPath(folder, entry.msFName);
+  if (!QFileInfo(path).isFile()) {
+    prompt.ShowMessage(QStringLiteral("固定資産台帳ファイルが見つかりません:") + path, mb::IconError);
+    MarkUnreadable(entry.msKLStat);
+    return false;
+  }
+  QString text, error;
+  if (!ReadTextFile(path, DenFileEncoding(entry.msFName), text, &error)) {
+    prompt.ShowMessage(QStringLiteral("固定資産台帳ファイルの読込に失敗しました:") + path + kCrLf + QLatin1Char('(') +
+                           error + QLatin1Char(')'),
+                       mb::IconError);
+    MarkUnreadable(entry.msKLStat);
+    return false;
+  }
+  RKoteiShisan item;
+  TextToKoteiShisan(text, item);
+  entry.mrKs = item;
+  entry.mbEmptyFlg = item.mrKMsi.isEmpty();
+  entry.msKLStat.exclude(sds未読出);
+  return true;
+}

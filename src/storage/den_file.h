@@ -1,0 +1,46 @@
+// Voucher (.DEN) and fixed-asset item (.KS) files: their text, their names
+// and reading them into list entries.
+#pragma once
+
+#include <QString>
+
+#include "core/encoding.h"
+#include "core/types.h"
+#include "core/ui_interfaces.h"
+
+// The voucher file text: a header line and one line per voucher line, TAB
+// separated, every line ending in CR LF; empty without lines.
+QString DenpyoToText(const RDenpyo& voucher);
+void TextToDenpyo(const QString& text, RDenpyo& voucher);
+QString KoteiShisanToText(const RKoteiShisan& item);
+void TextToKoteiShisan(const QString& text, RKoteiShisan& item);
+
+// The stamp of a new file name: yyyyMMddhhmmssmmm of the program clock.
+std::uint64_t FileNameStamp();
+// A new, unused file name in folder: prefix ("$" or, when invalid, "J"),
+// the safe name part, "," and the base-36 stamp, "_n" when taken.
+// Throws ETallyoError #004 (vouchers) or #0041 (items) past 10000 suffixes.
+QString MakeDenFileName(const QString& folder, const QString& namePart, bool invalid);
+QString MakeKSFileName(const QString& folder, const QString& namePart, bool invalid);
+
+enum class EDenFileKind { ValidAnsi, InvalidAnsi, ValidUtf8, InvalidUtf8, Other };
+EDenFileKind DenFileKind(const QString& fileName);
+bool IsInvalidDenName(const QString& fileName);  // prefix "I" or "J"
+bool IsValidDenName(const QString& fileName);    // prefix "#" or "$"
+// Same file for matching: same class ("#"/"$" or "I"/"J") and equal from
+// the second character on; two empty names match.
+bool SameDenName(const QString& a, const QString& b);
+// The encoding a voucher or item file name implies.
+ETextEncoding DenFileEncoding(const QString& fileName);
+
+// Path and encoding to write a voucher file: the name as it is.
+QString DenFileForWrite(const QString& folder, const QString& fileName, ETextEncoding& encoding);
+// Path and encoding to write an item file: always UTF-8 under a "$" (or
+// "J") name; an older ANSI file of the given name is renamed to its name
+// + ".BAK" first (outside reference mode). fileName takes the new name.
+QString KsFileForWrite(const QString& folder, QString& fileName, ETextEncoding& encoding, bool referenceMode);
+
+// Reads the entry's voucher file into mrDp. A missing or unreadable file
+// is reported through prompt and marks the entry {未仕訳フ削除, 未読出}.
+bool ReadDenpyoFile(RIDDenpyo& entry, const QString& folder, IPrompt& prompt, bool referenceMode = false);
+bool ReadKsisFile(RKsis& entry, const QString& folder, IPrompt& prompt);

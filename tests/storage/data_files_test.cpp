@@ -1,0 +1,51 @@
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include "storage/data_files.h"
+#include "storage/dir_search.h"
+#include "support/temp_dir.h"
+
+TEST(DataFiles, CurrentFormFirstThenOlderForm) {
+  QTemporaryDir dir;
+  ETextEncoding enc;
+  EXPECT_TRUE(DataFileForRead(dir.path(), QStringLiteral("KAMOKU.DAT"), enc).isEmpty());
+
+  WriteAll(dir.filePath("KAMOKU.DAT"), "old");
+  EXPECT_EQ(DataFileForRead(dir.path(), QStringLiteral("KAMOKU.DAT"), enc), dir.filePath("KAMOKU.DAT"));
+  EXPECT_EQ(enc, ETextEncoding::Ansi);
+
+  // Writing in reference mode leaves the older file alone.
+  DataFileForWrite(dir.path(), QStringLiteral("KAMOKU.DAT"), enc, true);
+  EXPECT_TRUE(QFileInfo::exists(dir.filePath("KAMOKU.DAT")));
+
+  EXPECT_EQ(DataFileForWrite(dir.path(), QStringLiteral("KAMOKU.DAT"), enc), dir.filePath("$KAMOKU.DAT"));
+  EXPECT_EQ(enc, ETextEncoding::Utf8);
+  EXPECT_FALSE(QFileInfo::exists(dir.filePath("KAMOKU.DAT")));
+  EXPECT_TRUE(QFileInfo::exists(dir.filePath("KAMOKU.DAT.BAK")));
+
+  QString error;
+  ASSERT_TRUE(WriteTextFile(dir.filePath("$KAMOKU.DAT"), ETextEncoding::Utf8, QStringLiteral("新"), &error));
+  EXPECT_EQ(DataFileForRead(dir.path(), QStringLiteral("KAMOKU.DAT"), enc), dir.filePath("$KAMOKU.DAT"));
+  QString text;
+  ASSERT_TRUE(ReadTextFile(dir.filePath("$KAMOKU.DAT"), enc, text));
+  EXPECT_EQ(text, QStringLiteral("新"));
+  EXPECT_FALSE(ReadTextFile(dir.filePath("missing"), enc, text, &error));
+  EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(DataFiles, ExtensionsMatchInAnyLetterCase) {
+  QTemporaryDir dir;
+  WriteAll(dir.filePath("$1,a.den"), "");
+  WriteAll(dir.filePath("$2,b.Den"), "");
+  WriteAll(dir.filePath("$3,c.KS"), "");
+  WriteAll(dir.filePath("$denlst.dat"), "");
+  EXPECT_EQ(FindFiles(dir.path(), QStringLiteral("*.DEN")), (QStringList{"$1,a.den", "$2,b.Den"}));
+  EXPECT_EQ(FindFiles(dir.path(), QStringLiteral("$*.ks")), (QStringList{"$3,c.KS"}));
+  EXPECT_EQ(UpperExt(QStringLiteral("$1,a.den")), QStringLiteral(".DEN"));
+  ETextEncoding enc;
+  // The name before the extension must match exactly.
+  EXPECT_TRUE(DataFileForRead(dir.path(), QStringLiteral("DENLST.DAT"), enc).isEmpty());
+  EXPECT_EQ(DataFileForReadMatching(dir.path(), QStringLiteral("denlst.*"), enc), dir.filePath("$denlst.dat"));
+}
