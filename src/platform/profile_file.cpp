@@ -119,6 +119,9 @@ bool TProfileFile::Save(QString* error) {
 }
 
 bool TProfileFile::MigrateOlder(QString* error) {
+  // Another process may have migrated since the file was read; its current
+  // file must not be overwritten with the older lines.
+  if (QFile::exists(CurrentPath())) return Load(error);
   // doc_ holds the older file's lines unchanged: saving it is the line by
   // line copy into the current form.
   if (!Save(error)) return false;

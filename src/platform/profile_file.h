@@ -15,7 +15,9 @@
 // file and a rename (a crash leaves the old or the new file whole). Reads
 // re-read the file when its time stamp or size changed since it was last
 // read; a change by someone else that keeps both within the same millisecond
-// is seen by the next write, not necessarily by a read.
+// is seen by the next write, not necessarily by a read. Each write shows in
+// the folder as a temporary file renamed to the "%" name; a watch on the
+// folder's file names sees it.
 //
 // Reference mode: nothing is ever written or renamed. Writes change only what
 // this object answers; from the first such write on, the file is no longer
