@@ -1,5 +1,7 @@
 #include "accounts/kamoku_names.h"
 
+#include "core/text_util.h"
+
 namespace {
 const QString kSep = QStringLiteral(">>");
 const QString kRefOpen = QStringLiteral("$(");
@@ -38,34 +40,11 @@ QString MakeCapRef(const QString& name) { return kRefOpen + name + kRefClose; }
 
 QStringList SplitNameList(const QString& list) {
   QStringList fields;
-  QString field;
-  bool quoted = false;
-  for (qsizetype i = 0; i < list.size(); ++i) {
-    const QChar c = list[i];
-    if (quoted) {
-      if (c != u'"') {
-        field += c;
-      } else if (i + 1 < list.size() && list[i + 1] == u'"') {
-        field += c;
-        ++i;
-      } else {
-        quoted = false;
-      }
-    } else if (c == u'"') {
-      quoted = true;
-    } else if (c == u',') {
-      fields.push_back(field);
-      field.clear();
-    } else {
-      field += c;
-    }
-  }
-  fields.push_back(field);
+  QString rest = list;
+  do {
+    fields.push_back(SplitCsvField(rest, u','));
+  } while (!rest.isEmpty());
   return fields;
 }
 
-QString NameListItem(const QString& name) {
-  QString doubled = name;
-  doubled.replace(QStringLiteral("\""), QStringLiteral("\"\""));
-  return QStringLiteral(",\"") + doubled + QStringLiteral("\"");
-}
+QString NameListItem(const QString& name) { return u',' + QuoteCsvText(name); }

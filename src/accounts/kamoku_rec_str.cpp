@@ -3,17 +3,11 @@
 #include "accounts/kamoku_kinds.h"
 #include "accounts/kamoku_names.h"
 #include "core/numbers.h"
+#include "core/text_util.h"
 
 namespace {
 
 enum Field { fNames, fDaiInp, fKind, fNFUse, fKUse, fCap, fAttr, kFieldCount };
-
-QString Flat(QString text) {
-  for (QChar& c : text) {
-    if (c == u'\t' || c == u'\r' || c == u'\n') c = u' ';
-  }
-  return text;
-}
 
 QString FlagText(bool flag) { return flag ? QStringLiteral("1") : QStringLiteral("0"); }
 
@@ -33,10 +27,14 @@ EKKind ReadKind(const QString& field) {
 
 QString KamokuRecStr(const RAKamoku& account) {
   QStringList names;
-  for (const QString& name : account.mcSAKamoku) names.push_back(Flat(name));
+  for (const QString& name : account.mcSAKamoku) names.push_back(FlattenField(name));
   const RMKamoku& m = account.mr;
-  const QStringList fields{JoinSAKamoku(names),  Flat(m.msDaiInp), KKindDispName(m.meKKind),
-                           FlagText(m.mbNFUse),  FlagText(m.mbKUse), Flat(m.msCap),
+  const QStringList fields{JoinSAKamoku(names),
+                           FlattenField(m.msDaiInp),
+                           KKindDispName(m.meKKind),
+                           FlagText(m.mbNFUse),
+                           FlagText(m.mbKUse),
+                           FlattenField(m.msCap),
                            m.meKAttr == ekaSystem ? QStringLiteral("0") : QStringLiteral("1")};
   return fields.join(u'\t');
 }
