@@ -67,3 +67,10 @@ RKamokuFileResult WriteKamokuFile(const QString& folder, const TKamokuLst& list,
   }
   return {};
 }
+
+RKamokuFileResult WriteDefaultKamokuFile(const QString& folder, EKKType kkType,
+                                         bool referenceMode) {
+  TKamokuLst list;
+  list.InitLst(kkType);
+  return WriteKamokuFile(folder, list, referenceMode);
+}

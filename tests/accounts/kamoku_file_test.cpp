@@ -203,9 +203,9 @@ TEST_F(KamokuFileTest, FailedLoadChangesNothing) {
 TEST_F(KamokuFileTest, WrittenDefaultListLoadsBackUnchanged) {
   for (EKKType type : {ekk一般用, ekk農業所得用}) {
     QTemporaryDir folder;
+    ASSERT_TRUE(WriteDefaultKamokuFile(folder.path(), type).mbOk);
     TKamokuLst written;
     written.InitLst(type);
-    ASSERT_TRUE(WriteKamokuFile(folder.path(), written).mbOk);
     TKamokuLst read;
     KamokuAiteMap aite;
     ASSERT_TRUE(LoadBookKamokuLst(read, aite, folder.path(), type, KamokuUserStrsOf(written)).mbOk);
