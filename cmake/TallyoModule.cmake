@@ -1,13 +1,13 @@
 # tallyo_module(<folder> [DEPS targets...])
 # Builds src/<folder>/*.cpp into the static library tallyo_<folder>
-# (tallyo_core_base for src/core). A folder without sources yet becomes an
+# (tallyo_core_base for src/core; "storage/book" gives tallyo_storage_book). A folder without sources yet becomes an
 # interface library so the tree configures while a module is being written.
 function(tallyo_module folder)
   cmake_parse_arguments(M "" "" "DEPS" ${ARGN})
   if(folder STREQUAL "core")
     set(target tallyo_core_base)
   else()
-    set(target tallyo_${folder})
+    string(REPLACE "/" "_" target "tallyo_${folder}")
   endif()
   file(GLOB sources CONFIGURE_DEPENDS
     ${PROJECT_SOURCE_DIR}/src/${folder}/*.cpp
