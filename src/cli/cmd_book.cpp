@@ -1,0 +1,64 @@
+// tallyo-cli new-book and accounts.
+#include <QDir>
+#include <QFileInfo>
+
+#include "accounts/kamoku_file.h"
+#include "accounts/kamoku_kinds.h"
+#include "accounts/kamoku_load.h"
+#include "cli/command.h"
+#include "core/file_util.h"
+#include "storage/book_settings.h"
+
+namespace {
+
+QString OneFolder(CliArgs& args, const char* usage) {
+  const QStringList pos = args.Positionals();
+  if (pos.size() != 1) throw CliUserError(QStringLiteral("usage: tallyo-cli ") + QString::fromUtf8(usage));
+  return pos[0];
+}
+
+int NewBook(CliArgs& args) {
+  const bool farm = args.TakeFlag(QStringLiteral("--farm"));
+  const QString dir = OneFolder(args, "new-book DIR [--farm]");
+  if (DirHasEntries(dir)) {
+    throw CliUserError(QStringLiteral("フォルダが空ではありません。新しい帳簿は空のフォルダに作成してください: ") + dir);
+  }
+  if (QFileInfo(dir).exists() && !QFileInfo(dir).isDir()) {
+    throw CliUserError(QStringLiteral("フォルダではありません: ") + dir);
+  }
+  if (!QDir().mkpath(dir)) throw CliUserError(QStringLiteral("フォルダ作成に失敗しました:") + dir);
+  const EKKType type = farm ? ekk農業所得用 : ekk一般用;
+  const RKamokuFileResult written = WriteDefaultKamokuFile(dir, type);
+  if (!written.mbOk) throw CliUserError(written.msMessage);
+  QString error;
+  if (!WriteBookKKType(dir, type, false, &error)) {
+    throw CliUserError(QStringLiteral("ファイルの書き込みに失敗しました:") + JoinPath(dir, QStringLiteral("%DEN.INI")) +
+                       QStringLiteral("\r\n(") + error + QLatin1Char(')'));
+  }
+  PrintOut(QDir(dir).absolutePath());
+  return kExitOk;
+}
+
+int Accounts(CliArgs& args) {
+  const QString dir = OneFolder(args, "accounts DIR");
+  if (!QFileInfo(dir).isDir()) throw CliUserError(QStringLiteral("伝票フォルダが存在しません: ") + dir);
+  TKamokuLst list;
+  list.InitLst(ekk一般用);
+  KamokuAiteMap aite;
+  const RKamokuFileResult loaded =
+      LoadBookKamokuLst(list, aite, dir, ReadBookSettings(dir).meKKType, RKamokuUserStrs{});
+  if (!loaded.mbOk) throw CliUserError(loaded.msMessage);
+  auto flag = [](bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); };
+  for (int i = 0; i < list.CountKamokuLst(); ++i) {
+    const RAKamoku& a = list.At(i);
+    PrintOut(list.SAKamokuAt(i) + QLatin1Char('\t') + KKindDispName(a.mr.meKKind) + QLatin1Char('\t') +
+             flag(TKamokuLst::IsZandaka(a.mr.meKKind)) + QLatin1Char('\t') + flag(a.mr.mbNFUse) +
+             QLatin1Char('\t') + flag(a.mr.mbKUse));
+  }
+  return kExitOk;
+}
+
+}  // namespace
+
+TALLYO_CLI_COMMAND("new-book", "new-book DIR [--farm]       create a book in the empty folder DIR", NewBook);
+TALLYO_CLI_COMMAND("accounts", "accounts DIR                list the accounts of the book in DIR", Accounts);
