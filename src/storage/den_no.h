@@ -1,0 +1,98 @@
+// The voucher number counter of a book: key "SEC_DEN_NO" in section
+// "GENERAL" of the book settings file "DEN.INI" in the voucher folder, the
+// decimal text of the next number to hand out ("1" when missing).
+//
+// Several users of a shared voucher folder draw numbers from the same
+// counter. Each draw (read, increment, write) is made while holding a lock
+// file beside the settings file ("%DEN.INI.LOCK", created exclusively and
+// holding the host and process id), so two processes never receive the same
+// number. A lock left by a process that died is taken over at once on the
+// same computer; a lock of another computer is taken over when its file is
+// older than the stale time (the lock is held only for the few milliseconds
+// of a draw, so an old lock file is an abandoned one; clocks of the computers
+// sharing the folder must not differ by more than the stale time). When the
+// lock cannot be had at all (a folder where no file can be created, or a
+// lock that stays fresh past the wait), the user is told and the draw is
+// made without it, as before locks existed.
+//
+// A counter that is there but is not a number, or a missing counter in a
+// book that already holds numbered vouchers, would hand out numbers already
+// in use. The next number is then the highest numeric voucher number of the
+// book + 1 (the caller's highest known number and the headers of the
+// folder's voucher files), the user is told, and the counter is written
+// again.
+//
+// In reference mode the counter is read, never advanced, and no lock file is
+// created.
+#pragma once
+
+#include <QString>
+#include <chrono>
+#include <functional>
+#include <optional>
+
+#include "core/ui_interfaces.h"
+
+inline const QString kDenNoKey = QStringLiteral("SEC_DEN_NO");
+
+// The highest voucher number that is a plain decimal number among the
+// headers of the voucher files (*.DEN) of folder; none when there is none.
+std::optional<qint64> HighestDenNoInFolder(const QString& folder);
+
+class TIniDenNo {
+ public:
+  // The highest voucher number the caller knows (vouchers in memory, drawn
+  // but not saved yet); none when it knows none.
+  using THighestNoSource = std::function<std::optional<qint64>()>;
+
+  static constexpr std::chrono::milliseconds kDefaultStaleTime{10000};
+  static constexpr std::chrono::milliseconds kDefaultLockWait{15000};
+
+  // iniDir: the voucher folder (empty: no folder, every number is "1").
+  TIniDenNo(const QString& iniDir, IPrompt& prompt, bool referenceMode = false);
+  ~TIniDenNo() = default;
+  TIniDenNo(const TIniDenNo&) = delete;
+  TIniDenNo& operator=(const TIniDenNo&) = delete;
+
+  // Gives back a held number (CancelNo), then uses the new folder.
+  void Reset(const QString& iniDir);
+  void SetReferenceMode(bool referenceMode) { referenceMode_ = referenceMode; }
+  void SetHighestNoSource(THighestNoSource source) { highestNo_ = std::move(source); }
+  // How old another computer's lock file must be to be taken over, and how
+  // long a draw waits for the lock.
+  void SetLockTimes(std::chrono::milliseconds staleTime, std::chrono::milliseconds wait);
+
+  QString IniDir() const { return lsIniDir; }
+  QString HeldNo() const { return lsKeepDenNo; }
+  // The path of the lock file of the current folder.
+  QString LockPath() const;
+
+  // The next voucher number: a held number first (the hold is released),
+  // else a fresh draw from the counter.
+  QString GetNo();
+  // Holds a number for the voucher being typed (drawing one when none is
+  // held) and returns it.
+  QString KeepNo();
+  // Forgets the held number without giving it back.
+  void FlushNo();
+  // Gives the held number back when nobody drew a number since: the counter
+  // is set back only while it still equals held + 1. Releases the hold.
+  void CancelNo();
+  // The settings window stores a new counter value: the hold is dropped and
+  // "SEC_DEN_NO" is written. false (with the message shown) on failure.
+  bool SetCounter(qint64 next);
+
+ private:
+  QString SettingsPath() const;
+  QString Draw();
+  std::optional<qint64> RecoveredNext();
+  void ShowWriteError(const QString& detail);
+
+  QString lsIniDir;
+  QString lsKeepDenNo;
+  IPrompt& prompt_;
+  bool referenceMode_;
+  THighestNoSource highestNo_;
+  std::chrono::milliseconds staleTime_ = kDefaultStaleTime;
+  std::chrono::milliseconds lockWait_ = kDefaultLockWait;
+};
