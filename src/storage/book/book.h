@@ -1,0 +1,171 @@
+// The open book: the voucher list (always ending in the new-input row), the
+// fixed-asset ledger list, the balance users and lists, and the book flags.
+// The main window owns one; tallyo-cli and the tests use it directly. It
+// talks to the user only through the injected prompt, status and progress,
+// and to the windows through BookObserver.
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "accounts/kamoku_load.h"
+#include "accounts/kamoku_lst.h"
+#include "balances/balance_lists.h"
+#include "core/encoding.h"
+#include "core/types.h"
+#include "core/ui_interfaces.h"
+#include "storage/book_settings.h"
+
+// What the book needs from the windows it would touch. Every method has a
+// do-nothing default so that headless callers need not care.
+class BookObserver {
+ public:
+  virtual ~BookObserver() = default;
+  // The voucher list changed shape (rows added, removed, reordered).
+  virtual void VoucherListChanged() {}
+  // The balances changed; the current balance list re-evaluates.
+  virtual void BalancesChanged() {}
+  // A save or rebuild wants the unfinished edit of the entry window settled
+  // (entered unchecked). Returns false when the edit could not be settled.
+  virtual bool SettleUnfinishedEdit() { return true; }
+  // The check before saving found an unfinished voucher or ledger item:
+  // open it for the user to finish.
+  virtual void ShowUnfinishedVoucher(RIDDenpyo&) {}
+  virtual void ShowUnfinishedLedgerItem(RKsis&) {}
+  // The folder watch is to be stopped around a save or rebuild.
+  virtual void SuspendFolderWatch() {}
+  virtual void ResumeFolderWatch() {}
+};
+
+// A result the program cannot go on from: the caller shows the message,
+// then the product name + "を強制終了します", and ends.
+struct RBookResult {
+  bool mbOk = true;
+  QString msFatal;
+  static RBookResult Fatal(const QString& message) { return {false, message}; }
+};
+
+struct RBookFolders {
+  QString msDenpyoDir;  // voucher folder
+  QString msWorkDir;    // work folder
+  bool mbRefMode = false;
+};
+
+class TBook {
+ public:
+  TBook(IPrompt& prompt, IStatus& status, IProgress& progress, TKamokuLst& accounts = KamokuLst(),
+        KamokuAiteMap& aite = KamokuAiteLst());
+  ~TBook();
+
+  // --- set-up -------------------------------------------------------------
+  void SetFolders(const RBookFolders& folders) { folders_ = folders; }
+  const RBookFolders& Folders() const { return folders_; }
+  bool RefMode() const { return folders_.mbRefMode; }
+  void SetInputUserName(const QString& name);
+  const QString& InputUserName() const { return inputUser_; }
+  // Each user's view of the account list ("NFUSE", "KUSE", "ORD_KAMOKULST").
+  void SetKamokuUserStrs(const RKamokuUserStrs& strs) { userStrs_ = strs; }
+  void SetObserver(BookObserver* observer) { observer_ = observer ? observer : &nullObserver_; }
+  // The opening-balance check run before a save: returns the question to
+  // put when the balances do not agree, or an empty text when they do.
+  void SetOpeningBalanceCheck(std::function<QString()> check) { openingCheck_ = std::move(check); }
+
+  // --- loading ------------------------------------------------------------
+  RBookResult OpenBook(bool firstRun, bool rebuild);
+  // Reads a voucher list file into list. True when there is no file
+  // (nothing read); false when it was read. fatal is set on failure.
+  bool ReadDenLstFile(const QString& path, std::vector<std::unique_ptr<RIDDenpyo>>& list, int tag, bool past,
+                      ETextEncoding encoding, QString& fatal);
+  void RefreshListColumns(RIDDenpyo& entry);
+  void EnsureNewInputRow(bool keepEditState = true);
+  // The 作業ファイルの再構築 command. False when the user said no or the
+  // load failed (fatal then holds the message).
+  bool RebuildWorkFiles(bool ask, RBookResult* result = nullptr);
+  void ClearWorkFiles(bool provisional, bool allUsers);
+  // The 残高の再計算 command; false when stopped with Esc.
+  bool RecalcGenZanExecute();
+  // The steps after a load that need no window; may rebuild the work files.
+  RBookResult PostLoad();
+
+  // --- saving -------------------------------------------------------------
+  // purpose: 0 saving, 1 workbook files, 2 ledger vouchers, 3 bad-debt
+  // allowance vouchers. Answers idYes to go on, idNo to stop.
+  int CheckBeforeSave(int purpose, const QString& ledgerYear = QString());
+  bool SaveBook(bool provisional);
+  // The 全て保存 command.
+  bool WriteDataExecute();
+
+  // --- the lists ------------------------------------------------------------
+  std::vector<std::unique_ptr<RIDDenpyo>>& Vouchers() { return vouchers_; }
+  const std::vector<std::unique_ptr<RIDDenpyo>>& Vouchers() const { return vouchers_; }
+  RIDDenpyo& NewInputRow();
+  std::vector<std::unique_ptr<RKsis>>& LedgerItems() { return ledger_; }
+  std::vector<std::unique_ptr<RIDDenpyo>>& SetAside() { return setAside_; }
+  TBalanceLists& Balances() { return balances_; }
+  const TBalanceLists& Balances() const { return balances_; }
+  TKamokuLst& Accounts() { return accounts_; }
+  const RBookSettings& Settings() const { return settings_; }
+  TDenID NextDenID() { return ++denIdCounter_; }
+  // Reads the entry's voucher file when it has not been read yet.
+  bool EnsureRead(RIDDenpyo& entry);
+  // May this voucher still be changed (deleted, edited)?
+  bool IsCanDeleteDenpyo(RIDDenpyo& entry);
+  bool IsLI_CanDeleteDenpyo(const RIDDenpyo& entry) const;
+
+  // --- flags ----------------------------------------------------------------
+  bool Modified() const { return modified_; }
+  void SetModified(bool on = true) { modified_ = on; }
+  bool NeedsOpeningBalances() const { return needsOpening_; }
+  bool OlderListForm() const { return olderListForm_; }
+  bool FullListRead() const { return fullListRead_; }
+  bool KariJimeMode() const { return balances_.KariJimeMode(); }
+  void SetKariJimeMode(bool on) { balances_.SetKariJimeMode(on); }
+  bool ClearWorkFilesAtClose() const { return clearAtClose_; }
+  void SetClearWorkFilesAtClose(bool on) { clearAtClose_ = on; }
+  bool ImagesCopied() const { return imagesCopied_; }
+  void SetImagesCopied(bool on) { imagesCopied_ = on; }
+
+ private:
+  RBookResult LoadAccounts(bool firstRun);
+  RBookResult LoadBalanceFiles();
+  void RebuildFromVoucherFolder(bool atStartup);
+  void AddToBalances(RIDDenpyo& entry);
+  void LoadLedgerItems();
+  void RequireNewInputRow(const QString& code) const;
+  bool EscPressed();
+  bool WriteWorkFiles(bool provisional, QString& failedPath, QString& error, bool& escaped);
+  bool WriteVoucherEntry(RIDDenpyo& entry, QString& failedPath, QString& error);
+  bool SaveLedgerItems(QString& failedPath, QString& error, bool& escaped);
+  QString WorkPath(const QString& name) const;
+
+  IPrompt& prompt_;
+  IStatus& status_;
+  IProgress& progress_;
+  TKamokuLst& accounts_;
+  KamokuAiteMap& aite_;
+  BookObserver nullObserver_;
+  BookObserver* observer_ = &nullObserver_;
+  std::function<QString()> openingCheck_;
+
+  RBookFolders folders_;
+  RBookSettings settings_;
+  RKamokuUserStrs userStrs_;
+  QString inputUser_;
+  TBalanceLists balances_;
+  std::vector<std::unique_ptr<RIDDenpyo>> vouchers_;
+  std::vector<std::unique_ptr<RIDDenpyo>> setAside_;
+  std::vector<std::unique_ptr<RKsis>> ledger_;
+  TDenID denIdCounter_ = 0;
+
+  bool modified_ = false;
+  bool needsOpening_ = false;
+  bool olderListForm_ = false;
+  bool fullListRead_ = false;
+  bool balancesRead_ = false;
+  bool clearAtClose_ = false;
+  bool imagesCopied_ = false;
+  TDateTime latestRefDate_ = 0;
+  QString latestRefFile_;
+};

@@ -1,0 +1,83 @@
+// The list columns cached in each voucher list entry, so that the list can
+// be shown without reading the voucher files.
+#include <QDir>
+
+#include "balances/balance_lists.h"
+#include "core/file_util.h"
+#include "core/types.h"
+#include "storage/book/book.h"
+
+namespace {
+
+void AddTotals(RIDDenpyo& e, EKKind kind, int side, Money amount) {
+  // A negative amount counts as its absolute value on the other side.
+  if (amount < 0) {
+    side = 1 - side;
+    amount = -amount;
+  }
+  const bool debit = side == 0;
+  switch (kind) {
+    case ekk事業主貸:
+      e.myLI_家計支出 += debit ? amount : -amount;
+      break;
+    case ekk事業主借:
+      e.myLI_家計収入 += debit ? -amount : amount;
+      break;
+    case ekk事業主現金: case ekk事業主預金: case ekk事業主負債:
+      break;
+    case ekk仕入: case ekk経費:
+      e.myLI_費用 += debit ? amount : -amount;
+      break;
+    case ekk売上: case ekk雑収入: case ekk家事消費:
+      e.myLI_収益 += debit ? -amount : amount;
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+void TBook::RefreshListColumns(RIDDenpyo& e) {
+  const RDenpyo& v = e.mrDp;
+  e.meLI_DenSyu = v.meDenSyu;
+  e.mtLI_ToriBi = v.mtToriBi;
+  e.msLI_DenNo = v.msDenNo;
+  e.msLI_UpdUName = v.msUpdUName;
+
+  QString key = QStringLiteral("-1");
+  if (!v.mrMsi.isEmpty() && v.meDenSyu == eds入金) key = KamokuAiteKey(eds入金, accounts_.SLS(v.mrMsi[0].mrK[1].msSKamoku));
+  if (!v.mrMsi.isEmpty() && v.meDenSyu == eds出金) key = KamokuAiteKey(eds出金, accounts_.SLS(v.mrMsi[0].mrK[0].msSKamoku));
+  QString seiTeki = aite_.value(key);
+  for (const RDMeisai& m : v.mrMsi) seiTeki += QLatin1Char(' ') + m.msTekiyo;
+  e.msLI_SeiTeki = seiTeki;
+
+  e.msLI_SKamokuLst[0].clear();
+  e.msLI_SKamokuLst[1].clear();
+  e.mbLI_KisyuFlg = false;
+  e.myLI_費用 = e.myLI_収益 = e.myLI_家計支出 = e.myLI_家計収入 = 0;
+  Money total = 0;
+  for (const RDMeisai& m : v.mrMsi) {
+    for (int side = 0; side < 2; ++side) {
+      const QString name = m.mrK[side].msSKamoku.trimmed();
+      if (!name.isEmpty()) e.msLI_SKamokuLst[side] << name;
+      if (IsCapitalLikeName(name)) e.mbLI_KisyuFlg = true;
+      AddTotals(e, accounts_.GetKKind(m.mrK[side].msSKamoku), side, m.mrK[side].myKingaku);
+    }
+    total += m.mrK[0].myKingaku;
+  }
+  e.myLI_合計 = (v.meDenSyu == eds家計 && total < 0) ? -total : total;
+
+  e.mbLI_伝票イメFlg = e.msDLStat.has(sds伝票イメ有) || e.msDLStat.has(sds伝票イ有_全確定削可) ||
+                       e.msDLStat.has(sds伝票イ有_未確定含削可);
+  e.msLI_伝票イメ名Lst.clear();
+  if (e.mbLI_伝票イメFlg && !e.msFName.isEmpty()) {
+    const QDir images(JoinPath(folders_.msDenpyoDir, ChangeFileExt(e.msFName, QStringLiteral(".FLDR"))));
+    QStringList names = images.entryList(QDir::Files, QDir::Name);
+    for (QString& n : names) {
+      if (n.startsWith(QStringLiteral("[仮]"))) n.remove(0, 3);
+    }
+    e.msLI_伝票イメ名Lst = names.join(u'\t');
+  }
+  e.mbLI_CanDeleteFlg = IsLI_CanDeleteDenpyo(e);
+}

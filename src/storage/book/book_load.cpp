@@ -1,0 +1,349 @@
+// Opening the book: settings, accounts, work files or, failing them, every
+// voucher file; rebuilding the work files and recalculating the balances.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "accounts/kamoku_file.h"
+#include "core/file_util.h"
+#include "core/text_util.h"
+#include "storage/book/book.h"
+#include "storage/book/work_files.h"
+#include "storage/data_files.h"
+#include "storage/den_file.h"
+#include "storage/dir_search.h"
+
+namespace {
+const QString kCrLf = QStringLiteral("\r\n");
+
+QString ReadFailure(const QString& what, const QString& path, const QString& error) {
+  return what + path + kCrLf + QLatin1Char('(') + error + QLatin1Char(')');
+}
+}  // namespace
+
+RBookResult TBook::LoadAccounts(bool firstRun) {
+  bool found = false;
+  ETextEncoding enc;
+  found = !DataFileForRead(folders_.msDenpyoDir, kKamokuFileName, enc).isEmpty();
+  if (!found && firstRun && !folders_.mbRefMode) {
+    accounts_.InitLst(settings_.meKKType);
+    const RKamokuFileResult written = WriteDefaultKamokuFile(folders_.msDenpyoDir, settings_.meKKType);
+    if (!written.mbOk) prompt_.ShowMessage(written.msMessage, mb::IconError);
+  }
+  const RKamokuFileResult loaded =
+      LoadBookKamokuLst(accounts_, aite_, folders_.msDenpyoDir, settings_.meKKType, userStrs_);
+  if (!loaded.mbOk) return RBookResult::Fatal(loaded.msMessage);
+  return {};
+}
+
+RBookResult TBook::LoadBalanceFiles() {
+  ETextEncoding enc;
+  const QString userPath = DataFileForRead(folders_.msWorkDir, kZanUserName, enc);
+  if (!userPath.isEmpty()) {
+    QString text, error;
+    if (!ReadTextFile(userPath, enc, text, &error)) {
+      return RBookResult::Fatal(ReadFailure(QStringLiteral("作業ファイル(残高ユーザ)の読込に失敗しました:"), userPath, error));
+    }
+    for (const QString& name : TextLines(text)) balances_.AppendUser(name);
+  }
+  for (int user = 0; user < balances_.UserCount(); ++user) {
+    const QString path = DataFileForRead(folders_.msWorkDir, BalanceFileName(user, false), enc);
+    if (path.isEmpty()) continue;
+    QString text, error;
+    if (!ReadTextFile(path, enc, text, &error)) {
+      return RBookResult::Fatal(ReadFailure(QStringLiteral("作業ファイル(残高)の読込に失敗しました:"), path, error));
+    }
+    QVector<RZandakaAl> rows;
+    for (const QString& line : TextLines(text)) {
+      RZandakaAl row;
+      if (!ParseBalanceLine(line, row.mrZ)) {
+        return RBookResult::Fatal(ReadFailure(QStringLiteral("作業ファイル(残高)の読込に失敗しました:"), path,
+                                              QStringLiteral("'") + line + QStringLiteral("' is not a valid balance line")));
+      }
+      row.mrZ.msSKamoku = accounts_.SLS(row.mrZ.msSKamoku);
+      row.mrKariZ = row.mrZ;
+      rows << row;
+    }
+    balances_.List(user) = rows;
+    balancesRead_ = true;
+  }
+  // A user whose file is missing gets the whole book's rows, all zero, so
+  // that every list holds the same accounts.
+  for (int user = 1; user < balances_.UserCount(); ++user) {
+    if (balances_.List(user).size() == balances_.List(0).size()) continue;
+    QVector<RZandakaAl> rows = balances_.List(0);
+    for (RZandakaAl& r : rows) {
+      r.mrZ.myKisyuZan = r.mrZ.myGenZan = 0;
+      r.mrKariZ = r.mrZ;
+    }
+    balances_.List(user) = rows;
+  }
+  return {};
+}
+
+bool TBook::ReadDenLstFile(const QString& path, std::vector<std::unique_ptr<RIDDenpyo>>& list, int tag,
+                           bool past, ETextEncoding encoding, QString& fatal) {
+  if (path.isEmpty() || !QFileInfo(path).isFile()) return true;
+  QString text, error;
+  if (!ReadTextFile(path, encoding, text, &error)) {
+    fatal = ReadFailure(QStringLiteral("作業ファイル(伝票一覧)の読込に失敗しました:"), path, error);
+    return false;
+  }
+  const QStringList lines = TextLines(text);
+  status_.ShowStatus(QStringLiteral("作業データ読込中"), EStatusStyle::Normal);
+  progress_.Start(ersReading, static_cast<int>(QFileInfo(path).size()));
+  int done = 0;
+  try {
+    for (const QString& line : lines) {
+      done += line.size() + 2;
+      progress_.Step(done);
+      auto e = std::make_unique<RIDDenpyo>();
+      bool older = false;
+      ParseDenLstLine(line, *e, older);
+      if (older) {
+        if (!past) olderListForm_ = true;
+        if (!past && !folders_.mbRefMode) break;
+      }
+      if (folders_.mbRefMode) e->mbLI_CanDeleteFlg = false;
+      if (IsInvalidDenName(e->msFName)) e->mbLI_CanDeleteFlg = true;
+      if (folders_.mbRefMode && !past && (latestRefFile_.isEmpty() || e->mtLI_ToriBi > latestRefDate_)) {
+        latestRefDate_ = e->mtLI_ToriBi;
+        latestRefFile_ = e->msFName;
+      }
+      e->miDenID = NextDenID();
+      e->mbInvFlg = IsInvalidDenName(e->msFName);
+      e->msDLStat = SDLStat{sds未読出};
+      if (e->mbLI_伝票イメFlg) {
+        const bool keep = (e->meLI_DenSyu != eds家計 && !e->mbLI_CanDeleteFlg) || folders_.mbRefMode;
+        e->msDLStat.include(keep ? sds伝票イメ有 : sds伝票イ有_全確定削可);
+      }
+      e->miTag = tag;
+      list.push_back(std::move(e));
+    }
+  } catch (const std::exception& ex) {
+    progress_.End(ersEnd);
+    fatal = ReadFailure(QStringLiteral("作業ファイル(伝票一覧)の読込に失敗しました:"), path, QString::fromUtf8(ex.what()));
+    return false;
+  }
+  progress_.End(ersEnd);
+  return false;
+}
+
+void TBook::AddToBalances(RIDDenpyo& e) {
+  if (e.mbDelFlg || e.mbInvFlg || e.msDLStat.has(sds未読出)) return;
+  balances_.CalcDenZanAdd(e.mrDp.meDenSyu, e.mrDp.msUpdUName, e.mrDp.mrMsi, e.msDLStat, e.msFName, e.mbKariJime,
+                          false);
+}
+
+void TBook::RebuildFromVoucherFolder(bool atStartup) {
+  balances_.ClearZandakaLstZandaka();
+  const QStringList files = FindFiles(folders_.msDenpyoDir, QStringLiteral("*.DEN"));
+  if (files.isEmpty() && setAside_.empty()) {
+    needsOpening_ = true;
+    return;
+  }
+  for (const QString& name : files) {
+    if (UpperExt(name) != QStringLiteral(".DEN")) continue;
+    auto kept = std::find_if(setAside_.begin(), setAside_.end(),
+                             [&name](const auto& e) { return e && SameDenName(e->msFName, name); });
+    if (kept != setAside_.end()) {
+      vouchers_.push_back(std::move(*kept));
+      setAside_.erase(kept);
+      continue;
+    }
+    auto e = std::make_unique<RIDDenpyo>();
+    e->msFName = name;
+    e->miDenID = NextDenID();
+    e->mbInvFlg = IsInvalidDenName(name);
+    e->msDLStat = SDLStat{sds未読出};
+    vouchers_.push_back(std::move(e));
+  }
+  for (auto& e : setAside_) {
+    if (!e) continue;
+    e->miDenID = NextDenID();
+    vouchers_.push_back(std::move(e));
+  }
+  setAside_.clear();
+
+  status_.ShowStatus(QStringLiteral("伝票データ読込中"), EStatusStyle::Normal);
+  progress_.Start(ersReading, static_cast<int>(vouchers_.size()));
+  int done = 0;
+  for (auto& e : vouchers_) {
+    progress_.Step(++done);
+    if (e->msDLStat.has(sds未読出)) ReadDenpyoFile(*e, folders_.msDenpyoDir, prompt_, folders_.mbRefMode);
+    AddToBalances(*e);
+    RefreshListColumns(*e);
+  }
+  progress_.End(ersEnd);
+  fullListRead_ = true;
+  if (atStartup) status_.ShowStatus(QStringLiteral("作業ファイルを再構築しました。"), EStatusStyle::Normal);
+}
+
+void TBook::LoadLedgerItems() {
+  const QStringList files = FindFiles(folders_.msDenpyoDir, QStringLiteral("*.KS"));
+  for (const QString& name : files) {
+    if (UpperExt(name) != QStringLiteral(".KS")) continue;
+    const bool pending = std::any_of(ledger_.begin(), ledger_.end(), [&name](const auto& k) {
+      return !k->mbDelFlg && (k->mbModAdd || k->mbModUpd || k->msKLStat.has(sds未登録)) && SameDenName(k->msFName, name);
+    });
+    if (pending) continue;
+    auto k = std::make_unique<RKsis>();
+    k->msFName = name;
+    k->miDenID = NextDenID();
+    k->mbInvFlg = IsInvalidDenName(name);
+    k->msKLStat = SDLStat{sds未読出};
+    ledger_.push_back(std::move(k));
+  }
+  status_.ShowStatus(QStringLiteral("固定資産台帳データ読込中"), EStatusStyle::Normal);
+  for (auto& k : ledger_) {
+    if (k->mbDelFlg || k->msKLStat.has(sds未登録) || !k->msKLStat.has(sds未読出)) continue;
+    ReadKsisFile(*k, folders_.msDenpyoDir, prompt_);
+  }
+}
+
+RBookResult TBook::OpenBook(bool firstRun, bool rebuild) {
+  settings_ = ReadBookSettings(folders_.msDenpyoDir);
+  RBookResult r = LoadAccounts(firstRun);
+  if (!r.mbOk) return r;
+
+  balances_.Reset();
+  balancesRead_ = false;
+  if (!rebuild) {
+    r = LoadBalanceFiles();
+    if (!r.mbOk) return r;
+  }
+  balances_.SyncBalanceLists(true);
+  vouchers_.clear();
+  needsOpening_ = false;
+  olderListForm_ = false;
+  fullListRead_ = false;
+  latestRefFile_.clear();
+  latestRefDate_ = 0;
+
+  bool listRead = false;
+  if (!rebuild) {
+    ETextEncoding enc;
+    const QString path = DataFileForRead(folders_.msWorkDir, kDenLstName, enc);
+    QString fatal;
+    listRead = !ReadDenLstFile(path, vouchers_, -1, false, enc, fatal);
+    if (!fatal.isEmpty()) return RBookResult::Fatal(fatal);
+  }
+  if (balancesRead_ && listRead) {
+    // The cached list is used as it is; voucher files are read on demand.
+  } else if (listRead) {
+    prompt_.ShowMessage(QStringLiteral("残高の再計算後、起動します。"), mb::IconInformation);
+    EnsureNewInputRow(false);
+    RecalcGenZanExecute();
+  } else {
+    // Without a voucher list file the stored balances cannot be trusted to
+    // match what the folder holds: rebuild everything from the vouchers.
+    RebuildFromVoucherFolder(!rebuild);
+  }
+  EnsureNewInputRow(true);
+  observer_->VoucherListChanged();
+  LoadLedgerItems();
+  progress_.End(ersEnd);
+  observer_->BalancesChanged();
+  return {};
+}
+
+RBookResult TBook::PostLoad() {
+  const bool staleReference = folders_.mbRefMode && !latestRefFile_.isEmpty() &&
+                              !QFileInfo::exists(JoinPath(folders_.msDenpyoDir, latestRefFile_));
+  const bool olderOwnList = !folders_.mbRefMode && olderListForm_;
+  if (staleReference || olderOwnList) {
+    RBookResult result;
+    RebuildWorkFiles(false, &result);
+    return result;
+  }
+  return {};
+}
+
+bool TBook::RecalcGenZanExecute() {
+  balances_.ClearZandakaLstZandaka();
+  status_.ShowStatus(QStringLiteral("データ処理中 (Escキーで処理中断)"), EStatusStyle::Normal);
+  const int count = static_cast<int>(vouchers_.size()) - 1;
+  progress_.Start(ersProcessing, count);
+  for (int i = 0; i < count; ++i) {
+    progress_.Step(i + 1);
+    if (EscPressed()) {
+      prompt_.ShowMessage(QStringLiteral("Escキーにより処理を中断しました。"), mb::IconWarning);
+      status_.ShowStatus(QStringLiteral("処理中断!"), EStatusStyle::Highlighted);
+      progress_.End(ersAbort);
+      observer_->BalancesChanged();
+      return false;
+    }
+    RIDDenpyo& e = *vouchers_[i];
+    EnsureRead(e);
+    if (e.mbInvFlg || e.msDLStat.has(sds未読出)) continue;
+    if (e.mbDelFlg) {
+      if (IsValidDenName(e.msFName)) {
+        balances_.CalcDenZanCountOnly(e.mrDp.meDenSyu, e.mrDp.msUpdUName, e.mrDp.mrMsi, e.msDLStat, e.msFName,
+                                      e.mbKariJime);
+      }
+      continue;
+    }
+    RefreshListColumns(e);
+    balances_.CalcDenZanAdd(e.mrDp.meDenSyu, e.mrDp.msUpdUName, e.mrDp.mrMsi, e.msDLStat, e.msFName, e.mbKariJime,
+                            false);
+  }
+  fullListRead_ = true;
+  progress_.End(ersProcessEnd);
+  observer_->VoucherListChanged();
+  observer_->BalancesChanged();
+  status_.ShowStatus(QStringLiteral("残高の再計算を終了しました。"), EStatusStyle::Highlighted);
+  return true;
+}
+
+bool TBook::RebuildWorkFiles(bool ask, RBookResult* result) {
+  if (ask) {
+    const int answer =
+        KariJimeMode()
+            ? prompt_.ShowMessage(QStringLiteral("仮〆モードを解除した後、再構築します。\r\n作業ファイルを再構築しますか"),
+                                  mb::YesNo | mb::IconWarning)
+            : prompt_.ShowMessage(QStringLiteral("作業ファイルを再構築しますか"), mb::YesNo | mb::IconInformation);
+    if (answer != idYes) return false;
+    if (KariJimeMode()) SetKariJimeMode(false);
+  }
+  RequireNewInputRow(QStringLiteral("041"));
+  observer_->SuspendFolderWatch();
+  observer_->SettleUnfinishedEdit();
+  for (auto& e : vouchers_) {
+    if (e->msDLStat.has(sds新入力行)) continue;
+    if (e->msDLStat.has(sds未登録) || e->msDLStat.has(sds未チェック)) setAside_.push_back(std::move(e));
+  }
+  std::erase_if(ledger_, [](const auto& k) {
+    return !k->mbDelFlg && !k->mbModAdd && !k->mbModUpd && !k->msKLStat.has(sds未登録);
+  });
+  const RBookResult r = OpenBook(false, true);
+  observer_->ResumeFolderWatch();
+  if (result) *result = r;
+  if (!r.mbOk) return false;
+  modified_ = true;
+  observer_->VoucherListChanged();
+  observer_->BalancesChanged();
+  return true;
+}
+
+void TBook::ClearWorkFiles(bool provisional, bool allUsers) {
+  const QString dir = folders_.msWorkDir;
+  QStringList names = {WorkFileName(kDenLstName, provisional), WorkFileName(kZanUserName, provisional)};
+  if (allUsers) {
+    for (const QString& pattern : {QStringLiteral("$KGZANDAKA*"), QStringLiteral("KGZANDAKA*")}) {
+      for (const QString& f : FindFiles(dir, pattern + (provisional ? QStringLiteral(".KAR") : QStringLiteral(".DAT")))) {
+        names << (f.startsWith(u'$') ? f.mid(1) : f);
+      }
+    }
+  } else {
+    for (int u = 0; u < balances_.UserCount(); ++u) names << BalanceFileName(u, provisional);
+  }
+  names.removeDuplicates();
+  for (const QString& name : names) {
+    for (const QString& file : {QLatin1Char('$') + name, name}) {
+      const QString path = JoinPath(dir, file);
+      if (!QFileInfo::exists(path)) continue;
+      if (provisional) QFile::remove(path);
+      else BackupExisting(path);
+    }
+  }
+}

@@ -1,0 +1,242 @@
+// Saving the book: changed voucher and item files with backups, renames on
+// a change of validity, deleted files moved aside, then fresh work files.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <stdexcept>
+
+#include "balances/balance_lists.h"
+#include "core/file_util.h"
+#include "core/tallyo_error.h"
+#include "core/text_util.h"
+#include "storage/book/book.h"
+#include "storage/book/work_files.h"
+#include "storage/data_files.h"
+#include "storage/den_file.h"
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+const QString kStopTexts[][2] = {
+    {QStringLiteral("保存処理を続行しますか"), QStringLiteral("伝票保存処理の中断")},
+    {QStringLiteral("ファイル生成処理を続行しますか"), QStringLiteral("ファイル生成処理の中断")},
+    {QString(), QStringLiteral("伝票作成処理の中断")},
+    {QStringLiteral("貸倒引当金繰戻、繰入伝票を作成しますか?"), QStringLiteral("伝票作成処理の中断")},
+};
+
+bool Unfinished(SDLStat s) { return s.has(sds未仕訳フ削除) || s.has(sds未チェック); }
+
+// Moves the image folder of a file name to the new name's folder.
+void MoveImageFolder(const QString& folder, const QString& oldName, const QString& newName) {
+  const QString from = JoinPath(folder, ChangeFileExt(oldName, QStringLiteral(".FLDR")));
+  const QString to = JoinPath(folder, ChangeFileExt(newName, QStringLiteral(".FLDR")));
+  if (oldName.isEmpty() || from == to || !QFileInfo(from).isDir()) return;
+  if (QFileInfo::exists(to)) QDir(to).removeRecursively();
+  QDir().rename(from, to);
+}
+
+}  // namespace
+
+int TBook::CheckBeforeSave(int purpose, const QString& ledgerYear) {
+  RequireNewInputRow(QStringLiteral("005"));
+  const int p = std::clamp(purpose, 0, 3);
+  const QString question = p == 2 ? QStringLiteral("固定資産台帳 ") + ledgerYear +
+                                        QStringLiteral("年度分内容を元に伝票を作成しますか?")
+                                  : kStopTexts[p][0];
+  const QString& stop = kStopTexts[p][1];
+  for (size_t i = 0; i + 1 < vouchers_.size(); ++i) {
+    RIDDenpyo& e = *vouchers_[i];
+    if (e.mbDelFlg || !Unfinished(e.msDLStat)) continue;
+    observer_->ShowUnfinishedVoucher(e);
+    prompt_.ShowMessage(QStringLiteral("編集の完了していない伝票が存在します。"), mb::IconWarning);
+    status_.ShowStatus(stop, EStatusStyle::Highlighted);
+    return idNo;
+  }
+  for (auto& k : ledger_) {
+    if (k->mbDelFlg || !Unfinished(k->msKLStat)) continue;
+    observer_->ShowUnfinishedLedgerItem(*k);
+    prompt_.ShowMessage(QStringLiteral("編集の完了していない台帳項目が存在します。"), mb::IconWarning);
+    status_.ShowStatus(stop, EStatusStyle::Highlighted);
+    return idNo;
+  }
+  const QString mismatch = openingCheck_ ? openingCheck_() : QString();
+  if (mismatch.isEmpty()) return idYes;
+  if (prompt_.ShowMessage(mismatch + kCrLf + question, mb::YesNo | mb::IconWarning) == idYes) return idYes;
+  status_.ShowStatus(stop, EStatusStyle::Normal);
+  return idNo;
+}
+
+bool TBook::WriteVoucherEntry(RIDDenpyo& e, QString& failedPath, QString& error) {
+  const QString folder = folders_.msDenpyoDir;
+  const QString oldName = e.msFName;
+  const bool classMismatch = !oldName.isEmpty() && IsInvalidDenName(oldName) != e.mbInvFlg;
+  if (classMismatch) {
+    BackupExisting(JoinPath(folder, oldName));
+    if (!e.mbInvFlg) prompt_.ShowMessage(QStringLiteral("[frmMain]なんかすっげーえらー#00511"), mb::IconError);
+  }
+  if (oldName.isEmpty() || classMismatch) e.msFName = MakeDenFileName(folder, e.msLI_DenNo, e.mbInvFlg);
+  ETextEncoding enc;
+  const QString path = DenFileForWrite(folder, e.msFName, enc);
+  BackupExisting(path);
+  if (!WriteTextFile(path, enc, DenpyoToText(e.mrDp), &error)) {
+    failedPath = path;
+    return false;
+  }
+  e.msDLStat.exclude(sds未登録);
+  RefreshListColumns(e);
+  if (e.msFName != oldName) MoveImageFolder(folder, oldName, e.msFName);
+  return true;
+}
+
+bool TBook::WriteWorkFiles(bool provisional, QString& failedPath, QString& error, bool& escaped) {
+  const QString dir = folders_.msWorkDir;
+  ETextEncoding enc;
+  auto write = [&](const QString& name, const QString& text) {
+    const QString path = DataFileForWrite(dir, name, enc, folders_.mbRefMode);
+    if (WriteTextFile(path, enc, text, &error)) return true;
+    failedPath = path;
+    return false;
+  };
+
+  QString users;
+  for (int u = 1; u < balances_.UserCount(); ++u) users += FlattenField(balances_.Users()[u]) + kCrLf;
+  if (!write(WorkFileName(kZanUserName, provisional), users)) return false;
+
+  for (int u = 0; u < balances_.UserCount(); ++u) {
+    if (EscPressed()) return escaped = true, false;
+    QString text;
+    for (RZandakaAl& row : balances_.List(u)) {
+      row.mrZ.msSKamoku = accounts_.SLS(row.mrZ.msSKamoku);
+      RZandaka z = provisional ? row.mrKariZ : row.mrZ;
+      z.msSKamoku = row.mrZ.msSKamoku;
+      text += BalanceLineOf(z) + kCrLf;
+    }
+    if (!write(BalanceFileName(u, provisional), text)) return false;
+  }
+
+  if (vouchers_.size() <= 1) return true;
+  status_.ShowStatus(QStringLiteral("データ保存中 (Escキーで処理中断)"), EStatusStyle::Normal);
+  progress_.Start(ersSaving, static_cast<int>(vouchers_.size()) - 1);
+  QString list;
+  for (size_t i = 0; i + 1 < vouchers_.size(); ++i) {
+    progress_.Step(static_cast<int>(i) + 1);
+    if (EscPressed()) return escaped = true, false;
+    RIDDenpyo& e = *vouchers_[i];
+    if (e.mbDelFlg) {
+      if (provisional) continue;
+      if (!e.msFName.isEmpty()) {
+        const QString path = JoinPath(folders_.msDenpyoDir, e.msFName);
+        BackupExisting(path);
+        const QString images = ChangeFileExt(path, QStringLiteral(".FLDR"));
+        if (QFileInfo(images).isDir()) {
+          const QString aside = ChangeFileExt(path, QStringLiteral(".FLDRBAK"));
+          if (QFileInfo::exists(aside)) QDir(aside).removeRecursively();
+          QDir().rename(images, aside);
+        }
+        e.msFName.clear();
+      }
+      continue;
+    }
+    if (!provisional && e.msDLStat.has(sds未登録)) {
+      if (!WriteVoucherEntry(e, failedPath, error)) return false;
+    }
+    if (!provisional || e.mbKariJime) list += DenLstLine(e) + kCrLf;
+  }
+  return write(WorkFileName(kDenLstName, provisional), list);
+}
+
+bool TBook::SaveLedgerItems(QString& failedPath, QString& error, bool& escaped) {
+  if (ledger_.empty()) return true;
+  const QString folder = folders_.msDenpyoDir;
+  progress_.Start(ersSaving, static_cast<int>(ledger_.size()));
+  int done = 0;
+  for (auto& k : ledger_) {
+    progress_.Step(++done);
+    if (EscPressed()) return escaped = true, false;
+    if (k->mbDelFlg) {
+      if (!k->msFName.isEmpty()) BackupExisting(JoinPath(folder, k->msFName));
+      k->msFName.clear();
+      continue;
+    }
+    if (!k->msKLStat.has(sds未登録)) continue;
+    const bool mismatch = !k->msFName.isEmpty() && IsInvalidDenName(k->msFName) != k->mbInvFlg;
+    if (mismatch) {
+      BackupExisting(JoinPath(folder, k->msFName));
+      if (!k->mbInvFlg) prompt_.ShowMessage(QStringLiteral("[frmMain]なんかすっげーえらー#005111"), mb::IconError);
+    }
+    if (k->msFName.isEmpty() || mismatch) k->msFName = MakeKSFileName(folder, k->mrKs.msBango, k->mbInvFlg);
+    ETextEncoding enc;
+    const QString path = KsFileForWrite(folder, k->msFName, enc, folders_.mbRefMode);
+    BackupExisting(path);
+    if (!WriteTextFile(path, enc, KoteiShisanToText(k->mrKs), &error)) {
+      failedPath = path;
+      return false;
+    }
+    k->msKLStat.exclude(sds未登録);
+  }
+  return true;
+}
+
+bool TBook::SaveBook(bool provisional) {
+  RequireNewInputRow(QStringLiteral("0051"));
+  if (folders_.mbRefMode) return false;  // nothing is ever written in reference mode
+  if (!provisional) observer_->SuspendFolderWatch();
+  status_.ShowStatus(QStringLiteral("データ処理中 (Escキーで処理中断)"), EStatusStyle::Normal);
+  progress_.Start(ersSaving, 0);  // a new long operation: Esc starts unpressed
+
+  bool ok = false;
+  bool escaped = false;
+  QString failedPath, error;
+  try {
+    ClearWorkFiles(provisional, false);
+    if (EscPressed()) {
+      escaped = true;
+    } else if (!QDir().mkpath(folders_.msWorkDir)) {
+      prompt_.ShowMessage(QStringLiteral("フォルダ作成に失敗しました:") + folders_.msWorkDir, mb::IconError);
+    } else {
+      ok = WriteWorkFiles(provisional, failedPath, error, escaped);
+      if (ok && !provisional) ok = SaveLedgerItems(failedPath, error, escaped);
+    }
+  } catch (const ETallyoError&) {
+    progress_.End(ersErr);
+    if (!provisional) observer_->ResumeFolderWatch();
+    throw;
+  } catch (const std::exception& ex) {
+    ok = false;
+    error = QString::fromUtf8(ex.what());
+  }
+
+  if (escaped) {
+    prompt_.ShowMessage(QStringLiteral("Escキーにより書き込み処理を中断しました。\r\n書き込みファイルが壊れている可能性があります。"
+                                       "必ず再書き込みして下さい。"),
+                        mb::IconWarning);
+    status_.ShowStatus(QStringLiteral("処理中断!"), EStatusStyle::Highlighted);
+    ok = false;
+  } else if (!ok && !failedPath.isEmpty()) {
+    prompt_.ShowMessage(QStringLiteral("ファイルの書き込みに失敗しました:") + failedPath + kCrLf + QLatin1Char('(') +
+                            error + QLatin1Char(')'),
+                        mb::IconError);
+  }
+  if (ok) {
+    balances_.ClearPendingCounters(provisional);
+    modified_ = false;
+    imagesCopied_ = false;
+    observer_->BalancesChanged();
+  }
+  observer_->VoucherListChanged();
+  progress_.End(ok ? ersSaved : ersErr);
+  if (!provisional) observer_->ResumeFolderWatch();
+  return ok;
+}
+
+bool TBook::WriteDataExecute() {
+  const int answer = CheckBeforeSave(0);
+  bool ok = false;
+  if (answer == idYes && !folders_.mbRefMode) {
+    ok = SaveBook(false);
+    if (ok) status_.ShowStatus(QStringLiteral("データを保存しました。"), EStatusStyle::Highlighted);
+  }
+  observer_->VoucherListChanged();
+  return ok;
+}

@@ -1,0 +1,150 @@
+#include "storage/book/book_fixture.h"
+#include "storage/book/work_files.h"
+
+TEST_F(BookFixture, EmptyFolderNeedsOpeningBalances) {
+  auto book = Open();
+  ASSERT_EQ(book->Vouchers().size(), 1u);
+  EXPECT_TRUE(book->Vouchers().back()->msDLStat.has(sds新入力行));
+  EXPECT_TRUE(book->NeedsOpeningBalances());
+  EXPECT_FALSE(status_.texts.contains(S(u"作業ファイルを再構築しました。")));
+  EXPECT_EQ(book->Balances().Users(), (QStringList{"", S(u"山田")}));
+}
+
+TEST_F(BookFixture, VoucherFolderWithoutWorkFilesIsRebuilt) {
+  WriteVoucherFile(Voucher(eds入金, 1, "1", S(u"現金"), S(u"売上"), 1000), "$1,A.DEN");
+  WriteVoucherFile(Voucher(eds出金, 2, "2", S(u"消耗品費"), S(u"現金"), 300), "#2,B.DEN");  // older ANSI file
+  WriteVoucherFile(Voucher(eds出金, 3, "3", S(u"雑費"), S(u"現金"), 50), "J3,C.DEN");       // invalid
+  auto book = Open();
+  ASSERT_EQ(book->Vouchers().size(), 4u);
+  EXPECT_FALSE(book->NeedsOpeningBalances());
+  EXPECT_TRUE(status_.texts.contains(S(u"作業ファイルを再構築しました。")));
+  EXPECT_EQ(Current(*book, u"現金"), 700);
+  EXPECT_EQ(Current(*book, u"現金", 1), 700);
+  // Files are listed by name: "#2", "$1", "J3".
+  const RIDDenpyo& receipt = *book->Vouchers()[1];
+  EXPECT_EQ(receipt.msLI_DenNo, "1");
+  EXPECT_EQ(receipt.myLI_合計, 1000 * kMoneyScale);
+  EXPECT_EQ(receipt.myLI_収益, 1000 * kMoneyScale);
+  EXPECT_EQ(receipt.msLI_SKamokuLst[0], QStringList{S(u"現金")});
+  EXPECT_EQ(book->Vouchers()[0]->myLI_費用, 300 * kMoneyScale);
+  EXPECT_TRUE(book->Vouchers()[2]->mbInvFlg);
+}
+
+TEST_F(BookFixture, SavedWorkFilesOpenWithoutReadingVouchers) {
+  {
+    auto book = Open();
+    Enter(*book, Voucher(eds入金, 1, "1", S(u"現金"), S(u"売上"), 1000));
+    Enter(*book, Voucher(eds振替, 2, "1,\"2\"", S(u"普通預金"), S(u"現金"), 400));
+    ASSERT_TRUE(book->WriteDataExecute());
+    EXPECT_TRUE(status_.texts.contains(S(u"データを保存しました。")));
+    EXPECT_FALSE(book->Modified());
+  }
+  EXPECT_EQ(WorkFiles(), (QStringList{"$DENLST.DAT", "$KGZANDAKA.DAT", "$KGZANDAKA1.DAT", "$KGZANUSER.DAT"}));
+  auto book = Open();
+  ASSERT_EQ(book->Vouchers().size(), 3u);
+  const RIDDenpyo& second = *book->Vouchers()[1];
+  EXPECT_TRUE(second.msDLStat.has(sds未読出));       // from the list file only
+  EXPECT_EQ(second.msLI_DenNo, "1,\"2\"");           // a comma and quotes survive the list file
+  EXPECT_EQ(second.msLI_SKamokuLst[1], QStringList{S(u"現金")});
+  EXPECT_EQ(Current(*book, u"現金"), 600);
+  EXPECT_EQ(Current(*book, u"普通預金", 1), 400);
+  EXPECT_TRUE(prompt_.messages().isEmpty());
+}
+
+TEST_F(BookFixture, ListWithoutBalancesRecalculates) {
+  { auto book = Open(); Enter(*book, Voucher(eds入金, 1, "1", S(u"現金"), S(u"売上"), 1000)); book->SaveBook(false); }
+  for (const QString& f : WorkFiles()) {
+    if (f.startsWith("$KGZAN")) QFile::remove(work_ + "/" + f);
+  }
+  auto book = Open();
+  EXPECT_EQ(prompt_.texts(), QStringList{S(u"残高の再計算後、起動します。")});
+  EXPECT_EQ(Current(*book, u"現金"), 1000);
+}
+
+TEST_F(BookFixture, OlderListFormIsRebuiltAfterLoad) {
+  { auto book = Open(); Enter(*book, Voucher(eds入金, 1, "1", S(u"現金"), S(u"売上"), 1000)); book->SaveBook(false); }
+  // Cut every line after field 13, as an older version wrote them.
+  QString list = DecodeText(ReadAll(work_ + "/$DENLST.DAT"), ETextEncoding::Utf8);
+  QStringList fields = list.trimmed().split(',');
+  WriteAll(work_ + "/$DENLST.DAT", EncodeText(fields.mid(0, 13).join(',') + "\r\n", ETextEncoding::Utf8));
+  auto book = Open();
+  EXPECT_TRUE(book->OlderListForm());
+  EXPECT_TRUE(book->PostLoad().mbOk);
+  ASSERT_EQ(book->Vouchers().size(), 2u);
+  EXPECT_FALSE(book->Vouchers()[0]->msDLStat.has(sds未読出));
+  EXPECT_TRUE(book->Modified());  // the next save writes fresh work files
+}
+
+TEST_F(BookFixture, BrokenWorkFilesAreFatal) {
+  { auto book = Open(); Enter(*book, Voucher(eds入金, 1, "1", S(u"現金"), S(u"売上"), 1000)); book->SaveBook(false); }
+  WriteAll(work_ + "/$KGZANDAKA.DAT", S(u"\uFEFF現金\t0\tabc\t0\r\n").toUtf8());
+  accounts_ = std::make_unique<TKamokuLst>();
+  TBook book(prompt_, status_, progress_, *accounts_, aite_);
+  book.SetFolders({den_ + "/", work_ + "/", false});
+  RBookResult r = book.OpenBook(false, false);
+  EXPECT_FALSE(r.mbOk);
+  EXPECT_TRUE(r.msFatal.startsWith(S(u"作業ファイル(残高)の読込に失敗しました:") + work_ + "/$KGZANDAKA.DAT\r\n("));
+
+  QFile::remove(work_ + "/$KGZANDAKA.DAT");
+  WriteAll(work_ + "/$DENLST.DAT", QByteArray("x,2025/03/01,1\r\n"));
+  r = book.OpenBook(false, false);
+  EXPECT_FALSE(r.mbOk);
+  EXPECT_TRUE(r.msFatal.startsWith(S(u"作業ファイル(伝票一覧)の読込に失敗しました:"))) << r.msFatal.toStdString();
+}
+
+TEST_F(BookFixture, RebuildKeepsUnsavedChanges) {
+  WriteVoucherFile(Voucher(eds入金, 1, "1", S(u"現金"), S(u"売上"), 1000), "$1,A.DEN");
+  auto book = Open();
+  RIDDenpyo& saved = *book->Vouchers()[0];
+  saved.mrDp.mrMsi[0].mrK[0].myKingaku = saved.mrDp.mrMsi[0].mrK[1].myKingaku = 2000 * kMoneyScale;
+  saved.msDLStat.include(sds未登録);
+  Enter(*book, Voucher(eds出金, 2, "2", S(u"雑費"), S(u"現金"), 100));
+  prompt_.Answer(idNo);
+  EXPECT_FALSE(book->RebuildWorkFiles(true));
+  ASSERT_TRUE(book->RebuildWorkFiles(true));
+  EXPECT_EQ(prompt_.texts().last(), S(u"作業ファイルを再構築しますか"));
+  ASSERT_EQ(book->Vouchers().size(), 3u);
+  EXPECT_EQ(book->Vouchers()[0]->mrDp.mrMsi[0].mrK[0].myKingaku, 2000 * kMoneyScale);  // matched by name
+  EXPECT_EQ(book->Vouchers()[1]->msLI_DenNo, "2");                                    // unsaved new one appended
+  EXPECT_EQ(Current(*book, u"現金"), 1900);
+}
+
+TEST_F(BookFixture, RecalculationStopsOnEsc) {
+  WriteVoucherFile(Voucher(eds入金, 1, "1", S(u"現金"), S(u"売上"), 1000), "$1,A.DEN");
+  WriteVoucherFile(Voucher(eds入金, 2, "2", S(u"現金"), S(u"売上"), 10), "$2,A.DEN");
+  auto book = Open();
+  progress_.cancelAfter = progress_.steps + 1;
+  EXPECT_FALSE(book->RecalcGenZanExecute());
+  EXPECT_EQ(prompt_.texts().last(), S(u"Escキーにより処理を中断しました。"));
+  progress_.cancelAfter = -1;
+  progress_.cancelled = false;
+  EXPECT_TRUE(book->RecalcGenZanExecute());
+  EXPECT_EQ(Current(*book, u"現金"), 1010);
+  EXPECT_EQ(status_.texts.last(), S(u"残高の再計算を終了しました。"));
+}
+
+TEST(WorkFileLines, ListLineRoundTrip) {
+  RIDDenpyo e;
+  e.meLI_DenSyu = eds家計;
+  e.mtLI_ToriBi = EncodeDate(2025, 3, 1);
+  e.msLI_DenNo = "7";
+  e.msLI_SeiTeki = S(u"店 \"特売\", 食品");
+  e.myLI_合計 = 12345;
+  e.msFName = "$7,X.DEN";
+  e.msLI_UpdUName = S(u"山田");
+  e.mbFlag[1] = true;
+  e.msLI_SKamokuLst = {QStringList{S(u"食費"), "a\\b"}, QStringList{S(u"事業主借")}};
+  e.myLI_家計支出 = 12345;
+  e.mbLI_伝票イメFlg = true;
+  e.msLI_伝票イメ名Lst = "a.png\tb.png";
+  const QString line = DenLstLine(e);
+  EXPECT_EQ(line, S(u"3,2025/03/01,7,\"店 \"\"特売\"\", 食品\",1.2345,\"$7,X.DEN\",\"山田\",0,0,0,1,"
+                    u"\"食費\\ta\\\\b\",\"事業主借\",0,0,1.2345,0,1,\"a.png\\tb.png\""));
+  RIDDenpyo back;
+  bool older = true;
+  ParseDenLstLine(line, back, older);
+  EXPECT_FALSE(older);
+  EXPECT_EQ(DenLstLine(back), line);
+  EXPECT_EQ(back.msLI_SKamokuLst[0], (QStringList{S(u"食費"), "a\\b"}));
+  EXPECT_EQ(back.msLI_伝票イメ名Lst, "a.png\tb.png");
+}

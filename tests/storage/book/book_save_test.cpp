@@ -1,0 +1,122 @@
+#include "core/text_util.h"
+#include "storage/book/book_fixture.h"
+
+TEST_F(BookFixture, SavingOnlyTheNewInputRowWritesNoList) {
+  auto book = Open();
+  ASSERT_TRUE(book->SaveBook(false));
+  EXPECT_EQ(WorkFiles(), (QStringList{"$KGZANDAKA.DAT", "$KGZANDAKA1.DAT", "$KGZANUSER.DAT"}));
+  EXPECT_EQ(ReadAll(work_ + "/$KGZANUSER.DAT"), QByteArray("\xEF\xBB\xBF") + S(u"山田\r\n").toUtf8());
+  const QString balances = DecodeText(ReadAll(work_ + "/$KGZANDAKA.DAT"), ETextEncoding::Utf8);
+  EXPECT_TRUE(balances.startsWith(S(u"元入金\t0\t0\t0\r\n")));
+}
+
+TEST_F(BookFixture, SaveWritesVoucherFilesAndClearsState) {
+  auto book = Open();
+  RIDDenpyo& e = Enter(*book, Voucher(eds出金, 19, "12", S(u"消耗品費"), S(u"現金"), 1980));
+  ASSERT_TRUE(book->SaveBook(false));
+  EXPECT_EQ(e.msFName, "$12," + IntToBaseText(36, 20250319120000000ULL) + ".DEN");
+  EXPECT_FALSE(e.msDLStat.has(sds未登録));
+  EXPECT_EQ(ReadAll(den_ + "/" + e.msFName),
+            QByteArray("\xEF\xBB\xBF") + S(u"出\t2025/03/19\t12\t山田\t2025/03/19\t山田\t2025/03/19.00:00:00.0\r\n"
+                                           u"摘要\t消耗品費\t1980\t現金\t1980\r\n").toUtf8());
+  const RZandakaAl& cash = book->Balances().List(0)[book->Balances().ScanZandakaLst(S(u"現金"))];
+  EXPECT_EQ(cash.miNewUpdDen, 0);
+  EXPECT_FALSE(book->Modified());
+}
+
+TEST_F(BookFixture, InvalidatingAndDeletingMoveFilesAside) {
+  WriteVoucherFile(Voucher(eds出金, 1, "1", S(u"雑費"), S(u"現金"), 10), "$1,A.DEN");
+  WriteVoucherFile(Voucher(eds出金, 2, "2", S(u"雑費"), S(u"現金"), 20), "$2,B.DEN");
+  QDir(den_).mkdir("$1,A.FLDR");
+  WriteAll(den_ + "/$1,A.FLDR/r.jpg", "img");
+  QDir(den_).mkdir("$2,B.FLDR");
+  WriteAll(den_ + "/$2,B.FLDR/s.jpg", "img");
+  auto book = Open();
+  RIDDenpyo& invalid = *book->Vouchers()[0];
+  invalid.mbInvFlg = true;
+  invalid.msDLStat.include(sds未登録);
+  RIDDenpyo& deleted = *book->Vouchers()[1];
+  deleted.mbDelFlg = true;
+  ASSERT_TRUE(book->SaveBook(false));
+
+  EXPECT_TRUE(invalid.msFName.startsWith("J1,"));
+  EXPECT_TRUE(QFileInfo::exists(den_ + "/" + invalid.msFName));
+  EXPECT_TRUE(QFileInfo::exists(den_ + "/$1,A.BAK"));
+  EXPECT_FALSE(QFileInfo::exists(den_ + "/$1,A.DEN"));
+  EXPECT_TRUE(QFileInfo::exists(den_ + "/" + ChangeFileExt(invalid.msFName, ".FLDR") + "/r.jpg"));
+
+  EXPECT_TRUE(deleted.msFName.isEmpty());
+  EXPECT_TRUE(QFileInfo::exists(den_ + "/$2,B.BAK"));
+  EXPECT_TRUE(QFileInfo::exists(den_ + "/$2,B.FLDRBAK/s.jpg"));
+  const QString list = DecodeText(ReadAll(work_ + "/$DENLST.DAT"), ETextEncoding::Utf8);
+  EXPECT_EQ(list.count("\r\n"), 1);
+  EXPECT_FALSE(list.contains("$2,B"));
+  EXPECT_TRUE(prompt_.messages().isEmpty());
+}
+
+TEST_F(BookFixture, UncheckedVoucherBlocksSaving) {
+  auto book = Open();
+  struct Observer : BookObserver {
+    void ShowUnfinishedVoucher(RIDDenpyo& e) override { shown = &e; }
+    RIDDenpyo* shown = nullptr;
+  } observer;
+  book->SetObserver(&observer);
+  RIDDenpyo& draft = Enter(*book, Voucher(eds出金, 1, "1", S(u"雑費"), S(u"現金"), 10), SDLStat{sds未チェック});
+  EXPECT_FALSE(book->WriteDataExecute());
+  EXPECT_EQ(observer.shown, &draft);
+  EXPECT_EQ(prompt_.texts(), QStringList{S(u"編集の完了していない伝票が存在します。")});
+  EXPECT_EQ(status_.texts.last(), S(u"伝票保存処理の中断"));
+  EXPECT_TRUE(WorkFiles().isEmpty());
+}
+
+TEST_F(BookFixture, OpeningMismatchAsksBeforeSaving) {
+  auto book = Open();
+  book->SetOpeningBalanceCheck([] { return S(u"期首残高が一致しません。"); });
+  prompt_.Answer(idNo);
+  EXPECT_EQ(book->CheckBeforeSave(1), idNo);
+  EXPECT_EQ(prompt_.texts().last(), S(u"期首残高が一致しません。\r\nファイル生成処理を続行しますか"));
+  EXPECT_EQ(status_.texts.last(), S(u"ファイル生成処理の中断"));
+  EXPECT_EQ(book->CheckBeforeSave(0), idYes);  // the default answer is Yes
+}
+
+TEST_F(BookFixture, EscDuringSaveLeavesTheBookModified) {
+  auto book = Open();
+  Enter(*book, Voucher(eds出金, 1, "1", S(u"雑費"), S(u"現金"), 10));
+  progress_.cancelAfter = 0;
+  progress_.cancelled = true;
+  EXPECT_FALSE(book->SaveBook(false));
+  EXPECT_TRUE(book->Modified());
+  EXPECT_EQ(prompt_.texts().last(),
+            S(u"Escキーにより書き込み処理を中断しました。\r\n書き込みファイルが壊れている可能性があります。必ず再書き込みして下さい。"));
+  EXPECT_EQ(status_.texts.last(), S(u"処理中断!"));
+  progress_.cancelAfter = -1;
+  progress_.cancelled = false;
+  EXPECT_TRUE(book->SaveBook(false));
+}
+
+TEST_F(BookFixture, ProvisionalSaveWritesOnlyKarFiles) {
+  auto book = Open();
+  RIDDenpyo& e = Enter(*book, Voucher(eds出金, 1, "1", S(u"雑費"), S(u"現金"), 10));
+  e.mbKariJime = true;
+  ASSERT_TRUE(book->SaveBook(true));
+  EXPECT_EQ(WorkFiles(), (QStringList{"$DENLST.KAR", "$KGZANDAKA.KAR", "$KGZANDAKA1.KAR", "$KGZANUSER.KAR"}));
+  EXPECT_TRUE(e.msDLStat.has(sds未登録));
+  EXPECT_TRUE(e.msFName.isEmpty());
+  book->ClearWorkFiles(true, true);
+  EXPECT_TRUE(WorkFiles().isEmpty());
+}
+
+TEST_F(BookFixture, ReferenceModeWritesNothing) {
+  auto book = Open();
+  Enter(*book, Voucher(eds出金, 1, "1", S(u"雑費"), S(u"現金"), 10));
+  book->SetFolders({den_ + "/", work_ + "/", true});
+  EXPECT_FALSE(book->SaveBook(false));
+  EXPECT_TRUE(WorkFiles().isEmpty());
+}
+
+TEST_F(BookFixture, MissingNewInputRowIsAnInternalError) {
+  auto book = Open();
+  book->Vouchers().back()->msDLStat.exclude(sds新入力行);
+  EXPECT_THROW(book->SaveBook(false), ETallyoError);
+  EXPECT_THROW(book->CheckBeforeSave(0), ETallyoError);
+}
