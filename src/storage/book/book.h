@@ -124,6 +124,7 @@ class TBook {
   void SetKariJimeMode(bool on) { balances_.SetKariJimeMode(on); }
   bool ClearWorkFilesAtClose() const { return clearAtClose_; }
   void SetClearWorkFilesAtClose(bool on) { clearAtClose_ = on; }
+  bool BalancesStale() const { return balancesStale_; }
   bool ImagesCopied() const { return imagesCopied_; }
   void SetImagesCopied(bool on) { imagesCopied_ = on; }
 
@@ -138,6 +139,7 @@ class TBook {
   bool WriteWorkFiles(bool provisional, QString& failedPath, QString& error, bool& escaped);
   bool WriteVoucherEntry(RIDDenpyo& entry, QString& failedPath, QString& error);
   bool SaveLedgerItems(QString& failedPath, QString& error, bool& escaped);
+  void MoveDeletedAside(RIDDenpyo& entry);
   QString WorkPath(const QString& name) const;
 
   IPrompt& prompt_;
@@ -164,6 +166,7 @@ class TBook {
   bool olderListForm_ = false;
   bool fullListRead_ = false;
   bool balancesRead_ = false;
+  bool balancesStale_ = false;  // a recalculation was stopped midway
   bool clearAtClose_ = false;
   bool imagesCopied_ = false;
   TDateTime latestRefDate_ = 0;

@@ -208,6 +208,7 @@ RBookResult TBook::OpenBook(bool firstRun, bool rebuild) {
 
   balances_.Reset();
   balancesRead_ = false;
+  balancesStale_ = false;
   if (!rebuild) {
     r = LoadBalanceFiles();
     if (!r.mbOk) return r;
@@ -270,6 +271,7 @@ bool TBook::RecalcGenZanExecute() {
       prompt_.ShowMessage(QStringLiteral("Escキーにより処理を中断しました。"), mb::IconWarning);
       status_.ShowStatus(QStringLiteral("処理中断!"), EStatusStyle::Highlighted);
       progress_.End(ersAbort);
+      balancesStale_ = true;
       observer_->BalancesChanged();
       return false;
     }
@@ -288,6 +290,7 @@ bool TBook::RecalcGenZanExecute() {
                             false);
   }
   fullListRead_ = true;
+  balancesStale_ = false;
   progress_.End(ersProcessEnd);
   observer_->VoucherListChanged();
   observer_->BalancesChanged();

@@ -36,6 +36,19 @@ void MoveImageFolder(const QString& folder, const QString& oldName, const QStrin
   QDir().rename(from, to);
 }
 
+bool FitsAnsi(const QString& text) {
+  return DecodeText(EncodeText(text, ETextEncoding::Ansi), ETextEncoding::Ansi) == text;
+}
+
+// The UTF-8 name of an older file name: "#" becomes "$", "I" becomes "J".
+QString Utf8NameOf(const QString& name) {
+  switch (DenFileKind(name)) {
+    case EDenFileKind::ValidAnsi: return QLatin1Char('$') + name.mid(1);
+    case EDenFileKind::InvalidAnsi: return QLatin1Char('J') + name.mid(1);
+    default: return QLatin1Char('$') + name;
+  }
+}
+
 }  // namespace
 
 int TBook::CheckBeforeSave(int purpose, const QString& ledgerYear) {
@@ -77,9 +90,16 @@ bool TBook::WriteVoucherEntry(RIDDenpyo& e, QString& failedPath, QString& error)
   }
   if (oldName.isEmpty() || classMismatch) e.msFName = MakeDenFileName(folder, e.msLI_DenNo, e.mbInvFlg);
   ETextEncoding enc;
+  const QString text = DenpyoToText(e.mrDp);
+  if (DenFileEncoding(e.msFName) == ETextEncoding::Ansi && !FitsAnsi(text)) {
+    // The older encoding cannot hold the text: keep every character by
+    // moving the voucher to the UTF-8 form of its name.
+    BackupExisting(JoinPath(folder, e.msFName));
+    e.msFName = Utf8NameOf(e.msFName);
+  }
   const QString path = DenFileForWrite(folder, e.msFName, enc);
   BackupExisting(path);
-  if (!WriteTextFile(path, enc, DenpyoToText(e.mrDp), &error)) {
+  if (!WriteTextFile(path, enc, text, &error)) {
     failedPath = path;
     return false;
   }
@@ -89,22 +109,38 @@ bool TBook::WriteVoucherEntry(RIDDenpyo& e, QString& failedPath, QString& error)
   return true;
 }
 
+// The work files are written under temporary names and renamed into place
+// only when the whole save succeeded, the voucher list last: a save stopped
+// midway leaves no voucher list file, so the next start rebuilds from the
+// voucher files instead of trusting work files that disagree with them.
 bool TBook::WriteWorkFiles(bool provisional, QString& failedPath, QString& error, bool& escaped) {
   const QString dir = folders_.msWorkDir;
-  ETextEncoding enc;
+  QVector<QPair<QString, QString>> pending;  // temporary path -> final path
+  auto discard = [&pending] {
+    for (const auto& p : pending) QFile::remove(p.first);
+  };
   auto write = [&](const QString& name, const QString& text) {
+    ETextEncoding enc;
     const QString path = DataFileForWrite(dir, name, enc, folders_.mbRefMode);
-    if (WriteTextFile(path, enc, text, &error)) return true;
+    const QString temp = path + QStringLiteral(".TMP");
+    pending.push_back({temp, path});
+    if (WriteTextFile(temp, enc, text, &error)) return true;
     failedPath = path;
+    return false;
+  };
+  auto fail = [&] {
+    discard();
     return false;
   };
 
   QString users;
   for (int u = 1; u < balances_.UserCount(); ++u) users += FlattenField(balances_.Users()[u]) + kCrLf;
-  if (!write(WorkFileName(kZanUserName, provisional), users)) return false;
+  if (!write(WorkFileName(kZanUserName, provisional), users)) return fail();
 
-  for (int u = 0; u < balances_.UserCount(); ++u) {
-    if (EscPressed()) return escaped = true, false;
+  // Balances left half-computed by a stopped recalculation are not stored:
+  // without them the next start recalculates from the voucher list.
+  for (int u = 0; u < balances_.UserCount() && !balancesStale_; ++u) {
+    if (EscPressed()) return escaped = true, fail();
     QString text;
     for (RZandakaAl& row : balances_.List(u)) {
       row.mrZ.msSKamoku = accounts_.SLS(row.mrZ.msSKamoku);
@@ -112,38 +148,52 @@ bool TBook::WriteWorkFiles(bool provisional, QString& failedPath, QString& error
       z.msSKamoku = row.mrZ.msSKamoku;
       text += BalanceLineOf(z) + kCrLf;
     }
-    if (!write(BalanceFileName(u, provisional), text)) return false;
+    if (!write(BalanceFileName(u, provisional), text)) return fail();
   }
 
-  if (vouchers_.size() <= 1) return true;
-  status_.ShowStatus(QStringLiteral("データ保存中 (Escキーで処理中断)"), EStatusStyle::Normal);
-  progress_.Start(ersSaving, static_cast<int>(vouchers_.size()) - 1);
   QString list;
+  if (vouchers_.size() > 1) {
+    status_.ShowStatus(QStringLiteral("データ保存中 (Escキーで処理中断)"), EStatusStyle::Normal);
+    progress_.Start(ersSaving, static_cast<int>(vouchers_.size()) - 1);
+  }
   for (size_t i = 0; i + 1 < vouchers_.size(); ++i) {
     progress_.Step(static_cast<int>(i) + 1);
-    if (EscPressed()) return escaped = true, false;
+    if (EscPressed()) return escaped = true, fail();
     RIDDenpyo& e = *vouchers_[i];
     if (e.mbDelFlg) {
-      if (provisional) continue;
-      if (!e.msFName.isEmpty()) {
-        const QString path = JoinPath(folders_.msDenpyoDir, e.msFName);
-        BackupExisting(path);
-        const QString images = ChangeFileExt(path, QStringLiteral(".FLDR"));
-        if (QFileInfo(images).isDir()) {
-          const QString aside = ChangeFileExt(path, QStringLiteral(".FLDRBAK"));
-          if (QFileInfo::exists(aside)) QDir(aside).removeRecursively();
-          QDir().rename(images, aside);
-        }
-        e.msFName.clear();
-      }
+      if (!provisional) MoveDeletedAside(e);
       continue;
     }
     if (!provisional && e.msDLStat.has(sds未登録)) {
-      if (!WriteVoucherEntry(e, failedPath, error)) return false;
+      if (!WriteVoucherEntry(e, failedPath, error)) return fail();
     }
     if (!provisional || e.mbKariJime) list += DenLstLine(e) + kCrLf;
   }
-  return write(WorkFileName(kDenLstName, provisional), list);
+  if (vouchers_.size() > 1 && !write(WorkFileName(kDenLstName, provisional), list)) return fail();
+  if (!provisional && !SaveLedgerItems(failedPath, error, escaped)) return fail();
+
+  for (const auto& p : pending) {
+    if (QFileInfo::exists(p.second)) QFile::remove(p.second);
+    if (!QFile::rename(p.first, p.second)) {
+      failedPath = p.second;
+      error = QStringLiteral("cannot rename ") + p.first;
+      return fail();
+    }
+  }
+  return true;
+}
+
+void TBook::MoveDeletedAside(RIDDenpyo& e) {
+  if (e.msFName.isEmpty()) return;
+  const QString path = JoinPath(folders_.msDenpyoDir, e.msFName);
+  BackupExisting(path);
+  const QString images = ChangeFileExt(path, QStringLiteral(".FLDR"));
+  if (QFileInfo(images).isDir()) {
+    const QString aside = ChangeFileExt(path, QStringLiteral(".FLDRBAK"));
+    if (QFileInfo::exists(aside)) QDir(aside).removeRecursively();
+    QDir().rename(images, aside);
+  }
+  e.msFName.clear();
 }
 
 bool TBook::SaveLedgerItems(QString& failedPath, QString& error, bool& escaped) {
@@ -196,7 +246,6 @@ bool TBook::SaveBook(bool provisional) {
       prompt_.ShowMessage(QStringLiteral("フォルダ作成に失敗しました:") + folders_.msWorkDir, mb::IconError);
     } else {
       ok = WriteWorkFiles(provisional, failedPath, error, escaped);
-      if (ok && !provisional) ok = SaveLedgerItems(failedPath, error, escaped);
     }
   } catch (const ETallyoError&) {
     progress_.End(ersErr);

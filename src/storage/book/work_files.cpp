@@ -25,15 +25,6 @@ QString Flag(bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); }
 // A text field of the list line: one line, quoted.
 QString Quoted(const QString& text) { return QuoteCsvText(FlattenField(text)); }
 
-// The voucher number is written as it is, so that older readers keep
-// working, unless it holds a comma or a double quote, which would break the
-// line: then it is quoted like the other text fields (readers unquote it).
-QString NumberField(const QString& number) {
-  const QString flat = FlattenField(number);
-  if (flat.contains(u',') || flat.contains(u'"')) return QuoteCsvText(flat);
-  return flat;
-}
-
 int StrictInt(const QString& field, const char* what) {
   bool ok = false;
   const int v = field.trimmed().toInt(&ok);
@@ -61,7 +52,7 @@ QString DenLstLine(const RIDDenpyo& e) {
   const QStringList fields = {
       QString::number(static_cast<int>(e.meLI_DenSyu)),
       DateToStrYMD(e.mtLI_ToriBi),
-      NumberField(e.msLI_DenNo),
+      Quoted(e.msLI_DenNo),  // quoted so that a "," or '"' in a number keeps the line whole
       Quoted(e.msLI_SeiTeki),
       CurrToStr(e.myLI_合計),
       Quoted(e.msFName),

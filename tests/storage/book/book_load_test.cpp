@@ -138,7 +138,7 @@ TEST(WorkFileLines, ListLineRoundTrip) {
   e.mbLI_伝票イメFlg = true;
   e.msLI_伝票イメ名Lst = "a.png\tb.png";
   const QString line = DenLstLine(e);
-  EXPECT_EQ(line, S(u"3,2025/03/01,7,\"店 \"\"特売\"\", 食品\",1.2345,\"$7,X.DEN\",\"山田\",0,0,0,1,"
+  EXPECT_EQ(line, S(u"3,2025/03/01,\"7\",\"店 \"\"特売\"\", 食品\",1.2345,\"$7,X.DEN\",\"山田\",0,0,0,1,"
                     u"\"食費\\ta\\\\b\",\"事業主借\",0,0,1.2345,0,1,\"a.png\\tb.png\""));
   RIDDenpyo back;
   bool older = true;

@@ -89,6 +89,9 @@ TEST_F(BookFixture, EscDuringSaveLeavesTheBookModified) {
   EXPECT_EQ(prompt_.texts().last(),
             S(u"Escキーにより書き込み処理を中断しました。\r\n書き込みファイルが壊れている可能性があります。必ず再書き込みして下さい。"));
   EXPECT_EQ(status_.texts.last(), S(u"処理中断!"));
+  // Nothing the next start would trust: no list file, no half-written files.
+  EXPECT_FALSE(WorkFiles().contains("$DENLST.DAT"));
+  EXPECT_TRUE(WorkFiles().filter(".TMP").isEmpty());
   progress_.cancelAfter = -1;
   progress_.cancelled = false;
   EXPECT_TRUE(book->SaveBook(false));
@@ -119,4 +122,49 @@ TEST_F(BookFixture, MissingNewInputRowIsAnInternalError) {
   book->Vouchers().back()->msDLStat.exclude(sds新入力行);
   EXPECT_THROW(book->SaveBook(false), ETallyoError);
   EXPECT_THROW(book->CheckBeforeSave(0), ETallyoError);
+}
+
+TEST_F(BookFixture, StoppedRecalculationIsNotStoredAsValid) {
+  WriteVoucherFile(Voucher(eds入金, 1, "1", S(u"現金"), S(u"売上"), 1000), "$1,A.DEN");
+  WriteVoucherFile(Voucher(eds入金, 2, "2", S(u"現金"), S(u"売上"), 10), "$2,A.DEN");
+  {
+    auto book = Open();
+    progress_.cancelAfter = progress_.steps + 1;
+    EXPECT_FALSE(book->RecalcGenZanExecute());
+    progress_.cancelAfter = -1;
+    progress_.cancelled = false;
+    ASSERT_TRUE(book->SaveBook(false));
+    EXPECT_TRUE(WorkFiles().filter("KGZANDAKA").isEmpty());
+  }
+  auto book = Open();  // the list without balances: recalculated at start
+  EXPECT_EQ(prompt_.texts(), QStringList{S(u"残高の再計算後、起動します。")});
+  EXPECT_EQ(Current(*book, u"現金"), 1010);
+}
+
+TEST_F(BookFixture, TextTheOlderEncodingCannotHoldMovesToUtf8) {
+  WriteVoucherFile(Voucher(eds出金, 1, "1", S(u"雑費"), S(u"現金"), 10), "#1,A.DEN");
+  WriteVoucherFile(Voucher(eds出金, 2, "2", S(u"雑費"), S(u"現金"), 10), "#2,B.DEN");
+  auto book = Open();
+  RIDDenpyo& e = *book->Vouchers()[0];
+  RIDDenpyo& f = *book->Vouchers()[1];
+  e.mrDp.mrMsi[0].msTekiyo = S(u"𠮷野家 😀");
+  f.mrDp.mrMsi[0].msTekiyo = S(u"髙島屋 ①");  // both held by the older encoding
+  e.msDLStat.include(sds未登録);
+  f.msDLStat.include(sds未登録);
+  ASSERT_TRUE(book->SaveBook(false));
+  EXPECT_EQ(e.msFName, "$1,A.DEN");
+  EXPECT_TRUE(QFileInfo::exists(den_ + "/#1,A.BAK"));
+  EXPECT_FALSE(QFileInfo::exists(den_ + "/#1,A.DEN"));
+  EXPECT_TRUE(DecodeText(ReadAll(den_ + "/$1,A.DEN"), ETextEncoding::Utf8).contains(S(u"𠮷野家 😀")));
+  EXPECT_EQ(f.msFName, "#2,B.DEN");
+  EXPECT_TRUE(DecodeText(ReadAll(den_ + "/#2,B.DEN"), ETextEncoding::Ansi).contains(S(u"髙島屋 ①")));
+}
+
+TEST_F(BookFixture, DeletedBeforeItsFirstSaveChangesNoBalance) {
+  auto book = Open();
+  RIDDenpyo& e = Enter(*book, Voucher(eds入金, 1, "1", S(u"現金"), S(u"売上"), 1000));
+  e.mbDelFlg = true;
+  ASSERT_TRUE(book->RecalcGenZanExecute());
+  EXPECT_EQ(Current(*book, u"現金"), 0);
+  EXPECT_EQ(book->Balances().List(0)[book->Balances().ScanZandakaLst(S(u"現金"))].miNewUpdDen, 0);
 }
