@@ -55,7 +55,7 @@ class TCalcBudget {
   TCalcLimit limit_;
   std::atomic<bool>& cancel_;
   QElapsedTimer clock_;
-  qint64 lastInputMs_ = 0;
+  qint64 lastInputMs_ = -kProgressIntervalMs;  // the first check processes input
   TCalcBudget* previous_ = nullptr;
 };
 

@@ -156,6 +156,7 @@ TToken ClsParseBase::NextToken() {
     } else {
       ++liAt;
       t = Make(c.unicode(), start);
+      if (c == u'\n') t.len = 0;  // nothing visible to mark
     }
   }
   liLastKind = t.kind;
