@@ -1,0 +1,76 @@
+// tallyo-cli balances, list, rebuild and check: the open book, headless.
+#include "cli/open_book.h"
+#include "core/dates.h"
+#include "core/numbers.h"
+
+namespace {
+
+QString OneDir(CliArgs& args, const char* usage) {
+  const QStringList pos = args.Positionals();
+  if (pos.size() != 1) throw CliUserError(QStringLiteral("usage: tallyo-cli ") + QString::fromUtf8(usage));
+  return pos[0];
+}
+
+int Balances(CliArgs& args) {
+  const QString work = args.TakeValue(QStringLiteral("--work"));
+  const QString user = args.TakeValue(QStringLiteral("--user"));
+  const QString dir = OneDir(args, "balances DIR [--work WORKDIR] [--user NAME]");
+  auto cli = OpenCliBook(dir, work);
+  const TBalanceLists& b = cli->book->Balances();
+  int index = 0;
+  if (!user.isEmpty()) {
+    index = b.Users().indexOf(user);
+    if (index <= 0) throw CliUserError(QStringLiteral("入力者の残高がありません: ") + user);
+  }
+  for (const RZandakaAl& row : b.List(index)) {
+    PrintOut(row.mrZ.msSKamoku + QLatin1Char('\t') + CurrToStr(row.mrZ.myKisyuZan) + QLatin1Char('\t') +
+             CurrToStr(row.mrZ.myGenZan));
+  }
+  return kExitOk;
+}
+
+int List(CliArgs& args) {
+  const QString work = args.TakeValue(QStringLiteral("--work"));
+  const QString dir = OneDir(args, "list DIR [--work WORKDIR]");
+  auto cli = OpenCliBook(dir, work);
+  for (const auto& e : cli->book->Vouchers()) {
+    if (e->msDLStat.has(sds新入力行)) continue;
+    PrintOut(DenSyuToStr(e->meLI_DenSyu) + QLatin1Char('\t') + DateToStrYMD(e->mtLI_ToriBi) + QLatin1Char('\t') +
+             e->msLI_DenNo + QLatin1Char('\t') + CurrToStr(e->myLI_合計) + QLatin1Char('\t') + e->msFName);
+  }
+  return kExitOk;
+}
+
+int Rebuild(CliArgs& args) {
+  const QString work = args.TakeValue(QStringLiteral("--work"));
+  const QString dir = OneDir(args, "rebuild DIR --work WORKDIR");
+  if (work.isEmpty()) throw CliUserError(QStringLiteral("usage: tallyo-cli rebuild DIR --work WORKDIR"));
+  auto cli = OpenCliBook(dir, work, true);
+  if (!cli->book->SaveBook(false)) throw CliUserError(QStringLiteral("作業ファイルを書き込めませんでした: ") + work);
+  PrintOut(QStringLiteral("作業ファイルを再構築しました。"));
+  return kExitOk;
+}
+
+int Check(CliArgs& args) {
+  const QString work = args.TakeValue(QStringLiteral("--work"));
+  const QString dir = OneDir(args, "check DIR [--work WORKDIR]");
+  auto cli = OpenCliBook(dir, work);
+  TBook& book = *cli->book;
+  // Read every voucher so that missing or unreadable files are found.
+  int unreadable = 0;
+  for (auto& e : book.Vouchers()) {
+    if (e->msDLStat.has(sds新入力行) || e->mbDelFlg) continue;
+    if (!book.EnsureRead(*e)) ++unreadable;
+  }
+  const int answer = book.CheckBeforeSave(0);
+  if (answer != idYes || unreadable > 0) return kExitUser;
+  PrintOut(QStringLiteral("OK"));
+  return kExitOk;
+}
+
+}  // namespace
+
+TALLYO_CLI_COMMAND("balances", "balances DIR [--work WORKDIR] [--user NAME]  opening and current balances", Balances);
+TALLYO_CLI_COMMAND("list", "list DIR [--work WORKDIR]    the vouchers of the book", List);
+TALLYO_CLI_COMMAND("rebuild", "rebuild DIR --work WORKDIR   rebuild and write the work files", Rebuild);
+TALLYO_CLI_COMMAND("check", "check DIR [--work WORKDIR]   check the book is complete before a save", Check);

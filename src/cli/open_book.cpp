@@ -1,0 +1,27 @@
+#include "cli/open_book.h"
+
+#include <QFileInfo>
+
+#include "storage/book/folders.h"
+
+QString CliInputUserName() {
+  const QString user = qEnvironmentVariable("USER");
+  return user.isEmpty() ? QStringLiteral("UnknownUser") : user;
+}
+
+std::unique_ptr<CliBook> OpenCliBook(const QString& dir, const QString& workDir, bool rebuild) {
+  if (!QFileInfo(dir).isDir()) throw CliUserError(QStringLiteral("伝票フォルダが存在しません: ") + dir);
+  auto cli = std::make_unique<CliBook>();
+  cli->accounts.InitLst(ekk一般用);
+  cli->book = std::make_unique<TBook>(cli->prompt, cli->status, cli->progress, cli->accounts, cli->aite);
+  const QString work = workDir.isEmpty() ? cli->noWork.filePath(QStringLiteral("work")) : workDir;
+  cli->book->SetFolders({FolderSetting(dir), FolderSetting(work), false});
+  cli->book->SetInputUserName(CliInputUserName());
+  const RBookResult r = cli->book->OpenBook(false, rebuild);
+  if (!r.mbOk) throw CliUserError(r.msFatal);
+  if (!rebuild) {
+    const RBookResult post = cli->book->PostLoad();
+    if (!post.mbOk) throw CliUserError(post.msFatal);
+  }
+  return cli;
+}

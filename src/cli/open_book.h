@@ -1,0 +1,25 @@
+// Opening a book for a command, as the program's start does.
+#pragma once
+
+#include <QTemporaryDir>
+#include <memory>
+
+#include "cli/command.h"
+#include "storage/book/book.h"
+
+struct CliBook {
+  CliPrompt prompt;
+  NullStatus status;
+  NullProgress progress;
+  TKamokuLst accounts;
+  KamokuAiteMap aite;
+  QTemporaryDir noWork;  // stands in for a missing work folder
+  std::unique_ptr<TBook> book;
+};
+
+// Opens the book of voucher folder dir with the work files of workDir when
+// given (else reading every voucher file). rebuild ignores the work files.
+// Throws CliUserError with the program's message when the load fails.
+std::unique_ptr<CliBook> OpenCliBook(const QString& dir, const QString& workDir, bool rebuild = false);
+// The input-user name of this process: the logon user.
+QString CliInputUserName();
