@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include "platform/profile_file.h"
+#include "storage/reopen_list.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+TEST(ReopenList, PushPutsTheFolderFirstWithoutDuplicatesAndKeepsFive) {
+  struct Case {
+    QStringList before;
+    QString folder;
+    QStringList after;
+  } cases[] = {
+      {{}, "/b/1/", {"/b/1/"}},
+      {{"/b/1/", "/b/2/"}, "/b/3/", {"/b/3/", "/b/1/", "/b/2/"}},
+      {{"/b/1/", "/b/2/", "/b/3/"}, "/b/2/", {"/b/2/", "/b/1/", "/b/3/"}},
+      {{"/b/1/", "/b/2/"}, "/b/2", {"/b/2", "/b/1/"}},  // the same folder without its separator
+      {{"/b/1/", "/b/2/", "/b/3/", "/b/4/", "/b/5/"}, "/b/6/", {"/b/6/", "/b/1/", "/b/2/", "/b/3/", "/b/4/"}},
+      {{"/b/1/", "/b/2/", "/b/3/", "/b/4/", "/b/5/"}, "/b/5/", {"/b/5/", "/b/1/", "/b/2/", "/b/3/", "/b/4/"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(PushReopen(c.before, c.folder), c.after) << c.folder.toStdString();
+}
+
+TEST(ReopenList, RoundTripsThroughTheSettingsFile) {
+  QTemporaryDir dir;
+  TProfileFile settings(dir.path(), "TALLYO.INI");
+  const QStringList list{QStringLiteral("/共有/2024年/"), "/b/2/"};
+  ASSERT_TRUE(WriteReopenList(settings, "PC1", list));
+  EXPECT_EQ(settings.ReadString("PC1", "REOPEN_STARTREF1"), QStringLiteral("/共有/2024年/"));
+  EXPECT_EQ(settings.ReadString("PC1", "REOPEN_STARTREF3", "(none)"), "");
+  EXPECT_EQ(ReadReopenList(TProfileFile(dir.path(), "TALLYO.INI"), "PC1"), list);
+  // A shorter list clears the keys it no longer uses.
+  ASSERT_TRUE(WriteReopenList(settings, "PC1", {"/b/9/"}));
+  EXPECT_EQ(ReadReopenList(settings, "PC1"), QStringList{"/b/9/"});
+}
+
+TEST(ReopenList, TextsOfTheMenuAndTheReferenceCommand) {
+  EXPECT_EQ(ReopenMenuCaption(0, "/b/1/"), "&1 - /b/1/");
+  EXPECT_EQ(ReopenMenuCaption(4, "/b/5/"), "&5 - /b/5/");
+  EXPECT_EQ(InvalidRefFolderMsg("/x/"), QStringLiteral("無効な伝票フォルダです。\r\n[/x/]"));
+  EXPECT_EQ(RefCaption("Tallyo", "/b/1/"), QStringLiteral("Tallyo - 参照[/b/1/]"));
+}
+
+TEST(ReopenList, AVoucherFolderHoldsTheAccountFileInEitherForm) {
+  QTemporaryDir current, older, none;
+  WriteAll(current.filePath("$KAMOKU.DAT"), "");
+  WriteAll(older.filePath("KAMOKU.DAT"), "");
+  WriteAll(none.filePath("$a,1.DEN"), "");
+  EXPECT_TRUE(IsVoucherFolder(current.path()));
+  EXPECT_TRUE(IsVoucherFolder(older.path()));
+  EXPECT_FALSE(IsVoucherFolder(none.path()));
+  EXPECT_FALSE(IsVoucherFolder(none.filePath("missing")));
+}
+
+}  // namespace
