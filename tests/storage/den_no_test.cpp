@@ -231,11 +231,13 @@ TEST_F(DenNoTest, LockedDrawsAcrossProcessesNeverRepeat) {
   EXPECT_EQ(Counter(), QString::number(kProcesses * kEach + 1));
 }
 
-int DeadPid() {
+qint64 DeadPid() {
   QProcess p;
   p.start("true", {});
+  p.waitForStarted();
+  const qint64 pid = p.processId();  // 0 once it has finished
   p.waitForFinished();
-  return static_cast<int>(p.processId());
+  return pid;
 }
 
 TEST_F(DenNoTest, StaleLockIsTakenOver) {
@@ -252,7 +254,8 @@ TEST_F(DenNoTest, StaleLockIsTakenOver) {
     prompt_.clear();
     SetCounter("20");
     TIniDenNo no(Dir(), prompt_);
-    no.SetLockTimes(1000ms, 3000ms);
+    // Long enough that only a judgement of staleness ends the wait in time.
+    no.SetLockTimes(c.old ? 1000ms : 600000ms, 20000ms);
     WriteAll(no.LockPath(), c.content);
     if (c.old) {
       QFile f(no.LockPath());
