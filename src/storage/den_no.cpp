@@ -160,37 +160,44 @@ QString TIniDenNo::Draw() {
     if (!c.value) recover();
   }
 
-  std::optional<TDrawLock> lock;
-  if (!referenceMode_) {
-    lock.emplace(LockPath(), staleTime_, lockWait_);
-    if (!lock->Locked()) {
+  if (referenceMode_) {
+    RCounter c = ReadCounter(TProfileFile(lsIniDir, kBookSettingsName, true));
+    std::optional<qint64> next = UsableValue(c, c.value ? false : recover().has_value());
+    return QString::number(next ? *next : recover().value_or(1));
+  }
+
+  // The user is told only once the lock is released: a message left open
+  // must not hold up the other users' draws.
+  qint64 next = 1;
+  bool recoveredNow = false;
+  QString writeError;
+  {
+    TDrawLock lock(LockPath(), staleTime_, lockWait_);
+    if (!lock.Locked()) {
       prompt_.ShowMessage(QStringLiteral("伝票番号のロックファイルを確保できません:") + LockPath() + kCrLf + u'(' +
-                              lock->Reason() + u')' + kCrLf + QStringLiteral("ロックせずに採番します。"),
+                              lock.Reason() + u')' + kCrLf + QStringLiteral("ロックせずに採番します。"),
                           mb::OK | mb::IconWarning);
     }
-  }
-
-  TProfileFile ini(lsIniDir, kBookSettingsName, referenceMode_);
-  RCounter c = ReadCounter(ini);
-  std::optional<qint64> next = UsableValue(c, c.value ? false : recover().has_value());
-  if (!next) {
-    next = recover().value_or(1);
-    if (!referenceMode_) {
-      prompt_.ShowMessage(QStringLiteral("伝票番号(SEC_DEN_NO)が読み取れません:") + SettingsPath() + kCrLf +
-                              QStringLiteral("登録済みの伝票番号の次の番号 %1 から採番し直します。").arg(*next),
-                          mb::OK | mb::IconWarning);
+    TProfileFile ini(lsIniDir, kBookSettingsName);
+    RCounter c = ReadCounter(ini);
+    std::optional<qint64> usable = UsableValue(c, c.value ? false : recover().has_value());
+    recoveredNow = !usable;
+    next = usable ? *usable : recover().value_or(1);
+    if (next == std::numeric_limits<qint64>::max()) {
+      writeError = QStringLiteral("伝票番号が上限に達しました");
+    } else if (!ini.WriteInt64(kBookSettingsSection, kDenNoKey, next + 1)) {
+      writeError = ini.LastError();
     }
   }
-  if (referenceMode_) return QString::number(*next);
-
-  if (*next == std::numeric_limits<qint64>::max()) {
-    ShowWriteError(QStringLiteral("伝票番号が上限に達しました"));
-  } else if (!ini.WriteInt64(kBookSettingsSection, kDenNoKey, *next + 1)) {
-    // The number is still the best one to hand out; "1" would surely be a
-    // number in use.
-    ShowWriteError(ini.LastError());
+  if (recoveredNow) {
+    prompt_.ShowMessage(QStringLiteral("伝票番号(SEC_DEN_NO)が読み取れません:") + SettingsPath() + kCrLf +
+                            QStringLiteral("登録済みの伝票番号の次の番号 %1 から採番し直します。").arg(next),
+                        mb::OK | mb::IconWarning);
   }
-  return QString::number(*next);
+  // After a failed write the number is still the best one to hand out; "1"
+  // would surely be a number in use.
+  if (!writeError.isEmpty()) ShowWriteError(writeError);
+  return QString::number(next);
 }
 
 QString TIniDenNo::KeepNo() {
@@ -207,13 +214,17 @@ void TIniDenNo::CancelNo() {
   std::optional<qint64> heldNo = PlainNumber(held);
   if (!heldNo || *heldNo == std::numeric_limits<qint64>::max()) return;
 
-  TDrawLock lock(LockPath(), staleTime_, lockWait_);
-  TProfileFile ini(lsIniDir, kBookSettingsName);
-  RCounter c = ReadCounter(ini);
-  if (c.value != *heldNo + 1) return;  // someone drew a number since
-  if (!ini.WriteInt64(kBookSettingsSection, kDenNoKey, *heldNo)) {
+  QString error;
+  {
+    TDrawLock lock(LockPath(), staleTime_, lockWait_);
+    TProfileFile ini(lsIniDir, kBookSettingsName);
+    RCounter c = ReadCounter(ini);
+    if (c.value != *heldNo + 1) return;  // someone drew a number since
+    if (!ini.WriteInt64(kBookSettingsSection, kDenNoKey, *heldNo)) error = ini.LastError();
+  }
+  if (!error.isEmpty()) {
     prompt_.ShowMessage(QStringLiteral("INIファイルの書き込みに失敗しました(r):") + SettingsPath() + kCrLf + u'(' +
-                            ini.LastError() + u')',
+                            error + u')',
                         mb::OK | mb::IconError);
   }
 }
@@ -221,9 +232,13 @@ void TIniDenNo::CancelNo() {
 bool TIniDenNo::SetCounter(qint64 next) {
   FlushNo();
   if (lsIniDir.isEmpty() || referenceMode_) return false;
-  TDrawLock lock(LockPath(), staleTime_, lockWait_);
-  TProfileFile ini(lsIniDir, kBookSettingsName);
-  if (ini.WriteInt64(kBookSettingsSection, kDenNoKey, next)) return true;
-  ShowWriteError(ini.LastError());
+  QString error;
+  {
+    TDrawLock lock(LockPath(), staleTime_, lockWait_);
+    TProfileFile ini(lsIniDir, kBookSettingsName);
+    if (ini.WriteInt64(kBookSettingsSection, kDenNoKey, next)) return true;
+    error = ini.LastError();
+  }
+  ShowWriteError(error);
   return false;
 }

@@ -172,6 +172,22 @@ TEST_F(DenNoTest, UnreadableCounterRecoversFromTheHighestVoucherNumber) {
   }
 }
 
+// A settings file that cannot be read or written (here a folder in its
+// place) still gives a number that is not in use, and says why.
+TEST_F(DenNoTest, ACounterThatCannotBeWrittenIsReportedAndNoNumberInUseIsGiven) {
+  AddVoucher(QStringLiteral("$b,2.DEN"), QStringLiteral("41"));
+  ASSERT_TRUE(QDir(Dir()).mkdir(QStringLiteral("%DEN.INI")));
+  TIniDenNo no(Dir(), prompt_);
+  EXPECT_EQ(no.GetNo(), "42");
+  const QStringList texts = prompt_.texts();
+  ASSERT_EQ(texts.size(), 2);
+  EXPECT_TRUE(texts[0].startsWith(QStringLiteral("伝票番号(SEC_DEN_NO)が読み取れません:"))) << texts[0].toStdString();
+  EXPECT_TRUE(texts[1].startsWith(QStringLiteral("INIファイルの書き込みに失敗しました:") + Ini().CurrentPath() + "\r\n("))
+      << texts[1].toStdString();
+  EXPECT_TRUE(texts[1].endsWith(u')'));
+  EXPECT_EQ(prompt_.messages()[1].flags & mb::IconMask, mb::IconError);
+}
+
 TEST_F(DenNoTest, HighestNumberCountsOnlyPlainNumbersOfEveryVoucherFile) {
   EXPECT_EQ(HighestDenNoInFolder(Dir()), std::nullopt);
   AddVoucher(QStringLiteral("$a,1.DEN"), QStringLiteral("5"));
