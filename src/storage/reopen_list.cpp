@@ -55,3 +55,28 @@ QString InvalidRefFolderMsg(const QString& folder) {
 QString RefCaption(const QString& defaultCaption, const QString& folder) {
   return defaultCaption + QStringLiteral(" - 参照[") + folder + u']';
 }
+
+QString StartRefFailedMsg(const QString& folder) {
+  return QStringLiteral("伝票の参照を開始できません。\r\n[") + folder + u']';
+}
+
+EStartRefResult StartRefFolder(const QString& folder, QStringList& reopenList, const RStartRef& how,
+                               const TRefProcessRegistry& registry, IPrompt& prompt,
+                               const std::function<std::optional<qint64>(const RProcessStart&)>& start) {
+  if (!IsVoucherFolder(folder)) {
+    prompt.ShowMessage(InvalidRefFolderMsg(folder), mb::OK | mb::IconWarning);
+    return EStartRefResult::Refused;
+  }
+  if (std::optional<RRefProcess> running = registry.FindByFolder(folder)) {
+    if (registry.Send(running->miPid, ERefCommand::BringToFront)) return EStartRefResult::BroughtToFront;
+    // It did not answer (ending, or hung): a new process is started instead.
+  }
+  reopenList = PushReopen(reopenList, folder);
+  if (start(RunSelfCommand(how.msOwnProgram, folder, how.mbSkipSettings, how.msSettingsDir))) {
+    return EStartRefResult::Started;
+  }
+  // Not starting without a word: the user would wait for a window that
+  // never comes.
+  prompt.ShowMessage(StartRefFailedMsg(folder), mb::OK | mb::IconError);
+  return EStartRefResult::StartFailed;
+}

@@ -7,6 +7,11 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <optional>
+
+#include "core/ui_interfaces.h"
+#include "platform/single_instance.h"
 
 class TProfileFile;
 
@@ -31,3 +36,19 @@ bool IsVoucherFolder(const QString& folder);
 QString InvalidRefFolderMsg(const QString& folder);
 // The caption of the main window of a process showing folder for reference.
 QString RefCaption(const QString& defaultCaption, const QString& folder);
+
+// Steps 2 to 4 of opening a book for reference, once the folder is chosen.
+struct RStartRef {
+  QString msOwnProgram;   // this program's path
+  QString msSettingsDir;  // this process's settings folder (current directory)
+  bool mbSkipSettings = false;  // "SKIP_REF_QZ_INI"
+};
+enum class EStartRefResult { Refused, BroughtToFront, Started, StartFailed };
+QString StartRefFailedMsg(const QString& folder);
+// Refuses a folder that is not a book; brings the process already showing
+// it to the front; else puts the folder at the head of reopenList and starts
+// a reference process for it (start: how, for tests).
+EStartRefResult StartRefFolder(const QString& folder, QStringList& reopenList, const RStartRef& how,
+                               const TRefProcessRegistry& registry, IPrompt& prompt,
+                               const std::function<std::optional<qint64>(const RProcessStart&)>& start =
+                                   &StartProcess);

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QTemporaryDir>
 
 #include "platform/profile_file.h"
 #include "storage/reopen_list.h"
+#include "support/scripted_prompt.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -53,6 +56,61 @@ TEST(ReopenList, AVoucherFolderHoldsTheAccountFileInEitherForm) {
   EXPECT_TRUE(IsVoucherFolder(older.path()));
   EXPECT_FALSE(IsVoucherFolder(none.path()));
   EXPECT_FALSE(IsVoucherFolder(none.filePath("missing")));
+}
+
+}  // namespace
+
+namespace {
+
+struct StartRefFixture : ::testing::Test {
+  StartRefFixture() {
+    WriteAll(book.filePath("$KAMOKU.DAT"), "");
+    how = {"/bin/tallyo", "/home/u/settings", true};
+  }
+  EStartRefResult Run(const QString& folder, bool startWorks = true) {
+    return StartRefFolder(folder, reopen, how, TRefProcessRegistry(runtime.path()), prompt,
+                          [&](const RProcessStart& s) -> std::optional<qint64> {
+                            started.push_back(s);
+                            return startWorks ? std::optional<qint64>(99999) : std::nullopt;
+                          });
+  }
+  QTemporaryDir book, runtime;
+  RStartRef how;
+  QStringList reopen{"/b/1/"};
+  ScriptedPrompt prompt;
+  std::vector<RProcessStart> started;
+};
+
+TEST_F(StartRefFixture, ABookIsPutFirstInTheListAndStarted) {
+  EXPECT_EQ(Run(book.path() + "/"), EStartRefResult::Started);
+  EXPECT_EQ(reopen, (QStringList{book.path() + "/", "/b/1/"}));
+  ASSERT_EQ(started.size(), 1u);
+  EXPECT_EQ(started[0], (RProcessStart{"/bin/tallyo", {book.path() + "/", "/S"}, "/home/u/settings"}));
+  EXPECT_TRUE(prompt.texts().isEmpty());
+}
+
+TEST_F(StartRefFixture, AFolderWithoutTheAccountFileIsRefused) {
+  QTemporaryDir notABook;
+  EXPECT_EQ(Run(notABook.path()), EStartRefResult::Refused);
+  EXPECT_EQ(prompt.texts(), QStringList{QStringLiteral("無効な伝票フォルダです。\r\n[") + notABook.path() + "]"});
+  EXPECT_EQ(reopen, QStringList{"/b/1/"});
+  EXPECT_TRUE(started.empty());
+}
+
+TEST_F(StartRefFixture, AStartThatFailsIsReported) {
+  EXPECT_EQ(Run(book.path(), false), EStartRefResult::StartFailed);
+  EXPECT_EQ(prompt.texts(), QStringList{QStringLiteral("伝票の参照を開始できません。\r\n[") + book.path() + "]"});
+}
+
+// A registered process that does not answer (ending, or hung) does not keep
+// the book from being opened again.
+TEST_F(StartRefFixture, AReferenceProcessThatDoesNotAnswerIsNotWaitedFor) {
+  QDir().mkpath(runtime.filePath("ref"));
+  WriteAll(runtime.filePath("ref/" + QString::number(QCoreApplication::applicationPid()) + ".ref"),
+           (book.path() + "/\ncaption\n").toUtf8());
+  ASSERT_TRUE(TRefProcessRegistry(runtime.path()).FindByFolder(book.path()).has_value());
+  EXPECT_EQ(Run(book.path()), EStartRefResult::Started);
+  EXPECT_EQ(started.size(), 1u);
 }
 
 }  // namespace
