@@ -60,36 +60,34 @@ std::optional<qint64> UsableValue(const RCounter& c, bool bookHasNumbers) {
   return std::nullopt;
 }
 
-// Holds the lock file while a draw or a give-back runs. Polls with short
-// random pauses rather than QLockFile's doubling ones: draws are short, and
-// a waiting draw should follow right after the current one.
-class TDrawLock {
- public:
-  TDrawLock(const QString& path, std::chrono::milliseconds staleTime, std::chrono::milliseconds wait)
-      : lock_(path) {
-    lock_.setStaleLockTime(static_cast<int>(staleTime.count()));
-    QDeadlineTimer deadline(wait);
-    while (!lock_.tryLock(0)) {
-      if (lock_.error() != QLockFile::LockFailedError || deadline.hasExpired()) return;
-      QThread::msleep(2 + QRandomGenerator::global()->bounded(8));
-    }
-    locked_ = true;
-  }
-  bool Locked() const { return locked_; }
-  QString Reason() const {
-    switch (lock_.error()) {
-      case QLockFile::LockFailedError: return QStringLiteral("他のプロセスが使用中です");
-      case QLockFile::PermissionError: return QStringLiteral("作成する権限がありません");
-      default: return QStringLiteral("作成できません");
-    }
-  }
-
- private:
-  QLockFile lock_;  // unlocks when destroyed
-  bool locked_ = false;
-};
-
 }  // namespace
+
+QString BookSettingsLockPath(const QString& voucherFolder) {
+  return TProfileFile(voucherFolder, kBookSettingsName).CurrentPath() + QStringLiteral(".LOCK");
+}
+
+// Polls with short random pauses rather than QLockFile's doubling ones:
+// holds are short, and a waiting draw should follow right after the
+// current one.
+TBookSettingsLock::TBookSettingsLock(const QString& voucherFolder, std::chrono::milliseconds staleTime,
+                                     std::chrono::milliseconds wait)
+    : lock_(BookSettingsLockPath(voucherFolder)) {
+  lock_.setStaleLockTime(static_cast<int>(staleTime.count()));
+  QDeadlineTimer deadline(wait);
+  while (!lock_.tryLock(0)) {
+    if (lock_.error() != QLockFile::LockFailedError || deadline.hasExpired()) return;
+    QThread::msleep(2 + QRandomGenerator::global()->bounded(8));
+  }
+  locked_ = true;
+}
+
+QString TBookSettingsLock::Reason() const {
+  switch (lock_.error()) {
+    case QLockFile::LockFailedError: return QStringLiteral("他のプロセスが使用中です");
+    case QLockFile::PermissionError: return QStringLiteral("作成する権限がありません");
+    default: return QStringLiteral("作成できません");
+  }
+}
 
 std::optional<qint64> HighestDenNoInFolder(const QString& folder) {
   std::optional<qint64> highest;
@@ -120,7 +118,7 @@ QString TIniDenNo::SettingsPath() const {
   return TProfileFile(lsIniDir, kBookSettingsName).CurrentPath();
 }
 
-QString TIniDenNo::LockPath() const { return SettingsPath() + QStringLiteral(".LOCK"); }
+QString TIniDenNo::LockPath() const { return BookSettingsLockPath(lsIniDir); }
 
 void TIniDenNo::ShowWriteError(const QString& detail) {
   prompt_.ShowMessage(QStringLiteral("INIファイルの書き込みに失敗しました:") + SettingsPath() + kCrLf + u'(' +
@@ -172,7 +170,7 @@ QString TIniDenNo::Draw() {
   bool recoveredNow = false;
   QString writeError;
   {
-    TDrawLock lock(LockPath(), staleTime_, lockWait_);
+    TBookSettingsLock lock(lsIniDir, staleTime_, lockWait_);
     if (!lock.Locked()) {
       prompt_.ShowMessage(QStringLiteral("伝票番号のロックファイルを確保できません:") + LockPath() + kCrLf + u'(' +
                               lock.Reason() + u')' + kCrLf + QStringLiteral("ロックせずに採番します。"),
@@ -216,7 +214,7 @@ void TIniDenNo::CancelNo() {
 
   QString error;
   {
-    TDrawLock lock(LockPath(), staleTime_, lockWait_);
+    TBookSettingsLock lock(lsIniDir, staleTime_, lockWait_);
     TProfileFile ini(lsIniDir, kBookSettingsName);
     RCounter c = ReadCounter(ini);
     if (c.value != *heldNo + 1) return;  // someone drew a number since
@@ -234,7 +232,7 @@ bool TIniDenNo::SetCounter(qint64 next) {
   if (lsIniDir.isEmpty() || referenceMode_) return false;
   QString error;
   {
-    TDrawLock lock(LockPath(), staleTime_, lockWait_);
+    TBookSettingsLock lock(lsIniDir, staleTime_, lockWait_);
     TProfileFile ini(lsIniDir, kBookSettingsName);
     if (ini.WriteInt64(kBookSettingsSection, kDenNoKey, next)) return true;
     error = ini.LastError();

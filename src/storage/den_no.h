@@ -26,6 +26,7 @@
 // created.
 #pragma once
 
+#include <QLockFile>
 #include <QString>
 #include <chrono>
 #include <functional>
@@ -34,6 +35,30 @@
 #include "core/ui_interfaces.h"
 
 inline const QString kDenNoKey = QStringLiteral("SEC_DEN_NO");
+
+// The lock file beside the book settings file: "%DEN.INI.LOCK".
+QString BookSettingsLockPath(const QString& voucherFolder);
+
+// Holds the book settings file's lock for its lifetime. Every rewrite of
+// the book settings file should be made under it: a rewrite that read the
+// file just before someone's draw would otherwise write the old counter
+// back. Locked() is false when the lock could not be had within wait (a
+// lock of another process that stays fresh) or not at all (no file can be
+// created there); Reason() then says which.
+class TBookSettingsLock {
+ public:
+  static constexpr std::chrono::milliseconds kDefaultStaleTime{10000};
+  static constexpr std::chrono::milliseconds kDefaultWait{15000};
+
+  explicit TBookSettingsLock(const QString& voucherFolder, std::chrono::milliseconds staleTime = kDefaultStaleTime,
+                             std::chrono::milliseconds wait = kDefaultWait);
+  bool Locked() const { return locked_; }
+  QString Reason() const;
+
+ private:
+  QLockFile lock_;  // unlocks when destroyed
+  bool locked_ = false;
+};
 
 // The highest voucher number that is a plain decimal number among the
 // headers of the voucher files (*.DEN) of folder; none when there is none.
@@ -44,9 +69,6 @@ class TIniDenNo {
   // The highest voucher number the caller knows (vouchers in memory, drawn
   // but not saved yet); none when it knows none.
   using THighestNoSource = std::function<std::optional<qint64>()>;
-
-  static constexpr std::chrono::milliseconds kDefaultStaleTime{10000};
-  static constexpr std::chrono::milliseconds kDefaultLockWait{15000};
 
   // iniDir: the voucher folder (empty: no folder, every number is "1").
   TIniDenNo(const QString& iniDir, IPrompt& prompt, bool referenceMode = false);
@@ -93,6 +115,6 @@ class TIniDenNo {
   IPrompt& prompt_;
   bool referenceMode_;
   THighestNoSource highestNo_;
-  std::chrono::milliseconds staleTime_ = kDefaultStaleTime;
-  std::chrono::milliseconds lockWait_ = kDefaultLockWait;
+  std::chrono::milliseconds staleTime_ = TBookSettingsLock::kDefaultStaleTime;
+  std::chrono::milliseconds lockWait_ = TBookSettingsLock::kDefaultWait;
 };
