@@ -4,6 +4,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include "platform/profile_file.h"
@@ -69,6 +70,13 @@ TEST_F(FolderWatchTest, ChangesByOthersAreReportedWithTheNoticeThenTheOffer) {
     EXPECT_FALSE(watch_.CheckNow()) << c.what << ": reported once";
     EXPECT_TRUE(watch_.Active()) << c.what << ": the watch goes on after the report";
   }
+}
+
+TEST_F(FolderWatchTest, AFileSavedByAnotherProcessIsReported) {
+  ASSERT_TRUE(watch_.Start());
+  ASSERT_EQ(QProcess::execute("sh", {"-c", "printf 'x' > \"$0/$1\"", dir_.path(), "$other,7.DEN"}), 0);
+  EXPECT_TRUE(watch_.CheckNow());
+  EXPECT_EQ(offers_, QStringList{"$other,7.DEN"});
 }
 
 TEST_F(FolderWatchTest, OwnWritesNotedAreNotReportedButOthersStillAre) {
