@@ -86,6 +86,8 @@ void TFenkDateTimeEdit::focusInEvent(QFocusEvent* event) {
   selectAll();
   PlaceButton();
   lcCalBtn->show();
+  // Typed text must not run under the button.
+  setTextMargins(0, 0, lcCalBtn->width(), 0);
 }
 
 void TFenkDateTimeEdit::focusOutEvent(QFocusEvent* event) {
@@ -125,6 +127,8 @@ void TFenkDateTimeEdit::ShowCalendar() {
     lcCalendar->setMinimumDate(kEarliestDate);
     lcCalendar->setAutoFillBackground(true);
     lcCalendar->setFont(font());
+    lcCalendar->setLocale(QLocale(QLocale::Japanese, QLocale::Japan));
+    lcCalendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     // Only a day clicked or chosen with Enter is a pick; paging months is not.
     connect(lcCalendar, &QCalendarWidget::clicked, this, &TFenkDateTimeEdit::OnDayPicked);
     connect(lcCalendar, &QCalendarWidget::activated, this, &TFenkDateTimeEdit::OnDayPicked);
@@ -147,6 +151,7 @@ void TFenkDateTimeEdit::ShowCalendar() {
 void TFenkDateTimeEdit::HideCalendarAndButton() {
   if (lcCalendar) lcCalendar->hide();
   lcCalBtn->hide();
+  setTextMargins(0, 0, 0, 0);
 }
 
 bool TFenkDateTimeEdit::InsideCalendar(const QWidget* w) const {
