@@ -25,8 +25,10 @@ constexpr qsizetype kMaxMessage = 64 * 1024;
 constexpr int kServerReadMs = 1000;
 const QByteArray kOk = "OK\n";
 
+// The folder exists, belongs to this user and is closed to others: nobody
+// else can put a socket or a lock there for this user's processes to trust.
 bool EnsurePrivateDir(const QString& dir) {
-  if (!QDir().mkpath(dir)) return false;
+  if (!QDir().mkpath(dir) || QFileInfo(dir).ownerId() != ::geteuid()) return false;
   return QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
