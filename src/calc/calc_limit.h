@@ -34,6 +34,12 @@ struct TCalcLimit {
 
 constexpr qint64 kProgressIntervalMs = 5;
 
+// Defaults of the settings DEN_UNI_INTERVAL (amount cells of the voucher,
+// opening balance and fixed-asset windows) and SMEMO_UNI_INTERVAL (cells
+// of the current balance list), in milliseconds.
+constexpr qint64 DEN_UNI_INTERVAL_DEFAULT = 50;
+constexpr qint64 SMEMO_UNI_INTERVAL_DEFAULT = 1000;
+
 // The running evaluation's budget. Only one exists at a time on a thread:
 // evaluations are not re-entrant.
 class TCalcBudget {

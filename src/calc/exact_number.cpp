@@ -308,12 +308,23 @@ T仮数型 PowerOfRational(const T分数型& x, std::int64_t p, std::uint32_t q)
   return f累乗根正規化(negative, base, q);
 }
 
+// x^(±∞): grows without end above one, vanishes below; a negative base
+// has no sign left, which is undefined here.
+T仮数型 PowerToInfinity(const T仮数型& x, int sign) {
+  if (x.Sign() < 0) return T仮数型::Undefined();
+  if (x.Sign() == 0) return T仮数型::Rational(sign > 0 ? T分数型{} : Infinity(1));
+  // A positive radical is above one exactly when its radicand is.
+  const int cmp = f分数比較(x.t底, f分数(BigInt(1)));
+  if (cmp == 0) return T仮数型::Rational(f分数(BigInt(1)));
+  return T仮数型::Rational((cmp > 0) == (sign > 0) ? Infinity(1) : T分数型{});
+}
+
 }  // namespace
 
 T仮数型 f仮数累乗(const T仮数型& x, const T仮数型& y) {
   if (x.b未定義 || y.b未定義) return T仮数型::Undefined();
   if (!y.IsRational()) Fail(kMsgIrrationalPower);
-  if (y.t底.IsInfinite()) return T仮数型::Undefined();
+  if (y.t底.IsInfinite()) return PowerToInfinity(x, y.t底.Sign());
   const T分数型& e = y.t底;
   // Powers of 0, 1 and -1 need no size check, whatever the exponent.
   const bool unitMagnitude = x.IsRational() && x.t底.s分子.Abs().IsOne() && x.t底.s分母.IsOne();

@@ -2,6 +2,7 @@
 
 #include "calc/radix.h"
 #include "calc/units.h"
+#include "core/ui_interfaces.h"
 
 const QString kMsgSyntax = QStringLiteral("構文不正");
 const QString kMsgParserStack = QStringLiteral("パーサースタックオーバーフロー");
@@ -477,4 +478,16 @@ T単位数型 ClsParser::ApplyUnit(const T単位数型& value, const TToken& uni
   T単位数型 u;
   if (!f単位設定(u, unit.text)) throw TParseError{kMsgUndefinedUnit, true, unit, false};
   return lcKalkuleto.f単位数補正(value, u);
+}
+
+TCalcLimit MakeCellLimit(qint64 timeoutMs, IProgress* progress, ClsParser& parser) {
+  TCalcLimit limit;
+  limit.timeoutMs = timeoutMs;
+  if (progress) {
+    limit.processInput = [progress, &parser] {
+      progress->Step(0);
+      if (progress->CancelRequested()) parser.yyキャンセル指示();
+    };
+  }
+  return limit;
 }

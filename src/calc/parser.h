@@ -150,6 +150,12 @@ class ClsParser : public ClsParseBase {
   bool lbHasLastValue = false;
 };
 
+class IProgress;
+
+// The limit of a cell's evaluation: timeoutMs for the whole of it, pending
+// input processed through the progress interface, whose Esc cancels.
+TCalcLimit MakeCellLimit(qint64 timeoutMs, IProgress* progress, ClsParser& parser);
+
 extern const QString kMsgSyntax;
 extern const QString kMsgParserStack;
 extern const QString kMsgStack;

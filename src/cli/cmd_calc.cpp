@@ -7,8 +7,6 @@
 
 namespace {
 
-// Cells allow an evaluation this long (DEN_UNI_INTERVAL).
-constexpr int kCellTimeoutMs = 50;
 
 int ReadCount(CliArgs& args, const QString& name, int fallback) {
   const QString text = args.TakeValue(name);
@@ -25,7 +23,7 @@ int ReadCount(CliArgs& args, const QString& name, int fallback) {
 // expression was evaluated.
 int RunCalc(CliArgs& args) {
   TCalcLimit limit;
-  limit.timeoutMs = ReadCount(args, QStringLiteral("--timeout-ms"), kCellTimeoutMs);
+  limit.timeoutMs = ReadCount(args, QStringLiteral("--timeout-ms"), static_cast<int>(DEN_UNI_INTERVAL_DEFAULT));
   limit.maxFractionDigits = ReadCount(args, QStringLiteral("--digits"), 0);
   const QStringList expressions = args.Positionals();
   if (expressions.isEmpty()) throw CliUserError(QStringLiteral("calc needs at least one expression"));

@@ -7,6 +7,7 @@
 #include "calc/kalkuleto.h"
 #include "calc_test_helpers.h"
 #include "core/numbers.h"
+#include "support/scripted_prompt.h"
 
 namespace {
 
@@ -163,6 +164,32 @@ TEST(FaultTest, AmountCellsRefuseUnitsRadixesAndUndefinedValues) {
     EXPECT_FALSE(EvalAmountCell(parser, QString::fromUtf8(c.expression), money, cell, error)) << c.expression;
     EXPECT_EQ(error, c.error) << c.expression;
     EXPECT_EQ(cell, QStringLiteral("unchanged"));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CellLimitTest, EscThroughProgressCancelsTheEvaluation) {
+  ClsParser parser;
+  RecordingProgress progress;
+  progress.cancelAfter = 3;  // Esc while the digits are being written
+  parser.SetLimit(MakeCellLimit(0, &progress, parser));
+  const TEvalOutcome o = EvalLine(parser, QStringLiteral("2^0.5"));
+  EXPECT_TRUE(o.result.endsWith(QStringLiteral("...")));
+  EXPECT_GE(progress.steps, 3);
+}
+
+TEST(CellLimitTest, PowersOfInfinity) {
+  ClsParser parser;
+  const struct {
+    const char* expression;
+    const char* shown;
+  } cases[] = {{"2^(1/0)", "∞"}, {"0.5^(1/0)", "0"}, {"1^(1/0)", "1"}, {"2^(-1/0)", "0"}, {"(-2)^(1/0)", "..."},
+               {"0^(1/0)", "0"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(Shown(parser, QString::fromUtf8(c.expression)), QString::fromUtf8(c.shown)) << c.expression;
   }
 }
 
