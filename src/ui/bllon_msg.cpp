@@ -273,14 +273,21 @@ int ShowBllonMsg(QWidget* owner, const QString& text, int flags) {
   if (!bllon->IsModalBllon()) {
     bllon->setAttribute(Qt::WA_DeleteOnClose);
     gCurrentBllon = bllon;
-    qApp->installEventFilter(Closer());
+    // Watch from the next turn of the event loop on: the key or click being
+    // handled now, which may still travel up to parent widgets, must not
+    // close the balloon it caused.
+    QTimer::singleShot(0, bllon, [bllon] {
+      if (gCurrentBllon == bllon) qApp->installEventFilter(Closer());
+    });
     bllon->show();
     bllon->raise();
     return idClosed;
   }
-  gModalBllons.append(bllon);
+  // The owning window may go away while the balloon waits, taking it along.
+  const QPointer<TfrmBllonMsg> guard(bllon);
+  gModalBllons.append(guard);
   const int answer = bllon->exec();
-  gModalBllons.removeAll(QPointer<TfrmBllonMsg>(bllon));
-  delete bllon;
+  gModalBllons.removeAll(guard);
+  delete guard.data();
   return answer == 0 ? idClosed : answer;
 }

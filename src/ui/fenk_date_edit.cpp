@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QToolButton>
 #include <algorithm>
@@ -78,6 +79,19 @@ void TFenkDateTimeEdit::keyPressEvent(QKeyEvent* event) {
     return;
   }
   TFenkEdit::keyPressEvent(event);
+}
+
+void TFenkDateTimeEdit::inputMethodEvent(QInputMethodEvent* event) {
+  // Text committed by the input method obeys the same character rule.
+  QString committed = event->commitString();
+  committed.removeIf([](QChar c) { return !IsDateEditChar(c); });
+  if (committed == event->commitString()) {
+    TFenkEdit::inputMethodEvent(event);
+    return;
+  }
+  QInputMethodEvent filtered(event->preeditString(), event->attributes());
+  filtered.setCommitString(committed, event->replacementStart(), event->replacementLength());
+  TFenkEdit::inputMethodEvent(&filtered);
 }
 
 void TFenkDateTimeEdit::focusInEvent(QFocusEvent* event) {

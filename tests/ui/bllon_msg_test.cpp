@@ -96,6 +96,7 @@ TEST_F(BllonMsgTest, NonModalReturnsAtOnceAsYellowWarning) {
 
 TEST_F(BllonMsgTest, NonModalClosesAtKeyButNotAtModifier) {
   ShowBllonMsg(edit, QStringLiteral("お知らせ"), 0xC0);
+  QApplication::processEvents();
   SendKey(edit, Qt::Key_Shift);
   EXPECT_NE(CurrentBllon(), nullptr);
   SendKey(edit, Qt::Key_A);
@@ -107,6 +108,7 @@ TEST_F(BllonMsgTest, NonModalClosesAtClickAndClickGoesOn) {
   button->setGeometry(400, 400, 80, 30);
   button->show();
   ShowBllonMsg(edit, QStringLiteral("お知らせ"), 0x90);
+  QApplication::processEvents();
   ASSERT_NE(CurrentBllon(), nullptr);
   bool pressed = false;
   QObject::connect(button, &QPushButton::pressed, [&pressed] { pressed = true; });
@@ -116,6 +118,20 @@ TEST_F(BllonMsgTest, NonModalClosesAtClickAndClickGoesOn) {
   QApplication::sendEvent(button, &press);
   EXPECT_EQ(CurrentBllon(), nullptr);
   EXPECT_TRUE(pressed);
+}
+
+TEST_F(BllonMsgTest, KeyThatCausedTheBalloonDoesNotCloseIt) {
+  // Enter in a line edit is handled and then passed up to the parents.
+  QObject::connect(edit, &QLineEdit::returnPressed,
+                   [this] { ShowBllonMsg(edit, QStringLiteral("金額を入力してください"), 0x80); });
+  edit->setFocus();
+  SendKey(edit, Qt::Key_Return);
+  QApplication::processEvents();
+  ASSERT_NE(CurrentBllon(), nullptr);
+  SendKey(edit, Qt::Key_Return);  // the next key closes it (and shows a new one)
+  QApplication::processEvents();
+  SendKey(edit, Qt::Key_Escape);
+  EXPECT_EQ(CurrentBllon(), nullptr);
 }
 
 TEST_F(BllonMsgTest, SecondBalloonClosesTheFirst) {

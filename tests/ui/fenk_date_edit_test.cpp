@@ -1,6 +1,7 @@
 #include "ui/fenk_date_edit.h"
 
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -49,6 +50,15 @@ TEST_F(DateEditTest, TypedDateIsReadOnLeaving) {
   date->setFocus();
   EXPECT_EQ(date->text(), QStringLiteral("2019/4/30"));
   EXPECT_EQ(date->selectedText(), date->text());
+}
+
+TEST_F(DateEditTest, InputMethodTextObeysTheCharacterRule) {
+  date->setFocus();
+  date->clear();
+  QInputMethodEvent commit;
+  commit.setCommitString(QStringLiteral("３/15日x"));
+  QApplication::sendEvent(date, &commit);
+  EXPECT_EQ(date->text(), QStringLiteral("/15"));
 }
 
 TEST_F(DateEditTest, ImpossibleDateGivesTodayAndFailure) {
