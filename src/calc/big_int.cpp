@@ -1,6 +1,7 @@
 #include "calc/big_int.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "calc/calc_limit.h"
 
@@ -126,6 +127,14 @@ qsizetype BigInt::BitLength() const {
   qsizetype bits = static_cast<qsizetype>((limbs_.size() - 1) * 29.897352853986263);
   for (std::uint32_t v = limbs_.back(); v; v >>= 1) ++bits;
   return bits;
+}
+
+double BigInt::Log10Abs() const {
+  if (limbs_.empty()) return 0;
+  double lead = 0;
+  const std::size_t n = limbs_.size();
+  for (std::size_t i = n; i-- > (n > 2 ? n - 2 : 0);) lead = lead * kB + limbs_[i];
+  return std::log10(lead) + 9.0 * static_cast<double>(n > 2 ? n - 2 : 0);
 }
 
 BigInt BigInt::Abs() const {
@@ -417,7 +426,7 @@ BigInt BigInt::FloorRoot(std::uint32_t degree, bool& exact) const {
     return n;
   }
   const qsizetype bits = n.BitLength();
-  if (static_cast<qsizetype>(degree) >= bits) {
+  if (static_cast<qsizetype>(degree) > bits) {  // bits may be one short
     // 1 <= root < 2
     exact = false;
     return BigInt(1);

@@ -74,6 +74,8 @@ class BigInt {
   int CountFactor(std::uint32_t prime) const;
   // Bits of the magnitude (0 for zero), an estimate of size.
   qsizetype BitLength() const;
+  // log10 of the magnitude from its leading blocks (0 for zero).
+  double Log10Abs() const;
 
  private:
   void Trim();

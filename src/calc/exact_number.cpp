@@ -107,10 +107,8 @@ bool f分数除算(const T分数型& a, const T分数型& b, T分数型& out) {
 }
 
 void CheckPowerSize(const T分数型& x, std::uint64_t n) {
-  const qsizetype bits = std::max(x.s分子.BitLength(), x.s分母.BitLength());
-  if (bits <= 1) return;  // magnitude one
-  const long double digits = static_cast<long double>(bits) * static_cast<long double>(n) / 3.3219280948873623L;
-  if (digits > static_cast<long double>(kMaxResultDigits)) Fail(kMsgTooManyDigits);
+  const double digits = std::max(x.s分子.Log10Abs(), x.s分母.Log10Abs()) * static_cast<double>(n);
+  if (digits > static_cast<double>(kMaxResultDigits)) Fail(kMsgTooManyDigits);
 }
 
 bool f分数整数累乗(const T分数型& x, std::int64_t n, T分数型& out) {

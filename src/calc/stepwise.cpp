@@ -124,6 +124,19 @@ void f分数累乗根順次計算初期化(T分数累乗根順次計算コンテ
   rtc.s分母 = x.s分母;
   BigInt whole;
   BigInt::DivMod(x.s分子.Abs(), x.s分母, whole, rtc.s小数余り);
+  if (radix == 10) {
+    // Decimal groups are slices of the decimal text.
+    QString digits = whole.ToDecimal();
+    const qsizetype pad = (degree - digits.size() % degree) % degree;
+    digits = QString(pad, u'0') + digits;
+    for (qsizetype i = 0; i < digits.size(); i += degree) {
+      BigInt group;
+      BigInt::FromDecimal(QStringView(digits).mid(i, degree), group);
+      rtc.a整数群.push_back(group);
+      CalcCheckpoint();
+    }
+    return;
+  }
   QVector<BigInt> low;
   while (!whole.IsZero()) {
     BigInt q, r;
