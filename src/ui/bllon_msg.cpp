@@ -127,6 +127,10 @@ TfrmBllonMsg::TfrmBllonMsg(QWidget* owningWindow, QWidget* control, const QStrin
   if (lbModal) {
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setModal(true);
+    // The balloon itself holds the focus, so that no button is preselected
+    // and Enter or Space answer nothing until a button is chosen.
+    setFocusPolicy(Qt::StrongFocus);
+    setFocus();
   } else {
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                    Qt::WindowDoesNotAcceptFocus);

@@ -73,6 +73,10 @@ TEST_F(BllonMsgTest, NoButtonIsPreselected) {
     for (QPushButton* button : b->VisibleButtons()) {
       if (button->isDefault() || button->autoDefault() || button->hasFocus()) ++defaults;
     }
+    // Enter and Space on the balloon choose nothing.
+    QWidget* focused = QApplication::focusWidget() ? QApplication::focusWidget() : b;
+    SendKey(focused, Qt::Key_Return);
+    SendKey(focused, Qt::Key_Space);
     b->VisibleButtons().at(1)->click();
   });
   EXPECT_EQ(ShowBllonMsg(edit, QStringLiteral("削除しますか？"), 0x134), 7);
