@@ -39,6 +39,19 @@ void TFenkStringGrid::SetColMoving(bool moving) {
   horizontalHeader()->setSectionsMovable(moving);
 }
 
+QString TFenkStringGrid::Cell(int aCol, int aRow) const {
+  const QTableWidgetItem* it = item(aRow, aCol);
+  return it ? it->text() : QString();
+}
+
+void TFenkStringGrid::SetCell(int aCol, int aRow, const QString& text) {
+  if (QTableWidgetItem* it = item(aRow, aCol)) {
+    it->setText(text);
+  } else {
+    setItem(aRow, aCol, new QTableWidgetItem(text));
+  }
+}
+
 void TFenkStringGrid::MoveColRow(int aCol, int aRow, bool show) {
   // Setting the current cell scrolls by itself unless auto-scroll is off.
   const bool autoScroll = hasAutoScroll();

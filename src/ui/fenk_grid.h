@@ -19,6 +19,10 @@ class TFenkStringGrid : public QTableWidget {
   // Lets the user drag columns by their headings.
   void SetColMoving(bool moving);
 
+  // The text of a cell, column first; an empty cell has no item yet.
+  QString Cell(int aCol, int aRow) const;
+  void SetCell(int aCol, int aRow, const QString& text);
+
   // Makes (aCol, aRow) the current cell; with show it is scrolled into view.
   void MoveColRow(int aCol, int aRow, bool show = true);
 

@@ -25,6 +25,14 @@ struct GridTest : ::testing::Test {
 
 }  // namespace
 
+TEST_F(GridTest, CellsColumnFirst) {
+  EXPECT_EQ(grid->Cell(3, 5), QString());
+  grid->SetCell(3, 5, QStringLiteral("現金"));
+  grid->SetCell(3, 5, QStringLiteral("預金"));
+  EXPECT_EQ(grid->Cell(3, 5), QStringLiteral("預金"));
+  EXPECT_EQ(grid->item(5, 3)->text(), QStringLiteral("預金"));
+}
+
 TEST_F(GridTest, MoveColRowScrollsOnlyWhenAsked) {
   grid->MoveColRow(2, 150, false);
   EXPECT_EQ(grid->currentRow(), 150);
