@@ -119,6 +119,16 @@ void f分数累乗根順次計算初期化(T分数累乗根順次計算コンテ
   rtc.i基数 = radix;
   rtc.l指数ワーク = degree;
   rtc.s符号 = negative ? QStringLiteral("-") : QString();
+  // The cases that need no digits, and the degrees that never reach here.
+  auto finish = [&rtc](const QString& text) {
+    rtc.s累乗根計算途中 = text;
+    rtc.e状態 = m累乗根計算完了状態;
+  };
+  if (x.IsZero()) return finish(QStringLiteral("0"));
+  if (x.s分子.IsOne() && x.s分母.IsOne()) return finish(rtc.s符号 + QStringLiteral("1"));
+  if (degree == 0) return finish(negative ? QStringLiteral("±∞") : QStringLiteral("∞"));
+  if (degree == 1) throw TCalcError{QStringLiteral("駄目だこりゃ! f分数累乗根順次計算初期化()で論理エラー その2")};
+  if (x.IsInfinite()) throw TCalcError{kMsgInfiniteRoot};
   rtc.e状態 = m累乗根順次計算中状態;
   rtc.s群基数 = BigInt::PowerOf(static_cast<std::uint32_t>(radix), degree);
   rtc.s分母 = x.s分母;

@@ -74,7 +74,9 @@ struct T分数累乗根順次計算コンテキスト型 {
                                    // integer part is complete)
 };
 
-// x^(1/degree) with the given sign; x must be positive and finite.
+// sign × x^(1/degree) for a positive x (the radical's normal form keeps
+// the sign outside the root). Degree 0 gives "∞" or "±∞", degree 1 is a
+// logic error, an infinite x cannot be expanded.
 void f分数累乗根順次計算初期化(T分数累乗根順次計算コンテキスト型& rtc, bool negative, const T分数型& x,
                                std::uint32_t degree, int radix = 10);
 bool f分数累乗根順次計算(T分数累乗根順次計算コンテキスト型& rtc);

@@ -183,3 +183,24 @@ TEST(StepwiseDivisionTest, LongPeriodsAreFoundWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(StepwiseRootTest, CasesWithoutDigits) {
+  const struct {
+    bool negative;
+    long long n;
+    unsigned degree;
+    const char* shown;
+  } cases[] = {{false, 0, 2, "0"}, {false, 1, 5, "1"}, {true, 1, 3, "-1"}, {false, 7, 0, "∞"}, {true, 7, 0, "±∞"}};
+  for (const auto& c : cases) {
+    T分数累乗根順次計算コンテキスト型 ctx;
+    f分数累乗根順次計算初期化(ctx, c.negative, f分数(BigInt(c.n)), c.degree);
+    EXPECT_TRUE(f分数累乗根順次計算(ctx));
+    EXPECT_EQ(ctx.s累乗根計算途中, QString::fromUtf8(c.shown));
+  }
+  T分数累乗根順次計算コンテキスト型 ctx;
+  EXPECT_THROW(f分数累乗根順次計算初期化(ctx, false, f分数(BigInt(4)), 1), TCalcError);
+}
+
+}  // namespace
