@@ -408,13 +408,24 @@ BigInt BigInt::Gcd(BigInt a, BigInt b) {
 }
 
 int BigInt::CountFactor(std::uint32_t prime) const {
+  // Divide by the largest power of the prime that fits a block first, so
+  // that a denominator like 2^100000 costs a few thousand passes.
+  std::uint32_t chunk = prime;
+  int chunkExponent = 1;
+  while (static_cast<std::uint64_t>(chunk) * prime < kB) {
+    chunk *= prime;
+    ++chunkExponent;
+  }
   BigInt m = Abs();
   int count = 0;
-  while (!m.IsZero()) {
-    BigInt t = m;
-    if (t.DivSmallInPlace(prime) != 0) break;
-    m = std::move(t);
-    ++count;
+  for (std::uint32_t divisor : {chunk, prime}) {
+    while (!m.IsZero()) {
+      BigInt t = m;
+      if (t.DivSmallInPlace(divisor) != 0) break;
+      m = std::move(t);
+      count += divisor == chunk ? chunkExponent : 1;
+      CalcCheckpoint();
+    }
   }
   return count;
 }
