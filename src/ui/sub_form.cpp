@@ -60,9 +60,7 @@ RWinStat TTallyoSubForm::WinStat() const {
   stat.miWindowState = state.testFlag(Qt::WindowMinimized)   ? kWinStateMinimized
                        : state.testFlag(Qt::WindowMaximized) ? kWinStateMaximized
                                                               : kWinStateNormal;
-  // A minimised or maximised window reports the placement it returns to.
-  const QRect r = stat.miWindowState == kWinStateNormal ? w->geometry() : w->normalGeometry();
-  const QRect g = r.isValid() ? r : w->geometry();
+  const QRect g = w->geometry();
   stat.miHeight = g.height();
   stat.miWidth = g.width();
   stat.miTop = g.top();
