@@ -137,6 +137,15 @@ double BigInt::Log10Abs() const {
   return std::log10(lead) + 9.0 * static_cast<double>(n > 2 ? n - 2 : 0);
 }
 
+double BigInt::LeadingValue(qsizetype& blockShift) const {
+  const std::size_t n = limbs_.size();
+  const std::size_t take = std::min<std::size_t>(n, 3);
+  double lead = 0;
+  for (std::size_t i = n; i-- > n - take;) lead = lead * kB + limbs_[i];
+  blockShift = static_cast<qsizetype>(n - take);
+  return lead;
+}
+
 BigInt BigInt::Abs() const {
   BigInt r = *this;
   r.negative_ = false;

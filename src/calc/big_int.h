@@ -76,6 +76,8 @@ class BigInt {
   qsizetype BitLength() const;
   // log10 of the magnitude from its leading blocks (0 for zero).
   double Log10Abs() const;
+  // The magnitude as mantissa × (10^9)^blockShift, from the leading blocks.
+  double LeadingValue(qsizetype& blockShift) const;
 
  private:
   void Trim();

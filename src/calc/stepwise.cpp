@@ -1,5 +1,7 @@
 #include "calc/stepwise.h"
 
+#include <algorithm>
+
 #include "calc/calc_limit.h"
 
 namespace {
@@ -169,20 +171,38 @@ BigInt NextGroup(T分数累乗根順次計算コンテキスト型& rtc) {
   return q;
 }
 
-// Square roots: the remainder R = M - y^2 gives the next digit by adding
-// 2·r·y·d + d^2 = sum of (2·r·y + 2i + 1) for i < d.
+// Square roots: the remainder R = M - y^2 gives the next digit d as the
+// largest with 2·r·y·d + d^2 <= r^2·R + group. The leading blocks give d
+// within one, the exact test corrects it.
 int NextSquareDigit(T分数累乗根順次計算コンテキスト型& rtc, const BigInt& group) {
   const auto r = static_cast<std::uint32_t>(rtc.i基数);
   BigInt rem = rtc.s剰余 * rtc.s群基数 + group;
   const BigInt twice = rtc.t累乗根計算途中.MulSmall(2 * r);
   int d = 0;
+  if (twice.IsZero()) {
+    while (d + 1 < static_cast<int>(r) && BigInt((d + 1) * (d + 1)) <= rem) ++d;
+    rtc.s剰余 = rem - BigInt(d * d);
+    return d;
+  }
+  qsizetype remShift = 0, twiceShift = 0;
+  const double ratio = rem.LeadingValue(remShift) / twice.LeadingValue(twiceShift);
+  const qsizetype shift = remShift - twiceShift;
+  double estimate = shift > 1 ? static_cast<double>(r) : ratio * (shift == 1 ? 1e9 : shift == 0 ? 1.0 : 0.0);
+  d = static_cast<int>(std::min(estimate, static_cast<double>(r - 1)));
+  if (d < 0) d = 0;
+  // cost(d) = (twice + d)·d
+  BigInt cost = (twice + BigInt(d)).MulSmall(static_cast<std::uint32_t>(d));
+  while (d > 0 && cost > rem) {
+    --d;
+    cost -= twice + BigInt(2 * d + 1);
+  }
   while (d + 1 < static_cast<int>(r)) {
-    const BigInt step = twice + BigInt(2 * d + 1);
-    if (rem < step) break;
-    rem -= step;
+    BigInt next = cost + twice + BigInt(2 * d + 1);
+    if (next > rem) break;
+    cost = std::move(next);
     ++d;
   }
-  rtc.s剰余 = std::move(rem);
+  rtc.s剰余 = rem - cost;
   return d;
 }
 

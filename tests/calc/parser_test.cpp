@@ -40,7 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"!res_frac", ""}, LineCase{"!foo", "未定義コマンド"}, LineCase{"!reset 1", "構文不正"},
                       LineCase{"1+", "構文不正"}, LineCase{"(1", "構文不正"}, LineCase{"1)", "構文不正"},
                       LineCase{"2{furlong}", "未定義単位"}, LineCase{"y+1", "未定義変数: y"},
-                      LineCase{"(1+2)3", "構文不正"}));
+                      LineCase{"(1+2)3", "構文不正"}, LineCase{"2^0.5{16}", "1.6A09E667F3BCC908B2FB1366EA957D..."}));
 
 TEST(ParserTest, VariablesLiveUntilReset) {
   ClsParser parser;
