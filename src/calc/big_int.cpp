@@ -193,27 +193,30 @@ Limbs BigInt::SubMag(const Limbs& a, const Limbs& b) {
   return r;
 }
 
-Limbs BigInt::MulMag(const Limbs& a, const Limbs& b) {
-  if (a.empty() || b.empty()) return {};
-  Limbs r(a.size() + b.size());
-  std::vector<std::uint64_t> acc(a.size() + b.size(), 0);
+Limbs BigInt::MulMag(const Limbs& x, const Limbs& y) {
+  if (x.empty() || y.empty()) return {};
+  // Rows over the shorter operand; products are summed in 64 bits and the
+  // carries settled every 16 rows (16 products of (10^9)^2 still fit), only
+  // over the part of the sum that those rows touched.
+  const Limbs& a = x.size() <= y.size() ? x : y;
+  const Limbs& b = x.size() <= y.size() ? y : x;
+  std::vector<std::uint64_t> acc(a.size() + b.size() + 1, 0);
   std::size_t work = 0;
-  // Products are accumulated in 64 bits and carried every few rows, as
-  // eighteen products of (10^9)^2 still fit.
-  int pending = 0;
+  std::size_t batchStart = 0;
   for (std::size_t i = 0; i < a.size(); ++i) {
     const std::uint64_t ai = a[i];
     if (ai) {
-      for (std::size_t j = 0; j < b.size(); ++j) acc[i + j] += ai * b[j];
+      std::uint64_t* row = acc.data() + i;
+      for (std::size_t j = 0; j < b.size(); ++j) row[j] += ai * b[j];
     }
-    if (++pending == 16 || i + 1 == a.size()) {
+    if (i + 1 - batchStart == 16 || i + 1 == a.size()) {
       std::uint64_t carry = 0;
-      for (std::size_t k = 0; k < acc.size(); ++k) {
-        std::uint64_t v = acc[k] + carry;
+      for (std::size_t k = batchStart; k < acc.size() && (k < i + b.size() || carry); ++k) {
+        const std::uint64_t v = acc[k] + carry;
         acc[k] = v % kB;
         carry = v / kB;
       }
-      pending = 0;
+      batchStart = i + 1;
     }
     work += b.size();
     if (work >= kCheckWork) {
@@ -221,6 +224,7 @@ Limbs BigInt::MulMag(const Limbs& a, const Limbs& b) {
       CalcCheckpoint();
     }
   }
+  Limbs r(acc.size());
   for (std::size_t k = 0; k < acc.size(); ++k) r[k] = static_cast<std::uint32_t>(acc[k]);
   TrimLimbs(r);
   return r;

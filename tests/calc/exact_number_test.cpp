@@ -204,3 +204,32 @@ TEST(StepwiseRootTest, CasesWithoutDigits) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BigIntTest, ProductsOfManySizesAgreeWithDivisionAndDistribution) {
+  // Sizes on both sides of the 16-row carry batches of the product.
+  const int sizes[] = {1, 2, 9, 15, 16, 17, 33, 150, 400};
+  for (int na : sizes) {
+    for (int nb : sizes) {
+      QString da, db;
+      for (int i = 0; i < na * 9; ++i) da += QChar(u'0' + (i * 7 + 9) % 10);
+      for (int i = 0; i < nb * 9; ++i) db += QChar(u'9' - (i * 3) % 10);
+      BigInt a, b;
+      ASSERT_TRUE(BigInt::FromDecimal(da, a));
+      ASSERT_TRUE(BigInt::FromDecimal(db, b));
+      const BigInt p = a * b;
+      EXPECT_EQ(p, b * a);
+      EXPECT_EQ(p / b, a) << na << "x" << nb;
+      EXPECT_TRUE((p % a).IsZero());
+      EXPECT_EQ((a + BigInt(1)) * b, p + b);
+      EXPECT_EQ(BigInt(-1) * p, p.Negated());
+    }
+  }
+  // All nines squared: the carries run through every block.
+  BigInt nines;
+  ASSERT_TRUE(BigInt::FromDecimal(QString(900, u'9'), nines));
+  EXPECT_EQ((nines * nines).ToDecimal(), QString(899, u'9') + u'8' + QString(899, u'0') + u'1');
+}
+
+}  // namespace
