@@ -14,7 +14,7 @@ const QString kMsgBusy = QStringLiteral("計算中のため新しい計算は実
 
 namespace {
 
-// Nesting deeper than the parser stacks of the original tables allowed.
+// Nesting is limited like a parser stack of 200 states.
 constexpr int kMaxDepth = 200;
 
 bool IsAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
