@@ -86,6 +86,10 @@ void TBalanceLists::ReindexRows() {
   rowIndex_.clear();
   const auto& rows = lists_[0];
   for (int i = rows.size() - 1; i >= 0; --i) rowIndex_.insert(accounts_.SLS(rows[i].mrZ.msSKamoku), i);
+  rowOfAccount_.fill(-1, accounts_.CountKamokuLst());
+  for (int pos = 0; pos < accounts_.CountKamokuLst(); ++pos) {
+    rowOfAccount_[pos] = rowIndex_.value(accounts_.CurrentNameAt(pos), -1);
+  }
 }
 
 int TBalanceLists::ScanZandakaLst(const QString& psKamoku) const {
@@ -186,12 +190,15 @@ void TBalanceLists::Accumulate(const Voucher& v, const QVector<RDMeisai>& lines)
   for (const RDMeisai& line : lines) {
     for (int side = 0; side < 2; ++side) {
       const RKariKashi& k = line.mrK[side];
-      const int row = ScanZandakaLst(k.msSKamoku);
-      if (row < 0 || !accounts_.IsVldKamoku(k.msSKamoku)) continue;
+      // One look-up of the account per side: every voucher of a book passes here.
+      const int pos = k.msSKamoku.isEmpty() ? -1 : accounts_.Find(k.msSKamoku);
+      if (pos < 0 || pos >= rowOfAccount_.size()) continue;
+      const int row = rowOfAccount_[pos];
+      if (row < 0) continue;
       // A debit raises assets; a credit raises capital and liabilities.
       const Money amount = v.countOnly ? 0 : v.sign * (side == 0 ? k.myKingaku : -k.myKingaku);
       const bool opening = side == 0 ? openingDebit : openingCredit;
-      const EBalanceClass cls = BalanceClassOf(accounts_.GetKKind(k.msSKamoku));
+      const EBalanceClass cls = BalanceClassOf(accounts_.At(pos).mr.meKKind);
       switch (cls) {
         case EBalanceClass::Asset:
         case EBalanceClass::Liability: {

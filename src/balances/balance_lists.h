@@ -78,6 +78,7 @@ class TBalanceLists {
   QStringList users_;
   QVector<QVector<RZandakaAl>> lists_;
   QHash<QString, int> rowIndex_;  // current account name -> row
+  QVector<int> rowOfAccount_;     // account list position -> row, or -1
   QString inputUser_;
   bool kariJimeMode_ = false;
 };

@@ -10,7 +10,12 @@
 
 namespace {
 
-const QDate kEpoch(1899, 12, 30);
+// A function, not a namespace-scope object, so that dates work from other
+// files' static initialisers too.
+const QDate& Epoch() {
+  static const QDate epoch(1899, 12, 30);
+  return epoch;
+}
 constexpr double kMsPerDay = 86400000.0;
 
 struct Era {
@@ -43,7 +48,7 @@ TDateTime EncodeDate(int year, int month, int day) {
 
 TDateTime EncodeDate(const QDate& date) {
   if (!date.isValid()) return 0;
-  return static_cast<TDateTime>(kEpoch.daysTo(date));
+  return static_cast<TDateTime>(Epoch().daysTo(date));
 }
 
 TDateTime EncodeDateTime(const QDateTime& dateTime) {
@@ -54,14 +59,14 @@ TDateTime EncodeDateTime(const QDateTime& dateTime) {
 
 QDate DecodeDate(TDateTime value) {
   if (value == 0) return {};
-  return kEpoch.addDays(static_cast<qint64>(std::floor(value)));
+  return Epoch().addDays(static_cast<qint64>(std::floor(value)));
 }
 
 QDateTime DecodeDateTime(TDateTime value) {
   if (value == 0) return {};
   const double days = std::floor(value);
   qint64 ms = std::llround((value - days) * kMsPerDay);
-  QDate d = kEpoch.addDays(static_cast<qint64>(days));
+  QDate d = Epoch().addDays(static_cast<qint64>(days));
   if (ms >= 86400000) {
     d = d.addDays(1);
     ms -= 86400000;
@@ -89,6 +94,23 @@ QString DateTimeToStamp(TDateTime value) {
                                    .arg(t.minute(), 2, 10, QLatin1Char('0'))
                                    .arg(t.second(), 2, 10, QLatin1Char('0'))
                                    .arg(t.msec());
+}
+
+TDateTime StrToDateYMD(QStringView text) {
+  // The files' own form "yyyy/mm/dd" is read directly.
+  if (text.size() == 10 && text[4] == u'/' && text[7] == u'/') {
+    auto num = [&text](int from, int len) {
+      int v = 0;
+      for (int i = from; i < from + len; ++i) {
+        if (text[i] < u'0' || text[i] > u'9') return -1;
+        v = v * 10 + (text[i].unicode() - u'0');
+      }
+      return v;
+    };
+    const int y = num(0, 4), m = num(5, 2), d = num(8, 2);
+    if (y >= 0 && m >= 0 && d >= 0) return EncodeDate(y, m, d);
+  }
+  return StrToDateYMD(text.toString());
 }
 
 TDateTime StrToDateYMD(const QString& text) {

@@ -20,6 +20,7 @@ QString DateToStrYMD(TDateTime value);
 QString DateTimeToStamp(TDateTime value);
 // Three "/" fields read leniently; empty or invalid gives 0.
 TDateTime StrToDateYMD(const QString& text);
+TDateTime StrToDateYMD(QStringView text);
 TDateTime StrToDateTimeStamp(const QString& text);
 
 int EraLetterToYear(const QString& text);

@@ -27,6 +27,7 @@ class Iconv {
   // Converts as much as possible; on an invalid or unconvertible sequence
   // writes `replacement` and skips `skip` input bytes.
   QByteArray convert(const QByteArray& in, const QByteArray& replacement, size_t skip) {
+    iconv(cd_, nullptr, nullptr, nullptr, nullptr);  // start from the initial state
     QByteArray out;
     std::vector<char> buffer(4096);
     char* inPtr = const_cast<char*>(in.constData());
@@ -81,7 +82,8 @@ QByteArray EncodeText(const QString& text, ETextEncoding encoding, bool withBom)
     case ETextEncoding::Ansi: {
       // Convert from UTF-16LE so that a character outside CP932 is skipped
       // as exactly one code unit (a surrogate pair gives two "?").
-      Iconv cv(kAnsiName, "UTF-16LE");
+      // Opening a converter is costly; one per thread serves every file.
+      static thread_local Iconv cv(kAnsiName, "UTF-16LE");
       return cv.convert(Utf16Le(text), QByteArray("?"), 2);
     }
   }
@@ -97,7 +99,7 @@ QString DecodeText(const QByteArray& bytes, ETextEncoding encoding) {
       return QString(reinterpret_cast<const QChar*>(body.constData()), body.size() / 2);
     }
     case ETextEncoding::Ansi: {
-      Iconv cv("UTF-8", kAnsiName);
+      static thread_local Iconv cv("UTF-8", kAnsiName);
       return QString::fromUtf8(cv.convert(bytes, QByteArray("\xEF\xBF\xBD"), 1));
     }
   }

@@ -63,13 +63,40 @@ double LenientStrToFloat(const QString& text) {
   return ok ? v : 0.0;
 }
 
-Money LenientStrToCurr(const QString& text) {
+namespace {
+// The common case of the files: a plain decimal such as "1980" or
+// "-12.5", read without building the lenient work text.
+bool PlainDecimal(QStringView t, Money& out) {
+  qsizetype i = 0;
+  const bool negative = !t.isEmpty() && t[0] == u'-';
+  if (negative) ++i;
+  Money whole = 0;
+  int digits = 0;
+  for (; i < t.size() && t[i] >= u'0' && t[i] <= u'9'; ++i, ++digits) whole = whole * 10 + (t[i].unicode() - u'0');
+  if (digits == 0 || digits > 14) return false;
+  Money frac = 0;
+  int fracDigits = 0;
+  if (i < t.size() && t[i] == u'.') {
+    for (++i; i < t.size() && t[i] >= u'0' && t[i] <= u'9'; ++i, ++fracDigits) frac = frac * 10 + (t[i].unicode() - u'0');
+    if (fracDigits == 0 || fracDigits > 4) return false;
+  }
+  if (i != t.size()) return false;
+  for (int k = fracDigits; k < 4; ++k) frac *= 10;
+  out = (whole * kMoneyScale + frac) * (negative ? -1 : 1);
+  return true;
+}
+}  // namespace
+
+Money LenientStrToCurr(QStringView text) {
   Money v = 0;
-  return TryStrToCurr(LenientWorkText(text, true), v) ? v : 0;
+  if (PlainDecimal(text, v)) return v;
+  return TryStrToCurr(LenientWorkText(text.toString(), true), v) ? v : 0;
 }
 
-bool TryStrToCurr(const QString& text, Money& out) {
-  const QString t = text.trimmed();
+Money LenientStrToCurr(const QString& text) { return LenientStrToCurr(QStringView(text)); }
+
+bool TryStrToCurr(QStringView text, Money& out) {
+  const QStringView t = text.trimmed();
   int i = 0;
   bool negative = false;
   if (i < t.size() && (t[i] == u'-' || t[i] == u'+')) {

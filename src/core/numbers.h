@@ -14,11 +14,12 @@ int LenientStrToInt(const QString& text);
 std::int64_t LenientStrToInt64(const QString& text);
 double LenientStrToFloat(const QString& text);
 Money LenientStrToCurr(const QString& text);
+Money LenientStrToCurr(QStringView text);
 
 // Strict reading of a plain decimal text ("-12.5", "1500") into money,
 // rounded half away from zero to four decimals. False on anything else or
 // on overflow.
-bool TryStrToCurr(const QString& text, Money& out);
+bool TryStrToCurr(QStringView text, Money& out);
 
 // The canonical money text of the files: no grouping, up to four decimals,
 // no trailing zeros, "0" for zero (0, 1500, -12.5).

@@ -1,6 +1,12 @@
 #include "storage/data_files.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QFile>
+#include <cerrno>
+#include <cstring>
 #include <QFileInfo>
 
 #include "core/file_util.h"
@@ -60,16 +66,31 @@ QString DataFileForWrite(const QString& folder, const QString& name, ETextEncodi
 }
 
 bool ReadTextFile(const QString& path, ETextEncoding encoding, QString& text, QString* error) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    if (error) *error = file.errorString();
+  // One open, one size query and as few reads as the size needs: a book is
+  // tens of thousands of small files.
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (error) *error = QString::fromLocal8Bit(std::strerror(errno));
     return false;
   }
-  const QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError) {
-    if (error) *error = file.errorString();
-    return false;
+  struct stat st;
+  QByteArray bytes;
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) bytes.resize(static_cast<qsizetype>(st.st_size) + 1);  // + 1: the end shows without a resize
+  qsizetype got = 0;
+  for (;;) {
+    if (got == bytes.size()) bytes.resize(std::max<qsizetype>(4096, bytes.size() * 2));
+    const ssize_t n = ::read(fd, bytes.data() + got, static_cast<size_t>(bytes.size() - got));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (error) *error = QString::fromLocal8Bit(std::strerror(errno));
+      ::close(fd);
+      return false;
+    }
+    if (n == 0) break;
+    got += n;
   }
+  ::close(fd);
+  bytes.truncate(got);
   text = DecodeText(bytes, encoding);
   return true;
 }

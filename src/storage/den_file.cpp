@@ -44,30 +44,70 @@ QString DenpyoToText(const RDenpyo& v) {
   return out;
 }
 
+namespace {
+// The TAB-separated fields of one line, taken in turn; a missing field
+// reads as empty.
+class TabFields {
+ public:
+  explicit TabFields(QStringView line) : rest_(line) {}
+  QStringView Next() {
+    if (done_) return {};
+    const qsizetype tab = rest_.indexOf(u'\t');
+    if (tab < 0) {
+      done_ = true;
+      return rest_;
+    }
+    const QStringView field = rest_.left(tab);
+    rest_ = rest_.mid(tab + 1);
+    return field;
+  }
+  QString NextString() { return Next().toString(); }
+
+ private:
+  QStringView rest_;
+  bool done_ = false;
+};
+
+template <typename F>
+void ForEachTextLine(QStringView text, F f) {
+  qsizetype start = 0;
+  const qsizetype n = text.size();
+  while (start < n) {
+    qsizetype end = start;
+    while (end < n && text[end] != u'\r' && text[end] != u'\n') ++end;
+    f(text.mid(start, end - start));
+    if (end < n && text[end] == u'\r' && end + 1 < n && text[end + 1] == u'\n') ++end;
+    start = end + 1;
+  }
+}
+}  // namespace
+
 void TextToDenpyo(const QString& text, RDenpyo& v) {
-  const QStringList lines = SplitLines(text);
   v.mtToriBi = 0;
   v.msDenNo.clear();
-  if (lines.isEmpty()) return;
-  QString h = lines[0];
-  v.meDenSyu = StrToDenSyu(SplitHead(h, kTab));
-  v.mtToriBi = StrToDateYMD(SplitHead(h, kTab));
-  v.msDenNo = SplitHead(h, kTab);
-  v.msEntUName = SplitHead(h, kTab);
-  v.mtEntDate = StrToDateYMD(SplitHead(h, kTab));
-  v.msUpdUName = SplitHead(h, kTab);
-  v.mtUpdDateTime = StrToDateTimeStamp(SplitHead(h, kTab));
-  v.mrMsi.clear();
-  for (int i = 1; i < lines.size(); ++i) {
-    QString l = lines[i];
+  bool header = true;
+  ForEachTextLine(text, [&](QStringView line) {
+    TabFields f(line);
+    if (header) {
+      header = false;
+      v.meDenSyu = StrToDenSyu(f.NextString());
+      v.mtToriBi = StrToDateYMD(f.Next());
+      v.msDenNo = f.NextString();
+      v.msEntUName = f.NextString();
+      v.mtEntDate = StrToDateYMD(f.Next());
+      v.msUpdUName = f.NextString();
+      v.mtUpdDateTime = StrToDateTimeStamp(f.NextString());
+      v.mrMsi.clear();
+      return;
+    }
     RDMeisai m;
-    m.msTekiyo = SplitHead(l, kTab);
-    m.mrK[0].msSKamoku = SplitHead(l, kTab);
-    m.mrK[0].myKingaku = LenientStrToCurr(SplitHead(l, kTab));
-    m.mrK[1].msSKamoku = SplitHead(l, kTab);
-    m.mrK[1].myKingaku = LenientStrToCurr(SplitHead(l, kTab));
-    v.mrMsi.push_back(m);
-  }
+    m.msTekiyo = f.NextString();
+    m.mrK[0].msSKamoku = f.NextString();
+    m.mrK[0].myKingaku = LenientStrToCurr(f.Next());
+    m.mrK[1].msSKamoku = f.NextString();
+    m.mrK[1].myKingaku = LenientStrToCurr(f.Next());
+    v.mrMsi.push_back(std::move(m));
+  });
 }
 
 QString KoteiShisanToText(const RKoteiShisan& k) {
@@ -204,8 +244,10 @@ void MarkUnreadable(SDLStat& state) { state = SDLStat{sds未仕訳フ削除, sds
 // Image folder of the voucher: an empty one is removed; otherwise the
 // images of business vouchers are to be kept and those of household and
 // invalid vouchers may be deleted.
-void NoteImageFolder(RIDDenpyo& entry, const QString& path, bool referenceMode) {
+void NoteImageFolder(RIDDenpyo& entry, const QString& path, bool referenceMode,
+                     const QSet<QString>* imageFolders) {
   const QString folderPath = ChangeFileExt(path, QStringLiteral(".FLDR"));
+  if (imageFolders && !imageFolders->contains(ChangeFileExt(entry.msFName, QStringLiteral(".FLDR")))) return;
   QDir images(folderPath);
   if (!images.exists()) return;
   if (!DirHasEntries(folderPath)) {
@@ -221,27 +263,27 @@ void NoteImageFolder(RIDDenpyo& entry, const QString& path, bool referenceMode) 
 
 }  // namespace
 
-bool ReadDenpyoFile(RIDDenpyo& entry, const QString& folder, IPrompt& prompt, bool referenceMode) {
+bool ReadDenpyoFile(RIDDenpyo& entry, const QString& folder, IPrompt& prompt, bool referenceMode,
+                    const QSet<QString>* imageFolders) {
   if (entry.msFName.isEmpty()) return true;
   const QString path = JoinPath(folder, entry.msFName);
-  if (!QFileInfo(path).isFile()) {
-    prompt.ShowMessage(QStringLiteral("伝票ファイルが見つかりません:") + path, mb::IconError);
-    MarkUnreadable(entry.msDLStat);
-    return false;
-  }
   QString text, error;
   if (!ReadTextFile(path, DenFileEncoding(entry.msFName), text, &error)) {
-    prompt.ShowMessage(QStringLiteral("伝票ファイルの読込に失敗しました:") + path + kCrLf + QLatin1Char('(') + error +
-                           QLatin1Char(')'),
-                       mb::IconError);
+    if (!QFileInfo(path).isFile()) {
+      prompt.ShowMessage(QStringLiteral("伝票ファイルが見つかりません:") + path, mb::IconError);
+    } else {
+      prompt.ShowMessage(QStringLiteral("伝票ファイルの読込に失敗しました:") + path + kCrLf + QLatin1Char('(') + error +
+                             QLatin1Char(')'),
+                         mb::IconError);
+    }
     MarkUnreadable(entry.msDLStat);
     return false;
   }
   RDenpyo voucher;
   TextToDenpyo(text, voucher);
-  entry.mrDp = voucher;
+  entry.mrDp = std::move(voucher);
   for (EDLStat s : {sds未読出, sds伝票イメ有, sds伝票イ有_全確定削可, sds伝票イ有_未確定含削可}) entry.msDLStat.exclude(s);
-  NoteImageFolder(entry, path, referenceMode);
+  NoteImageFolder(entry, path, referenceMode, imageFolders);
   return true;
 }
 

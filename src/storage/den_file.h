@@ -2,6 +2,7 @@
 // and reading them into list entries.
 #pragma once
 
+#include <QSet>
 #include <QString>
 
 #include "core/encoding.h"
@@ -42,5 +43,8 @@ QString KsFileForWrite(const QString& folder, QString& fileName, ETextEncoding& 
 
 // Reads the entry's voucher file into mrDp. A missing or unreadable file
 // is reported through prompt and marks the entry {未仕訳フ削除, 未読出}.
-bool ReadDenpyoFile(RIDDenpyo& entry, const QString& folder, IPrompt& prompt, bool referenceMode = false);
+// imageFolders, when given, holds the names of the folder's ".FLDR"
+// sub-folders, so that a voucher without images costs no extra look-up.
+bool ReadDenpyoFile(RIDDenpyo& entry, const QString& folder, IPrompt& prompt, bool referenceMode = false,
+                    const QSet<QString>* imageFolders = nullptr);
 bool ReadKsisFile(RKsis& entry, const QString& folder, IPrompt& prompt);

@@ -9,6 +9,8 @@
 // File names (without folder) in folder matching the wildcard pattern
 // ("*" and "?"), sorted by name.
 QStringList FindFiles(const QString& folder, const QString& pattern);
+// Sub-folder names matching the pattern, sorted by name.
+QStringList FindFolders(const QString& folder, const QString& pattern);
 // The first file name matching, or an empty text.
 QString FindFirstFile(const QString& folder, const QString& pattern);
 // The extension of a name in upper case, with its dot (".DEN"); empty when

@@ -39,7 +39,9 @@ void TBook::EnsureNewInputRow(bool keepEditState) {
 
 bool TBook::EnsureRead(RIDDenpyo& entry) {
   if (!entry.msDLStat.has(sds未読出)) return true;
-  return ReadDenpyoFile(entry, folders_.msDenpyoDir, prompt_, folders_.mbRefMode);
+  const bool ok = ReadDenpyoFile(entry, folders_.msDenpyoDir, prompt_, folders_.mbRefMode);
+  if (ok) names_.Intern(entry.mrDp);
+  return ok;
 }
 
 bool TBook::IsLI_CanDeleteDenpyo(const RIDDenpyo& entry) const {

@@ -16,6 +16,7 @@
 #include "core/encoding.h"
 #include "core/types.h"
 #include "core/ui_interfaces.h"
+#include "storage/book/name_pool.h"
 #include "storage/book_settings.h"
 
 // What the book needs from the windows it would touch. Every method has a
@@ -135,6 +136,9 @@ class TBook {
   void AddToBalances(RIDDenpyo& entry);
   void LoadLedgerItems();
   void RequireNewInputRow(const QString& code) const;
+  // Position of the account a voucher names, sharing the list's copy of the
+  // name; -1 when unlisted.
+  int ResolveAccount(QString& name);
   bool EscPressed();
   bool WriteWorkFiles(bool provisional, QString& failedPath, QString& error, bool& escaped);
   bool WriteVoucherEntry(RIDDenpyo& entry, QString& failedPath, QString& error);
@@ -160,6 +164,7 @@ class TBook {
   std::vector<std::unique_ptr<RIDDenpyo>> setAside_;
   std::vector<std::unique_ptr<RKsis>> ledger_;
   TDenID denIdCounter_ = 0;
+  TNamePool names_;
 
   bool modified_ = false;
   bool needsOpening_ = false;

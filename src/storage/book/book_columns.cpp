@@ -38,17 +38,37 @@ void AddTotals(RIDDenpyo& e, EKKind kind, int side, Money amount) {
 
 }  // namespace
 
+int TBook::ResolveAccount(QString& name) {
+  if (name.isEmpty()) return -1;
+  const int pos = accounts_.Find(name);
+  if (pos < 0) {
+    names_.Intern(name);
+    return -1;
+  }
+  // Share the account list's own copy of the name: no extra memory per line.
+  for (const QString& known : accounts_.At(pos).mcSAKamoku) {
+    if (known == name) {
+      name = known;
+      break;
+    }
+  }
+  return pos;
+}
+
 void TBook::RefreshListColumns(RIDDenpyo& e) {
-  const RDenpyo& v = e.mrDp;
+  RDenpyo& v = e.mrDp;
+  names_.Intern(v.msEntUName);
+  names_.Intern(v.msUpdUName);
   e.meLI_DenSyu = v.meDenSyu;
   e.mtLI_ToriBi = v.mtToriBi;
   e.msLI_DenNo = v.msDenNo;
   e.msLI_UpdUName = v.msUpdUName;
 
-  QString key = QStringLiteral("-1");
-  if (!v.mrMsi.isEmpty() && v.meDenSyu == eds入金) key = KamokuAiteKey(eds入金, accounts_.SLS(v.mrMsi[0].mrK[1].msSKamoku));
-  if (!v.mrMsi.isEmpty() && v.meDenSyu == eds出金) key = KamokuAiteKey(eds出金, accounts_.SLS(v.mrMsi[0].mrK[0].msSKamoku));
-  QString seiTeki = aite_.value(key);
+  QString seiTeki;
+  if (!v.mrMsi.isEmpty() && (v.meDenSyu == eds入金 || v.meDenSyu == eds出金)) {
+    const QString& counter = v.mrMsi[0].mrK[v.meDenSyu == eds入金 ? 1 : 0].msSKamoku;
+    seiTeki = aite_.value(KamokuAiteKey(v.meDenSyu, accounts_.SLS(counter)));
+  }
   for (const RDMeisai& m : v.mrMsi) seiTeki += QLatin1Char(' ') + m.msTekiyo;
   e.msLI_SeiTeki = seiTeki;
 
@@ -57,12 +77,13 @@ void TBook::RefreshListColumns(RIDDenpyo& e) {
   e.mbLI_KisyuFlg = false;
   e.myLI_費用 = e.myLI_収益 = e.myLI_家計支出 = e.myLI_家計収入 = 0;
   Money total = 0;
-  for (const RDMeisai& m : v.mrMsi) {
+  for (RDMeisai& m : v.mrMsi) {
     for (int side = 0; side < 2; ++side) {
+      const int pos = ResolveAccount(m.mrK[side].msSKamoku);
       const QString name = m.mrK[side].msSKamoku.trimmed();
       if (!name.isEmpty()) e.msLI_SKamokuLst[side] << name;
       if (IsCapitalLikeName(name)) e.mbLI_KisyuFlg = true;
-      AddTotals(e, accounts_.GetKKind(m.mrK[side].msSKamoku), side, m.mrK[side].myKingaku);
+      AddTotals(e, pos < 0 ? EKK_BTM : accounts_.At(pos).mr.meKKind, side, m.mrK[side].myKingaku);
     }
     total += m.mrK[0].myKingaku;
   }

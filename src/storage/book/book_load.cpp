@@ -89,20 +89,25 @@ bool TBook::ReadDenLstFile(const QString& path, std::vector<std::unique_ptr<RIDD
     fatal = ReadFailure(QStringLiteral("作業ファイル(伝票一覧)の読込に失敗しました:"), path, error);
     return false;
   }
-  const QStringList lines = TextLines(text);
   status_.ShowStatus(QStringLiteral("作業データ読込中"), EStatusStyle::Normal);
   progress_.Start(ersReading, static_cast<int>(QFileInfo(path).size()));
   int done = 0;
+  bool stop = false;
+  TNameListCache nameLists;
   try {
-    for (const QString& line : lines) {
-      done += line.size() + 2;
+    ForEachLine(text, [&](QStringView line) {
+      if (stop) return;
+      done += static_cast<int>(line.size()) + 2;
       progress_.Step(done);
       auto e = std::make_unique<RIDDenpyo>();
       bool older = false;
-      ParseDenLstLine(line, *e, older);
+      ParseDenLstLine(line, *e, older, &nameLists);
       if (older) {
         if (!past) olderListForm_ = true;
-        if (!past && !folders_.mbRefMode) break;
+        if (!past && !folders_.mbRefMode) {
+          stop = true;
+          return;
+        }
       }
       if (folders_.mbRefMode) e->mbLI_CanDeleteFlg = false;
       if (IsInvalidDenName(e->msFName)) e->mbLI_CanDeleteFlg = true;
@@ -118,8 +123,9 @@ bool TBook::ReadDenLstFile(const QString& path, std::vector<std::unique_ptr<RIDD
         e->msDLStat.include(keep ? sds伝票イメ有 : sds伝票イ有_全確定削可);
       }
       e->miTag = tag;
+      names_.Intern(e->msLI_UpdUName);  // the name lists are shared through the cache
       list.push_back(std::move(e));
-    }
+    });
   } catch (const std::exception& ex) {
     progress_.End(ersEnd);
     fatal = ReadFailure(QStringLiteral("作業ファイル(伝票一覧)の読込に失敗しました:"), path, QString::fromUtf8(ex.what()));
@@ -165,14 +171,18 @@ void TBook::RebuildFromVoucherFolder(bool atStartup) {
   }
   setAside_.clear();
 
+  QSet<QString> imageFolders;
+  for (const QString& name : FindFolders(folders_.msDenpyoDir, QStringLiteral("*.FLDR"))) imageFolders.insert(name);
   status_.ShowStatus(QStringLiteral("伝票データ読込中"), EStatusStyle::Normal);
   progress_.Start(ersReading, static_cast<int>(vouchers_.size()));
   int done = 0;
   for (auto& e : vouchers_) {
     progress_.Step(++done);
-    if (e->msDLStat.has(sds未読出)) ReadDenpyoFile(*e, folders_.msDenpyoDir, prompt_, folders_.mbRefMode);
+    if (e->msDLStat.has(sds未読出)) {
+      ReadDenpyoFile(*e, folders_.msDenpyoDir, prompt_, folders_.mbRefMode, &imageFolders);
+    }
+    RefreshListColumns(*e);  // before the balances: it shares the names
     AddToBalances(*e);
-    RefreshListColumns(*e);
   }
   progress_.End(ersEnd);
   fullListRead_ = true;

@@ -25,17 +25,17 @@ QString Flag(bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); }
 // A text field of the list line: one line, quoted.
 QString Quoted(const QString& text) { return QuoteCsvText(FlattenField(text)); }
 
-int StrictInt(const QString& field, const char* what) {
+int StrictInt(QStringView field, const char* what) {
   bool ok = false;
   const int v = field.trimmed().toInt(&ok);
-  if (!ok) throw std::runtime_error(std::string("'") + field.toStdString() + "' is not a valid " + what);
+  if (!ok) throw std::runtime_error("'" + field.toString().toStdString() + "' is not a valid " + what);
   return v;
 }
 
-Money StrictMoney(const QString& field) {
+Money StrictMoney(QStringView field) {
   Money v = 0;
   if (!TryStrToCurr(field, v)) {
-    throw std::runtime_error("'" + field.toStdString() + "' is not a valid amount");
+    throw std::runtime_error("'" + field.toString().toStdString() + "' is not a valid amount");
   }
   return v;
 }
@@ -45,6 +45,49 @@ QStringList NamesOf(const QString& field) {
   names.removeAll(QString());
   return names;
 }
+
+// Takes the comma-separated fields of a list line one by one, as
+// SplitCsvField does, without copying the rest of the line each time.
+class CsvFields {
+ public:
+  explicit CsvFields(QStringView line) : line_(line) {}
+  QStringView NextView() {
+    if (pos_ >= line_.size()) {
+      pos_ = line_.size() + 1;
+      return {};
+    }
+    bool inQuotes = false;
+    qsizetype end = pos_;
+    for (; end < line_.size(); ++end) {
+      const QChar c = line_[end];
+      if (c == u'"') inQuotes = !inQuotes;
+      else if (c == u',' && !inQuotes) break;
+    }
+    const QStringView field = line_.mid(pos_, end - pos_);
+    pos_ = end + 1;
+    if (pos_ > line_.size()) pos_ = line_.size();
+    return field;
+  }
+  QString Next() { return Unquoted(NextView()); }
+  // A field holding a double quote is quoted: drop the outer quotes and
+  // undo the doubled ones.
+  static QString Unquoted(QStringView f) {
+    if (!f.contains(u'"')) return f.toString();
+    const QStringView inner = f.mid(1, f.size() - 2);
+    QString t;
+    t.reserve(inner.size());
+    for (qsizetype i = 0; i < inner.size(); ++i) {
+      t.append(inner[i]);
+      if (inner[i] == u'"' && i + 1 < inner.size() && inner[i + 1] == u'"') ++i;
+    }
+    return t;
+  }
+  bool AtEnd() const { return pos_ >= line_.size(); }
+
+ private:
+  QStringView line_;
+  qsizetype pos_ = 0;
+};
 
 }  // namespace
 
@@ -73,30 +116,41 @@ QString DenLstLine(const RIDDenpyo& e) {
   return fields.join(u',');
 }
 
-void ParseDenLstLine(const QString& line, RIDDenpyo& e, bool& olderForm) {
-  QString rest = line;
-  auto next = [&rest]() { return SplitCsvField(rest, u','); };
-  e.meLI_DenSyu = DenSyuFromOrdinal(StrictInt(next(), "voucher kind"));
-  e.mtLI_ToriBi = StrToDateYMD(next());
-  e.msLI_DenNo = next();
-  e.msLI_SeiTeki = next();
-  e.myLI_合計 = StrictMoney(next());
-  e.msFName = next();
-  e.msLI_UpdUName = next();
-  e.mbLI_KisyuFlg = LenientStrToInt(next()) != 0;
-  e.mbLI_CanDeleteFlg = LenientStrToInt(next()) != 0;
-  e.mbFlag[0] = LenientStrToInt(next()) != 0;
-  e.mbFlag[1] = LenientStrToInt(next()) != 0;
-  e.msLI_SKamokuLst[0] = NamesOf(next());
-  e.msLI_SKamokuLst[1] = NamesOf(next());
-  olderForm = rest.isEmpty();
+void ParseDenLstLine(QStringView line, RIDDenpyo& e, bool& olderForm, TNameListCache* cache) {
+  CsvFields f(line);
+  auto names = [&f, cache]() {
+    const QString raw = f.Next();
+    if (!cache) return NamesOf(raw);
+    auto it = cache->constFind(raw);
+    if (it == cache->constEnd()) it = cache->insert(raw, NamesOf(raw));
+    return *it;
+  };
+  auto flag = [&f]() {
+    const QStringView v = f.NextView();
+    if (v.size() == 1 && (v[0] == u'0' || v[0] == u'1')) return v[0] == u'1';
+    return LenientStrToInt(v.toString()) != 0;
+  };
+  e.meLI_DenSyu = DenSyuFromOrdinal(StrictInt(f.NextView(), "voucher kind"));
+  e.mtLI_ToriBi = StrToDateYMD(f.NextView());
+  e.msLI_DenNo = f.Next();
+  e.msLI_SeiTeki = f.Next();
+  e.myLI_合計 = StrictMoney(f.NextView());
+  e.msFName = f.Next();
+  e.msLI_UpdUName = f.Next();
+  e.mbLI_KisyuFlg = flag();
+  e.mbLI_CanDeleteFlg = flag();
+  e.mbFlag[0] = flag();
+  e.mbFlag[1] = flag();
+  e.msLI_SKamokuLst[0] = names();
+  e.msLI_SKamokuLst[1] = names();
+  olderForm = f.AtEnd();
   if (olderForm) return;
-  e.myLI_費用 = StrictMoney(next());
-  e.myLI_収益 = StrictMoney(next());
-  e.myLI_家計支出 = StrictMoney(next());
-  e.myLI_家計収入 = StrictMoney(next());
-  e.mbLI_伝票イメFlg = LenientStrToInt(next()) != 0;
-  e.msLI_伝票イメ名Lst = UnescapeFieldText(next());
+  e.myLI_費用 = StrictMoney(f.NextView());
+  e.myLI_収益 = StrictMoney(f.NextView());
+  e.myLI_家計支出 = StrictMoney(f.NextView());
+  e.myLI_家計収入 = StrictMoney(f.NextView());
+  e.mbLI_伝票イメFlg = flag();
+  e.msLI_伝票イメ名Lst = UnescapeFieldText(f.Next());
 }
 
 QStringList TextLines(const QString& text) {

@@ -3,6 +3,7 @@
 // start-up fast and can always be rebuilt from the voucher folder.
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -23,7 +24,23 @@ QString DenLstLine(const RIDDenpyo& entry);
 // A voucher list line read back into a cleared entry. Throws
 // std::runtime_error on a malformed number; olderForm is set for a line
 // that ends after field 13.
-void ParseDenLstLine(const QString& line, RIDDenpyo& entry, bool& olderForm);
+// The account-name fields repeat from line to line: a cache maps a field's
+// text to its list, so that equal lists are parsed once and shared.
+using TNameListCache = QHash<QString, QStringList>;
+void ParseDenLstLine(QStringView line, RIDDenpyo& entry, bool& olderForm, TNameListCache* cache = nullptr);
 
 // Lines of a text, split at CR LF, CR or LF; a final break adds no line.
 QStringList TextLines(const QString& text);
+// Calls f with each line of text as a view, without copying the text.
+template <typename F>
+void ForEachLine(QStringView text, F f) {
+  qsizetype start = 0;
+  const qsizetype n = text.size();
+  while (start < n) {
+    qsizetype end = start;
+    while (end < n && text[end] != u'\r' && text[end] != u'\n') ++end;
+    f(text.mid(start, end - start));
+    if (end < n && text[end] == u'\r' && end + 1 < n && text[end + 1] == u'\n') ++end;
+    start = end + 1;
+  }
+}
