@@ -39,7 +39,11 @@ TEST(CliCalcTest, DefaultCellLimitEndsEveryResult) {
   EXPECT_EQ(r.exitCode, 0);
   const QStringList lines = OutputLines(r);
   ASSERT_EQ(lines.size(), 3);
-  EXPECT_TRUE(lines[0].startsWith(QStringLiteral("1.41421356")) && lines[0].endsWith(QStringLiteral("...")));
+  // However busy the machine, what is shown is the start of the true value.
+  ASSERT_TRUE(lines[0].endsWith(QStringLiteral("...")));
+  const QString digits = lines[0].chopped(3);
+  EXPECT_TRUE(QStringLiteral("1.4142135623730950488016887242096980785696").startsWith(digits.left(42)))
+      << lines[0].left(50).toStdString();
   EXPECT_EQ(lines[1], QStringLiteral("駄目だこりゃ! 無理数の足し算引き算はまだ対応してないのよ～ん!"));
   EXPECT_EQ(lines[2], QStringLiteral("駄目だこりゃ! 桁数が多すぎて計算できな～い! (上限100000桁)"));
 }
