@@ -146,3 +146,29 @@ TEST(ParserTest, BalanceLinesByCaption) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ParserTest, RandomLinesAlwaysGiveAResultOrAnError) {
+  const QStringList pieces = QString::fromUtf8("0 1 2 5 9 + - * / ^ ( ) [ ] { } $ : = ? ! @ . ` x y m k K s h ° C 畳 km "
+                                               "min 16 0.5 1/0 !reset x:= {16} )2 \t")
+                                 .split(u' ');
+  std::uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7fff; };
+  ClsParser parser;
+  TCalcLimit limit;
+  limit.maxFractionDigits = 50;
+  parser.SetLimit(limit);
+  for (int i = 0; i < 2000; ++i) {
+    QString line;
+    const int n = 1 + static_cast<int>(next() % 14);
+    for (int k = 0; k < n; ++k) line += pieces[static_cast<int>(next() % pieces.size())];
+    const TEvalOutcome o = EvalLine(parser, line, QStringLiteral("2"));
+    EXPECT_TRUE(o.error.isEmpty() || o.result.isEmpty()) << line.toStdString();
+    if (!o.error.isEmpty()) {
+      EXPECT_TRUE(o.pos >= 0 || o.subPos >= 0) << line.toStdString();
+    }
+  }
+}
+
+}  // namespace
