@@ -141,7 +141,9 @@ TEST(StepwiseRootTest, DigitsOfSquareAndCubeRoots) {
     const qsizetype slash = text.indexOf(u'/');
     BigInt n, d(1);
     ASSERT_TRUE(BigInt::FromDecimal(slash < 0 ? text : text.left(slash), n));
-    if (slash >= 0) ASSERT_TRUE(BigInt::FromDecimal(text.mid(slash + 1), d));
+    if (slash >= 0) {
+      ASSERT_TRUE(BigInt::FromDecimal(text.mid(slash + 1), d));
+    }
     x = f分数(n, d);
     T分数累乗根順次計算コンテキスト型 ctx;
     f分数累乗根順次計算初期化(ctx, false, x, c.degree);

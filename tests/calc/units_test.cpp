@@ -57,8 +57,11 @@ TEST(UnitTest, LookupFollowsTableOrderAndPrefixMasks) {
     QString conversion;
     QVector<T保留補正式型> pending;
     EXPECT_EQ(f意味コ変換(QString::fromUtf8(c.text), dim, singles, conversion, pending), c.known) << c.text;
-    if (c.known) EXPECT_EQ(conversion, QString::fromUtf8(c.conversion)) << c.text;
-    else EXPECT_TRUE(singles.isEmpty());
+    if (c.known) {
+      EXPECT_EQ(conversion, QString::fromUtf8(c.conversion)) << c.text;
+    } else {
+      EXPECT_TRUE(singles.isEmpty());
+    }
   }
 }
 
