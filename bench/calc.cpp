@@ -3,7 +3,8 @@
 // fit in a cell's 50 ms, and large products.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "calc/parser.h"
 

@@ -39,7 +39,8 @@ INSTANTIATE_TEST_SUITE_P(
         UnitCase{"2m*3s", "6 {m*s ?}"}, UnitCase{"1尺{寸}", "10 {寸}"}, UnitCase{"1in{mm}", "25.4 {mm}"},
         UnitCase{"1Å{nm}", "0.1 {nm}"}, UnitCase{"1Å{nm}", "0.1 {nm}"}, UnitCase{"2kt*1h", "2 {kt*h}"},
         UnitCase{"1:00:00{min}", "60 {min}"}, UnitCase{"90min{!time}", "1:30:00"}, UnitCase{"2{km / h}", "2 {km / h}"},
-        UnitCase{"10°C*2m", "20 {???}"}, UnitCase{"2m{s}", "2 {???}"}));
+        UnitCase{"10°C*2m", "20 {???}"}, UnitCase{"2m{s}", "2 {???}"},
+        UnitCase{"(2m)^0.5", "駄目だこりゃ! この単位の累乗は計算できな～い!"}, UnitCase{"(10{km*m})^0.5", "100 {m}"}));
 
 TEST(UnitTest, LookupFollowsTableOrderAndPrefixMasks) {
   const struct {
