@@ -75,9 +75,15 @@ bool ReadTextFile(const QString& path, ETextEncoding encoding, QString& text, QS
   }
   struct stat st;
   QByteArray bytes;
-  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) bytes.resize(static_cast<qsizetype>(st.st_size) + 1);  // + 1: the end shows without a resize
+  qsizetype expected = -1;
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    expected = static_cast<qsizetype>(st.st_size);
+    bytes.resize(expected);
+  }
   qsizetype got = 0;
-  for (;;) {
+  // A regular file is read to its size without a last read that finds the
+  // end; anything else is read until the end shows.
+  while (expected < 0 || got < expected) {
     if (got == bytes.size()) bytes.resize(std::max<qsizetype>(4096, bytes.size() * 2));
     const ssize_t n = ::read(fd, bytes.data() + got, static_cast<size_t>(bytes.size() - got));
     if (n < 0) {
