@@ -97,6 +97,11 @@ class TBook {
   bool SaveBook(bool provisional);
   // The 全て保存 command.
   bool WriteDataExecute();
+  // Writes the changed voucher files and moves deleted ones aside, leaving
+  // every work folder alone: a headless change to a book whose work files
+  // are kept elsewhere (they are rebuilt from the voucher folder there).
+  // False, with the message shown, when a file could not be written.
+  bool SaveVoucherFiles();
 
   // --- the lists ------------------------------------------------------------
   std::vector<std::unique_ptr<RIDDenpyo>>& Vouchers() { return vouchers_; }

@@ -289,3 +289,25 @@ bool TBook::WriteDataExecute() {
   observer_->VoucherListChanged();
   return ok;
 }
+
+bool TBook::SaveVoucherFiles() {
+  RequireNewInputRow(QStringLiteral("0051"));
+  if (folders_.mbRefMode) return false;
+  for (size_t i = 0; i + 1 < vouchers_.size(); ++i) {
+    RIDDenpyo& e = *vouchers_[i];
+    if (e.mbDelFlg) {
+      MoveDeletedAside(e);
+      continue;
+    }
+    if (!e.msDLStat.has(sds未登録)) continue;
+    QString failedPath, error;
+    if (!WriteVoucherEntry(e, failedPath, error)) {
+      prompt_.ShowMessage(QStringLiteral("ファイルの書き込みに失敗しました:") + failedPath + kCrLf + QLatin1Char('(') +
+                              error + QLatin1Char(')'),
+                          mb::IconError);
+      return false;
+    }
+  }
+  modified_ = false;
+  return true;
+}

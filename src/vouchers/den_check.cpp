@@ -1,0 +1,351 @@
+// The entry window's checks and its row-to-record mapping.
+#include "vouchers/den_check.h"
+
+#include "balances/balance_lists.h"
+#include "core/numbers.h"
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+bool Has(const QString& amountText) { return !amountText.trimmed().isEmpty(); }
+Money Amount(const QString& amountText) { return LenientStrToCurr(amountText); }
+
+QString InventoryTip(EKKType type) {
+  const QString label = type == ekk農業所得用 ? QStringLiteral("農産物") : QStringLiteral("製品");
+  return QStringLiteral("…明細「摘要」に「{") + label + QStringLiteral("名") + QStringLiteral("}") + QStringLiteral("」") +
+         QStringLiteral("または「") + QStringLiteral("{") + label + QStringLiteral("名") + QStringLiteral(":") +
+         QStringLiteral("数量") + QStringLiteral("}") + QStringLiteral("」を指定すると、") +
+         QStringLiteral("収入金額棚卸高内訳.XLSが") + label + QStringLiteral("別に金額を集計します");
+}
+
+QString BillTip() {
+  return QStringLiteral("…明細「摘要」に「<") + QStringLiteral("手形番号") + QStringLiteral(">") + QStringLiteral("」") +
+         QStringLiteral("または「") + QStringLiteral("<") + QStringLiteral("手形番号") + QStringLiteral(":") +
+         QStringLiteral("期日") + QStringLiteral(">") + QStringLiteral("」を指定しないと、") +
+         QStringLiteral("受取/支払手形記入帳が正しく作成されません");
+}
+
+RDenCheck Pass() {
+  RDenCheck r;
+  r.mbOk = true;
+  return r;
+}
+RDenCheck Fail(int row) {
+  RDenCheck r;
+  r.miRow = row;
+  return r;
+}
+
+bool IsOneOf(EKKind kind, std::initializer_list<EKKind> kinds) {
+  for (EKKind k : kinds) {
+    if (k == kind) return true;
+  }
+  return false;
+}
+
+bool IsHouseholdKind(EKKind k) { return IsOneOf(k, {ekk事業主貸, ekk事業主借, ekk事業主現金, ekk事業主預金, ekk事業主負債}); }
+bool IsProfitLossKind(EKKind k) {
+  return IsHouseholdKind(k) || IsOneOf(k, {ekk売上, ekk仕入, ekk経費, ekk雑収入, ekk家事消費});
+}
+
+class Checker {
+ public:
+  Checker(RDenForm& form, const TKamokuLst& accounts, EKKType type, IPrompt& prompt, bool checkOnly)
+      : f_(form), acc_(accounts), type_(type), prompt_(prompt), checkOnly_(checkOnly) {}
+
+  RDenCheck Run() {
+    switch (f_.meDenSyu) {
+      case eds入金: case eds出金: return NyuSyu();
+      case eds家計: return Kakei();
+      default: return Furi();
+    }
+  }
+
+ private:
+  RDenCheck Stop(const QString& message, int row = -1) {
+    prompt_.ShowMessage(message, mb::IconWarning);
+    RDenCheck r;
+    r.miRow = row;
+    return r;
+  }
+  // An unlisted account asks whether to go on; false stops.
+  bool ListedOrAccepted(const QString& name) {
+    if (name.trimmed().isEmpty() || acc_.IsVldKamoku(name)) return true;
+    const QString text = QStringLiteral("未定義科目が指定されています。");
+    if (checkOnly_) {
+      prompt_.ShowMessage(text, mb::IconWarning);
+      return false;
+    }
+    return prompt_.ShowMessage(text + kCrLf + QStringLiteral("追加変更を続行しますか?"),
+                               mb::YesNo | mb::IconWarning | mb::DefButton2) == idYes;
+  }
+  EKKind Kind(const QString& name) const { return acc_.GetKKind(name); }
+  bool IsName(const QString& name, std::initializer_list<const char16_t*> names) const {
+    const QString t = name.trimmed();
+    const QString current = acc_.SLS(t);
+    for (const char16_t* n : names) {
+      if (t == QString::fromUtf16(n) || current == QString::fromUtf16(n)) return true;
+    }
+    return false;
+  }
+  void AddTips(RDenCheck& r, bool salesTip) {
+    for (const RDenFormRow& row : f_.rows) {
+      for (const QString& name : row.msKamoku) {
+        const EKKind k = Kind(name);
+        if (salesTip && IsOneOf(k, {ekk売上, ekk仕入, ekk家事消費}) && !row.msTekiyo.contains(u'{')) {
+          r.msTip = InventoryTip(type_);
+        }
+        if (IsOneOf(k, {ekk受取手形, ekk支払手形}) && !row.msTekiyo.contains(u'<')) r.msTip = BillTip();
+      }
+    }
+  }
+
+  RDenCheck NyuSyu() {
+    if (f_.mtToriBi == 0) return Stop(QStringLiteral("日付が入力されていません。"));
+    const int side = f_.meDenSyu == eds入金 ? 1 : 0;
+    bool any = false;
+    for (int i = 0; i < f_.rows.size(); ++i) {
+      const QString& name = f_.rows[i].msKamoku[side];
+      const bool amount = Has(f_.rows[i].msKingaku[side]);
+      if (amount && name.trimmed().isEmpty()) return Stop(QStringLiteral("科目欄が入力されていません。"), i);
+      if (!amount && !name.trimmed().isEmpty()) return Stop(QStringLiteral("金額欄が入力されていません。"), i);
+      if (!ListedOrAccepted(name)) return Fail(i);
+      any = any || amount;
+    }
+    if (!any) return Stop(QStringLiteral("データが1件も入力されていません。"));
+    for (int i = 0; i < f_.rows.size(); ++i) {
+      const QString& name = f_.rows[i].msKamoku[side];
+      if (IsName(name, {u"前期繰越"})) {
+        return Stop(QStringLiteral("入金伝票、出金伝票形式で、期首の伝票は作成出来ません(前期繰越)。"), i);
+      }
+      if (IsName(name, {u"事業主元入金", u"元入金"})) {
+        return Stop(QStringLiteral("入金伝票、出金伝票形式で、期首の伝票は作成出来ません(元入)。"), i);
+      }
+      if (Kind(name) == ekk棚卸資産) return Stop(QStringLiteral("入金伝票、出金伝票形式で、棚卸の伝票は作成出来ません。"), i);
+    }
+    RDenCheck r = Pass();
+    AddTips(r, true);
+    return r;
+  }
+
+  // The opening rule: a capital-like side only in a voucher of one row.
+  RDenCheck OpeningRule(int contentRows, bool withSsiKam) {
+    struct Rule { std::initializer_list<const char16_t*> names; const char16_t* text; };
+    const Rule rules[] = {
+        {{u"前期繰越"}, u"期首の伝票では伝票一件に対して明細一行しか指定できません(前期繰越)。"},
+        {{u"事業主元入金", u"元入金"}, u"期首の伝票では伝票一件に対して明細一行しか指定できません(元入)。"},
+    };
+    for (const Rule& rule : rules) {
+      int count = withSsiKam && IsName(f_.msKakeiSsiKam, rule.names) ? 1 : 0;
+      for (const RDenFormRow& row : f_.rows) {
+        if (IsName(row.msKamoku[0], rule.names) || IsName(row.msKamoku[1], rule.names)) ++count;
+      }
+      if (count > 1 || (count == 1 && contentRows > 1)) return Stop(QString::fromUtf16(rule.text));
+    }
+    return Pass();
+  }
+
+  RDenCheck Furi() {
+    if (f_.mtToriBi == 0) return Stop(QStringLiteral("日付が入力されていません。"));
+    Money debit = 0, credit = 0;
+    for (const RDenFormRow& row : f_.rows) {
+      debit += Amount(row.msKingaku[0]);
+      credit += Amount(row.msKingaku[1]);
+    }
+    if (debit != credit) return Stop(QStringLiteral("借方、貸方の合計が一致しません。"));
+    int contentRows = 0;
+    for (int i = 0; i < f_.rows.size(); ++i) {
+      const RDenFormRow& row = f_.rows[i];
+      for (int side = 0; side < 2; ++side) {
+        const bool amount = Has(row.msKingaku[side]);
+        const bool name = !row.msKamoku[side].trimmed().isEmpty();
+        if (amount && !name) return Stop(QStringLiteral("科目欄が入力されていません。"), i);
+        if (name && !amount) return Stop(QStringLiteral("金額欄が入力されていません。"), i);
+        if (!ListedOrAccepted(row.msKamoku[side])) return Fail(i);
+      }
+      if (row.HasContent()) ++contentRows;
+    }
+    if (contentRows == 0) return Stop(QStringLiteral("データが1件も入力されていません。"));
+    if (RDenCheck r = OpeningRule(contentRows, false); !r.mbOk) return r;
+
+    int inventoryRows = 0;
+    bool sales = false, householdDebit = false, householdCredit = false, plDebit = false, plCredit = false;
+    for (const RDenFormRow& row : f_.rows) {
+      const EKKind d = Kind(row.msKamoku[0]), c = Kind(row.msKamoku[1]);
+      if (d == ekk棚卸資産 || c == ekk棚卸資産) ++inventoryRows;
+      sales = sales || IsOneOf(d, {ekk売上, ekk家事消費}) || IsOneOf(c, {ekk売上, ekk家事消費});
+      householdDebit = householdDebit || IsHouseholdKind(d);
+      householdCredit = householdCredit || IsHouseholdKind(c);
+      plDebit = plDebit || IsProfitLossKind(d);
+      plCredit = plCredit || IsProfitLossKind(c);
+    }
+    if (inventoryRows > 0 && (inventoryRows > 1 || contentRows > 1)) {
+      return Stop(QStringLiteral("棚卸の伝票では伝票一件に対して明細一行しか指定できません。"));
+    }
+    if (inventoryRows > 0 && sales) return Stop(QStringLiteral("棚卸の伝票では売上、家事消費科目は指定できません。"));
+    if (householdDebit && householdCredit) {
+      return Stop(QStringLiteral("借方、貸方の両方に「事業主」科目が設定されています。\r\n家計簿伝票を使用して下さい。"));
+    }
+    RDenCheck r = Pass();
+    if (f_.meDenSyu != eds振期末 && plDebit && plCredit) {
+      const QString text = QStringLiteral("借方、貸方の両方に費用、収益科目が設定されています。") + kCrLf;
+      if (checkOnly_) return Stop(text + QStringLiteral("一旦、現金等に割り振って、伝票を分割する必要があります。"));
+      if (prompt_.ShowMessage(text + QStringLiteral("伝票を現金科目で分割しますか?"), mb::YesNo | mb::IconWarning) != idYes) {
+        return Fail(-1);
+      }
+      r.mbCashSplit = true;
+      return r;
+    }
+    AddTips(r, true);
+    return r;
+  }
+
+  bool HouseholdAllowed(const QString& name) const {
+    return acc_.IsKakeiKamoku(name) || Kind(name) == Kind(QStringLiteral("前期繰越"));
+  }
+
+  RDenCheck Kakei() {
+    const QString notAllowed = QStringLiteral("家計簿に指定できない科目が入力されています。");
+    if (f_.mtToriBi == 0) return Stop(QStringLiteral("日付が入力されていません。"));
+    if (f_.msKakeiSsiKam.trimmed().isEmpty()) return Stop(QStringLiteral("収支対象欄が入力されていません。"));
+    int contentRows = 0;
+    for (int i = 0; i < f_.rows.size(); ++i) {
+      RDenFormRow& row = f_.rows[i];
+      QString& income = row.msKingaku[0];
+      QString& spend = row.msKingaku[1];
+      const bool name = !row.msKamoku[1].trimmed().isEmpty();
+      const bool amount = Has(income) || Has(spend);
+      if (amount && !name) return Stop(QStringLiteral("科目欄が入力されていません。"), i);
+      if (name && !amount) return Stop(QStringLiteral("金額(収入、支出)欄が入力されていません。"), i);
+      if (Has(income) && Has(spend)) {
+        if (Amount(income) != 0 && Amount(spend) != 0) {
+          return Stop(QStringLiteral("同一行内に収入、支出両方が入力されています。収入、支出のいずれかにのみ入力して下さい。"), i);
+        }
+        if (Amount(income) == 0) income.clear(); else spend.clear();
+      }
+      if (Has(income) && Amount(income) < 0) {
+        spend = CurrToStr(-Amount(income));
+        income.clear();
+        return Stop(QStringLiteral("収入に入力されているマイナス値を、支出へ転記しました。\r\n再度、追加変更して下さい。"), i);
+      }
+      if (Has(spend) && Amount(spend) <= 0) {
+        income = CurrToStr(-Amount(spend));
+        spend.clear();
+        return Stop(QStringLiteral("支出に入力されているゼロ、マイナス値を、収入へ値を転記しま。\r\n再度、追加変更して下さい。"), i);
+      }
+      if (name && acc_.IsVldKamoku(row.msKamoku[1]) && !HouseholdAllowed(row.msKamoku[1])) return Stop(notAllowed, i);
+      if (!ListedOrAccepted(row.msKamoku[1])) return Fail(i);
+      if (row.HasContent()) ++contentRows;
+    }
+    if (contentRows == 0) return Stop(QStringLiteral("データが1件も入力されていません。"));
+    if (RDenCheck r = OpeningRule(contentRows, true); !r.mbOk) return r;
+    if (Kind(f_.msKakeiSsiKam) == ekk棚卸資産) return Stop(notAllowed);
+    for (int i = 0; i < f_.rows.size(); ++i) {
+      if (Kind(f_.rows[i].msKamoku[1]) == ekk棚卸資産) return Stop(notAllowed, i);
+    }
+    if (acc_.IsVldKamoku(f_.msKakeiSsiKam)) {
+      if (!acc_.IsKakeiKamoku(f_.msKakeiSsiKam) && !IsName(f_.msKakeiSsiKam, {u"前期繰越"})) return Stop(notAllowed);
+    } else if (!ListedOrAccepted(f_.msKakeiSsiKam)) {
+      return Fail(-1);
+    }
+    return Pass();
+  }
+
+  RDenForm& f_;
+  const TKamokuLst& acc_;
+  EKKType type_;
+  IPrompt& prompt_;
+  bool checkOnly_;
+};
+
+}  // namespace
+
+bool RDenFormRow::HasContent() const {
+  return !msTekiyo.isEmpty() || !msKamoku[0].isEmpty() || !msKamoku[1].isEmpty() || Has(msKingaku[0]) ||
+         Has(msKingaku[1]);
+}
+
+RDenCheck CheckDenForm(RDenForm& form, const TKamokuLst& accounts, EKKType kkType, IPrompt& prompt,
+                       bool checkOnly) {
+  return Checker(form, accounts, kkType, prompt, checkOnly).Run();
+}
+
+RDenpyo DenFormToDenpyo(const RDenForm& f, bool keepAllRows) {
+  RDenpyo v;
+  v.meDenSyu = f.meDenSyu;
+  v.mtToriBi = f.mtToriBi;
+  v.msDenNo = f.msDenNo;
+  v.msUpdUName = f.msUpdUName;
+  int last = -1;
+  for (int i = 0; i < f.rows.size(); ++i) {
+    if (f.rows[i].HasContent()) last = i;
+  }
+  for (int i = 0; i <= last; ++i) {
+    const RDenFormRow& row = f.rows[i];
+    RDMeisai m;
+    m.msTekiyo = row.msTekiyo;
+    switch (f.meDenSyu) {
+      case eds入金: case eds出金: {
+        const int side = f.meDenSyu == eds入金 ? 1 : 0;
+        if (!keepAllRows && !Has(row.msKingaku[side])) continue;
+        m.mrK[side] = {row.msKamoku[side], Amount(row.msKingaku[side])};
+        break;
+      }
+      case eds家計: {
+        if (!keepAllRows && !Has(row.msKingaku[0]) && !Has(row.msKingaku[1])) continue;
+        const Money amount = Has(row.msKingaku[0]) ? Amount(row.msKingaku[0]) : -Amount(row.msKingaku[1]);
+        m.mrK[0] = {f.msKakeiSsiKam, amount};
+        m.mrK[1] = {row.msKamoku[1], amount};
+        break;
+      }
+      default:
+        if (!keepAllRows && !Has(row.msKingaku[0]) && !Has(row.msKingaku[1])) continue;
+        for (int side = 0; side < 2; ++side) m.mrK[side] = {row.msKamoku[side], Amount(row.msKingaku[side])};
+        break;
+    }
+    v.mrMsi.push_back(m);
+  }
+  if (f.meDenSyu == eds入金 || f.meDenSyu == eds出金) {
+    // The first line carries the cash side with the total of every row.
+    const int side = f.meDenSyu == eds入金 ? 1 : 0;
+    Money total = 0;
+    for (const RDMeisai& m : v.mrMsi) total += m.mrK[side].myKingaku;
+    if (v.mrMsi.isEmpty()) v.mrMsi.push_back(RDMeisai{});
+    v.mrMsi[0].mrK[1 - side] = {kCashAccount, total};
+  }
+  return v;
+}
+
+RDenpyo SplitByCash(RDenpyo& v, bool parRen) {
+  RDenpyo extra = v;
+  Money total = 0;
+  QVector<RDMeisai> credits, debits;
+  for (const RDMeisai& m : v.mrMsi) {
+    if (!m.mrK[1].msSKamoku.trimmed().isEmpty()) {
+      RDMeisai c = m;
+      c.mrK[0] = {};
+      credits << c;
+      total += m.mrK[1].myKingaku;
+    }
+    if (!m.mrK[0].msSKamoku.trimmed().isEmpty()) {
+      RDMeisai d = m;
+      d.mrK[1] = {};
+      debits << d;
+    }
+  }
+  if (credits.isEmpty()) credits << RDMeisai{};
+  if (debits.isEmpty()) debits << RDMeisai{};
+  credits[0].mrK[0] = {kCashAccount, total};
+  debits[0].mrK[1] = {kCashAccount, total};
+  v.mrMsi = credits;
+  extra.mrMsi = debits;
+  if (parRen) {
+    const QString no = v.msDenNo;
+    v.msDenNo = no + QStringLiteral("(1)");
+    extra.msDenNo = no + QStringLiteral("(2)");
+  } else {
+    extra.msDenNo += QLatin1Char('a');
+  }
+  return extra;
+}

@@ -1,0 +1,173 @@
+// Vouchers made by commands: from text, as a copy, as a red voucher and from
+// pasted statement rows. Each turns the new-input row into the voucher.
+#include "core/dates.h"
+#include "core/numbers.h"
+#include "storage/den_file.h"
+#include "vouchers/denpyo_ops.h"
+
+namespace {
+
+// 31 December of the year of date.
+TDateTime YearEnd(TDateTime date) { return EncodeDate(DecodeDate(date).year(), 12, 31); }
+
+void MakeReverse(RDenpyo& v, EAkaDenGenType type) {
+  if (type == adgtマイナス値) {
+    for (RDMeisai& m : v.mrMsi) {
+      for (RKariKashi& side : m.mrK) {
+        if (side.myKingaku != 0) side.myKingaku = -side.myKingaku;
+      }
+    }
+    return;
+  }
+  if (v.meDenSyu == eds入金 || v.meDenSyu == eds出金) v.meDenSyu = eds振替;
+  for (RDMeisai& m : v.mrMsi) std::swap(m.mrK[0], m.mrK[1]);
+}
+
+}  // namespace
+
+PIDDenpyo TDenpyoOps::MakeNewDenpyo(const QString& psRDenpyo, bool pbGetNewDenNo, SDLStat psAddDLStat,
+                                    bool pbKJMode) {
+  if (book_.RefMode()) return nullptr;
+  RDenpyo rec;
+  TextToDenpyo(psRDenpyo, rec);
+  SDLStat initial = SDLStat::fromMask(psAddDLStat.mask());
+  initial.include(sds未登録);
+  RIDDenpyo& e = TakeNewInputRow(QStringLiteral("0342"), initial);
+  e.mbKariJime = pbKJMode;
+  Stamp(rec, book_.InputUserName());
+  if (pbGetNewDenNo) rec.msDenNo = denNo_.GetNo();
+  e.mrDp = rec;
+  AddLines(e);
+  book_.RefreshListColumns(e);
+  AppendNewInputRow(false);
+  book_.SetModified();
+  return &e;
+}
+
+PIDDenpyo TDenpyoOps::MakeCopyDenpyo(PIDDenpyo src) {
+  if (book_.RefMode() || !src || IsNewInputRow(*src)) return nullptr;
+  book_.EnsureRead(*src);
+  SDLStat initial{sds未登録};
+  if (src->msDLStat.has(sds未チェック) || src->mbInvFlg) initial.include(sds未チェック);
+  RDenpyo rec = src->mrDp;
+  const TDateTime today = DateOf(AppNow());
+  rec.mtToriBi = rec.meDenSyu == eds振期末 ? YearEnd(today) : today;
+  if (settings_.mbDenCpySpcToriBi) {
+    rec.mtToriBi = 0;
+    initial.include(sds未チェック);
+  }
+  RIDDenpyo& e = TakeNewInputRow(QStringLiteral("033"), initial);
+  e.mbKariJime = false;
+  Stamp(rec, book_.InputUserName());
+  rec.msDenNo = denNo_.GetNo();
+  e.mrDp = rec;
+  AddLines(e);
+  book_.RefreshListColumns(e);
+  AppendNewInputRow(true);
+  book_.SetModified();
+  return &e;
+}
+
+PIDDenpyo TDenpyoOps::MakeAkaDenpyo(PIDDenpyo src) {
+  if (book_.RefMode() || !src || IsNewInputRow(*src)) return nullptr;
+  book_.EnsureRead(*src);
+  SDLStat initial{sds未登録};
+  RDenpyo rec = src->mrDp;
+  if (settings_.mbDenAkaCpySpcToriBi) {
+    rec.mtToriBi = 0;
+    initial.include(sds未チェック);
+  }
+  const bool kariJime = src->mbKariJime;
+  const QString sourceNo = src->mrDp.msDenNo;
+  RIDDenpyo& e = TakeNewInputRow(QStringLiteral("032"), initial);
+  e.mbKariJime = kariJime;
+  Stamp(rec, book_.InputUserName());
+  MakeReverse(rec, book_.Settings().meAkaDenGenType);
+  rec.msDenNo = book_.Settings().msAkaDenPrefix + sourceNo;
+  e.mrDp = rec;
+  AddLines(e);
+  book_.RefreshListColumns(e);
+  AppendNewInputRow(true);
+  book_.SetModified();
+  return &e;
+}
+
+PIDDenpyo TDenpyoOps::MakeNewDenpy1Mei(const RDenpyNMei& r) {
+  if (book_.RefMode() || r.mars.isEmpty()) return nullptr;
+  const RDenpyMeiTSS& row = r.mars.first();
+  RDenpyo rec;
+  RDMeisai line;
+  line.msTekiyo = row.msTekiyo;
+  Money amount = 0;
+  if (r.meDenSyu == EDS_BTM) {
+    rec.meDenSyu = book_.Accounts().IsKakeiKamoku(r.msSKamoku) ? eds家計 : eds振替;
+    const bool income = !row.msSyuunyuu.isEmpty();
+    amount = LenientStrToCurr(income ? row.msSyuunyuu : row.msShisyutsu);
+    line.mrK[income ? 0 : 1].msSKamoku = r.msSKamoku;
+  } else {
+    rec.meDenSyu = r.meDenSyu;
+    line.mrK[0].msSKamoku = r.msSKamoku;
+    line.mrK[1].msSKamoku = r.msSKamokSc;
+    amount = LenientStrToCurr(row.msSyuunyuu);
+  }
+  line.mrK[0].myKingaku = line.mrK[1].myKingaku = amount;
+  rec.mrMsi = {line};
+  rec.mtToriBi = r.mtToriBi;
+
+  RIDDenpyo& e = TakeNewInputRow(QStringLiteral("034"), SDLStat{sds未登録, sds未チェック});
+  e.mbKariJime = false;
+  Stamp(rec, r.msUName.isEmpty() ? book_.InputUserName() : r.msUName);
+  rec.msDenNo = denNo_.GetNo();
+  e.mrDp = rec;
+  AddLines(e);
+  book_.RefreshListColumns(e);
+  AppendNewInputRow(true);
+  book_.SetModified();
+  return &e;
+}
+
+PIDDenpyo TDenpyoOps::MakeNewDenpyNMei(const RDenpyNMei& r, PIDDenpyo merge) {
+  if (book_.RefMode()) return nullptr;
+  if (merge && (IsNewInputRow(*merge) || merge->mbDelFlg || !book_.IsCanDeleteDenpyo(*merge))) return nullptr;
+
+  RDenpyo rec;
+  RDMeisai oldFirst;
+  if (merge) {
+    SubLines(*merge);
+    rec = merge->mrDp;
+    if (!rec.mrMsi.isEmpty()) oldFirst = rec.mrMsi.first();
+    merge->msDLStat.include(sds未登録);
+    merge->msDLStat.include(sds未チェック);
+  }
+  rec.meDenSyu = book_.Accounts().IsKakeiKamoku(r.msSKamoku) ? eds家計 : eds振替;
+  rec.mrMsi.clear();
+  for (const RDenpyMeiTSS& row : r.mars) {
+    RDMeisai line;
+    line.msTekiyo = row.msTekiyo;
+    const bool income = !row.msSyuunyuu.isEmpty();
+    RKariKashi& side = line.mrK[income ? 1 : 0];
+    side.msSKamoku = r.msSKamoku;
+    side.myKingaku = LenientStrToCurr(income ? row.msSyuunyuu : row.msShisyutsu);
+    rec.mrMsi.push_back(line);
+  }
+  if (merge && !rec.mrMsi.isEmpty()) {
+    RDMeisai& first = rec.mrMsi.first();
+    first.msTekiyo = oldFirst.msTekiyo + QLatin1Char(' ') + first.msTekiyo;
+    first.mrK[1] = oldFirst.mrK[1];
+  }
+
+  RIDDenpyo* e = merge;
+  if (!merge) {
+    rec.mtToriBi = r.mtToriBi;
+    Stamp(rec, r.msUName.isEmpty() ? book_.InputUserName() : r.msUName);
+    e = &TakeNewInputRow(QStringLiteral("0341"), SDLStat{sds未登録, sds未チェック});
+    e->mbKariJime = false;
+    rec.msDenNo = denNo_.GetNo();
+  }
+  e->mrDp = rec;
+  AddLines(*e);
+  book_.RefreshListColumns(*e);
+  if (!merge) AppendNewInputRow(true);
+  book_.SetModified();
+  return e;
+}
