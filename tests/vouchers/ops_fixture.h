@@ -1,0 +1,146 @@
+// A book in temporary folders with the voucher operations on it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include "accounts/kamoku_file.h"
+#include "core/dates.h"
+#include "core/tallyo_error.h"
+#include "storage/book/book.h"
+#include "storage/den_file.h"
+#include "storage/den_no.h"
+#include "support/scripted_prompt.h"
+#include "support/temp_dir.h"
+#include "vouchers/denpyo_ops.h"
+
+inline QString S(const char16_t* s) { return QString::fromUtf16(s); }
+
+class RecordingStatus : public IStatus {
+ public:
+  void ShowStatus(const QString& text, EStatusStyle) override { texts << text; }
+  void ClearStatus() override {}
+  QStringList texts;
+};
+
+// Records what the operations ask of the windows.
+class RecordingView : public IDenpyoView {
+ public:
+  void EntryStartNewInput(bool editable) override { newInputs << editable; }
+  void EntryShowVoucher(TDenID id, const QString&, bool editable, bool) override { shown << id; shownEditable = editable; }
+  void ShowOpeningBalanceCheck() override { ++openingChecks; }
+  void OpeningBalancesNeedInit() override { ++openingInits; }
+  void RecalcBalanceList() override { ++recalcs; }
+  void SetEntryFormat(EDenSyu kind, bool) override { format = kind; }
+  EDenSyu EntryFormat() const override { return format; }
+  PIDDenpyo NextInListOrder(const RIDDenpyo&) override { return next; }
+  QVector<bool> newInputs;
+  QVector<TDenID> shown;
+  bool shownEditable = false;
+  int openingChecks = 0, openingInits = 0, recalcs = 0;
+  EDenSyu format = EDS_BTM;
+  PIDDenpyo next = nullptr;
+};
+
+class OpsFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetAppNowForTest(QDateTime(QDate(2025, 3, 19), QTime(12, 0)));
+    den_ = tmp_.filePath("den");
+    work_ = tmp_.filePath("work");
+    QDir().mkpath(den_);
+    WriteDefaultKamokuFile(den_, ekk一般用);
+    WriteAll(den_ + "/$KAMOKU.DAT", ReadAll(den_ + "/$KAMOKU.DAT") +
+                                        S(u"普通預金\t\t普通預金\t1\t0\t\t1\r\n"
+                                          u"家計現金\t\t事業主現金\t0\t1\t\t1\r\n").toUtf8());
+  }
+  void TearDown() override {
+    ops_.reset();
+    denNo_.reset();
+    ResetAppNow();
+  }
+
+  // The older plain settings file: read when there is no "%" form.
+  void WriteBookSettings(const QByteArray& lines) { WriteAll(den_ + "/DEN.INI", "[GENERAL]\r\n" + lines); }
+
+  TDenpyoOps& Open(bool refMode = false, RDenpyoOpsSettings settings = {}) {
+    ops_.reset();
+    accounts_ = std::make_unique<TKamokuLst>();
+    accounts_->InitLst(ekk一般用);
+    book_ = std::make_unique<TBook>(prompt_, status_, progress_, *accounts_, aite_);
+    book_->SetFolders({den_ + "/", work_ + "/", refMode});
+    book_->SetInputUserName(S(u"山田"));
+    const RBookResult r = book_->OpenBook(false, false);
+    EXPECT_TRUE(r.mbOk) << r.msFatal.toStdString();
+    denNo_ = std::make_unique<TIniDenNo>(den_, prompt_, refMode);
+    ops_ = std::make_unique<TDenpyoOps>(*book_, prompt_, status_, *denNo_, &view_, settings);
+    return *ops_;
+  }
+
+  static RDenpyo Voucher(EDenSyu kind, int day, const QString& no, const QString& debit, const QString& credit,
+                         Money yen, const QString& summary = S(u"摘要")) {
+    RDenpyo v;
+    v.meDenSyu = kind;
+    v.mtToriBi = EncodeDate(2025, 3, day);
+    v.msDenNo = no;
+    v.msEntUName = v.msUpdUName = S(u"山田");
+    RDMeisai m;
+    m.msTekiyo = summary;
+    m.mrK[0] = {debit, yen * kMoneyScale};
+    m.mrK[1] = {credit, yen * kMoneyScale};
+    v.mrMsi = {m};
+    return v;
+  }
+
+  // A saved voucher of the folder (fixed unless household), before Open.
+  void WriteVoucherFile(const RDenpyo& v, const QString& name) {
+    WriteAll(den_ + "/" + name, EncodeText(DenpyoToText(v), DenFileEncoding(name)));
+  }
+
+  // Enters a voucher as the entry window does; it stays unsaved.
+  PIDDenpyo Enter(const RDenpyo& v, SEntDenpyoOpt opt = {}) {
+    TDenID id = -1;
+    return ops_->EntDenpyo(id, DenpyoToText(v), opt);
+  }
+
+  Money Current(const char16_t* account, int user = 0) const {
+    const int row = book_->Balances().ScanZandakaLst(S(account));
+    return row < 0 ? -1 : book_->Balances().List(user)[row].mrZ.myGenZan / kMoneyScale;
+  }
+
+  PIDDenpyo At(int i) { return book_->Vouchers()[i].get(); }
+  int Count() const { return static_cast<int>(book_->Vouchers().size()); }
+
+  // The kept balances equal a recalculation from the voucher list, and the
+  // list ends in exactly one new-input row.
+  void ExpectInStep() {
+    const auto& list = book_->Vouchers();
+    ASSERT_FALSE(list.empty());
+    EXPECT_TRUE(list.back()->msDLStat.has(sds新入力行));
+    for (size_t i = 0; i + 1 < list.size(); ++i) EXPECT_FALSE(list[i]->msDLStat.has(sds新入力行)) << i;
+    TBalanceLists& b = book_->Balances();
+    QVector<QVector<RZandaka>> kept;
+    for (int u = 0; u < b.UserCount(); ++u) {
+      kept.push_back({});
+      for (const RZandakaAl& row : b.List(u)) kept.back().push_back(row.mrZ);
+    }
+    ASSERT_TRUE(book_->RecalcGenZanExecute());
+    for (int u = 0; u < kept.size(); ++u) {
+      for (int r = 0; r < kept[u].size(); ++r) EXPECT_EQ(b.List(u)[r].mrZ, kept[u][r]) << "user " << u << " row " << r;
+    }
+  }
+
+  QTemporaryDir tmp_;
+  QString den_, work_;
+  ScriptedPrompt prompt_;
+  RecordingStatus status_;
+  RecordingProgress progress_;
+  RecordingView view_;
+  std::unique_ptr<TKamokuLst> accounts_;
+  KamokuAiteMap aite_;
+  std::unique_ptr<TBook> book_;
+  std::unique_ptr<TIniDenNo> denNo_;
+  std::unique_ptr<TDenpyoOps> ops_;
+};
