@@ -364,23 +364,6 @@ QVector<T単項表記型> MergeSingles(const QVector<T単項表記型>& a, const
   return out;
 }
 
-// Units above the line joined by "*", those below each after a "/"; a
-// text with nothing above the line starts with a negative exponent.
-QString SpellSingles(const QVector<T単項表記型>& list) {
-  QString text;
-  for (const T単項表記型& s : list) {
-    if (s.l指数 <= 0) continue;
-    if (!text.isEmpty()) text += u'*';
-    text += ExponentText(s.s綴り, s.l指数);
-  }
-  for (const T単項表記型& s : list) {
-    if (s.l指数 >= 0) continue;
-    if (text.isEmpty()) text = ExponentText(s.s綴り, s.l指数);
-    else text += u'/' + ExponentText(s.s綴り, -s.l指数);
-  }
-  return text;
-}
-
 // A dimension spelt in base units ("m2", "m*s-1").
 QString SpellBaseUnits(const T意味コ配列型& dimension) {
   const TUnitTables& t = TUnitTables::Get();
@@ -395,7 +378,7 @@ QString SpellBaseUnits(const T意味コ配列型& dimension) {
       }
     }
   }
-  return SpellSingles(list);
+  return f単位表記変換(list);
 }
 
 // The value whose number is in base units, spelt in the given unit text.
@@ -411,6 +394,23 @@ T単位数型 FromBase(const T単位数型& like, const T仮数型& base, const 
 }
 
 }  // namespace
+
+// Units above the line joined by "*", those below each after a "/"; a
+// text with nothing above the line starts with a negative exponent.
+QString f単位表記変換(const QVector<T単項表記型>& list) {
+  QString text;
+  for (const T単項表記型& s : list) {
+    if (s.l指数 <= 0) continue;
+    if (!text.isEmpty()) text += u'*';
+    text += ExponentText(s.s綴り, s.l指数);
+  }
+  for (const T単項表記型& s : list) {
+    if (s.l指数 >= 0) continue;
+    if (text.isEmpty()) text = ExponentText(s.s綴り, s.l指数);
+    else text += u'/' + ExponentText(s.s綴り, -s.l指数);
+  }
+  return text;
+}
 
 T単位数型 f単位数補正(const T単位数型& vt単位補正数, const T単位数型& vt補正単位) {
   T単位数型 r = vt単位補正数;
@@ -463,7 +463,7 @@ T単位数型 f単位付乗除算(const T単位数型& a, const T単位数型& b
     return r;
   }
   const T仮数型 base = op(f基底値変換(a), f基底値変換(b));
-  return FromBase(a, base, SpellSingles(MergeSingles(a.t単項表記リスト, b.t単項表記リスト, divide ? -1 : 1)));
+  return FromBase(a, base, f単位表記変換(MergeSingles(a.t単項表記リスト, b.t単項表記リスト, divide ? -1 : 1)));
 }
 
 T単位数型 f単位付累乗(const T単位数型& x, const T単位数型& y) {
@@ -487,7 +487,7 @@ T単位数型 f単位付累乗(const T単位数型& x, const T単位数型& y) {
     s.l指数 = static_cast<int>(s.l指数 * p / q);
     if (std::abs(s.l指数) > kMaxUnitExponent) Fail(kMsgUnitExponent);
   }
-  if (singlesDivide) return FromBase(x, f仮数累乗(f基底値変換(x), y.t数), SpellSingles(MergeSingles(singles, {}, 1)));
+  if (singlesDivide) return FromBase(x, f仮数累乗(f基底値変換(x), y.t数), f単位表記変換(MergeSingles(singles, {}, 1)));
   // The spelling does not divide but the dimension may: go through base units.
   T意味コ配列型 dimension;
   for (const T意味コ配列要素& e : x.t意味コ配列) {

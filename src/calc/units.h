@@ -70,6 +70,10 @@ void f不明単位設定(T単位数型& value);
 T仮数型 f基底値変換(const T単位数型& value);
 T仮数型 f基底値逆変換(const T仮数型& base, const T単位数型& unit);
 
+// The unit text of a list of single units: those above the line joined by
+// "*", those below each after a "/" ("km/h", "s-1", "kg*m/s2").
+QString f単位表記変換(const QVector<T単項表記型>& list);
+
 // Unit handling of the engine's operations; the numbers are done there.
 T単位数型 f単位数補正(const T単位数型& vt単位補正数, const T単位数型& vt補正単位);
 T単位数型 f単位付加減算(const T単位数型& a, const T単位数型& b, bool subtract);
