@@ -256,6 +256,8 @@ QWidget* TfrmConfig::BuildDenpyoPage() {
   cmbKkdLimit->setObjectName(QStringLiteral("cmbKkdLimit"));
   cmbKkdLimit->addItems({QStringLiteral("今期のみ"), QStringLiteral("「[伝票の参照]の開直し」1 - まで遡る"),
                          QStringLiteral("「[伝票の参照]の開直し」全て遡る")});
+  // Wide enough for the longest choice.
+  cmbKkdLimit->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   Row(l, {Label(QStringLiteral("過去伝票の入力支援"), page), cmbKkdLimit});
   l->addWidget(BindCheck(QStringLiteral("chkGenBunParRen"), QStringLiteral("伝票番号の末尾にカッコ連番を振る。"),
                          QStringLiteral("GEN_BUN_PAR_REN"), page));
@@ -389,17 +391,26 @@ QWidget* TfrmConfig::BuildXLBasicPage() {
        {"chkTYCAddSei", "摘要欄に入金先、支払先を入れる。", "TYC_ADD_SEI", "rgTYCPosAddSei", "TYC_POS_ADD_SEI",
         "txtTYCFmtAddSei"}}};
   const char* fmtKeys[] = {"TYC_FMT", "TYC_FMT_ADD_SEI"};
+  auto* tycGrid = new QGridLayout;
   for (int i = 0; i < 2; ++i) {
     QCheckBox* add = BindCheck(QString::fromLatin1(tyc[i][0]), QString::fromUtf8(tyc[i][1]),
                                QString::fromLatin1(tyc[i][2]), page);
     auto* pos = new TRadioGroup(QString(), {QStringLiteral("先頭"), QStringLiteral("末尾")}, page, {}, true);
     pos->setObjectName(QString::fromLatin1(tyc[i][3]));
+    // A bare pair of buttons beside the tick box, without a frame.
     pos->setFlat(true);
+    pos->setStyleSheet(QStringLiteral("QGroupBox { border: none; margin: 0; padding: 0; }"));
+    pos->layout()->setContentsMargins(0, 0, 0, 0);
     lcRadios.append({pos, QString::fromLatin1(tyc[i][4])});
     TFenkEdit* fmt = BindText(QString::fromLatin1(tyc[i][5]), QString::fromLatin1(fmtKeys[i]), page);
     fmt->setFixedWidth(120);
-    Row(l, {add, pos, Label(QStringLiteral("書式"), page), fmt});
+    tycGrid->addWidget(add, i, 0);
+    tycGrid->addWidget(pos, i, 1);
+    tycGrid->addWidget(Label(QStringLiteral("書式"), page), i, 2);
+    tycGrid->addWidget(fmt, i, 3);
   }
+  tycGrid->setColumnStretch(4, 1);
+  l->addLayout(tycGrid);
   l->addStretch();
   return page;
 }
