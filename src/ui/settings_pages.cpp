@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 #include "core/numbers.h"
@@ -26,6 +27,18 @@ const QStringList kLinesPerPageRows = {
     QStringLiteral("(残高式)総勘定元帳1ページ明細行数"), QStringLiteral("現金出納帳1ページ明細行数"),
     QStringLiteral("預金出納帳1ページ明細行数"),       QStringLiteral("売掛帳、買掛帳1ページ明細行数"),
     QStringLiteral("受取、支払手形記入帳1ページ明細行数"), QStringLiteral("家計簿1ページ明細行数")};
+
+// The rows-per-page values are edited in place with the program's edit.
+class TLinesPerPageDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override {
+    auto* edit = new TFenkEdit(parent);
+    edit->setObjectName(QStringLiteral("txtXLMaxLinPP"));
+    edit->SetAlignment(Qt::AlignRight);
+    return edit;
+  }
+};
 
 QWidget* NewPage(QVBoxLayout*& layout) {
   auto* page = new QWidget;
@@ -163,6 +176,10 @@ QWidget* TfrmConfig::BuildGeneralPage() {
   auto* form = new QFormLayout;
   txtIniDenDir = BindText(QStringLiteral("txtIniDenDir"), QStringLiteral("DENPYODIR"), page, true);
   txtIniWorkDir = BindText(QStringLiteral("txtIniWorkDir"), QStringLiteral("WORKDIR"), page, true);
+  // A folder dropped from the file manager counts as typed and left.
+  connect(txtIniDenDir, &QLineEdit::textChanged, this, [this] {
+    if (!txtIniDenDir->hasFocus()) LeaveDenDir();
+  });
   form->addRow(QStringLiteral("伝票フォルダ"), txtIniDenDir);
   form->addRow(QStringLiteral("作業フォルダ"), txtIniWorkDir);
   l->addLayout(form);
@@ -351,6 +368,7 @@ QWidget* TfrmConfig::BuildXLBasicPage() {
   dgXLLinPPLst->setObjectName(QStringLiteral("dgXLLinPPLst"));
   dgXLLinPPLst->setHorizontalHeaderLabels({QStringLiteral("帳票"), QStringLiteral("行数")});
   dgXLLinPPLst->verticalHeader()->hide();
+  dgXLLinPPLst->setItemDelegateForColumn(1, new TLinesPerPageDelegate(dgXLLinPPLst));
   for (int r = 0; r < kLinesPerPageRows.size(); ++r) {
     auto* caption = new QTableWidgetItem(kLinesPerPageRows[r]);
     caption->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);

@@ -362,6 +362,26 @@ TEST_F(SettingsWindowTest, LeavingTheVoucherFolderShowsThatBook) {
   EXPECT_TRUE(window_->Applied().NeedsRestart());
 }
 
+TEST_F(SettingsWindowTest, DroppedVoucherFolderShowsThatBook) {
+  Book("other").WriteString("GENERAL", kDenNoKey, "44");
+  Open();
+  Edit("txtIniDenDir")->setText(Path("other"));  // what a drop does
+  EXPECT_EQ(Edit("txtIniStartDenNo")->text(), "44");
+}
+
+TEST_F(SettingsWindowTest, RowsPerPageEditedInPlace) {
+  Open();
+  window_->show();
+  auto* grid = Find<TFenkStringGrid>("dgXLLinPPLst");
+  grid->editItem(grid->item(2, 1));
+  auto* editor = grid->findChild<TFenkEdit*>("txtXLMaxLinPP");
+  ASSERT_NE(editor, nullptr);
+  editor->setText("60行");
+  QMetaObject::invokeMethod(grid, "commitData", Q_ARG(QWidget*, editor));
+  EXPECT_EQ(grid->Cell(1, 2), "60");
+  window_->hide();
+}
+
 TEST_F(SettingsWindowTest, FirstRunPresetsAndCreatesTheWorkFolder) {
   Ini().EraseKey(kUser + "@" + kPc, "WORKDIR");
   Open(true);
