@@ -1,0 +1,59 @@
+// tallyo: the desktop program.
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSysInfo>
+#include <QTimer>
+
+#include "core/version_info.h"
+#include "platform/single_instance.h"
+#include "storage/book/folders.h"
+#include "ui/main_window.h"
+
+namespace {
+
+RStartEnv StartEnv(const QStringList& args) {
+  RStartEnv env;
+  env.mlArgs = args;
+  env.msCurrentDir = QDir::currentPath();
+  env.msProgramName = QStringLiteral("tallyo");
+  env.msComputerName = QSysInfo::machineHostName();
+  env.msLogonUserName = qEnvironmentVariable("USER");
+  env.msProductName = ProductNameText();
+  return env;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("tallyo"));
+  const QStringList args = app.arguments().mid(1);
+
+  // One ordinary instance per user: a plain second start hands over to it.
+  TSingleInstance single;
+  if (args.isEmpty()) {
+    RHandOver mine{QCoreApplication::applicationPid(), QDir::currentPath(), QCoreApplication::applicationFilePath()};
+    if (single.Claim(mine) == TSingleInstance::ERole::HandedOver) return 0;
+  }
+
+  const RResolvedFolders folders = ResolveFolders(StartEnv(args));
+  TfrmTallyo window(folders);
+  single.SetOnHandOver([&window](const RHandOver&) {
+    window.showNormal();
+    window.raise();
+    window.activateWindow();
+  });
+  window.show();
+  if (!folders.msFatal.isEmpty()) {
+    QTimer::singleShot(0, &window, [&window, &folders] {
+      window.Prompt().ShowMessage(folders.msFatal, mb::IconError);
+      QApplication::exit(1);
+    });
+    return app.exec();
+  }
+  QTimer::singleShot(0, &window, [&window] {
+    if (!window.FirstActivation()) QApplication::exit(1);
+  });
+  return app.exec();
+}

@@ -1,0 +1,428 @@
+#include "ui/main_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QUrl>
+
+#include "core/file_util.h"
+#include "core/version_info.h"
+#include "storage/network_wait.h"
+#include "ui/bllon_msg.h"
+#include "ui/command_table.h"
+
+namespace {
+
+const QString kCaptions[4] = {QStringLiteral("伝票一覧グリッド"), QStringLiteral("伝票"),
+                              QStringLiteral("現在残高一覧グリッド"), QStringLiteral("固定資産台帳")};
+const RSubFormDefault* const kDefaults[4] = {&kDenListDefault, &kDenpyoDefault, &kGenZanListDefault,
+                                              &kKoteiShisanDefault};
+
+// The commands disabled for the whole run in reference mode.
+const char* const kRefModeDisabled[] = {
+    "WriteData", "SelDenpyoProper", "ModeKariJime", "KurikoshiSyori", "DenpyoCopy", "DenpyoDel", "DenpyoAkaCopy",
+    "DenpyoInv", "DenpyoSyncDT", "NewDenpyo", "CanclDenpyo", "DenTxtClipPaste", "DenWebPaste", "SetGenkaSyokyaku",
+    "DaichoDel", "DaichoInv", "DaichoMeisaiDel", "CanclDaicho", "KkdInpNext", "KkdInpDct", "AddDenImgFl",
+    "ChgDenFmtNyu", "ChgDenFmtSyu", "ChgDenFmtFuri", "ChgDenFmtKakei", "ChgDenFmtFMatsu",
+};
+
+}  // namespace
+
+TPlaceholderSubForm::TPlaceholderSubForm(const QString& caption, const RSubFormDefault& defaults, QWidget* parent)
+    : TTallyoSubForm(parent), defaults_(defaults) {
+  setWindowTitle(caption);
+  setMinimumSize(defaults.mrSmallest);
+}
+
+void TPlaceholderSubForm::GetDefWinPos(int& top, int& left, int& width, int& height) const {
+  top = defaults_.mrPlacement.miTop;
+  left = defaults_.mrPlacement.miLeft;
+  width = defaults_.mrPlacement.miWidth;
+  height = defaults_.mrPlacement.miHeight;
+}
+
+TfrmTallyo::TfrmTallyo(const RResolvedFolders& folders, QWidget* parent)
+    : QMainWindow(parent), folders_(folders), prompt_(this) {
+  lbRefMode = folders.mbRefMode;
+  setWindowTitle(folders.msCaption);
+  setMinimumSize(800, 480);
+  resize(800, 600);
+  SetBllonMainWindow(this);
+  book_ = std::make_unique<TBook>(prompt_, *this, *this);
+  book_->SetFolders({folders.msDenpyoDir, folders.msWorkDir, folders.mbRefMode});
+  book_->SetInputUserName(folders.msInputUserName);
+  book_->SetObserver(this);
+
+  mdi_ = new QMdiArea(this);
+  setCentralWidget(mdi_);
+  CreateActions();
+  CreateMenus();
+  CreateSubForms();
+  CreateStatusPanel();
+  if (lbRefMode) ApplyRefModeDisabling();
+}
+
+TfrmTallyo::~TfrmTallyo() { SetBllonMainWindow(nullptr); }
+
+void TfrmTallyo::CreateActions() {
+  for (const RCommand& c : CommandTable()) {
+    auto* a = new QAction(c.msCaption.isEmpty() ? c.msName : c.msCaption, this);
+    a->setObjectName(c.msName);
+    a->setStatusTip(CommandHint(c));
+    a->setToolTip(CommandHint(c));
+    if (!c.msShortcut.isEmpty()) a->setShortcut(QKeySequence(c.msShortcut));
+    a->setShortcutContext(Qt::ApplicationShortcut);
+    a->setEnabled(c.mbBuilt);
+    connect(a, &QAction::triggered, this, [this, name = c.msName] { RunCommand(name); });
+    actions_.insert(c.msName, a);
+  }
+  // Two actions share each of these keys; until the ledger window is built
+  // only the voucher-side action owns them.
+  for (const char* n : {"SelKLAll", "SchKLFirst", "SchKLNext", "ForwardDaicho", "BackwardDaicho"}) {
+    actions_.value(QString::fromLatin1(n))->setShortcut({});
+  }
+}
+
+QMenu* TfrmTallyo::Menu(const QString& title) const { return menus_.value(title); }
+
+void TfrmTallyo::CreateMenus() {
+  auto menu = [this](const QString& title) {
+    QMenu* m = menuBar()->addMenu(title);
+    menus_.insert(StripAccessKey(title), m);
+    return m;
+  };
+  auto add = [this](QMenu* m, std::initializer_list<const char*> names) {
+    for (const char* n : names) {
+      if (qstrcmp(n, "-") == 0) m->addSeparator();
+      else m->addAction(actions_.value(QString::fromLatin1(n)));
+    }
+  };
+  QMenu* file = menu(QStringLiteral("ファイル(&F)"));
+  add(file, {"WriteData", "-"});
+  QMenu* excel = file->addMenu(QStringLiteral("エクセルファイル出力(&X)"));
+  add(excel, {"CreQZAOIRO", "CreQZSHIWAKE"});
+  QMenu* sub = excel->addMenu(QStringLiteral("補助帳簿(&H)"));
+  add(sub, {"CreQZGENKINSUI", "CreQZYOKINSUI", "CreQZURIKAKE", "CreQZKAIKAKE", "CreQZUKETORITE", "CreQZSHIHARAITE",
+            "-", "CreQZHOJYO"});
+  add(excel, {"CreQZKakeibo"});
+  add(file, {"-", "StartRef"});
+  file->addMenu(QStringLiteral("「伝票の参照」の開直し(&D)"))->setEnabled(false);
+  add(file, {"-", "ChgDefUserNam", "-", "WindowClose"});
+
+  QMenu* edit = menu(QStringLiteral("編集(&E)"));
+  add(edit, {"NewDenpyo", "NewDaicho", "-", "EditCut1", "EditCopy1", "EditPaste1", "DenWebPaste", "DenpyoCopy",
+             "DenpyoDel", "DenpyoAkaCopy", "DenpyoMerge", "DenpyoSyncDT"});
+  QMenu* yearEnd = edit->addMenu(QStringLiteral("固定資産等期末処理(&K)"));
+  add(yearEnd, {"SetGenkaSyokyaku", "CreateKSDen", "KasHikateKeijyo"});
+  add(edit, {"KkdInpNext", "-", "FlshEdtDenpyo", "-", "ChkDLFlagB", "UnchDLFlagB", "-", "SelDLFlagB", "SelDLAll", "-",
+             "DenpyoInv"});
+  QAction* kjSeparator = edit->addSeparator();
+  add(edit, {"ChkKJDen", "UnchKJDen"});
+  for (QAction* a : {kjSeparator, actions_.value("ChkKJDen"), actions_.value("UnchKJDen")}) a->setVisible(false);
+
+  add(menu(QStringLiteral("検索(&F)")), {"SchDLFirst", "SchDLNext"});
+
+  QMenu* view = menu(QStringLiteral("表示(&V)"));
+  QMenu* filter = view->addMenu(QStringLiteral("一覧のﾌｨﾙﾀ条件(&F)"));
+  add(filter, {"ResetFilterDL", "-", "FilterDLSkamokuSel", "-", "FilterDLDateOpen", "-", "FilterDLFlagB",
+               "FilterDLOther", "-", "FilterDLSrch"});
+  view->addSeparator();
+  QMenu* format = view->addMenu(QStringLiteral("入力伝票の形式(&D)"));
+  add(format, {"ChgDenFmtNyu", "ChgDenFmtSyu", "ChgDenFmtFuri", "ChgDenFmtKakei", "ChgDenFmtFMatsu"});
+  add(view, {"-", "DspKisyuZan", "-", "ForwardDen", "BackwardDen", "-", "ForwardFlgDen", "BackwardFlgDen", "-",
+             "TglSumNouSu"});
+
+  add(menu(QStringLiteral("科目/残高(&Z)")),
+      {"SetKamoku", "-", "RecalcGenZan", "ResetDspZan", "SelDenpyoProper", "-", "RebuildDenWork", "-",
+       "ModeKariJime", "KurikoshiSyori"});
+  add(menu(QStringLiteral("オプション(&O)")), {"SetConfig"});
+  QMenu* window = menu(QStringLiteral("ウィンドウ(&W)"));
+  add(window, {"WinResetPos", "-"});
+
+  QMenu* help = menu(QStringLiteral("ヘルプ(&H)"));
+  connect(help->addAction(QStringLiteral("簡易ヘルプ(&H)...")), &QAction::triggered, this, [this] { ShowHelp(); });
+  help->addSeparator();
+  connect(help->addAction(QStringLiteral("バージョン情報(&A)...")), &QAction::triggered, this, [this] { ShowVersion(); });
+}
+
+void TfrmTallyo::CreateSubForms() {
+  QMenu* window = menus_.value(QStringLiteral("ウィンドウ"));
+  for (int i = 0; i < 4; ++i) {
+    auto* form = new TPlaceholderSubForm(kCaptions[i], *kDefaults[i]);
+    form->SetFormKeys(this);
+    subForms_[i] = form;
+    subWindows_[i] = mdi_->addSubWindow(form);
+    subWindows_[i]->setWindowTitle(kCaptions[i]);
+    QAction* item = window->addAction(QStringLiteral("&%1 - %2").arg(i + 1).arg(kCaptions[i]));
+    connect(item, &QAction::triggered, this, [this, i] {
+      subWindows_[i]->showNormal();
+      mdi_->setActiveSubWindow(subWindows_[i]);
+    });
+  }
+  WinResetPosExecute();
+}
+
+void TfrmTallyo::CreateStatusPanel() {
+  auto* panel = new QWidget(this);
+  panel->setFixedHeight(21);
+  auto* layout = new QHBoxLayout(panel);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(2);
+  statusLine_ = new QLineEdit(panel);
+  statusLine_->setReadOnly(true);
+  statusLine_->setFocusPolicy(Qt::NoFocus);
+  progress_ = new QProgressBar(panel);
+  progress_->setFixedWidth(104);
+  progress_->setTextVisible(false);
+  progress_->hide();
+  layout->addWidget(statusLine_, 1);
+  layout->addWidget(progress_);
+  statusBar()->setSizeGripEnabled(false);
+  statusBar()->addWidget(panel, 1);
+  EraseStatus();
+}
+
+void TfrmTallyo::ApplyRefModeDisabling() {
+  for (const char* n : kRefModeDisabled) actions_.value(QString::fromLatin1(n))->setEnabled(false);
+}
+
+// --- status line -----------------------------------------------------------
+
+void TfrmTallyo::DispStatus(const QString& sMsg, bool bStrong, bool bError) {
+  ShowStatus(sMsg, !bStrong ? EStatusStyle::Normal : (bError ? EStatusStyle::Error : EStatusStyle::Highlighted));
+}
+
+void TfrmTallyo::ShowStatus(const QString& text, EStatusStyle style) {
+  statusStyle_ = style;
+  statusLine_->setText(text);
+  switch (style) {
+    case EStatusStyle::Normal:
+      statusLine_->setStyleSheet(QString());
+      break;
+    case EStatusStyle::Highlighted:
+      statusLine_->setStyleSheet(QStringLiteral("QLineEdit { background: yellow; color: palette(window-text); font-weight: bold; }"));
+      break;
+    case EStatusStyle::Error:
+      statusLine_->setStyleSheet(QStringLiteral("QLineEdit { background: red; color: white; font-weight: bold; }"));
+      break;
+  }
+}
+
+void TfrmTallyo::EraseStatus() {
+  ShowStatus(QString(), EStatusStyle::Normal);
+  progress_->hide();
+}
+
+QString TfrmTallyo::StatusText() const { return statusLine_->text(); }
+
+void TfrmTallyo::SetProgreStat(const QString& prefix, EProgreStat state) {
+  auto shown = [this, &prefix](const QString& text, bool bar) {
+    ShowStatus(prefix + text, EStatusStyle::Normal);
+    progress_->setVisible(bar);
+  };
+  switch (state) {
+    case ersSaving: shown(QStringLiteral("データ保存中"), true); break;
+    case ersSaved:
+      ShowStatus(prefix + QStringLiteral("データを保存しました。"), EStatusStyle::Highlighted);
+      progress_->setValue(0);
+      progress_->hide();
+      break;
+    case ersReading: shown(QStringLiteral("データ読込中"), true); break;
+    case ersProcessEnd:
+      EraseStatus();
+      progress_->setValue(0);
+      break;
+    case ersProcessing: shown(QStringLiteral("データ処理中"), true); break;
+    case ersProcessinESC: shown(QStringLiteral("データ処理中 (Escキーで処理中断)"), true); break;
+    case ersSavinESC: shown(QStringLiteral("データ保存中 (Escキーで処理中断)"), true); break;
+    default: break;
+  }
+}
+
+// --- progress ----------------------------------------------------------------
+
+void TfrmTallyo::Start(EProgreStat, int total) {
+  lbPressEscKey = false;
+  progress_->setRange(0, std::max(total, 0));
+  progress_->setValue(0);
+  progress_->setVisible(total > 0);
+}
+
+void TfrmTallyo::Step(int done) {
+  if (progress_->maximum() > 0) progress_->setValue(std::min(done, progress_->maximum()));
+  // Let the interface breathe so that the bar moves and Esc is seen.
+  QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+void TfrmTallyo::End(EProgreStat) {
+  progress_->setValue(0);
+  progress_->hide();
+}
+
+bool TfrmTallyo::FormKeyDown(QWidget*, QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) lbPressEscKey = true;
+  return false;
+}
+
+void TfrmTallyo::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) lbPressEscKey = true;
+  QMainWindow::keyPressEvent(event);
+}
+
+// --- commands --------------------------------------------------------------
+
+void TfrmTallyo::SetAllEnabled(bool on) {
+  menuBar()->setEnabled(on);
+  for (int i = 0; i < 3; ++i) subForms_[i]->setEnabled(on);
+}
+
+bool TfrmTallyo::PreCommand(const QString& name) {
+  EraseStatus();
+  if (SkipsSettling(name)) return true;
+  // The entry windows settle their unfinished edit here once they exist.
+  return SettleUnfinishedEdit();
+}
+
+void TfrmTallyo::Execute(const QString& name) {
+  QAction* a = actions_.value(name);
+  if (a && a->isEnabled()) a->trigger();
+}
+
+void TfrmTallyo::RunCommand(const QString& name) {
+  if (!PreCommand(name)) lbOpCancel = true;
+  if (lbOpCancel) {
+    lbOpCancel = false;
+    return;
+  }
+  if (name == QLatin1String("WindowClose")) {
+    close();
+  } else if (name == QLatin1String("WriteData")) {
+    SetAllEnabled(false);
+    book_->WriteDataExecute();
+    SetAllEnabled(true);
+  } else if (name == QLatin1String("RecalcGenZan")) {
+    SetAllEnabled(false);
+    book_->RecalcGenZanExecute();
+    SetAllEnabled(true);
+  } else if (name == QLatin1String("RebuildDenWork")) {
+    SetAllEnabled(false);
+    RBookResult result;
+    book_->RebuildWorkFiles(true, &result);
+    SetAllEnabled(true);
+    if (!result.mbOk) ShowFatal(result.msFatal);
+  } else if (name == QLatin1String("WinResetPos")) {
+    WinResetPosExecute();
+  } else if (name == QLatin1String("SetConfig")) {
+    OpenSettings(false);
+  }
+}
+
+void TfrmTallyo::WinResetPosExecute() {
+  for (int i = 0; i < 4; ++i) subForms_[i]->SetWinStat(subForms_[i]->DefWinStat());
+  resize(800, 600);
+}
+
+void TfrmTallyo::ShowVersion() {
+  const RMyVerInfo& v = MyVerInfo();
+  ShowBllonMsg(this, v.msProductName + QStringLiteral("\r\nバージョン ") + v.msProductVersion, mb::IconInformation);
+}
+
+void TfrmTallyo::ShowHelp() {
+  const QString path = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("README.HTM"));
+  if (!QFileInfo::exists(path)) {
+    ShowBllonMsg(this, QStringLiteral("ファイル「README.HTM」が見つかりません。"), mb::IconError);
+    return;
+  }
+  QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+// --- first activation and closing ----------------------------------------------
+
+bool TfrmTallyo::CheckFolder(const QString& folder, const QString& message) {
+  bool ok = !folder.isEmpty() && folder != QLatin1String("/");
+  if (ok && IsNetworkPath(folder)) ok = WaitForNetPath(folder);
+  if (ok && QFileInfo(folder).isDir()) return true;
+  ShowBllonMsg(this, message + folder, mb::IconError);
+  return false;
+}
+
+void TfrmTallyo::ShowFatal(const QString& message) {
+  if (!message.isEmpty()) ShowBllonMsg(this, message, mb::IconError);
+  ShowBllonMsg(this, ProductNameText() + QStringLiteral("を強制終了します"), mb::IconError);
+  closeConfirmed_ = true;
+  close();
+}
+
+bool TfrmTallyo::FirstActivation() {
+  SetAllEnabled(false);
+  bool firstRun = false;
+  while (folders_.msWorkDir.isEmpty() || !CheckFolder(folders_.msDenpyoDir, QStringLiteral("伝票フォルダが存在しません: ")) ||
+         !CheckFolder(folders_.msWorkDir, QStringLiteral("作業フォルダが存在しません: "))) {
+    firstRun = true;
+    OpenSettings(true);
+    if (folders_.msWorkDir.isEmpty() || closeConfirmed_) {
+      ShowFatal(QString());
+      return false;
+    }
+  }
+  book_->SetFolders({folders_.msDenpyoDir, folders_.msWorkDir, folders_.mbRefMode});
+  book_->SetAside().clear();
+  RBookResult r = book_->OpenBook(firstRun, false);
+  if (r.mbOk) r = book_->PostLoad();
+  SetAllEnabled(true);
+  if (!r.mbOk) {
+    ShowFatal(r.msFatal);
+    return false;
+  }
+  return true;
+}
+
+bool TfrmTallyo::AskToClose() {
+  if (lbRefMode) return true;
+  if (book_->KariJimeMode() &&
+      ShowBllonMsg(this, QStringLiteral("次回起動時、仮〆モードの状態は復帰しません。終了しますか"),
+                   mb::YesNo | mb::IconInformation) != idYes) {
+    return false;
+  }
+  if (!book_->Modified() && !book_->ImagesCopied()) return true;
+  const QString what = (!book_->Modified() && book_->ImagesCopied()) ? QStringLiteral("(伝票イメージファイル)") : QString();
+  const int answer = ShowBllonMsg(this, QStringLiteral("データ") + what + QStringLiteral("を保存して、終了しますか"),
+                                  mb::YesNo | mb::IconInformation);
+  if (answer == idYes) {
+    if (book_->CheckBeforeSave(0) == idYes && book_->SaveBook(false)) return true;
+    return ShowBllonMsg(this, QStringLiteral("このまま ") + ProductNameText() + QStringLiteral(" を終了しますか"),
+                        mb::OKCancel | mb::IconInformation) == idOK;
+  }
+  if (answer == idNo) {
+    return ShowBllonMsg(this, QStringLiteral("データ") + what + QStringLiteral("を保存しないで、終了しますか"),
+                        mb::YesNo | mb::IconWarning | mb::DefButton2) == idYes;
+  }
+  return false;
+}
+
+void TfrmTallyo::closeEvent(QCloseEvent* event) {
+  if (!closeConfirmed_ && !AskToClose()) {
+    event->ignore();
+    return;
+  }
+  closeConfirmed_ = true;
+  if (!lbRefMode && book_->ClearWorkFilesAtClose()) book_->ClearWorkFiles(false, true);
+  event->accept();
+}
+
+void TfrmTallyo::OpenSettings(bool firstRun) {
+  // The settings window is opened here once it is part of the program.
+  if (firstRun) closeConfirmed_ = true;
+}

@@ -1,0 +1,114 @@
+// The frame of the program: the four child windows in a multiple-document
+// area, every command as a named action in its menu, the status line with
+// its progress bar, and the one open book.
+#pragma once
+
+#include <QHash>
+#include <QMainWindow>
+#include <memory>
+
+#include "core/ui_interfaces.h"
+#include "storage/book/book.h"
+#include "storage/book/folders.h"
+#include "ui/balloon_prompt.h"
+#include "ui/sub_form.h"
+
+class QAction;
+class QLineEdit;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QProgressBar;
+
+// A child window whose contents come with the window that builds them; for
+// now it holds its place, caption and placement.
+class TPlaceholderSubForm : public TTallyoSubForm {
+  Q_OBJECT
+ public:
+  TPlaceholderSubForm(const QString& caption, const RSubFormDefault& defaults, QWidget* parent = nullptr);
+  void GetDefWinPos(int& top, int& left, int& width, int& height) const override;
+  RWinStat DefWinStat() const override { return defaults_.mrPlacement; }
+
+ private:
+  RSubFormDefault defaults_;
+};
+
+class TfrmTallyo : public QMainWindow, public IStatus, public IProgress, public BookObserver, public IFormKeys {
+  Q_OBJECT
+
+ public:
+  explicit TfrmTallyo(const RResolvedFolders& folders, QWidget* parent = nullptr);
+  ~TfrmTallyo() override;
+
+  // --- status line ----------------------------------------------------------
+  void DispStatus(const QString& sMsg, bool bStrong, bool bError);
+  void EraseStatus();
+  void SetProgreStat(const QString& sMsgPara, EProgreStat eStat);
+  QString StatusText() const;
+  EStatusStyle StatusStyle() const { return statusStyle_; }
+  void ShowStatus(const QString& text, EStatusStyle style) override;
+  void ClearStatus() override { EraseStatus(); }
+
+  // --- progress of long work --------------------------------------------------
+  void Start(EProgreStat state, int total) override;
+  void Step(int done) override;
+  void End(EProgreStat state) override;
+  bool CancelRequested() override { return lbPressEscKey; }
+
+  // --- keys from the child windows ------------------------------------------
+  bool FormKeyDown(QWidget* sender, QKeyEvent* event) override;
+  bool FormKeyUp(QWidget*, QKeyEvent*) override { return false; }
+
+  // --- commands ---------------------------------------------------------------
+  QAction* Action(const QString& name) const { return actions_.value(name); }
+  void SetAllEnabled(bool on);
+  // Runs a command as a click on its menu item would.
+  void Execute(const QString& name);
+  // The first activation: checks the folders and opens the book. False when
+  // the program is to end (fatal) — the message has been shown.
+  bool FirstActivation();
+
+  TBook& Book() { return *book_; }
+  const RResolvedFolders& Folders() const { return folders_; }
+  TBalloonPrompt& Prompt() { return prompt_; }
+  QMdiArea* WorkSpace() const { return mdi_; }
+  TTallyoSubForm* SubForm(int index) const { return subForms_[index]; }
+  QMenu* Menu(const QString& title) const;
+  bool lbRefMode = false;
+  bool lbOpCancel = false;
+  bool lbPressEscKey = false;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void CreateActions();
+  void CreateMenus();
+  void CreateSubForms();
+  void CreateStatusPanel();
+  void ApplyRefModeDisabling();
+  bool PreCommand(const QString& name);
+  void RunCommand(const QString& name);
+  bool CheckFolder(const QString& folder, const QString& message);
+  bool AskToClose();
+  void ShowFatal(const QString& message);
+  void WinResetPosExecute();
+  void ShowVersion();
+  void ShowHelp();
+  void OpenSettings(bool firstRun);
+
+  RResolvedFolders folders_;
+  TBalloonPrompt prompt_;
+  std::unique_ptr<TBook> book_;
+  QMdiArea* mdi_ = nullptr;
+  TTallyoSubForm* subForms_[4] = {};
+  QMdiSubWindow* subWindows_[4] = {};
+  QLineEdit* statusLine_ = nullptr;
+  QProgressBar* progress_ = nullptr;
+  EStatusStyle statusStyle_ = EStatusStyle::Normal;
+  QHash<QString, QAction*> actions_;
+  QHash<QString, QMenu*> menus_;
+  bool closing_ = false;
+  bool closeConfirmed_ = false;
+};

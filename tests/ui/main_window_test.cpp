@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <deque>
+
+#include "accounts/kamoku_file.h"
+#include "core/version_info.h"
+#include "ui/bllon_msg.h"
+#include "ui/command_table.h"
+#include "ui/main_window.h"
+#include "ui_test_app.h"
+
+namespace {
+
+QString S(const char16_t* s) { return QString::fromUtf16(s); }
+
+// Answers every modal balloon as it appears: from the script, else with its
+// first button, and records the texts.
+class BalloonAnswers {
+ public:
+  BalloonAnswers() {
+    timer_.setInterval(5);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
+    timer_.start();
+  }
+  void Then(const QString& buttonPrefix) { script_.push_back(buttonPrefix); }
+  QStringList texts;
+
+ private:
+  void Poll() {
+    TfrmBllonMsg* b = ShowingModalBllon();
+    if (!b || b == last_) return;
+    last_ = b;
+    texts << b->Text();
+    const QString want = script_.empty() ? QString() : script_.front();
+    if (!script_.empty()) script_.pop_front();
+    for (QPushButton* button : b->VisibleButtons()) {
+      if (want.isEmpty() || button->text().startsWith(want)) {
+        button->click();
+        return;
+      }
+    }
+  }
+  QTimer timer_;
+  std::deque<QString> script_;
+  TfrmBllonMsg* last_ = nullptr;
+};
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    den_ = tmp_.filePath("den") + "/";
+    work_ = tmp_.filePath("work") + "/";
+    QDir().mkpath(den_);
+    QDir().mkpath(work_);
+    WriteDefaultKamokuFile(den_, ekk一般用);
+  }
+  RResolvedFolders Folders() const {
+    RResolvedFolders f;
+    f.msDenpyoDir = den_;
+    f.msWorkDir = work_;
+    f.msInputUserName = S(u"山田");
+    f.msCaption = "Tallyo";
+    return f;
+  }
+  QApplication* app_ = EnsureApp();
+  QTemporaryDir tmp_;
+  QString den_, work_;
+};
+
+}  // namespace
+
+TEST_F(MainWindowTest, OpensTheBookAndSavesWithCtrlS) {
+  BalloonAnswers answers;
+  TfrmTallyo window(Folders());
+  window.show();
+  ASSERT_TRUE(window.FirstActivation());
+  EXPECT_EQ(window.Book().Vouchers().size(), 1u);
+  EXPECT_TRUE(window.Book().NeedsOpeningBalances());
+  QAction* save = window.Action("WriteData");
+  ASSERT_NE(save, nullptr);
+  EXPECT_EQ(save->shortcut(), QKeySequence("Ctrl+S"));
+  EXPECT_EQ(save->statusTip(), S(u"追加変更伝票を全て保存"));
+  save->trigger();
+  EXPECT_EQ(window.StatusText(), S(u"データを保存しました。"));
+  EXPECT_EQ(window.StatusStyle(), EStatusStyle::Highlighted);
+  EXPECT_TRUE(QFileInfo::exists(work_ + "$KGZANUSER.DAT"));
+  EXPECT_TRUE(answers.texts.isEmpty());
+}
+
+TEST_F(MainWindowTest, MissingVoucherFolderIsReported) {
+  BalloonAnswers answers;
+  RResolvedFolders f = Folders();
+  f.msDenpyoDir = tmp_.filePath("none") + "/";
+  TfrmTallyo window(f);
+  window.show();
+  EXPECT_FALSE(window.FirstActivation());
+  ASSERT_GE(answers.texts.size(), 1);
+  EXPECT_EQ(answers.texts[0], S(u"伝票フォルダが存在しません: ") + f.msDenpyoDir);
+  EXPECT_EQ(answers.texts.last(), ProductNameText() + S(u"を強制終了します"));
+}
+
+TEST_F(MainWindowTest, ClosingWithUnsavedChangesAsksAndSaves) {
+  BalloonAnswers answers;
+  TfrmTallyo window(Folders());
+  window.show();
+  ASSERT_TRUE(window.FirstActivation());
+  window.Book().SetModified();
+  answers.Then(S(u"いいえ"));   // do not save ...
+  answers.Then(S(u"いいえ"));   // ... and then do not close either
+  EXPECT_FALSE(window.close());
+  EXPECT_EQ(answers.texts, (QStringList{S(u"データを保存して、終了しますか"), S(u"データを保存しないで、終了しますか")}));
+  answers.Then(S(u"はい"));
+  EXPECT_TRUE(window.close());
+  EXPECT_TRUE(QFileInfo::exists(work_ + "$KGZANDAKA.DAT"));
+  EXPECT_FALSE(window.Book().Modified());
+}
+
+TEST_F(MainWindowTest, EveryCommandIsAnActionAndReferenceModeLocksWrites) {
+  RResolvedFolders f = Folders();
+  f.mbRefMode = true;
+  TfrmTallyo window(f);
+  for (const RCommand& c : CommandTable()) {
+    QAction* a = window.Action(c.msName);
+    ASSERT_NE(a, nullptr) << c.msName.toStdString();
+    if (!c.mbBuilt) EXPECT_FALSE(a->isEnabled()) << c.msName.toStdString();
+  }
+  EXPECT_FALSE(window.Action("WriteData")->isEnabled());
+  EXPECT_TRUE(window.Action("RecalcGenZan")->isEnabled());
+  EXPECT_EQ(CommandHint(*FindCommand("CreQZGENKINSUI")), S(u"現金出納帳ファイルの生成"));
+  EXPECT_EQ(CommandHint(*FindCommand("SetKamoku")), S(u"科目設定"));
+  EXPECT_TRUE(SkipsSettling("ChgDenFmtNyu"));
+  EXPECT_FALSE(SkipsSettling("WriteData"));
+}
+
+TEST_F(MainWindowTest, StatusStylesAndProgressStates) {
+  TfrmTallyo window(Folders());
+  window.DispStatus("a", true, true);
+  EXPECT_EQ(window.StatusStyle(), EStatusStyle::Error);
+  window.SetProgreStat(S(u"伝票"), ersReading);
+  EXPECT_EQ(window.StatusText(), S(u"伝票データ読込中"));
+  EXPECT_EQ(window.StatusStyle(), EStatusStyle::Normal);
+  window.SetProgreStat(QString(), ersSaved);
+  EXPECT_EQ(window.StatusText(), S(u"データを保存しました。"));
+  EXPECT_EQ(window.StatusStyle(), EStatusStyle::Highlighted);
+  window.SetProgreStat(QString(), ersProcessEnd);
+  EXPECT_TRUE(window.StatusText().isEmpty());
+}
