@@ -9,14 +9,14 @@ QString CliInputUserName() {
   return user.isEmpty() ? QStringLiteral("UnknownUser") : user;
 }
 
-std::unique_ptr<CliBook> OpenCliBook(const QString& dir, const QString& workDir, bool rebuild) {
+std::unique_ptr<CliBook> OpenCliBook(const QString& dir, const QString& workDir, bool rebuild, const QString& user) {
   if (!QFileInfo(dir).isDir()) throw CliUserError(QStringLiteral("伝票フォルダが存在しません: ") + dir);
   auto cli = std::make_unique<CliBook>();
   cli->accounts.InitLst(ekk一般用);
   cli->book = std::make_unique<TBook>(cli->prompt, cli->status, cli->progress, cli->accounts, cli->aite);
   const QString work = workDir.isEmpty() ? cli->noWork.filePath(QStringLiteral("work")) : workDir;
   cli->book->SetFolders({FolderSetting(dir), FolderSetting(work), false});
-  cli->book->SetInputUserName(CliInputUserName());
+  cli->book->SetInputUserName(user.isEmpty() ? CliInputUserName() : user);
   const RBookResult r = cli->book->OpenBook(false, rebuild);
   if (!r.mbOk) throw CliUserError(r.msFatal);
   if (!rebuild) {

@@ -20,6 +20,8 @@ struct CliBook {
 // Opens the book of voucher folder dir with the work files of workDir when
 // given (else reading every voucher file). rebuild ignores the work files.
 // Throws CliUserError with the program's message when the load fails.
-std::unique_ptr<CliBook> OpenCliBook(const QString& dir, const QString& workDir, bool rebuild = false);
+// user: the input-user name of the run (empty: the logon user).
+std::unique_ptr<CliBook> OpenCliBook(const QString& dir, const QString& workDir, bool rebuild = false,
+                                     const QString& user = QString());
 // The input-user name of this process: the logon user.
 QString CliInputUserName();

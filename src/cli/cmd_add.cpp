@@ -1,0 +1,183 @@
+// tallyo-cli add, delete and invalidate: changing vouchers through the same
+// operations as the voucher windows, then saving the book.
+#include <QFileInfo>
+
+#include "cli/open_book.h"
+#include "core/dates.h"
+#include "core/numbers.h"
+#include "core/text_util.h"
+#include "storage/den_file.h"
+#include "storage/den_no.h"
+#include "storage/input_user.h"
+#include "vouchers/den_check.h"
+#include "vouchers/denpyo_ops.h"
+
+namespace {
+
+const char* const kAddUsage =
+    "add DIR [--work WORKDIR] [--user NAME] [--unchecked] --kind 入|出|振|家|末 --date yyyy/mm/dd "
+    "--line \"SUMMARY,DEBIT,AMOUNT,CREDIT,AMOUNT\" [--line ...]";
+
+// The checks run without anyone to answer: a question gets No, the answer
+// the program preselects, so an unlisted account or a cash split stops.
+class NoAnswerPrompt : public IPrompt {
+ public:
+  int ShowMessage(const QString& text, int flags) override {
+    PrintErr(text);
+    return (flags & mb::ButtonMask) == mb::OK ? idOK : idNo;
+  }
+};
+
+QString OneDir(CliArgs& args, const char* usage) {
+  const QStringList pos = args.Positionals();
+  if (pos.size() != 1) throw CliUserError(QStringLiteral("usage: tallyo-cli ") + QString::fromUtf8(usage));
+  return pos[0];
+}
+
+QString CheckedUser(const QString& user) {
+  if (user.isEmpty()) return CliInputUserName();
+  const QString refusal = CheckInputUserName(user);
+  if (!refusal.isEmpty()) throw CliUserError(refusal);
+  return user;
+}
+
+// "SUMMARY,DEBIT,AMOUNT,CREDIT,AMOUNT" in journal form; a field may be
+// quoted to hold commas.
+RDenFormRow ParseLine(const QString& line) {
+  QString rest = line;
+  QStringList f;
+  while (!rest.isEmpty() || f.size() < 5) {
+    f << SplitCsvField(rest, QLatin1Char(',')).trimmed();
+    if (f.size() > 5) throw CliUserError(QStringLiteral("明細の欄が多すぎます: ") + line);
+  }
+  return RDenFormRow{f[0], {f[1], f[3]}, {f[2], f[4]}};
+}
+
+// The rows as the entry window's format holds them. For 入金 and 出金 the
+// cash side is the one the format fills itself: empty or 現金.
+RDenForm BuildForm(EDenSyu kind, TDateTime date, const QString& user, const QStringList& lines) {
+  RDenForm form;
+  form.meDenSyu = kind;
+  form.mtToriBi = date;
+  form.msUpdUName = user;
+  for (const QString& text : lines) {
+    RDenFormRow row = ParseLine(text);
+    if (kind == eds入金 || kind == eds出金) {
+      const int cash = kind == eds入金 ? 0 : 1;
+      if (!row.msKamoku[cash].isEmpty() && row.msKamoku[cash] != kCashAccount) {
+        throw CliUserError((kind == eds入金 ? QStringLiteral("入金伝票の借方は現金です: ")
+                                            : QStringLiteral("出金伝票の貸方は現金です: ")) + text);
+      }
+      row.msKamoku[cash].clear();
+      row.msKingaku[cash].clear();
+    } else if (kind == eds家計) {
+      // Household lines: 収支対象 on the debit side, the account on the
+      // credit side, one signed amount (negative: expenditure).
+      if (!form.msKakeiSsiKam.isEmpty() && row.msKamoku[0] != form.msKakeiSsiKam) {
+        throw CliUserError(QStringLiteral("家計簿の借方(収支対象)は一つです: ") + text);
+      }
+      form.msKakeiSsiKam = row.msKamoku[0];
+      const QString amount = row.msKingaku[1].isEmpty() ? row.msKingaku[0] : row.msKingaku[1];
+      row.msKamoku[0].clear();
+      row.msKingaku = {};
+      if (!amount.isEmpty()) {
+        const Money value = LenientStrToCurr(amount);
+        row.msKingaku[value < 0 ? 1 : 0] = CurrToStr(value < 0 ? -value : value);
+      }
+    }
+    form.rows << row;
+  }
+  return form;
+}
+
+// Saves as 全て保存 does, after its check for unfinished vouchers; without a
+// work folder only the voucher files are written.
+void Save(TBook& book, bool withWork) {
+  if (book.CheckBeforeSave(0) != idYes) throw CliUserError(QStringLiteral("保存しませんでした。"));
+  const bool ok = withWork ? book.SaveBook(false) : book.SaveVoucherFiles();
+  if (!ok) throw CliUserError(QStringLiteral("保存に失敗しました。"));
+}
+
+int Add(CliArgs& args) {
+  const QString work = args.TakeValue(QStringLiteral("--work"));
+  const QString user = CheckedUser(args.TakeValue(QStringLiteral("--user")));
+  const bool unchecked = args.TakeFlag(QStringLiteral("--unchecked"));
+  const QString kindText = args.TakeValue(QStringLiteral("--kind"));
+  const QString dateText = args.TakeValue(QStringLiteral("--date"));
+  const QStringList lines = args.TakeValues(QStringLiteral("--line"));
+  const QString dir = OneDir(args, kAddUsage);
+  const EDenSyu kind = StrToDenSyu(kindText);
+  if (kindText.isEmpty() || kind < eds入金 || kind > eds振期末) {
+    throw CliUserError(QStringLiteral("usage: tallyo-cli ") + QString::fromUtf8(kAddUsage));
+  }
+  const TDateTime date = StrToDateYMD(dateText);
+  if (!dateText.trimmed().isEmpty() && date == 0) throw CliUserError(QStringLiteral("日付が読み取れません: ") + dateText);
+
+  auto cli = OpenCliBook(dir, work, false, user);
+  TBook& book = *cli->book;
+  if (book.RefMode()) throw CliUserError(QStringLiteral("参照モードでは変更出来ません。"));
+  RDenForm form = BuildForm(kind, date, user, lines);
+  // A voucher entered as waiting for check skips the checks, as the entry
+  // window's unchecked commit does; the save then refuses it.
+  if (!unchecked) {
+    NoAnswerPrompt prompt;
+    if (!CheckDenForm(form, book.Accounts(), book.Settings().meKKType, prompt).mbOk) return kExitUser;
+  }
+  TIniDenNo denNo(dir, cli->prompt);
+  TDenpyoOps ops(book, cli->prompt, cli->status, denNo);
+  TDenID id = -1;
+  // An unchecked voucher cannot be saved (the save below refuses it), so it
+  // draws no number: the counter is not advanced for nothing.
+  const SEntDenpyoOpt opt = unchecked ? SEntDenpyoOpt{eedUnChk} : SEntDenpyoOpt{eedGetDenNo};
+  const PIDDenpyo e = ops.EntDenpyo(id, DenpyoToText(DenFormToDenpyo(form, unchecked)), opt);
+  if (!e) throw CliUserError(QStringLiteral("伝票を追加出来ませんでした。"));
+  Save(book, !work.isEmpty());
+  PrintOut(e->mrDp.msDenNo + QLatin1Char('\t') + e->msFName);
+  return kExitOk;
+}
+
+// The one voucher with that number, changeable.
+PIDDenpyo FindByNumber(TDenpyoOps& ops, const QString& number) {
+  PIDDenpyo found = nullptr;
+  for (auto& e : ops.Book().Vouchers()) {
+    if (e->msDLStat.has(sds新入力行) || e->mbDelFlg || e->msLI_DenNo != number) continue;
+    if (found) throw CliUserError(QStringLiteral("同じ伝票番号の伝票が複数あります: ") + number);
+    found = e.get();
+  }
+  if (!found) throw CliUserError(QStringLiteral("伝票番号の伝票がありません: ") + number);
+  if (!ops.IsCanDeleteDenpyo(found)) {
+    throw CliUserError(QStringLiteral("確定済みの伝票は変更出来ません(赤伝票で訂正して下さい): ") + number);
+  }
+  return found;
+}
+
+int DelOrInv(CliArgs& args, bool invalidate, const char* usage) {
+  const QString work = args.TakeValue(QStringLiteral("--work"));
+  const QString user = CheckedUser(args.TakeValue(QStringLiteral("--user")));
+  const QString number = args.TakeValue(QStringLiteral("--number"));
+  const QString dir = OneDir(args, usage);
+  if (number.isEmpty()) throw CliUserError(QStringLiteral("usage: tallyo-cli ") + QString::fromUtf8(usage));
+  auto cli = OpenCliBook(dir, work, false, user);
+  TBook& book = *cli->book;
+  if (book.RefMode()) throw CliUserError(QStringLiteral("参照モードでは変更出来ません。"));
+  TIniDenNo denNo(dir, cli->prompt);
+  TDenpyoOps ops(book, cli->prompt, cli->status, denNo);
+  const PIDDenpyo e = FindByNumber(ops, number);
+  const bool done = invalidate ? ops.SetInvDenpyo(e) : ops.SetDelDenpyo(e);
+  if (!done) throw CliUserError(QStringLiteral("伝票を変更出来ませんでした: ") + number);
+  Save(book, !work.isEmpty());
+  PrintOut(invalidate ? QStringLiteral("1件を無効に設定") : QStringLiteral("1件を削除"));
+  return kExitOk;
+}
+
+const char* const kDeleteUsage = "delete DIR --number N [--work WORKDIR] [--user NAME]";
+const char* const kInvalidateUsage = "invalidate DIR --number N [--work WORKDIR] [--user NAME]";
+
+int Delete(CliArgs& args) { return DelOrInv(args, false, kDeleteUsage); }
+int Invalidate(CliArgs& args) { return DelOrInv(args, true, kInvalidateUsage); }
+
+}  // namespace
+
+TALLYO_CLI_COMMAND("add", "add DIR --kind K --date D --line L...  enter one voucher (K: 入 出 振 家 末)", Add);
+TALLYO_CLI_COMMAND("delete", "delete DIR --number N         delete a voucher that is not fixed", Delete);
+TALLYO_CLI_COMMAND("invalidate", "invalidate DIR --number N     invalidate a voucher that is not fixed", Invalidate);

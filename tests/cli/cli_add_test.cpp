@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include "cli/cli_runner.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+QString S(const char16_t* s) { return QString::fromUtf16(s); }
+
+class CliAdd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    book_ = tmp_.filePath("book");
+    ASSERT_EQ(RunCli({"new-book", book_}).exitCode, 0);
+  }
+  CliResult Add(const QString& kind, const QStringList& lines, QStringList extra = {}) {
+    QStringList args{"add", book_, "--kind", kind, "--date", "2025/03/01"};
+    for (const QString& l : lines) args << "--line" << l;
+    return RunCli(args + extra);
+  }
+  QString Row(const QString& account, const QString& user = QString()) {
+    QStringList args{"balances", book_};
+    if (!user.isEmpty()) args << "--user" << user;
+    for (const QString& l : RunCli(args).lines()) {
+      if (l.startsWith(account + "\t")) return l;
+    }
+    return {};
+  }
+  QStringList Files() const { return QDir(book_).entryList(QDir::Files, QDir::Name); }
+  QStringList DenFiles() const { return QDir(book_).entryList({"*.DEN"}, QDir::Files, QDir::Name); }
+
+  QTemporaryDir tmp_;
+  QString book_;
+};
+
+}  // namespace
+
+TEST_F(CliAdd, AVoucherGetsTheNextNumberAndCountsInTheBalances) {
+  CliResult r = Add(S(u"出"), {S(u"文具,消耗品費,1000,,")}, {"--user", "A"});
+  ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+  ASSERT_EQ(r.lines().size(), 1);
+  const QStringList out = r.lines()[0].split('\t');
+  EXPECT_EQ(out[0], "1");
+  EXPECT_TRUE(QFileInfo::exists(book_ + "/" + out[1]));
+  r = Add(S(u"入"), {S(u"売上,現金,,売上,300"), S(u"雑,,,雑収入,50")}, {"--user", "A"});
+  ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+  EXPECT_TRUE(r.lines()[0].startsWith("2\t"));
+  EXPECT_EQ(Row(S(u"現金")), S(u"現金\t0\t-650"));
+  EXPECT_EQ(Row(S(u"現金"), "A"), S(u"現金\t0\t-650"));
+  // Without a work folder nothing but the voucher files and the book settings.
+  EXPECT_EQ(Files().size(), 4);
+  EXPECT_EQ(DenFiles().size(), 2);
+}
+
+TEST_F(CliAdd, AVoucherFailingTheChecksWritesNothing) {
+  ASSERT_EQ(Add(S(u"出"), {S(u"文具,消耗品費,1,,")}).exitCode, 0);
+  const QByteArray settings = ReadAll(book_ + "/%DEN.INI");
+  const QStringList before = Files();
+  struct Case {
+    QString kind;
+    QStringList lines;
+    const char16_t* message;
+  };
+  const Case cases[] = {
+      {S(u"振"), {S(u"x,雑費,100,現金,90")}, u"借方、貸方の合計が一致しません。"},
+      {S(u"振"), {S(u"x,雑費,100,売上,100")}, u"伝票を現金科目で分割しますか?"},
+      {S(u"出"), {S(u"x,謎の科目,100,,")}, u"未定義科目が指定されています。"},
+      {S(u"出"), {}, u"データが1件も入力されていません。"},
+      {S(u"入"), {S(u"x,,,前期繰越,100")}, u"期首の伝票は作成出来ません(前期繰越)"},
+      {S(u"入"), {S(u"x,雑費,100,売上,100")}, u"入金伝票の借方は現金です"},
+  };
+  for (const Case& c : cases) {
+    const CliResult r = Add(c.kind, c.lines, {"--work", tmp_.filePath("work")});
+    EXPECT_EQ(r.exitCode, 2) << r.out.toStdString();
+    EXPECT_TRUE(r.err.contains(QString::fromUtf16(c.message))) << r.err.toStdString();
+    EXPECT_TRUE(r.out.isEmpty());
+  }
+  EXPECT_EQ(Files(), before);
+  EXPECT_EQ(ReadAll(book_ + "/%DEN.INI"), settings);
+  EXPECT_FALSE(QFileInfo::exists(tmp_.filePath("work")));
+
+  const CliResult unchecked = Add(S(u"振"), {S(u"x,雑費,100,現金,90")}, {"--unchecked"});
+  EXPECT_EQ(unchecked.exitCode, 2);
+  EXPECT_TRUE(unchecked.err.contains(S(u"編集の完了していない伝票が存在します。")));
+  EXPECT_EQ(Files(), before);
+  EXPECT_EQ(ReadAll(book_ + "/%DEN.INI"), settings);
+}
+
+TEST_F(CliAdd, OnlyVouchersNotFixedAreDeletedOrInvalidated) {
+  ASSERT_EQ(Add(S(u"出"), {S(u"文具,消耗品費,1000,,")}).exitCode, 0);
+  ASSERT_EQ(Add(S(u"家"), {S(u"食料,事業主元入金,,食費,-800")}).exitCode, 0);
+  ASSERT_EQ(Add(S(u"家"), {S(u"給付,事業主元入金,,事業主借,500")}).exitCode, 0);
+  const CliResult fixed = RunCli({"delete", book_, "--number", "1"});
+  EXPECT_EQ(fixed.exitCode, 2);
+  EXPECT_TRUE(fixed.err.contains(S(u"確定済み")));
+  EXPECT_EQ(RunCli({"delete", book_, "--number", "99"}).exitCode, 2);
+
+  CliResult r = RunCli({"delete", book_, "--number", "2"});
+  ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+  EXPECT_EQ(r.lines(), QStringList{S(u"1件を削除")});
+  r = RunCli({"invalidate", book_, "--number", "3"});
+  ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+  EXPECT_EQ(r.lines(), QStringList{S(u"1件を無効に設定")});
+  const QStringList list = RunCli({"list", book_}).lines();
+  ASSERT_EQ(list.size(), 2);
+  EXPECT_EQ(list.filter("\tJ3,").size(), 1) << list.join('|').toStdString();
+  EXPECT_EQ(QDir(book_).entryList({"*.BAK"}, QDir::Files).size(), 2);
+}
+
+// Two users add vouchers to one shared folder at the same time, each with
+// its own work folder: every voucher gets its own number and file.
+TEST_F(CliAdd, TwoUsersAddingAtOnceGetDistinctNumbers) {
+  constexpr int kPerUser = 100;
+  const QString script = QStringLiteral(
+      "for i in $(seq 1 %1); do \"$CLI\" add \"$BOOK\" --work \"$WORK\" --user \"$WHO\" --kind 出 "
+      "--date 2025/03/01 --line \"x,消耗品費,$i,,\" >/dev/null || exit 1; done").arg(kPerUser);
+  QList<QProcess*> loops;
+  for (const QString& who : {QStringLiteral("A"), QStringLiteral("B")}) {
+    auto* p = new QProcess;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("CLI", TALLYO_CLI_PATH);
+    env.insert("BOOK", book_);
+    env.insert("WORK", tmp_.filePath("work" + who));
+    env.insert("WHO", who);
+    p->setProcessEnvironment(env);
+    p->start("bash", {"-c", script});
+    loops << p;
+  }
+  for (QProcess* p : loops) {
+    EXPECT_TRUE(p->waitForFinished(600000));
+    EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
+    delete p;
+  }
+  const QStringList list = RunCli({"list", book_}).lines();
+  ASSERT_EQ(list.size(), 2 * kPerUser);
+  EXPECT_EQ(DenFiles().size(), 2 * kPerUser);
+  QSet<QString> numbers;
+  for (const QString& line : list) numbers.insert(line.split('\t')[2]);
+  EXPECT_EQ(numbers.size(), 2 * kPerUser);
+  // Each user paid 1 + 2 + ... + 100 in cash.
+  const int each = kPerUser * (kPerUser + 1) / 2;
+  EXPECT_EQ(Row(S(u"現金")), S(u"現金\t0\t") + QString::number(-2 * each));
+  EXPECT_EQ(Row(S(u"現金"), "A"), S(u"現金\t0\t") + QString::number(-each));
+  EXPECT_EQ(Row(S(u"現金"), "B"), S(u"現金\t0\t") + QString::number(-each));
+}
