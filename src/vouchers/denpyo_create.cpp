@@ -69,7 +69,8 @@ PIDDenpyo TDenpyoOps::MakeCopyDenpyo(PIDDenpyo src) {
 }
 
 PIDDenpyo TDenpyoOps::MakeAkaDenpyo(PIDDenpyo src) {
-  if (book_.RefMode() || !src || IsNewInputRow(*src)) return nullptr;
+  // The reversal of a voucher that no longer counts would itself count.
+  if (book_.RefMode() || !src || IsNewInputRow(*src) || src->mbDelFlg || src->mbInvFlg) return nullptr;
   book_.EnsureRead(*src);
   SDLStat initial{sds未登録};
   RDenpyo rec = src->mrDp;

@@ -182,3 +182,43 @@ TEST_F(OpsFixture, PastedExpendituresMergeIntoTheOpenVoucher) {
   EXPECT_EQ(Current(u"普通預金"), -500);
   ExpectInStep();
 }
+
+TEST_F(OpsFixture, NoRedVoucherOfAVoucherThatNoLongerCounts) {
+  Open();
+  const PIDDenpyo invalid = Enter(Voucher(eds出金, 1, "1", S(u"雑費"), S(u"現金"), 10), {eedInvFlg});
+  const PIDDenpyo deleted = Enter(Voucher(eds出金, 1, "2", S(u"雑費"), S(u"現金"), 20));
+  ops_->SetDelDenpyo(deleted);
+  EXPECT_EQ(ops_->MakeAkaDenpyo(invalid), nullptr);
+  EXPECT_EQ(ops_->MakeAkaDenpyo(deleted), nullptr);
+  EXPECT_EQ(Count(), 3);
+  EXPECT_EQ(Current(u"現金"), 0);
+}
+
+TEST_F(OpsFixture, AHeldNumberGoesBackOnlyWhenNobodyDrewSince) {
+  Open();
+  TIniDenNo other(den_, prompt_);
+  EXPECT_EQ(denNo_->KeepNo(), "1");  // shown by the entry window
+  EXPECT_EQ(other.GetNo(), "2");     // another user's copy draws meanwhile
+  denNo_->CancelNo();
+  EXPECT_EQ(other.GetNo(), "3");
+  EXPECT_EQ(denNo_->KeepNo(), "4");
+  denNo_->CancelNo();
+  EXPECT_EQ(other.GetNo(), "4");
+}
+
+TEST_F(OpsFixture, SavingOnlyTheVoucherFilesLeavesTheWorkFolderAlone) {
+  Open();
+  const PIDDenpyo kept = Enter(Voucher(eds出金, 1, "1", S(u"雑費"), S(u"現金"), 10));
+  const PIDDenpyo gone = Enter(Voucher(eds家計, 1, "2", S(u"家計現金"), S(u"食費"), -20));
+  ASSERT_TRUE(book_->SaveVoucherFiles());
+  EXPECT_FALSE(book_->Modified());
+  EXPECT_FALSE(kept->msDLStat.has(sds未登録));
+  const QString goneFile = gone->msFName;
+  ASSERT_TRUE(QFileInfo::exists(den_ + "/" + goneFile));
+  ASSERT_TRUE(ops_->SetDelDenpyo(gone));
+  ASSERT_TRUE(book_->SaveVoucherFiles());
+  EXPECT_FALSE(QFileInfo::exists(den_ + "/" + goneFile));
+  EXPECT_EQ(QDir(den_).entryList({"*.DEN"}, QDir::Files).size(), 1);
+  EXPECT_EQ(QDir(den_).entryList({"*.BAK"}, QDir::Files).size(), 1);
+  EXPECT_FALSE(QFileInfo::exists(work_));
+}
