@@ -181,4 +181,5 @@ class TBook {
   bool imagesCopied_ = false;
   TDateTime latestRefDate_ = 0;
   QString latestRefFile_;
+  QString loadStatus_;  // the status text the load leaves behind
 };

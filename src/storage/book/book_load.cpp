@@ -186,7 +186,7 @@ void TBook::RebuildFromVoucherFolder(bool atStartup) {
   }
   progress_.End(ersEnd);
   fullListRead_ = true;
-  if (atStartup) status_.ShowStatus(QStringLiteral("作業ファイルを再構築しました。"), EStatusStyle::Normal);
+  if (atStartup) loadStatus_ = QStringLiteral("作業ファイルを再構築しました。");
 }
 
 void TBook::LoadLedgerItems() {
@@ -226,6 +226,7 @@ RBookResult TBook::OpenBook(bool firstRun, bool rebuild) {
   balances_.SyncBalanceLists(true);
   vouchers_.clear();
   needsOpening_ = false;
+  loadStatus_.clear();
   olderListForm_ = false;
   fullListRead_ = false;
   latestRefFile_.clear();
@@ -254,6 +255,9 @@ RBookResult TBook::OpenBook(bool firstRun, bool rebuild) {
   observer_->VoucherListChanged();
   LoadLedgerItems();
   progress_.End(ersEnd);
+  // The progress texts go; what the load has to tell stays.
+  if (loadStatus_.isEmpty()) status_.ClearStatus();
+  else status_.ShowStatus(loadStatus_, EStatusStyle::Normal);
   observer_->BalancesChanged();
   return {};
 }

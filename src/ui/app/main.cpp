@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QIcon>
 #include <QSysInfo>
 #include <QTimer>
 
@@ -28,6 +29,7 @@ RStartEnv StartEnv(const QStringList& args) {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("tallyo"));
+  QApplication::setWindowIcon(QIcon(QStringLiteral(":/share/tallyo.png")));
   const QStringList args = app.arguments().mid(1);
 
   // One ordinary instance per user: a plain second start hands over to it.
