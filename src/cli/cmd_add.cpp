@@ -121,7 +121,9 @@ int Add(CliArgs& args) {
   // window's unchecked commit does; the save then refuses it.
   if (!unchecked) {
     NoAnswerPrompt prompt;
-    if (!CheckDenForm(form, book.Accounts(), book.Settings().meKKType, prompt).mbOk) return kExitUser;
+    const RDenCheck check = CheckDenForm(form, book.Accounts(), book.Settings().meKKType, prompt);
+    if (!check.mbOk) return kExitUser;
+    if (!check.msTip.isEmpty()) PrintErr(check.msTip);  // the status-line tip
   }
   TIniDenNo denNo(dir, cli->prompt);
   TDenpyoOps ops(book, cli->prompt, cli->status, denNo);

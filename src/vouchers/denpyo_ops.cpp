@@ -205,3 +205,9 @@ void TDenpyoOps::CanclDenpyoExecute() {
   if (prompt_.ShowMessage(QStringLiteral("入力伝票を破棄しますか?"), mb::YesNo | mb::IconInformation) == idNo) return;
   NewDenpyoExecute();
 }
+
+void TDenpyoOps::DenFmtExecute(EDenSyu kind, bool fmatsu) {
+  if (view_->TakeOpCancel()) return;
+  view_->SetEntryFormat(kind, fmatsu);
+  if (view_->EntryShowsNewInput()) view_->EntryStartNewInput(!book_.RefMode());
+}

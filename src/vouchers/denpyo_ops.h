@@ -70,6 +70,9 @@ class TDenpyoOps {
   void EditDenpyo(TDenID iID, bool pbNextFlg);
   void NewDenpyoExecute();
   void CanclDenpyoExecute();
+  // The five format commands: kind 入金, 出金, 振替 (fmatsu: the period-end
+  // variant) or 家計.
+  void DenFmtExecute(EDenSyu kind, bool fmatsu = false);
 
   // --- selection commands of the voucher list (rows in displayed order) ---------
   // Each answers the number of vouchers it changed or added (0 when the user

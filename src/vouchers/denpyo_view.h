@@ -34,8 +34,11 @@ class IDenpyoView {
   virtual void ShowEntryWindow() {}
   // The entry window's format; EDS_BTM while it has none yet.
   virtual EDenSyu EntryFormat() const { return EDS_BTM; }
-  // Switches the entry window's format; fmatsu: the period-end 振替 format.
+  // Switches the entry window's format (and ticks its menu item); fmatsu:
+  // the period-end 振替 format.
   virtual void SetEntryFormat(EDenSyu, bool /*fmatsu*/) {}
+  // True while the entry window shows new input rather than a voucher.
+  virtual bool EntryShowsNewInput() const { return false; }
   virtual void EntryStartNewInput(bool /*editable*/) {}
   virtual void EntryShowVoucher(TDenID, const QString& /*voucherText*/, bool /*editable*/, bool /*invalid*/) {}
 

@@ -168,3 +168,17 @@ TEST_F(OpsFixture, DiscardingTheEditAsksAndStartsNewInputUnlessNo) {
   EXPECT_EQ(view_.newInputs.size(), 1);
   EXPECT_EQ(prompt_.texts(), (QStringList{S(u"入力伝票を破棄しますか?"), S(u"入力伝票を破棄しますか?")}));
 }
+
+TEST_F(OpsFixture, FormatCommandsRestartNewInputOnlyWhenShowingIt) {
+  Open();
+  ops_->DenFmtExecute(eds家計);
+  EXPECT_EQ(view_.format, eds家計);
+  EXPECT_TRUE(view_.newInputs.isEmpty());
+  view_.showsNewInput = true;
+  ops_->DenFmtExecute(eds入金);
+  EXPECT_EQ(view_.newInputs.size(), 1);
+  view_.opCancel = true;
+  ops_->DenFmtExecute(eds出金);
+  EXPECT_EQ(view_.format, eds入金);  // a cancelled command does nothing
+  EXPECT_FALSE(view_.opCancel);
+}

@@ -37,6 +37,10 @@ class RecordingView : public IDenpyoView {
   void SetEntryFormat(EDenSyu kind, bool) override { format = kind; }
   EDenSyu EntryFormat() const override { return format; }
   PIDDenpyo NextInListOrder(const RIDDenpyo&) override { return next; }
+  bool TakeOpCancel() override { return std::exchange(opCancel, false); }
+  bool EntryShowsNewInput() const override { return showsNewInput; }
+  bool opCancel = false;
+  bool showsNewInput = false;
   QVector<bool> newInputs;
   QVector<TDenID> shown;
   bool shownEditable = false;
