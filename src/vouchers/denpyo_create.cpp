@@ -30,8 +30,9 @@ PIDDenpyo TDenpyoOps::MakeNewDenpyo(const QString& psRDenpyo, bool pbGetNewDenNo
   if (book_.RefMode()) return nullptr;
   RDenpyo rec;
   TextToDenpyo(psRDenpyo, rec);
-  SDLStat initial = SDLStat::fromMask(psAddDLStat.mask());
+  SDLStat initial = psAddDLStat;
   initial.include(sds未登録);
+  initial.exclude(sds新入力行);  // only the trailing row may carry it
   RIDDenpyo& e = TakeNewInputRow(QStringLiteral("0342"), initial);
   e.mbKariJime = pbKJMode;
   Stamp(rec, book_.InputUserName());

@@ -115,6 +115,8 @@ TEST_F(CommandsTest, MergeTakesWaitingAndHouseholdVouchersAndAsksAboutDates) {
 TEST_F(CommandsTest, ReferenceModeChangesNothing) {
   WriteVoucherFile(Voucher(eds家計, 3, "3", S(u"家計現金"), S(u"食費"), -30), "$3,C.DEN");
   WriteVoucherFile(Voucher(eds出金, 1, "1", S(u"雑費"), S(u"現金"), 10), "$1,A.DEN");
+  WriteBookSettings("SEC_DEN_NO=7\r\n");
+  const QByteArray settings = ReadAll(den_ + "/DEN.INI");
   Open(true);
   const PIDDenpyo fixed = At(0);
   const PIDDenpyo household = At(1);
@@ -139,8 +141,11 @@ TEST_F(CommandsTest, ReferenceModeChangesNothing) {
   EXPECT_EQ(household->mrDp.meDenSyu, eds家計);
   EXPECT_FALSE(book_->Modified());
   EXPECT_EQ(Current(u"現金"), -10);
+  EXPECT_EQ(denNo_->GetNo(), "7");
+  EXPECT_EQ(denNo_->GetNo(), "7");  // read, never advanced
   EXPECT_FALSE(QFileInfo::exists(den_ + "/%DEN.INI"));
-  EXPECT_EQ(QDir(den_).entryList(QDir::Files).size(), 3);
+  EXPECT_EQ(ReadAll(den_ + "/DEN.INI"), settings);
+  EXPECT_EQ(QDir(den_).entryList(QDir::Files).size(), 4);
 }
 
 TEST(SyncedDate, PartsFromTheKeptDateOrTheVoucher) {
