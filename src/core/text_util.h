@@ -53,3 +53,18 @@ QString IntToBaseText(int radix, std::uint64_t value);
 // A field that goes into a line of TAB-separated fields: TAB, CR and LF
 // become spaces so that the file keeps its line and field shape.
 QString FlattenField(const QString& text);
+
+// Calls f with each line of text (ended by CR LF, CR or LF) as a view,
+// without copying the text; a final line break adds no empty line.
+template <typename F>
+void ForEachLine(QStringView text, F f) {
+  qsizetype start = 0;
+  const qsizetype n = text.size();
+  while (start < n) {
+    qsizetype end = start;
+    while (end < n && text[end] != u'\r' && text[end] != u'\n') ++end;
+    f(text.mid(start, end - start));
+    if (end < n && text[end] == u'\r' && end + 1 < n && text[end + 1] == u'\n') ++end;
+    start = end + 1;
+  }
+}

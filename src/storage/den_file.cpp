@@ -68,25 +68,13 @@ class TabFields {
   bool done_ = false;
 };
 
-template <typename F>
-void ForEachTextLine(QStringView text, F f) {
-  qsizetype start = 0;
-  const qsizetype n = text.size();
-  while (start < n) {
-    qsizetype end = start;
-    while (end < n && text[end] != u'\r' && text[end] != u'\n') ++end;
-    f(text.mid(start, end - start));
-    if (end < n && text[end] == u'\r' && end + 1 < n && text[end + 1] == u'\n') ++end;
-    start = end + 1;
-  }
-}
 }  // namespace
 
 void TextToDenpyo(const QString& text, RDenpyo& v) {
   v.mtToriBi = 0;
   v.msDenNo.clear();
   bool header = true;
-  ForEachTextLine(text, [&](QStringView line) {
+  ForEachLine(text, [&](QStringView line) {
     TabFields f(line);
     if (header) {
       header = false;

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/text_util.h"
 #include "core/types.h"
 
 inline const QString kDenLstName = QStringLiteral("DENLST.DAT");
@@ -31,16 +32,3 @@ void ParseDenLstLine(QStringView line, RIDDenpyo& entry, bool& olderForm, TNameL
 
 // Lines of a text, split at CR LF, CR or LF; a final break adds no line.
 QStringList TextLines(const QString& text);
-// Calls f with each line of text as a view, without copying the text.
-template <typename F>
-void ForEachLine(QStringView text, F f) {
-  qsizetype start = 0;
-  const qsizetype n = text.size();
-  while (start < n) {
-    qsizetype end = start;
-    while (end < n && text[end] != u'\r' && text[end] != u'\n') ++end;
-    f(text.mid(start, end - start));
-    if (end < n && text[end] == u'\r' && end + 1 < n && text[end + 1] == u'\n') ++end;
-    start = end + 1;
-  }
-}
