@@ -29,6 +29,9 @@ const QString kCaptions[4] = {QStringLiteral("伝票一覧グリッド"), QStrin
                               QStringLiteral("現在残高一覧グリッド"), QStringLiteral("固定資産台帳")};
 const RSubFormDefault* const kDefaults[4] = {&kDenListDefault, &kDenpyoDefault, &kGenZanListDefault,
                                               &kKoteiShisanDefault};
+const QString kPlacementPrefixes[4] = {QStringLiteral("SUBDENLIST_"), QStringLiteral("SUBDENPYO_"),
+                                       QStringLiteral("SUBGENZANLIST_"), QStringLiteral("SUBKOTEISHISAN_")};
+constexpr int kLedger = 3;
 
 // The commands disabled for the whole run in reference mode.
 const char* const kRefModeDisabled[] = {
@@ -53,8 +56,8 @@ void TPlaceholderSubForm::GetDefWinPos(int& top, int& left, int& width, int& hei
   height = defaults_.mrPlacement.miHeight;
 }
 
-TfrmTallyo::TfrmTallyo(const RResolvedFolders& folders, QWidget* parent)
-    : QMainWindow(parent), folders_(folders), prompt_(this) {
+TfrmTallyo::TfrmTallyo(const RResolvedFolders& folders, TAppSettings& settings, QWidget* parent)
+    : QMainWindow(parent), folders_(folders), settings_(settings), prompt_(this) {
   lbRefMode = folders.mbRefMode;
   setWindowTitle(folders.msCaption);
   setMinimumSize(800, 480);
@@ -64,6 +67,8 @@ TfrmTallyo::TfrmTallyo(const RResolvedFolders& folders, QWidget* parent)
   book_->SetFolders({folders.msDenpyoDir, folders.msWorkDir, folders.mbRefMode});
   book_->SetInputUserName(folders.msInputUserName);
   book_->SetObserver(this);
+  book_->SetKamokuUserStrs({settings.Str(QStringLiteral("NFUSE")), settings.Str(QStringLiteral("KUSE")),
+                            settings.Str(QStringLiteral("ORD_KAMOKULST"))});
 
   mdi_ = new QMdiArea(this);
   setCentralWidget(mdi_);
@@ -329,6 +334,51 @@ void TfrmTallyo::RunCommand(const QString& name) {
   }
 }
 
+void TfrmTallyo::ReadPlacements() {
+  const auto key = [](int i, const char* name) { return kPlacementPrefixes[i] + QLatin1String(name); };
+  for (int i = 0; i < 4; ++i) {
+    const RWinStat def = subForms_[i]->DefWinStat();
+    // The ledger window keeps its height under WIDTH and its width under
+    // HEIGHT; both are swapped back here and on writing.
+    const char* widthKey = i == kLedger ? "HEIGHT" : "WIDTH";
+    const char* heightKey = i == kLedger ? "WIDTH" : "HEIGHT";
+    RWinStat w;
+    w.miWindowState = settings_.Int(key(i, "WINDOWSTATE"), def.miWindowState);
+    w.miTop = settings_.Int(key(i, "TOP"), def.miTop);
+    w.miLeft = settings_.Int(key(i, "LEFT"), def.miLeft);
+    w.miWidth = settings_.Int(key(i, widthKey), def.miWidth);
+    w.miHeight = settings_.Int(key(i, heightKey), def.miHeight);
+    subForms_[i]->SetWinStat(w);
+  }
+  const int shift = lbRefMode ? 20 : 0;  // a reference window does not cover the ordinary one
+  resize(settings_.Int(QStringLiteral("WIDTH"), width()), settings_.Int(QStringLiteral("HEIGHT"), height()));
+  move(settings_.Int(QStringLiteral("LEFT"), x()) + shift, settings_.Int(QStringLiteral("TOP"), y()) + shift);
+  if (settings_.Int(QStringLiteral("WINDOWSTATE"), 0) == kWinStateMaximized) setWindowState(Qt::WindowMaximized);
+}
+
+void TfrmTallyo::WritePlacements() {
+  if (lbRefMode) return;
+  const auto key = [](int i, const char* name) { return kPlacementPrefixes[i] + QLatin1String(name); };
+  for (int i = 0; i < 4; ++i) {
+    settings_.SetInt(key(i, "WINDOWSTATE"), subForms_[i]->WinStat().miWindowState);
+  }
+  for (int i = 0; i < 4; ++i) {
+    if (subWindows_[i]->isMinimized() || subWindows_[i]->isMaximized()) subWindows_[i]->showNormal();
+    const RWinStat w = subForms_[i]->WinStat();
+    settings_.SetInt(key(i, "TOP"), w.miTop);
+    settings_.SetInt(key(i, "LEFT"), w.miLeft);
+    settings_.SetInt(key(i, i == kLedger ? "HEIGHT" : "WIDTH"), w.miWidth);
+    settings_.SetInt(key(i, i == kLedger ? "WIDTH" : "HEIGHT"), w.miHeight);
+  }
+  const bool maximized = isMaximized();
+  settings_.SetInt(QStringLiteral("WINDOWSTATE"), maximized ? kWinStateMaximized : kWinStateNormal);
+  if (maximized) showNormal();
+  settings_.SetInt(QStringLiteral("HEIGHT"), height());
+  settings_.SetInt(QStringLiteral("WIDTH"), width());
+  settings_.SetInt(QStringLiteral("TOP"), y());
+  settings_.SetInt(QStringLiteral("LEFT"), x());
+}
+
 void TfrmTallyo::WinResetPosExecute() {
   for (int i = 0; i < 4; ++i) subForms_[i]->SetWinStat(subForms_[i]->DefWinStat());
   resize(800, 600);
@@ -367,6 +417,7 @@ void TfrmTallyo::ShowFatal(const QString& message) {
 
 bool TfrmTallyo::FirstActivation() {
   SetAllEnabled(false);
+  ReadPlacements();
   bool firstRun = false;
   while (folders_.msWorkDir.isEmpty() || !CheckFolder(folders_.msDenpyoDir, QStringLiteral("伝票フォルダが存在しません: ")) ||
          !CheckFolder(folders_.msWorkDir, QStringLiteral("作業フォルダが存在しません: "))) {
@@ -418,7 +469,10 @@ void TfrmTallyo::closeEvent(QCloseEvent* event) {
     return;
   }
   closeConfirmed_ = true;
-  if (!lbRefMode && book_->ClearWorkFilesAtClose()) book_->ClearWorkFiles(false, true);
+  if (!lbRefMode) {
+    WritePlacements();
+    if (book_->ClearWorkFilesAtClose()) book_->ClearWorkFiles(false, true);
+  }
   event->accept();
 }
 

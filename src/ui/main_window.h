@@ -9,6 +9,7 @@
 
 #include "core/ui_interfaces.h"
 #include "storage/book/book.h"
+#include "storage/app_settings.h"
 #include "storage/book/folders.h"
 #include "ui/balloon_prompt.h"
 #include "ui/sub_form.h"
@@ -37,7 +38,8 @@ class TfrmTallyo : public QMainWindow, public IStatus, public IProgress, public 
   Q_OBJECT
 
  public:
-  explicit TfrmTallyo(const RResolvedFolders& folders, QWidget* parent = nullptr);
+  // settings: the program settings file, loaded; it outlives the window.
+  TfrmTallyo(const RResolvedFolders& folders, TAppSettings& settings, QWidget* parent = nullptr);
   ~TfrmTallyo() override;
 
   // --- status line ----------------------------------------------------------
@@ -69,6 +71,10 @@ class TfrmTallyo : public QMainWindow, public IStatus, public IProgress, public 
   bool FirstActivation();
 
   TBook& Book() { return *book_; }
+  TAppSettings& Settings() { return settings_; }
+  // Window placements from and to the settings file.
+  void ReadPlacements();
+  void WritePlacements();
   const RResolvedFolders& Folders() const { return folders_; }
   TBalloonPrompt& Prompt() { return prompt_; }
   QMdiArea* WorkSpace() const { return mdi_; }
@@ -99,6 +105,7 @@ class TfrmTallyo : public QMainWindow, public IStatus, public IProgress, public 
   void OpenSettings(bool firstRun);
 
   RResolvedFolders folders_;
+  TAppSettings& settings_;
   TBalloonPrompt prompt_;
   std::unique_ptr<TBook> book_;
   QMdiArea* mdi_ = nullptr;

@@ -71,6 +71,7 @@ class MainWindowTest : public ::testing::Test {
   }
   QApplication* app_ = EnsureApp();
   QTemporaryDir tmp_;
+  TAppSettings settings_{tmp_.path(), "tallyo.INI", S(u"山田"), "pc"};
   QString den_, work_;
 };
 
@@ -78,7 +79,7 @@ class MainWindowTest : public ::testing::Test {
 
 TEST_F(MainWindowTest, OpensTheBookAndSavesWithCtrlS) {
   BalloonAnswers answers;
-  TfrmTallyo window(Folders());
+  TfrmTallyo window(Folders(), settings_);
   window.show();
   ASSERT_TRUE(window.FirstActivation());
   EXPECT_EQ(window.Book().Vouchers().size(), 1u);
@@ -98,7 +99,7 @@ TEST_F(MainWindowTest, MissingVoucherFolderIsReported) {
   BalloonAnswers answers;
   RResolvedFolders f = Folders();
   f.msDenpyoDir = tmp_.filePath("none") + "/";
-  TfrmTallyo window(f);
+  TfrmTallyo window(f, settings_);
   window.show();
   EXPECT_FALSE(window.FirstActivation());
   ASSERT_GE(answers.texts.size(), 1);
@@ -108,7 +109,7 @@ TEST_F(MainWindowTest, MissingVoucherFolderIsReported) {
 
 TEST_F(MainWindowTest, ClosingWithUnsavedChangesAsksAndSaves) {
   BalloonAnswers answers;
-  TfrmTallyo window(Folders());
+  TfrmTallyo window(Folders(), settings_);
   window.show();
   ASSERT_TRUE(window.FirstActivation());
   window.Book().SetModified();
@@ -125,7 +126,7 @@ TEST_F(MainWindowTest, ClosingWithUnsavedChangesAsksAndSaves) {
 TEST_F(MainWindowTest, EveryCommandIsAnActionAndReferenceModeLocksWrites) {
   RResolvedFolders f = Folders();
   f.mbRefMode = true;
-  TfrmTallyo window(f);
+  TfrmTallyo window(f, settings_);
   for (const RCommand& c : CommandTable()) {
     QAction* a = window.Action(c.msName);
     ASSERT_NE(a, nullptr) << c.msName.toStdString();
@@ -140,7 +141,7 @@ TEST_F(MainWindowTest, EveryCommandIsAnActionAndReferenceModeLocksWrites) {
 }
 
 TEST_F(MainWindowTest, StatusStylesAndProgressStates) {
-  TfrmTallyo window(Folders());
+  TfrmTallyo window(Folders(), settings_);
   window.DispStatus("a", true, true);
   EXPECT_EQ(window.StatusStyle(), EStatusStyle::Error);
   window.SetProgreStat(S(u"伝票"), ersReading);
@@ -151,4 +152,27 @@ TEST_F(MainWindowTest, StatusStylesAndProgressStates) {
   EXPECT_EQ(window.StatusStyle(), EStatusStyle::Highlighted);
   window.SetProgreStat(QString(), ersProcessEnd);
   EXPECT_TRUE(window.StatusText().isEmpty());
+}
+
+TEST_F(MainWindowTest, PlacementsComeBackAndTheLedgerKeepsItsSwap) {
+  {
+    BalloonAnswers answers;
+    TfrmTallyo window(Folders(), settings_);
+    window.show();
+    ASSERT_TRUE(window.FirstActivation());
+    RWinStat ledger = window.SubForm(3)->WinStat();
+    ledger.miWindowState = 0;
+    ledger.miWidth = 700;
+    ledger.miHeight = 400;
+    window.SubForm(3)->SetWinStat(ledger);
+    EXPECT_TRUE(window.close());
+  }
+  EXPECT_EQ(settings_.Int("SUBKOTEISHISAN_WIDTH"), 400);
+  EXPECT_EQ(settings_.Int("SUBKOTEISHISAN_HEIGHT"), 700);
+  BalloonAnswers answers;
+  TfrmTallyo again(Folders(), settings_);
+  again.show();
+  ASSERT_TRUE(again.FirstActivation());
+  EXPECT_EQ(again.SubForm(3)->WinStat().miWidth, 700);
+  EXPECT_EQ(again.SubForm(3)->WinStat().miHeight, 400);
 }

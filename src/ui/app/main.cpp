@@ -40,7 +40,10 @@ int main(int argc, char** argv) {
   }
 
   const RResolvedFolders folders = ResolveFolders(StartEnv(args));
-  TfrmTallyo window(folders);
+  TAppSettings settings(folders.msSettingsFolder, folders.msSettingsName, folders.msInputUserName,
+                        folders.msComputerSection, folders.mbRefMode);
+  settings.Load();
+  TfrmTallyo window(folders, settings);
   single.SetOnHandOver([&window](const RHandOver&) {
     window.showNormal();
     window.raise();
