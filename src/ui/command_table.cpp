@@ -8,7 +8,7 @@ namespace {
 // Commands whose work this build carries out. The others stay in their
 // menus, disabled, until their windows are built.
 const char* const kBuilt[] = {
-    "WindowClose", "WriteData", "RecalcGenZan", "RebuildDenWork", "WinResetPos", "SetConfig",
+    "WindowClose", "WriteData", "RecalcGenZan", "RebuildDenWork", "WinResetPos", "SetConfig", "ChgDefUserNam",
 };
 
 struct Row {

@@ -22,6 +22,9 @@
 #include "storage/network_wait.h"
 #include "ui/bllon_msg.h"
 #include "ui/command_table.h"
+#include "ui/proxy_items.h"
+#include "ui/shell_dialogs.h"
+#include "storage/input_user.h"
 
 namespace {
 
@@ -93,9 +96,10 @@ void TfrmTallyo::CreateActions() {
     connect(a, &QAction::triggered, this, [this, name = c.msName] { RunCommand(name); });
     actions_.insert(c.msName, a);
   }
-  // Two actions share each of these keys; until the ledger window is built
-  // only the voucher-side action owns them.
-  for (const char* n : {"SelKLAll", "SchKLFirst", "SchKLNext", "ForwardDaicho", "BackwardDaicho"}) {
+  // The keys of these commands belong to the menu items that follow the
+  // active window (see ProxyItems), which run them.
+  for (const char* n : {"SelKLAll", "SelDLAll", "SchKLFirst", "SchKLNext", "SchDLFirst", "SchDLNext", "ForwardDaicho",
+                        "BackwardDaicho", "ForwardDen", "BackwardDen", "EditCopy1", "EditPaste1", "FlshEdtDenpyo"}) {
     actions_.value(QString::fromLatin1(n))->setShortcut({});
   }
 }
@@ -127,17 +131,32 @@ void TfrmTallyo::CreateMenus() {
   add(file, {"-", "ChgDefUserNam", "-", "WindowClose"});
 
   QMenu* edit = menu(QStringLiteral("編集(&E)"));
-  add(edit, {"NewDenpyo", "NewDaicho", "-", "EditCut1", "EditCopy1", "EditPaste1", "DenWebPaste", "DenpyoCopy",
-             "DenpyoDel", "DenpyoAkaCopy", "DenpyoMerge", "DenpyoSyncDT"});
+  add(edit, {"NewDenpyo"});
+  QAction* newDaicho = edit->addAction(QStringLiteral("新規固定資産台帳の項目(&N)"));
+  newDaicho->setEnabled(false);
+  connect(newDaicho, &QAction::triggered, this, [this] { Execute(QStringLiteral("NewDaicho")); });
+  add(edit, {"-", "EditCut1"});
+  edit->addAction(ProxyItem("Copy"));
+  edit->addAction(ProxyItem("Paste"));
+  add(edit, {"DenWebPaste"});
+  edit->addAction(ProxyItem("Insert"));
+  edit->addAction(ProxyItem("Delete"));
+  add(edit, {"DenpyoAkaCopy", "DenpyoMerge", "DenpyoSyncDT"});
   QMenu* yearEnd = edit->addMenu(QStringLiteral("固定資産等期末処理(&K)"));
   add(yearEnd, {"SetGenkaSyokyaku", "CreateKSDen", "KasHikateKeijyo"});
-  add(edit, {"KkdInpNext", "-", "FlshEdtDenpyo", "-", "ChkDLFlagB", "UnchDLFlagB", "-", "SelDLFlagB", "SelDLAll", "-",
-             "DenpyoInv"});
+  add(edit, {"KkdInpNext", "-"});
+  edit->addAction(ProxyItem("Flush"));
+  add(edit, {"-", "ChkDLFlagB", "UnchDLFlagB", "-", "SelDLFlagB"});
+  edit->addAction(ProxyItem("SelectAll"));
+  edit->addSeparator();
+  edit->addAction(ProxyItem("Invalidate"));
   QAction* kjSeparator = edit->addSeparator();
   add(edit, {"ChkKJDen", "UnchKJDen"});
   for (QAction* a : {kjSeparator, actions_.value("ChkKJDen"), actions_.value("UnchKJDen")}) a->setVisible(false);
 
-  add(menu(QStringLiteral("検索(&F)")), {"SchDLFirst", "SchDLNext"});
+  QMenu* search = menu(QStringLiteral("検索(&F)"));
+  search->addAction(ProxyItem("FindFirst"));
+  search->addAction(ProxyItem("FindNext"));
 
   QMenu* view = menu(QStringLiteral("表示(&V)"));
   QMenu* filter = view->addMenu(QStringLiteral("一覧のﾌｨﾙﾀ条件(&F)"));
@@ -146,8 +165,11 @@ void TfrmTallyo::CreateMenus() {
   view->addSeparator();
   QMenu* format = view->addMenu(QStringLiteral("入力伝票の形式(&D)"));
   add(format, {"ChgDenFmtNyu", "ChgDenFmtSyu", "ChgDenFmtFuri", "ChgDenFmtKakei", "ChgDenFmtFMatsu"});
-  add(view, {"-", "DspKisyuZan", "-", "ForwardDen", "BackwardDen", "-", "ForwardFlgDen", "BackwardFlgDen", "-",
-             "TglSumNouSu"});
+  add(view, {"-", "DspKisyuZan", "-"});
+  view->addAction(ProxyItem("Forward"));
+  view->addAction(ProxyItem("Backward"));
+  add(view, {"-", "ForwardFlgDen", "BackwardFlgDen", "-", "TglSumNouSu"});
+  for (QMenu* m : {edit, search, view}) connect(m, &QMenu::aboutToShow, this, [this] { RetargetProxies(); });
 
   add(menu(QStringLiteral("科目/残高(&Z)")),
       {"SetKamoku", "-", "RecalcGenZan", "ResetDspZan", "SelDenpyoProper", "-", "RebuildDenWork", "-",
@@ -160,6 +182,45 @@ void TfrmTallyo::CreateMenus() {
   connect(help->addAction(QStringLiteral("簡易ヘルプ(&H)...")), &QAction::triggered, this, [this] { ShowHelp(); });
   help->addSeparator();
   connect(help->addAction(QStringLiteral("バージョン情報(&A)...")), &QAction::triggered, this, [this] { ShowVersion(); });
+}
+
+QAction* TfrmTallyo::ProxyItem(const QString& key) {
+  for (const auto& [k, item] : ProxyItems()) {
+    if (k != key) continue;
+    auto* a = new QAction(item.msCaption, this);
+    a->setObjectName(QStringLiteral("proxy") + key);
+    if (!item.msShortcut.isEmpty()) a->setShortcut(QKeySequence(item.msShortcut));
+    a->setShortcutContext(Qt::WindowShortcut);
+    connect(a, &QAction::triggered, this, [this, key] {
+      RetargetProxies();
+      QAction* target = ProxyItems().isEmpty() ? nullptr : proxies_.value(key)->data().value<QAction*>();
+      if (target && target->isEnabled()) target->trigger();
+    });
+    proxies_.insert(key, a);
+    return a;
+  }
+  return nullptr;
+}
+
+int TfrmTallyo::ActiveSubForm() const {
+  QMdiSubWindow* active = mdi_->activeSubWindow();
+  for (int i = 0; i < 4; ++i) {
+    if (subWindows_[i] == active) return i;
+  }
+  return eswNone;
+}
+
+void TfrmTallyo::RetargetProxies() {
+  const auto find = [this](const QString& name) { return actions_.value(name); };
+  const auto active = static_cast<ESubWindow>(ActiveSubForm());
+  for (const auto& [key, item] : ProxyItems()) {
+    QAction* proxy = proxies_.value(key);
+    if (!proxy) continue;
+    QAction* target = ProxyTarget(item, active, find);
+    proxy->setData(QVariant::fromValue(target));
+    proxy->setText(target ? target->text() : item.msCaption);
+    proxy->setEnabled(target != nullptr);
+  }
 }
 
 void TfrmTallyo::CreateSubForms() {
@@ -331,6 +392,8 @@ void TfrmTallyo::RunCommand(const QString& name) {
     WinResetPosExecute();
   } else if (name == QLatin1String("SetConfig")) {
     OpenSettings(false);
+  } else if (name == QLatin1String("ChgDefUserNam")) {
+    ChgDefUserNamExecute();
   }
 }
 
@@ -402,7 +465,7 @@ void TfrmTallyo::ShowHelp() {
 
 bool TfrmTallyo::CheckFolder(const QString& folder, const QString& message) {
   bool ok = !folder.isEmpty() && folder != QLatin1String("/");
-  if (ok && IsNetworkPath(folder)) ok = WaitForNetPath(folder);
+  if (ok && IsNetworkPath(folder)) ok = WaitForNetFolder(this, folder);
   if (ok && QFileInfo(folder).isDir()) return true;
   ShowBllonMsg(this, message + folder, mb::IconError);
   return false;
@@ -479,4 +542,24 @@ void TfrmTallyo::closeEvent(QCloseEvent* event) {
 void TfrmTallyo::OpenSettings(bool firstRun) {
   // The settings window is opened here once it is part of the program.
   if (firstRun) closeConfirmed_ = true;
+}
+
+void TfrmTallyo::ChgDefUserNamExecute() {
+  QList<PIDDenpyo> list;
+  for (const auto& e : book_->Vouchers()) list << e.get();
+  SetAllEnabled(false);
+  const QString name = AskInputUserName(this, folders_.msInputUserName, InputUserCandidates(list));
+  SetAllEnabled(true);
+  if (name.isEmpty() || name == folders_.msInputUserName) return;
+  folders_.msInputUserName = name;
+  book_->SetInputUserName(name);
+  settings_.SetInputUserName(name);
+  RebuildCaption();
+}
+
+void TfrmTallyo::RebuildCaption() {
+  if (lbRefMode) return;  // the reference caption names the folder, not the user
+  folders_.msCaption = ProductNameText() + QStringLiteral(" - 現在の入力者名【") + folders_.msInputUserName +
+                       QStringLiteral("】 - ログオンユーザー【") + folders_.msLogonUserName + QStringLiteral("】");
+  setWindowTitle(folders_.msCaption);
 }

@@ -103,6 +103,12 @@ class TfrmTallyo : public QMainWindow, public IStatus, public IProgress, public 
   void ShowVersion();
   void ShowHelp();
   void OpenSettings(bool firstRun);
+  void ChgDefUserNamExecute();
+  void RebuildCaption();
+  // Menu items that follow the active child window.
+  QAction* ProxyItem(const QString& key);
+  void RetargetProxies();
+  int ActiveSubForm() const;
 
   RResolvedFolders folders_;
   TAppSettings& settings_;
@@ -116,6 +122,7 @@ class TfrmTallyo : public QMainWindow, public IStatus, public IProgress, public 
   EStatusStyle statusStyle_ = EStatusStyle::Normal;
   QHash<QString, QAction*> actions_;
   QHash<QString, QMenu*> menus_;
+  QHash<QString, QAction*> proxies_;
   bool closing_ = false;
   bool closeConfirmed_ = false;
 };

@@ -4,6 +4,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -175,4 +178,33 @@ TEST_F(MainWindowTest, PlacementsComeBackAndTheLedgerKeepsItsSwap) {
   ASSERT_TRUE(again.FirstActivation());
   EXPECT_EQ(again.SubForm(3)->WinStat().miWidth, 700);
   EXPECT_EQ(again.SubForm(3)->WinStat().miHeight, 400);
+}
+
+TEST_F(MainWindowTest, MenuItemsFollowTheActiveWindow) {
+  TfrmTallyo window(Folders(), settings_);
+  window.show();
+  QMdiArea* area = window.WorkSpace();
+  QAction* insert = window.findChild<QAction*>("proxyInsert");
+  QAction* findFirst = window.findChild<QAction*>("proxyFindFirst");
+  ASSERT_NE(insert, nullptr);
+  EXPECT_EQ(insert->shortcut(), QKeySequence("Insert"));
+
+  area->setActiveSubWindow(area->subWindowList()[0]);  // the voucher list
+  window.Action("DenpyoCopy")->setEnabled(true);
+  window.Menu(S(u"編集"))->aboutToShow();
+  EXPECT_EQ(insert->text(), S(u"伝票をコピー追加(&I)"));
+  EXPECT_TRUE(insert->isEnabled());
+
+  area->setActiveSubWindow(area->subWindowList()[2]);  // the current balance list
+  window.Action("AddDspZanExp")->setEnabled(true);
+  window.Menu(S(u"編集"))->aboutToShow();
+  EXPECT_EQ(insert->text(), S(u"表示現在残高の追加(&I)..."));
+
+  window.Action("AddDspZanExp")->setEnabled(false);
+  window.Menu(S(u"編集"))->aboutToShow();
+  EXPECT_EQ(insert->text(), S(u"追加(&I)"));
+  EXPECT_FALSE(insert->isEnabled());
+  // No window that offers a search is active: both search items are off.
+  window.Menu(S(u"検索"))->aboutToShow();
+  EXPECT_FALSE(findFirst->isEnabled());
 }
