@@ -49,6 +49,21 @@ int main(int argc, char** argv) {
     window.raise();
     window.activateWindow();
   });
+  // A reference window registers itself, so that the ordinary window can
+  // bring it to front or close it.
+  TRefProcessEntry reference;
+  if (folders.mbRefMode) {
+    reference.SetOnCommand([&window](ERefCommand command) {
+      if (command == ERefCommand::Close) {
+        window.close();
+      } else {
+        window.showNormal();
+        window.raise();
+        window.activateWindow();
+      }
+    });
+    reference.Register(folders.msDenpyoDir, folders.msCaption);
+  }
   window.show();
   if (!folders.msFatal.isEmpty()) {
     QTimer::singleShot(0, &window, [&window, &folders] {
@@ -60,5 +75,8 @@ int main(int argc, char** argv) {
   QTimer::singleShot(0, &window, [&window] {
     if (!window.FirstActivation()) QApplication::exit(1);
   });
-  return app.exec();
+  const int rc = app.exec();
+  // The ordinary window asks the reference windows to close with it.
+  if (!folders.mbRefMode) TRefProcessRegistry().CloseAll();
+  return rc;
 }
