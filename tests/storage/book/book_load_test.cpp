@@ -148,3 +148,15 @@ TEST(WorkFileLines, ListLineRoundTrip) {
   EXPECT_EQ(back.msLI_SKamokuLst[0], (QStringList{S(u"食費"), "a\\b"}));
   EXPECT_EQ(back.msLI_伝票イメ名Lst, "a.png\tb.png");
 }
+
+TEST_F(BookFixture, BalancesWithoutTheListAreRebuiltFromTheVouchers) {
+  {
+    auto book = Open();
+    Enter(*book, Voucher(eds入金, 1, "1", S(u"現金"), S(u"売上"), 1000));
+    ASSERT_TRUE(book->SaveBook(false));
+  }
+  QFile::remove(work_ + "/$DENLST.DAT");
+  auto book = Open();
+  ASSERT_EQ(book->Vouchers().size(), 2u);  // not an empty book that stays empty
+  EXPECT_EQ(Current(*book, u"現金"), 1000);
+}
