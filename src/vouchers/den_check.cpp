@@ -9,7 +9,7 @@ namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 
 bool Has(const QString& amountText) { return !amountText.trimmed().isEmpty(); }
-Money Amount(const QString& amountText) { return LenientStrToCurr(amountText); }
+Money Amount(const QString& amountText) { return DenCellAmount(amountText); }
 
 QString InventoryTip(EKKType type) {
   const QString label = type == ekk農業所得用 ? QStringLiteral("農産物") : QStringLiteral("製品");
@@ -31,9 +31,11 @@ RDenCheck Pass() {
   r.mbOk = true;
   return r;
 }
-RDenCheck Fail(int row) {
+RDenCheck Fail(int row, EDenField field = edfなし, const QString& message = {}) {
   RDenCheck r;
   r.miRow = row;
+  r.miField = field;
+  r.msMessage = message;
   return r;
 }
 
@@ -51,8 +53,9 @@ bool IsProfitLossKind(EKKind k) {
 
 class Checker {
  public:
-  Checker(RDenForm& form, const TKamokuLst& accounts, EKKType type, IPrompt& prompt, bool checkOnly)
-      : f_(form), acc_(accounts), type_(type), prompt_(prompt), checkOnly_(checkOnly) {}
+  Checker(RDenForm& form, const TKamokuLst& accounts, EKKType type, IPrompt& prompt, bool checkOnly,
+          const TDenCheckLocate& locate)
+      : f_(form), acc_(accounts), type_(type), prompt_(prompt), checkOnly_(checkOnly), locate_(locate) {}
 
   RDenCheck Run() {
     switch (f_.meDenSyu) {
@@ -63,22 +66,25 @@ class Checker {
   }
 
  private:
-  RDenCheck Stop(const QString& message, int row = -1) {
+  RDenCheck Stop(const QString& message, int row = -1, EDenField field = edfなし) {
+    if (locate_) locate_(row, field);
     prompt_.ShowMessage(message, mb::IconWarning);
-    RDenCheck r;
-    r.miRow = row;
-    return r;
+    return Fail(row, field, message);
   }
   // An unlisted account asks whether to go on; false stops.
-  bool ListedOrAccepted(const QString& name) {
+  bool ListedOrAccepted(const QString& name, int row, EDenField field) {
     if (name.trimmed().isEmpty() || acc_.IsVldKamoku(name)) return true;
     const QString text = QStringLiteral("未定義科目が指定されています。");
+    if (locate_) locate_(row, field);
     if (checkOnly_) {
       prompt_.ShowMessage(text, mb::IconWarning);
       return false;
     }
     return prompt_.ShowMessage(text + kCrLf + QStringLiteral("追加変更を続行しますか?"),
                                mb::YesNo | mb::IconWarning | mb::DefButton2) == idYes;
+  }
+  RDenCheck Unlisted(int row, EDenField field) {
+    return Fail(row, field, QStringLiteral("未定義科目が指定されています。"));
   }
   EKKind Kind(const QString& name) const { return acc_.GetKKind(name); }
   bool IsName(const QString& name, std::initializer_list<const char16_t*> names) const {
@@ -102,27 +108,28 @@ class Checker {
   }
 
   RDenCheck NyuSyu() {
-    if (f_.mtToriBi == 0) return Stop(QStringLiteral("日付が入力されていません。"));
+    if (f_.mtToriBi == 0) return Stop(QStringLiteral("日付が入力されていません。"), -1, edf日付);
     const int side = f_.meDenSyu == eds入金 ? 1 : 0;
     bool any = false;
     for (int i = 0; i < f_.rows.size(); ++i) {
       const QString& name = f_.rows[i].msKamoku[side];
       const bool amount = Has(f_.rows[i].msKingaku[side]);
-      if (amount && name.trimmed().isEmpty()) return Stop(QStringLiteral("科目欄が入力されていません。"), i);
-      if (!amount && !name.trimmed().isEmpty()) return Stop(QStringLiteral("金額欄が入力されていません。"), i);
-      if (!ListedOrAccepted(name)) return Fail(i);
+      if (amount && name.trimmed().isEmpty()) return Stop(QStringLiteral("科目欄が入力されていません。"), i, KamokuField(side));
+      if (!amount && !name.trimmed().isEmpty()) return Stop(QStringLiteral("金額欄が入力されていません。"), i, KingakuField(side));
+      if (!ListedOrAccepted(name, i, KamokuField(side))) return Unlisted(i, KamokuField(side));
       any = any || amount;
     }
-    if (!any) return Stop(QStringLiteral("データが1件も入力されていません。"));
+    if (!any) return Stop(QStringLiteral("データが1件も入力されていません。"), -1, KamokuField(side));
     for (int i = 0; i < f_.rows.size(); ++i) {
       const QString& name = f_.rows[i].msKamoku[side];
+      const EDenField field = KamokuField(side);
       if (IsName(name, {u"前期繰越"})) {
-        return Stop(QStringLiteral("入金伝票、出金伝票形式で、期首の伝票は作成出来ません(前期繰越)。"), i);
+        return Stop(QStringLiteral("入金伝票、出金伝票形式で、期首の伝票は作成出来ません(前期繰越)。"), i, field);
       }
       if (IsName(name, {u"事業主元入金", u"元入金"})) {
-        return Stop(QStringLiteral("入金伝票、出金伝票形式で、期首の伝票は作成出来ません(元入)。"), i);
+        return Stop(QStringLiteral("入金伝票、出金伝票形式で、期首の伝票は作成出来ません(元入)。"), i, field);
       }
-      if (Kind(name) == ekk棚卸資産) return Stop(QStringLiteral("入金伝票、出金伝票形式で、棚卸の伝票は作成出来ません。"), i);
+      if (Kind(name) == ekk棚卸資産) return Stop(QStringLiteral("入金伝票、出金伝票形式で、棚卸の伝票は作成出来ません。"), i, field);
     }
     RDenCheck r = Pass();
     AddTips(r, true);
@@ -141,32 +148,32 @@ class Checker {
       for (const RDenFormRow& row : f_.rows) {
         if (IsName(row.msKamoku[0], rule.names) || IsName(row.msKamoku[1], rule.names)) ++count;
       }
-      if (count > 1 || (count == 1 && contentRows > 1)) return Stop(QString::fromUtf16(rule.text));
+      if (count > 1 || (count == 1 && contentRows > 1)) return Stop(QString::fromUtf16(rule.text), -1, edf借方科目);
     }
     return Pass();
   }
 
   RDenCheck Furi() {
-    if (f_.mtToriBi == 0) return Stop(QStringLiteral("日付が入力されていません。"));
+    if (f_.mtToriBi == 0) return Stop(QStringLiteral("日付が入力されていません。"), -1, edf日付);
     Money debit = 0, credit = 0;
     for (const RDenFormRow& row : f_.rows) {
       debit += Amount(row.msKingaku[0]);
       credit += Amount(row.msKingaku[1]);
     }
-    if (debit != credit) return Stop(QStringLiteral("借方、貸方の合計が一致しません。"));
+    if (debit != credit) return Stop(QStringLiteral("借方、貸方の合計が一致しません。"), -1, edf借方金額);
     int contentRows = 0;
     for (int i = 0; i < f_.rows.size(); ++i) {
       const RDenFormRow& row = f_.rows[i];
       for (int side = 0; side < 2; ++side) {
         const bool amount = Has(row.msKingaku[side]);
         const bool name = !row.msKamoku[side].trimmed().isEmpty();
-        if (amount && !name) return Stop(QStringLiteral("科目欄が入力されていません。"), i);
-        if (name && !amount) return Stop(QStringLiteral("金額欄が入力されていません。"), i);
-        if (!ListedOrAccepted(row.msKamoku[side])) return Fail(i);
+        if (amount && !name) return Stop(QStringLiteral("科目欄が入力されていません。"), i, KamokuField(side));
+        if (name && !amount) return Stop(QStringLiteral("金額欄が入力されていません。"), i, KingakuField(side));
+        if (!ListedOrAccepted(row.msKamoku[side], i, KamokuField(side))) return Unlisted(i, KamokuField(side));
       }
       if (row.HasContent()) ++contentRows;
     }
-    if (contentRows == 0) return Stop(QStringLiteral("データが1件も入力されていません。"));
+    if (contentRows == 0) return Stop(QStringLiteral("データが1件も入力されていません。"), -1, edf借方金額);
     if (RDenCheck r = OpeningRule(contentRows, false); !r.mbOk) return r;
 
     int inventoryRows = 0;
@@ -181,19 +188,24 @@ class Checker {
       plCredit = plCredit || IsProfitLossKind(c);
     }
     if (inventoryRows > 0 && (inventoryRows > 1 || contentRows > 1)) {
-      return Stop(QStringLiteral("棚卸の伝票では伝票一件に対して明細一行しか指定できません。"));
+      return Stop(QStringLiteral("棚卸の伝票では伝票一件に対して明細一行しか指定できません。"), -1, edf借方科目);
     }
-    if (inventoryRows > 0 && sales) return Stop(QStringLiteral("棚卸の伝票では売上、家事消費科目は指定できません。"));
+    if (inventoryRows > 0 && sales) {
+      return Stop(QStringLiteral("棚卸の伝票では売上、家事消費科目は指定できません。"), -1, edf借方科目);
+    }
     if (householdDebit && householdCredit) {
-      return Stop(QStringLiteral("借方、貸方の両方に「事業主」科目が設定されています。\r\n家計簿伝票を使用して下さい。"));
+      return Stop(QStringLiteral("借方、貸方の両方に「事業主」科目が設定されています。\r\n家計簿伝票を使用して下さい。"), -1,
+                  edf借方科目);
     }
     RDenCheck r = Pass();
     if (f_.meDenSyu != eds振期末 && plDebit && plCredit) {
       const QString text = QStringLiteral("借方、貸方の両方に費用、収益科目が設定されています。") + kCrLf;
-      if (checkOnly_) return Stop(text + QStringLiteral("一旦、現金等に割り振って、伝票を分割する必要があります。"));
-      if (prompt_.ShowMessage(text + QStringLiteral("伝票を現金科目で分割しますか?"), mb::YesNo | mb::IconWarning) != idYes) {
-        return Fail(-1);
+      if (checkOnly_) {
+        return Stop(text + QStringLiteral("一旦、現金等に割り振って、伝票を分割する必要があります。"), -1, edf借方科目);
       }
+      const QString question = text + QStringLiteral("伝票を現金科目で分割しますか?");
+      if (locate_) locate_(-1, edf借方科目);
+      if (prompt_.ShowMessage(question, mb::YesNo | mb::IconWarning) != idYes) return Fail(-1, edf借方科目, question);
       r.mbCashSplit = true;
       return r;
     }
@@ -207,8 +219,8 @@ class Checker {
 
   RDenCheck Kakei() {
     const QString notAllowed = QStringLiteral("家計簿に指定できない科目が入力されています。");
-    if (f_.mtToriBi == 0) return Stop(QStringLiteral("日付が入力されていません。"));
-    if (f_.msKakeiSsiKam.trimmed().isEmpty()) return Stop(QStringLiteral("収支対象欄が入力されていません。"));
+    if (f_.mtToriBi == 0) return Stop(QStringLiteral("日付が入力されていません。"), -1, edf日付);
+    if (f_.msKakeiSsiKam.trimmed().isEmpty()) return Stop(QStringLiteral("収支対象欄が入力されていません。"), -1, edf収支対象);
     int contentRows = 0;
     for (int i = 0; i < f_.rows.size(); ++i) {
       RDenFormRow& row = f_.rows[i];
@@ -216,38 +228,42 @@ class Checker {
       QString& spend = row.msKingaku[1];
       const bool name = !row.msKamoku[1].trimmed().isEmpty();
       const bool amount = Has(income) || Has(spend);
-      if (amount && !name) return Stop(QStringLiteral("科目欄が入力されていません。"), i);
-      if (name && !amount) return Stop(QStringLiteral("金額(収入、支出)欄が入力されていません。"), i);
+      if (amount && !name) return Stop(QStringLiteral("科目欄が入力されていません。"), i, edf貸方科目);
+      if (name && !amount) return Stop(QStringLiteral("金額(収入、支出)欄が入力されていません。"), i, edf借方金額);
       if (Has(income) && Has(spend)) {
         if (Amount(income) != 0 && Amount(spend) != 0) {
-          return Stop(QStringLiteral("同一行内に収入、支出両方が入力されています。収入、支出のいずれかにのみ入力して下さい。"), i);
+          return Stop(QStringLiteral("同一行内に収入、支出両方が入力されています。収入、支出のいずれかにのみ入力して下さい。"), i, edf借方金額);
         }
         if (Amount(income) == 0) income.clear(); else spend.clear();
       }
       if (Has(income) && Amount(income) < 0) {
         spend = CurrToStr(-Amount(income));
         income.clear();
-        return Stop(QStringLiteral("収入に入力されているマイナス値を、支出へ転記しました。\r\n再度、追加変更して下さい。"), i);
+        return Stop(QStringLiteral("収入に入力されているマイナス値を、支出へ転記しました。\r\n再度、追加変更して下さい。"), i, edf貸方金額);
       }
       if (Has(spend) && Amount(spend) <= 0) {
         income = CurrToStr(-Amount(spend));
         spend.clear();
-        return Stop(QStringLiteral("支出に入力されているゼロ、マイナス値を、収入へ値を転記しま。\r\n再度、追加変更して下さい。"), i);
+        return Stop(QStringLiteral("支出に入力されているゼロ、マイナス値を、収入へ値を転記しま。\r\n再度、追加変更して下さい。"), i, edf借方金額);
       }
-      if (name && acc_.IsVldKamoku(row.msKamoku[1]) && !HouseholdAllowed(row.msKamoku[1])) return Stop(notAllowed, i);
-      if (!ListedOrAccepted(row.msKamoku[1])) return Fail(i);
+      if (name && acc_.IsVldKamoku(row.msKamoku[1]) && !HouseholdAllowed(row.msKamoku[1])) {
+        return Stop(notAllowed, i, edf貸方科目);
+      }
+      if (!ListedOrAccepted(row.msKamoku[1], i, edf貸方科目)) return Unlisted(i, edf貸方科目);
       if (row.HasContent()) ++contentRows;
     }
-    if (contentRows == 0) return Stop(QStringLiteral("データが1件も入力されていません。"));
+    if (contentRows == 0) return Stop(QStringLiteral("データが1件も入力されていません。"), -1, edf貸方科目);
     if (RDenCheck r = OpeningRule(contentRows, true); !r.mbOk) return r;
-    if (Kind(f_.msKakeiSsiKam) == ekk棚卸資産) return Stop(notAllowed);
+    if (Kind(f_.msKakeiSsiKam) == ekk棚卸資産) return Stop(notAllowed, -1, edf収支対象);
     for (int i = 0; i < f_.rows.size(); ++i) {
-      if (Kind(f_.rows[i].msKamoku[1]) == ekk棚卸資産) return Stop(notAllowed, i);
+      if (Kind(f_.rows[i].msKamoku[1]) == ekk棚卸資産) return Stop(notAllowed, i, edf貸方科目);
     }
     if (acc_.IsVldKamoku(f_.msKakeiSsiKam)) {
-      if (!acc_.IsKakeiKamoku(f_.msKakeiSsiKam) && !IsName(f_.msKakeiSsiKam, {u"前期繰越"})) return Stop(notAllowed);
-    } else if (!ListedOrAccepted(f_.msKakeiSsiKam)) {
-      return Fail(-1);
+      if (!acc_.IsKakeiKamoku(f_.msKakeiSsiKam) && !IsName(f_.msKakeiSsiKam, {u"前期繰越"})) {
+        return Stop(notAllowed, -1, edf収支対象);
+      }
+    } else if (!ListedOrAccepted(f_.msKakeiSsiKam, -1, edf収支対象)) {
+      return Unlisted(-1, edf収支対象);
     }
     return Pass();
   }
@@ -257,9 +273,15 @@ class Checker {
   EKKType type_;
   IPrompt& prompt_;
   bool checkOnly_;
+  const TDenCheckLocate& locate_;
 };
 
 }  // namespace
+
+Money DenCellAmount(const QString& text) {
+  const qsizetype formula = text.indexOf(QStringLiteral("=="));
+  return LenientStrToCurr(formula < 0 ? QStringView(text) : QStringView(text).left(formula));
+}
 
 bool RDenFormRow::HasContent() const {
   return !msTekiyo.isEmpty() || !msKamoku[0].isEmpty() || !msKamoku[1].isEmpty() || Has(msKingaku[0]) ||
@@ -267,8 +289,8 @@ bool RDenFormRow::HasContent() const {
 }
 
 RDenCheck CheckDenForm(RDenForm& form, const TKamokuLst& accounts, EKKType kkType, IPrompt& prompt,
-                       bool checkOnly) {
-  return Checker(form, accounts, kkType, prompt, checkOnly).Run();
+                       bool checkOnly, const TDenCheckLocate& locate) {
+  return Checker(form, accounts, kkType, prompt, checkOnly, locate).Run();
 }
 
 RDenpyo DenFormToDenpyo(const RDenForm& f, bool keepAllRows) {

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVector>
 #include <array>
+#include <functional>
 
 #include "accounts/kamoku_lst.h"
 #include "core/types.h"
@@ -16,6 +17,10 @@
 // debit side. The 家計 format uses msKamoku[1] for 科目, msKingaku[0] for
 // 収入 and msKingaku[1] for 支出. Amount texts are calculator cells: empty
 // means no amount.
+// The amount of an amount cell: a calculator cell holds its value, "==" and
+// the expression, and only the value counts.
+Money DenCellAmount(const QString& text);
+
 struct RDenFormRow {
   QString msTekiyo;
   std::array<QString, 2> msKamoku;
@@ -32,9 +37,24 @@ struct RDenForm {
   QVector<RDenFormRow> rows;
 };
 
+// The field a check points at: a header field, or a column of a row.
+enum EDenField : int {
+  edf日付, edfNo, edf収支対象, edf摘要, edf借方科目, edf貸方科目, edf借方金額, edf貸方金額, edfなし,
+};
+// The journal side of an account or amount field (0 debit, 1 credit).
+inline EDenField KamokuField(int side) { return side == 0 ? edf借方科目 : edf貸方科目; }
+inline EDenField KingakuField(int side) { return side == 0 ? edf借方金額 : edf貸方金額; }
+
+// Told before a message or question is shown, so that the window can select
+// the offending cell for the balloon to point at. row −1: a header field,
+// or the whole grid when field is a column.
+using TDenCheckLocate = std::function<void(int row, EDenField field)>;
+
 struct RDenCheck {
   bool mbOk = false;
   int miRow = -1;       // the row of the failing check, −1 for the header
+  EDenField miField = edfなし;  // the field of the failing check
+  QString msMessage;    // the message of the failing check
   QString msTip;        // a tip for the status line when the commit goes on
   bool mbCashSplit = false;  // the user asked for the cash split
 };
@@ -44,7 +64,7 @@ struct RDenCheck {
 // The household checks may move amounts between 収入 and 支出 (and then
 // stop, asking the user to commit again).
 RDenCheck CheckDenForm(RDenForm& form, const TKamokuLst& accounts, EKKType kkType, IPrompt& prompt,
-                       bool checkOnly = false);
+                       bool checkOnly = false, const TDenCheckLocate& locate = {});
 
 // The voucher record of the form. keepAllRows: a commit as waiting for
 // check keeps every row up to the last row with content.
