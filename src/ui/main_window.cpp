@@ -563,3 +563,8 @@ void TfrmTallyo::RebuildCaption() {
                        QStringLiteral("】 - ログオンユーザー【") + folders_.msLogonUserName + QStringLiteral("】");
   setWindowTitle(folders_.msCaption);
 }
+
+void TfrmTallyo::RequestRestart() {
+  restart_ = true;
+  if (!close()) restart_ = false;
+}

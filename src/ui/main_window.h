@@ -70,6 +70,10 @@ class TfrmTallyo : public QMainWindow, public IStatus, public IProgress, public 
   // the program is to end (fatal) — the message has been shown.
   bool FirstActivation();
 
+  // Closes the program and starts it again (after a change of folders).
+  void RequestRestart();
+  bool RestartRequested() const { return restart_; }
+
   TBook& Book() { return *book_; }
   TAppSettings& Settings() { return settings_; }
   // Window placements from and to the settings file.
@@ -124,5 +128,6 @@ class TfrmTallyo : public QMainWindow, public IStatus, public IProgress, public 
   QHash<QString, QMenu*> menus_;
   QHash<QString, QAction*> proxies_;
   bool closing_ = false;
+  bool restart_ = false;
   bool closeConfirmed_ = false;
 };

@@ -3,8 +3,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
+#include <QProcess>
 #include <QSysInfo>
 #include <QTimer>
+#include <memory>
 
 #include "core/version_info.h"
 #include "platform/single_instance.h"
@@ -33,10 +35,10 @@ int main(int argc, char** argv) {
   const QStringList args = app.arguments().mid(1);
 
   // One ordinary instance per user: a plain second start hands over to it.
-  TSingleInstance single;
+  auto single = std::make_unique<TSingleInstance>();
   if (args.isEmpty()) {
     RHandOver mine{QCoreApplication::applicationPid(), QDir::currentPath(), QCoreApplication::applicationFilePath()};
-    if (single.Claim(mine) == TSingleInstance::ERole::HandedOver) return 0;
+    if (single->Claim(mine) == TSingleInstance::ERole::HandedOver) return 0;
   }
 
   const RResolvedFolders folders = ResolveFolders(StartEnv(args));
@@ -44,7 +46,7 @@ int main(int argc, char** argv) {
                         folders.msComputerSection, folders.mbRefMode);
   settings.Load();
   TfrmTallyo window(folders, settings);
-  single.SetOnHandOver([&window](const RHandOver&) {
+  single->SetOnHandOver([&window](const RHandOver&) {
     window.showNormal();
     window.raise();
     window.activateWindow();
@@ -78,5 +80,9 @@ int main(int argc, char** argv) {
   const int rc = app.exec();
   // The ordinary window asks the reference windows to close with it.
   if (!folders.mbRefMode) TRefProcessRegistry().CloseAll();
+  if (window.RestartRequested()) {
+    single.reset();  // the new process becomes the ordinary one
+    QProcess::startDetached(QCoreApplication::applicationFilePath(), args, folders.msSettingsFolder);
+  }
   return rc;
 }
