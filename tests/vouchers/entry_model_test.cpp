@@ -1,4 +1,5 @@
 #include "vouchers/entry_model.h"
+#include "vouchers/kisyu_zan.h"
 
 #include "ops_fixture.h"
 
@@ -266,4 +267,27 @@ TEST_F(EntryModelTest, FormatSwitchCarriesTheRows) {
   m.ChangeFormat(eds出金);
   EXPECT_EQ(m.Form().rows[0].msKamoku[0], S(u"現金"));
   EXPECT_EQ(m.Format(), eds出金);
+}
+
+TEST_F(EntryModelTest, FirstSettingEntersOpeningVouchersAndTheCapitalAgrees) {
+  Open();
+  const QStringList lines = KisyuZanBalanceLines(*book_);
+  RKisyuZanInput in;
+  in.mtToriKaishiBi = EncodeDate(2025, 1, 1);
+  in.msNyuuryokuSya = S(u"山田");
+  for (const QString& line : lines) {
+    RZandaka z;
+    ASSERT_TRUE(ParseBalanceLine(line, z)) << line.toStdString();
+    in.msAccounts << z.msSKamoku;
+    in.myAmounts << (z.msSKamoku == S(u"現金") ? 100000 * Y : 0);
+  }
+  EXPECT_EQ(KisyuZanSyoriEnter(*ops_, in, prompt_), 1);
+  ASSERT_EQ(Count(), 2);
+  const RDenpyo& v = At(0)->mrDp;
+  EXPECT_EQ(v.msDenNo, "0");
+  EXPECT_EQ(v.mrMsi[0].msTekiyo, S(u"[山田]期首の伝票作成"));
+  EXPECT_TRUE(At(0)->mbLI_KisyuFlg);
+  EXPECT_EQ(Current(u"現金"), 100000);
+  EXPECT_EQ(KisyuZanMismatchText(book_->Balances(), book_->Accounts()), QString());
+  ExpectInStep();
 }
