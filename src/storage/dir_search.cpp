@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 
 #include <QFile>
+#include <cctype>
+#include <cstring>
 #include <algorithm>
 
 namespace {
@@ -44,7 +46,32 @@ bool Matches(const QString& name, const QString& pattern) {
 }  // namespace
 
 namespace {
+
+// A fixed ASCII extension of the pattern (".DEN"), to pass over other
+// names on their raw bytes before decoding them; empty when the extension
+// holds wildcards or other characters.
+QByteArray FixedExtension(const QString& pattern) {
+  const qsizetype dot = pattern.lastIndexOf(u'.');
+  if (dot < 0) return {};
+  const QString ext = pattern.mid(dot);
+  for (QChar c : ext) {
+    if (c == u'*' || c == u'?' || c.unicode() > 127) return {};
+  }
+  return ext.toLatin1().toUpper();
+}
+
+bool HasExtension(const char* name, const QByteArray& ext) {
+  const size_t n = std::strlen(name);
+  if (n < static_cast<size_t>(ext.size())) return false;
+  const char* tail = name + n - ext.size();
+  for (qsizetype i = 0; i < ext.size(); ++i) {
+    if (std::toupper(static_cast<unsigned char>(tail[i])) != ext[i]) return false;
+  }
+  return true;
+}
+
 QStringList FindEntries(const QString& folder, const QString& pattern, bool wantDirs) {
+  const QByteArray fixedExt = FixedExtension(pattern);
   QStringList out;
   const QByteArray dirPath = QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder);
   DIR* dir = opendir(dirPath.constData());
@@ -52,6 +79,7 @@ QStringList FindEntries(const QString& folder, const QString& pattern, bool want
   // readdir gives the file type without a stat call per entry, which keeps
   // listing a folder of a hundred thousand vouchers fast.
   while (dirent* entry = readdir(dir)) {
+    if (!fixedExt.isEmpty() && !HasExtension(entry->d_name, fixedExt)) continue;
     bool isFile = entry->d_type == DT_REG;
     bool isDir = entry->d_type == DT_DIR;
     if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
