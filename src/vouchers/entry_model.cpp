@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "core/numbers.h"
+#include "accounts/kamoku_load.h"
 #include "storage/den_file.h"
 
 namespace {
@@ -376,4 +377,76 @@ RDenCommit TDenEntryModel::Commit(bool unchecked, bool checkOnly, const TDenChec
     out.msStatus = QStringLiteral("1件を追加変更");
   }
   return out;
+}
+
+namespace {
+
+bool KindIn(EKKind k, std::initializer_list<EKKind> kinds) {
+  for (EKKind x : kinds) {
+    if (x == k) return true;
+  }
+  return false;
+}
+
+bool OfferedKind(EDenSyu format, EDenField field, EKKind k) {
+  const bool debit = field == edf借方科目;
+  switch (format) {
+    case eds入金:
+      return KindIn(k, {ekk売上, ekk当座預金, ekk定期預金, ekkその他の預金, ekk売掛金, ekk事業主借, ekk雑収入, ekk家事消費,
+                        ekk事業主現金, ekk事業主預金, ekk普通預金, ekkその他の資産, ekk未収金, ekk貸付金, ekk借入金,
+                        ekk前受金, ekk預り金, ekk受取手形, ekk支払手形, ekk有価証券});
+    case eds出金:
+      return KindIn(k, {ekk仕入, ekk経費, ekk当座預金, ekk定期預金, ekkその他の預金, ekk買掛金, ekk事業主貸, ekk事業主現金,
+                        ekk事業主預金, ekk普通預金, ekkその他の資産, ekk未払金, ekk貸付金, ekk借入金, ekk前払金, ekk預り金,
+                        ekk受取手形, ekk支払手形, ekk有価証券, ekk事業主負債});
+    case eds振替:
+      if (KindIn(k, {ekk事業主元入金, ekk損益, ekk棚卸資産}) || k >= ekk貸倒引当金繰戻) return false;
+      return debit ? !KindIn(k, {ekk売上, ekk事業主借, ekk雑収入, ekk家事消費})
+                   : !KindIn(k, {ekk仕入, ekk経費, ekk事業主貸});
+    case eds振期末:
+      return KindIn(k, {ekk仕入, ekk経費, ekk事業主貸, ekk事業主借, ekkその他の資産, ekk棚卸資産, ekk貸倒引当金,
+                        debit ? ekk貸倒引当金繰入 : ekk貸倒引当金繰戻});
+    case eds家計:
+      if (KindIn(k, {ekk事業主現金, ekk事業主預金, ekk事業主負債, ekk事業主元入金})) return true;
+      return field != edf収支対象 && KindIn(k, {ekk事業主貸, ekk事業主借});
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+QStringList DenKamokuChoices(const TKamokuLst& accounts, EDenSyu format, EDenField field) {
+  QStringList out;
+  for (int i = 0; i < accounts.CountKamokuLst(); ++i) {
+    const RMKamoku& mr = accounts.At(i).mr;
+    const bool listed = format == eds家計 ? mr.mbKUse : mr.mbNFUse;
+    const QString name = accounts.CurrentNameAt(i);
+    if (listed && !name.isEmpty() && OfferedKind(format, field, mr.meKKind)) out << name;
+  }
+  return out;
+}
+
+QString DenKamokuOfInput(const TKamokuLst& accounts, const QStringList& choices, const QString& text) {
+  if (choices.contains(text)) return text;
+  if (text.isEmpty()) return {};
+  for (const QString& name : choices) {
+    if (accounts.GetDaiInp(name) == text) return name;
+  }
+  return {};
+}
+
+QString DenAiteName(const RDenForm& form, const TKamokuLst& accounts, const QHash<QString, QString>& aite) {
+  if (form.meDenSyu != eds入金 && form.meDenSyu != eds出金) return {};
+  const int side = form.meDenSyu == eds入金 ? 1 : 0;
+  QString found;
+  for (const RDenFormRow& row : form.rows) {
+    const QString& name = row.msKamoku[side];
+    if (name.trimmed().isEmpty()) continue;
+    const QString a = aite.value(KamokuAiteKey(form.meDenSyu, accounts.SLS(name)));
+    if (a.isEmpty()) continue;
+    if (!found.isEmpty() && found != a) return QStringLiteral("(諸 口)");
+    found = a;
+  }
+  return found;
 }

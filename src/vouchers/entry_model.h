@@ -142,3 +142,15 @@ class TDenEntryModel {
   bool lbGenBunParRen = true;
   TDenLineEdit lcLines;
 };
+
+// The accounts a drop-down of the format offers for a field, in list order:
+// the voucher list flag (家計: the household flag), then the kinds of the
+// field. edf収支対象 is the 家計 header field.
+QStringList DenKamokuChoices(const TKamokuLst& accounts, EDenSyu format, EDenField field);
+// The choice a typed text stands for: the text itself when it is a choice,
+// else the first choice whose alternative input value equals it exactly;
+// empty when none.
+QString DenKamokuOfInput(const TKamokuLst& accounts, const QStringList& choices, const QString& text);
+// The payer or payee of a 入金/出金 form: the counterparty name of the
+// rows' accounts, "(諸 口)" when they differ, empty when none has one.
+QString DenAiteName(const RDenForm& form, const TKamokuLst& accounts, const QHash<QString, QString>& aite);

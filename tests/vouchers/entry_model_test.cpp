@@ -139,6 +139,7 @@ TEST(EntryLines, HouseholdPasteSetsTheTargetAccount) {
   TKamokuLst accounts;
   accounts.InitLst(ekk一般用);
   accounts.AddLstRcStr(S(u"家計現金\t\t事業主現金\t0\t1\t\t1"));
+  accounts.SortKamokuLst(QString());
   TDenLineEdit lines;
   RDenForm household = Form(eds家計, {Row("", "", "", S(u"食費"), "800")}, S(u"家計現金"));
   lines.CutClear(household, 0);
@@ -290,4 +291,36 @@ TEST_F(EntryModelTest, FirstSettingEntersOpeningVouchersAndTheCapitalAgrees) {
   EXPECT_EQ(Current(u"現金"), 100000);
   EXPECT_EQ(KisyuZanMismatchText(book_->Balances(), book_->Accounts()), QString());
   ExpectInStep();
+}
+
+TEST(EntryChoices, DropDownsFollowFormatAndKind) {
+  TKamokuLst accounts;
+  accounts.InitLst(ekk一般用);
+  accounts.AddLstRcStr(S(u"家計現金\t\t事業主現金\t0\t1\t\t1"));
+  accounts.AddLstRcStr(S(u"消耗品費\t51\t経費\t1\t0\t\t1"));
+  accounts.SortKamokuLst(QString());
+  struct Case {
+    EDenSyu format;
+    EDenField field;
+    const char16_t* offered;
+    const char16_t* refused;
+  };
+  const Case cases[] = {
+      {eds入金, edf貸方科目, u"売上", u"通信費"},
+      {eds出金, edf借方科目, u"通信費", u"売上"},
+      {eds振替, edf借方科目, u"通信費", u"売上"},
+      {eds振替, edf貸方科目, u"売上", u"通信費"},
+      {eds振期末, edf借方科目, u"棚卸資産", u"現金"},
+      {eds家計, edf収支対象, u"家計現金", u"食費"},
+      {eds家計, edf貸方科目, u"食費", u"通信費"},
+  };
+  for (const Case& c : cases) {
+    const QStringList choices = DenKamokuChoices(accounts, c.format, c.field);
+    EXPECT_TRUE(choices.contains(S(c.offered))) << c.format << " " << c.field;
+    EXPECT_FALSE(choices.contains(S(c.refused))) << c.format << " " << c.field;
+  }
+  const QStringList out = DenKamokuChoices(accounts, eds出金, edf借方科目);
+  EXPECT_EQ(DenKamokuOfInput(accounts, out, "51"), S(u"消耗品費"));
+  EXPECT_EQ(DenKamokuOfInput(accounts, out, S(u"通信費")), S(u"通信費"));
+  EXPECT_EQ(DenKamokuOfInput(accounts, out, "5"), QString());
 }
