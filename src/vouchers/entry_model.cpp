@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "core/dates.h"
 #include "core/numbers.h"
 #include "accounts/kamoku_load.h"
 #include "storage/den_file.h"
@@ -311,6 +312,7 @@ void TDenEntryModel::NewInput(TDateTime today, const QString& user, bool noNumbe
   leDenSyu = format;
   liCurrDenID = -1;
   lbNewInpStat = true;
+  ltEntDate = DateOf(AppNow());
   lbInvFlg = false;
   lbModifyData = false;
 }
@@ -322,6 +324,7 @@ void TDenEntryModel::ShowVoucher(TDenID id, const QString& text, const QString& 
   leDenSyu = rec.meDenSyu;
   lrForm = DenRecordForm(rec, rec.meDenSyu);
   liCurrDenID = id;
+  ltEntDate = rec.mtEntDate;
   lbNewInpStat = false;
   lbInvFlg = invalid;
   lbModifyData = false;

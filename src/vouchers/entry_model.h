@@ -108,6 +108,8 @@ class TDenEntryModel {
   TDenID CurrDenID() const { return liCurrDenID; }
   bool NewInpStat() const { return lbNewInpStat; }
   bool InvFlg() const { return lbInvFlg; }
+  // The entry date of the voucher shown (today for new input).
+  TDateTime EntDate() const { return ltEntDate; }
   bool Modified() const { return lbModifyData; }
   void SetModified(bool on = true) { lbModifyData = on; }
   TDenLineEdit& Lines() { return lcLines; }
@@ -140,6 +142,7 @@ class TDenEntryModel {
   bool lbInvFlg = false;
   bool lbModifyData = false;
   bool lbGenBunParRen = true;
+  TDateTime ltEntDate = 0;
   TDenLineEdit lcLines;
 };
 

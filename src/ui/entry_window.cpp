@@ -1,0 +1,375 @@
+// The voucher entry window: layout, formats, form transfer and commands.
+#include "ui/entry_window.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+
+#include "balances/opening_balances.h"
+#include "calc/calc_limit.h"
+#include "calc/formula_cell.h"
+#include "calc/parser.h"
+#include "core/dates.h"
+#include "core/numbers.h"
+#include "ui/date_eval.h"
+#include "ui/entry_cell_delegate.h"
+#include "ui/fenk_combo.h"
+#include "ui/fenk_date_edit.h"
+#include "ui/fenk_edit.h"
+
+void TDenGrid::FinishEdit(QWidget* editor) {
+  if (!editor) return;
+  commitData(editor);
+  closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+namespace {
+
+bool IsAmountField(EDenField f) { return f == edf借方金額 || f == edf貸方金額; }
+
+QString TitleOf(EDenSyu f) {
+  switch (f) {
+    case eds入金: return QStringLiteral("入金伝票");
+    case eds出金: return QStringLiteral("出金伝票");
+    case eds家計: return QStringLiteral("家計簿");
+    default: return QStringLiteral("振替伝票");
+  }
+}
+
+QStringList HeadersOf(EDenSyu f) {
+  switch (f) {
+    case eds入金: case eds出金: return {QStringLiteral("科目"), QStringLiteral("摘要"), QStringLiteral("金額")};
+    case eds家計: return {QStringLiteral("摘要"), QStringLiteral("科目"), QStringLiteral("収入"), QStringLiteral("支出")};
+    default:
+      return {QStringLiteral("金額"), QStringLiteral("借方科目"), QStringLiteral("摘要"), QStringLiteral("貸方科目"),
+              QStringLiteral("金額")};
+  }
+}
+
+// Each format has its own colour pair, like the paper forms.
+QColor FormatColour(EDenSyu f) {
+  switch (f) {
+    case eds入金: return QColor(200, 40, 40);
+    case eds出金: return QColor(30, 70, 190);
+    case eds家計: return QColor(20, 130, 60);
+    case eds振期末: return QColor(120, 50, 150);
+    default: return QColor(60, 60, 60);
+  }
+}
+
+}  // namespace
+
+TfrmSubDenpyo::TfrmSubDenpyo(TBook& book, TDenpyoOps& ops, TIniDenNo& denNo, IStatus& status, IDenpyoView* outer,
+                             const QHash<QString, QString>* aite, QWidget* parent)
+    : TTallyoSubForm(parent),
+      lcBook(book),
+      lcOps(ops),
+      lcStatus(status),
+      lcOuter(outer),
+      lcAiteMap(aite),
+      lcPrompt(this),
+      lcModel(ops, denNo, lcPrompt),
+      lcParser(std::make_unique<ClsParser>()) {
+  setWindowTitle(QStringLiteral("伝票"));
+  setObjectName(QStringLiteral("frmSubDenpyo"));
+  TCalcLimit limit;
+  limit.timeoutMs = DEN_UNI_INTERVAL_DEFAULT;
+  lcParser->SetLimit(limit);
+  BuildUi();
+}
+
+TfrmSubDenpyo::~TfrmSubDenpyo() = default;
+
+void TfrmSubDenpyo::GetDefWinPos(int& top, int& left, int& width, int& height) const {
+  top = kDenpyoDefault.mrPlacement.miTop;
+  left = kDenpyoDefault.mrPlacement.miLeft;
+  width = kDenpyoDefault.mrPlacement.miWidth;
+  height = kDenpyoDefault.mrPlacement.miHeight;
+}
+
+void TfrmSubDenpyo::BuildUi() {
+  setMinimumSize(kDenpyoDefault.mrSmallest);
+  auto* top = new QVBoxLayout(this);
+  top->setContentsMargins(4, 4, 4, 4);
+  top->setSpacing(3);
+
+  lcTitle = new QLabel(this);
+  lcTitle->setObjectName(QStringLiteral("lblTitle"));
+  QFont tf = lcTitle->font();
+  tf.setPointSizeF(tf.pointSizeF() * 1.3);
+  tf.setBold(true);
+  lcTitle->setFont(tf);
+  lcTitle->setAlignment(Qt::AlignCenter);
+  top->addWidget(lcTitle);
+
+  auto* row1 = new QHBoxLayout;
+  auto caption = [this](const QString& text) {
+    auto* l = new QLabel(text, this);
+    return l;
+  };
+  lcDate = new TFenkDateTimeEdit(this);
+  lcDate->setObjectName(QStringLiteral("edtToriBi"));
+  lcNo = new TFenkEdit(this);
+  lcNo->setObjectName(QStringLiteral("edtDenNo"));
+  // The number may become part of a file name.
+  lcNo->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^\"*/:<>?\\\\| \\t\\r\\n]*")), lcNo));
+  lcUser = new TFenkEdit(this);
+  lcUser->setObjectName(QStringLiteral("edtUpdUName"));
+  lcUserCap = caption(QStringLiteral("係印"));
+  row1->addWidget(caption(QStringLiteral("日付")));
+  row1->addWidget(lcDate, 3);
+  row1->addWidget(caption(QStringLiteral("No.")));
+  row1->addWidget(lcNo, 2);
+  row1->addWidget(lcUserCap);
+  row1->addWidget(lcUser, 2);
+  top->addLayout(row1);
+
+  auto* row2 = new QHBoxLayout;
+  lcAiteCap = caption(QStringLiteral("入金先"));
+  lcAite = new QLabel(this);
+  lcAite->setObjectName(QStringLiteral("lblAite"));
+  lcAite->setFrameShape(QFrame::Panel);
+  lcAite->setFrameShadow(QFrame::Sunken);
+  lcSama = caption(QStringLiteral("様"));
+  lcSsiCap = caption(QStringLiteral("収支対象"));
+  lcSsi = new TFenkComboBox(this);
+  lcSsi->setObjectName(QStringLiteral("cmbKakeiSsiKam"));
+  lcSsi->setEditable(true);
+  lcSsi->setInsertPolicy(QComboBox::NoInsert);
+  lcEntDateCap = caption(QStringLiteral("入力日"));
+  lcEntDate = new QLabel(this);
+  row2->addWidget(lcAiteCap);
+  row2->addWidget(lcAite, 1);
+  row2->addWidget(lcSama);
+  row2->addWidget(lcSsiCap);
+  row2->addWidget(lcSsi, 1);
+  row2->addWidget(lcEntDateCap);
+  row2->addWidget(lcEntDate);
+  top->addLayout(row2);
+
+  lcGrid = new TDenGrid(this);
+  lcGrid->setObjectName(QStringLiteral("grdMeisai"));
+  lcDelegate = new TDenCellDelegate(this);
+  lcGrid->setItemDelegate(lcDelegate);
+  lcGrid->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
+                          QAbstractItemView::EditKeyPressed);
+  lcGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+  lcGrid->verticalHeader()->setDefaultSectionSize(lcGrid->fontMetrics().height() + 6);
+  lcGrid->setTabKeyNavigation(false);
+  top->addWidget(lcGrid, 1);
+
+  auto* foot = new QHBoxLayout;
+  lcTotal = new QLabel(this);
+  lcTotal->setObjectName(QStringLiteral("lblTotal"));
+  lcTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  lcBtnAddUpd = new QPushButton(QStringLiteral("追加変更(&E)"), this);
+  lcBtnAddUpd->setObjectName(QStringLiteral("btnAddUpd"));
+  lcBtnAddUpd->setAutoDefault(true);
+  foot->addWidget(lcTotal, 1);
+  foot->addWidget(lcBtnAddUpd);
+  top->addLayout(foot);
+
+  lcAnchor = new QWidget(lcGrid->viewport());
+  lcAnchor->setObjectName(QStringLiteral("cellAnchor"));
+  lcAnchor->setAttribute(Qt::WA_TransparentForMouseEvents);
+  lcAnchor->hide();
+
+  setTabOrder(lcDate, lcNo);
+  setTabOrder(lcNo, lcUser);
+  setTabOrder(lcUser, lcSsi);
+  setTabOrder(lcSsi, lcGrid);
+  setTabOrder(lcGrid, lcBtnAddUpd);
+
+  connect(lcBtnAddUpd, &QPushButton::clicked, this, [this] { FlushEditDenpyo(); });
+  connect(lcNo, &QLineEdit::textEdited, this, [this] { CellEdited(); });
+  connect(lcUser, &QLineEdit::textEdited, this, [this] { CellEdited(); });
+  connect(lcDate, &QLineEdit::textEdited, this, [this] { CellEdited(); });
+  connect(lcSsi, &QComboBox::editTextChanged, this, [this] { CellEdited(); });
+  ApplyFormat();
+}
+
+EDenField TfrmSubDenpyo::ColumnField(int col) const { return DenGridColumns(lcModel.Format()).value(col, edfなし); }
+
+QStringList TfrmSubDenpyo::Choices(EDenField field) const {
+  return DenKamokuChoices(lcBook.Accounts(), lcModel.Format(), field);
+}
+
+QString TfrmSubDenpyo::ResolveAccountInput(const QString& text) {
+  const QString found = DenKamokuOfInput(lcBook.Accounts(), Choices(ColumnField(lcGrid->currentColumn())), text);
+  if (!found.isEmpty() || text.isEmpty()) return found;
+  lcStatus.ShowStatus(QStringLiteral("指定科目名または代替入力値が候補に存在しません。「") + text + QStringLiteral("」"),
+                      EStatusStyle::Error);
+  return text;
+}
+
+bool TfrmSubDenpyo::EvalAmount(const QString& cellText, const QString& edited, QString& result) {
+  QString expression;
+  if (!MergeFormula(cellText, edited, expression)) {
+    result = cellText;
+    return true;
+  }
+  if (expression.isEmpty()) {
+    result = edited;
+    return true;
+  }
+  Money money = 0;
+  QString error;
+  if (EvalAmountCell(*lcParser, expression, money, result, error)) return true;
+  lcStatus.ShowStatus(error, EStatusStyle::Error);
+  return false;
+}
+
+void TfrmSubDenpyo::CellEdited() {
+  if (lbFilling) return;
+  lcModel.SetModified(true);
+  UpdateTotals();
+  emit StateChanged();
+}
+
+void TfrmSubDenpyo::ChangeDenFmt(EDenSyu format) {
+  if (QWidget* ed = lcDelegate->Editor()) lcGrid->FinishEdit(ed);
+  if (lcModel.Format() != EDS_BTM) ReadForm();
+  const bool wasFMatsu = lcModel.Format() == eds振期末;
+  lcModel.ChangeFormat(format);
+  if (format == eds振期末 && !wasFMatsu && lbEditable) {
+    const TDateTime base = lcModel.Form().mtToriBi != 0 ? lcModel.Form().mtToriBi : DateOf(AppNow());
+    lcModel.Form().mtToriBi = EncodeDate(DecodeDate(base).year(), 12, 31);
+  }
+  ApplyFormat();
+  WriteForm();
+}
+
+void TfrmSubDenpyo::ApplyFormat() {
+  const EDenSyu f = lcModel.Format() == EDS_BTM ? eds出金 : lcModel.Format();
+  lcTitle->setText(TitleOf(f));
+  QFont tf = lcTitle->font();
+  tf.setStrikeOut(lcModel.InvFlg());
+  lcTitle->setFont(tf);
+  QPalette pal = lcTitle->palette();
+  pal.setColor(QPalette::WindowText, FormatColour(f));
+  lcTitle->setPalette(pal);
+  const QStringList headers = HeadersOf(f);
+  lcGrid->setColumnCount(headers.size());
+  lcGrid->setHorizontalHeaderLabels(headers);
+  lcGrid->horizontalHeader()->setStyleSheet(QStringLiteral("QHeaderView::section { color: %1; }").arg(FormatColour(f).name()));
+  const int summary = DenGridColumnOf(f, edf摘要);
+  for (int c = 0; c < headers.size(); ++c) {
+    const EDenField field = DenGridColumns(f)[c];
+    lcGrid->horizontalHeader()->setSectionResizeMode(c, c == summary ? QHeaderView::Stretch : QHeaderView::Interactive);
+    if (c != summary) lcGrid->setColumnWidth(c, IsAmountField(field) ? 90 : 110);
+  }
+  const bool nyuSyu = f == eds入金 || f == eds出金;
+  lcAiteCap->setText(f == eds入金 ? QStringLiteral("入金先") : QStringLiteral("支払先"));
+  for (QWidget* w : {static_cast<QWidget*>(lcAiteCap), static_cast<QWidget*>(lcAite), static_cast<QWidget*>(lcSama)}) {
+    w->setVisible(nyuSyu);
+  }
+  const bool kakei = f == eds家計;
+  for (QWidget* w : {static_cast<QWidget*>(lcSsiCap), static_cast<QWidget*>(lcSsi),
+                     static_cast<QWidget*>(lcEntDateCap), static_cast<QWidget*>(lcEntDate)}) {
+    w->setVisible(kakei);
+  }
+  lcUserCap->setText(kakei ? QStringLiteral("入力者") : QStringLiteral("係印"));
+  const QString ssi = lcSsi->currentText();
+  lbFilling = true;
+  lcSsi->clear();
+  lcSsi->addItems(DenKamokuChoices(lcBook.Accounts(), eds家計, edf収支対象));
+  lcSsi->setEditText(ssi);
+  lbFilling = false;
+}
+
+void TfrmSubDenpyo::SetRaw(int row, int col, const QString& raw) {
+  QTableWidgetItem* item = lcGrid->item(row, col);
+  if (!item) {
+    item = new QTableWidgetItem;
+    lcGrid->setItem(row, col, item);
+  }
+  const EDenField field = ColumnField(col);
+  item->setData(kDenRawRole, raw);
+  item->setData(Qt::DisplayRole,
+                IsAmountField(field) && !raw.trimmed().isEmpty() ? FormatMoneyGrid(FormulaValue(raw)) : raw);
+  item->setTextAlignment(IsAmountField(field) ? int(Qt::AlignRight | Qt::AlignVCenter) : int(Qt::AlignLeft | Qt::AlignVCenter));
+}
+
+QString TfrmSubDenpyo::Raw(int row, int col) const {
+  const QTableWidgetItem* item = lcGrid->item(row, col);
+  return item ? item->data(kDenRawRole).toString() : QString();
+}
+
+void TfrmSubDenpyo::ReadForm(bool evalDate) {
+  // A date being typed is read only when the form is taken as a whole:
+  // reading it on every key would rewrite the text under the user.
+  if (evalDate && lcDate->hasFocus()) lcDate->DateEval();
+  RDenForm& f = lcModel.Form();
+  f.mtToriBi = lcDate->Date();
+  f.msDenNo = lcNo->text();
+  f.msUpdUName = lcUser->text();
+  f.msKakeiSsiKam = lcSsi->currentText().trimmed();
+  const QVector<EDenField> cols = DenGridColumns(lcModel.Format());
+  f.rows.resize(lcGrid->rowCount());
+  for (int r = 0; r < lcGrid->rowCount(); ++r) {
+    for (int c = 0; c < cols.size(); ++c) DenRowField(f.rows[r], cols[c]) = Raw(r, c);
+  }
+}
+
+void TfrmSubDenpyo::WriteForm() {
+  lbFilling = true;
+  const RDenForm& f = lcModel.Form();
+  lcDate->SetDate(f.mtToriBi);
+  lcNo->SetTextQuiet(f.msDenNo);
+  lcUser->SetTextQuiet(f.msUpdUName);
+  lcSsi->setEditText(f.msKakeiSsiKam);
+  lcEntDate->setText(DateDisplayText(DateOf(lcModel.EntDate()), QString()));
+  const QVector<EDenField> cols = DenGridColumns(lcModel.Format());
+  lcGrid->setRowCount(f.rows.size());
+  for (int r = 0; r < f.rows.size(); ++r) {
+    for (int c = 0; c < cols.size(); ++c) SetRaw(r, c, DenRowField(f.rows[r], cols[c]));
+  }
+  lbFilling = false;
+  UpdateTotals();
+}
+
+void TfrmSubDenpyo::UpdateTotals() {
+  ReadForm(false);
+  const RDenForm& f = lcModel.Form();
+  const RDenTotals t = DenFormTotals(f);
+  switch (lcModel.Format()) {
+    case eds入金: case eds出金:
+      lcTotal->setText(QStringLiteral("合計  ") + FormatMoneyGrid(t.myKari));
+      break;
+    case eds家計:
+      lcTotal->setText(QStringLiteral("支出合計  ") + FormatMoneyGrid(t.myKashi));
+      break;
+    default:
+      lcTotal->setText(QStringLiteral("借方合計  ") + FormatMoneyGrid(t.myKari) + QStringLiteral("    貸方合計  ") +
+                       FormatMoneyGrid(t.myKashi));
+      break;
+  }
+  lcAite->setText(lcAiteMap ? DenAiteName(f, lcBook.Accounts(), *lcAiteMap) : QString());
+}
+
+void TfrmSubDenpyo::SetEditable(bool editable) {
+  lbEditable = editable;
+  for (QWidget* w : {static_cast<QWidget*>(lcDate), static_cast<QWidget*>(lcNo), static_cast<QWidget*>(lcUser),
+                     static_cast<QWidget*>(lcSsi), static_cast<QWidget*>(lcBtnAddUpd)}) {
+    w->setEnabled(editable);
+  }
+  lcGrid->setEditTriggers(editable ? QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
+                                         QAbstractItemView::EditKeyPressed
+                                   : QAbstractItemView::NoEditTriggers);
+}
+
+bool TfrmSubDenpyo::FormatEnabled(EDenSyu format) const {
+  if (lbEditable) return true;
+  if (lcModel.Format() == eds振期末) return format == eds振期末;
+  return format == eds振替 || format == lcModel.Format();
+}
+
+void TfrmSubDenpyo::SetAssist(const RDenAssist& assist) {
+  lrAssist = assist;
+  lcDate->SetDefYear(assist.msDefYear);
+  lcModel.SetGenBunParRen(assist.mbGenBunParRen);
+}

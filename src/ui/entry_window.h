@@ -1,0 +1,157 @@
+// The voucher entry window: one voucher at a time in one of five paper-like
+// formats (入金, 出金, 振替, 振期末, 家計), typed from the keyboard, checked
+// with the messages at the offending cell, and committed through the
+// voucher operations.
+#pragma once
+
+#include <QHash>
+#include <QTableWidget>
+#include <memory>
+
+#include "storage/den_no.h"
+#include "ui/balloon_prompt.h"
+#include "ui/sub_form.h"
+#include "vouchers/entry_model.h"
+
+class QLabel;
+class QPushButton;
+class TDenCellDelegate;
+class TFenkComboBox;
+class TFenkDateTimeEdit;
+class TFenkEdit;
+class ClsParser;
+
+// The input-assist options of the window (settings file keys in comments).
+struct RDenAssist {
+  bool mbToriBiRtMeisai = false;   // "RK_ASS_TORIBIRTMEISAI"
+  bool mbKinRtBtnAddUpd = false;   // "ASS_KINRTBTNADDUPD"
+  bool mbKamokuKeep = false;       // "RK_ASS_KAMOKUKEEP"
+  bool mbDisableToriBiNow = false; // "ASS_DISABLETORIBINOW"
+  bool mbToriBiKeep = false;       // "ASS_TORIBIKEEP"
+  bool mbDisableDenNoInc = false;  // "ASS_DISABLEDENNOINC"
+  bool mbDenNoKeep = false;        // "ASS_DENNOKEEP"
+  bool mbMeisaiKamokuKeep = false; // "ASS_MEISAIKAMOKUKEEP"
+  QString msDefYear;               // "RK_ASS_DEFYEAR"
+  bool mbGenBunParRen = true;      // "GEN_BUN_PAR_REN"
+};
+
+// The grid of the window: an open editor can be settled from outside.
+class TDenGrid : public QTableWidget {
+  Q_OBJECT
+ public:
+  using QTableWidget::QTableWidget;
+  // Commits and closes the open in-cell editor, if any.
+  void FinishEdit(QWidget* editor);
+};
+
+class TfrmSubDenpyo : public TTallyoSubForm {
+  Q_OBJECT
+
+ public:
+  // outer: the voucher list and balance list to refresh after a commit
+  // (may be null); status: the main window's status line.
+  TfrmSubDenpyo(TBook& book, TDenpyoOps& ops, TIniDenNo& denNo, IStatus& status, IDenpyoView* outer = nullptr,
+                const QHash<QString, QString>* aite = nullptr, QWidget* parent = nullptr);
+  ~TfrmSubDenpyo() override;
+
+  void GetDefWinPos(int& top, int& left, int& width, int& height) const override;
+
+  // --- operations of the main window and the voucher list ---------------------
+  void ChangeDenFmtNyu() { ChangeDenFmt(eds入金); }
+  void ChangeDenFmtSyu() { ChangeDenFmt(eds出金); }
+  void ChangeDenFmtKakei() { ChangeDenFmt(eds家計); }
+  void ChangeDenFmtFuri(bool bFMatsu) { ChangeDenFmt(bFMatsu ? eds振期末 : eds振替); }
+  EDenSyu GetDenFmtDenSyu() const { return lcModel.Format(); }
+  void DenpyoNewInp(bool bEdit);
+  void DenpyoEdit(TDenID piID, const QString& psDen, bool pbEdit, bool pbInvFlg);
+  bool DenpyoCheck(TDenID piID, const QString& psDen, bool pbEdit, bool pbInvFlg);
+  int SaveCurDenpyoRec(bool bForce);
+  void FlushEditDenpyo();
+  void FlushEditUnChkDenpyo();
+  void ResetInpCtl();
+  void InitRelCtl();
+  void EditDenpyoCurrDen();
+  bool ShowsNewInput() const { return lcModel.NewInpStat(); }
+  bool IsModified() const { return lcModel.Modified(); }
+  // Which format commands may be used for the voucher shown.
+  bool FormatEnabled(EDenSyu format) const;
+
+  void SetAssist(const RDenAssist& assist);
+  const RDenAssist& Assist() const { return lrAssist; }
+
+  // --- parts, for the frame and the tests ------------------------------------
+  TFenkDateTimeEdit* DateEdit() const { return lcDate; }
+  TFenkEdit* NoEdit() const { return lcNo; }
+  TFenkEdit* UserEdit() const { return lcUser; }
+  TFenkComboBox* SsiCombo() const { return lcSsi; }
+  TDenGrid* Grid() const { return lcGrid; }
+  QPushButton* CommitButton() const { return lcBtnAddUpd; }
+  QLabel* TitleLabel() const { return lcTitle; }
+  QLabel* AiteLabel() const { return lcAite; }
+  // The spot a cell's balloon points at.
+  QWidget* BllonAnchor() const { return lcAnchor; }
+  TDenEntryModel& Model() { return lcModel; }
+
+  // --- used by the cell editors ------------------------------------------------
+  EDenField ColumnField(int col) const;
+  QStringList Choices(EDenField field) const;
+  // Settles an account text typed into a cell: the account, or the text
+  // kept when it names none (with the status message).
+  QString ResolveAccountInput(const QString& text);
+  // Evaluates an amount as edited; false with the message shown.
+  bool EvalAmount(const QString& cellText, const QString& edited, QString& result);
+  void CellEdited();
+
+ signals:
+  // The voucher shown or its modified state changed.
+  void StateChanged();
+
+ protected:
+  bool SubFormKeyDown(QKeyEvent* event) override;
+
+ private:
+  void BuildUi();
+  void ChangeDenFmt(EDenSyu format);
+  void ApplyFormat();
+  void ReadForm(bool evalDate = true);
+  void WriteForm();
+  void SetRaw(int row, int col, const QString& raw);
+  QString Raw(int row, int col) const;
+  void UpdateTotals();
+  void MoveNextCell();
+  void Locate(int row, EDenField field);
+  bool Commit(bool unchecked);
+  bool LineShortcut(QKeyEvent* event);
+  void SetEditable(bool editable);
+  void OnDateReturn();
+
+  TBook& lcBook;
+  TDenpyoOps& lcOps;
+  IStatus& lcStatus;
+  IDenpyoView* lcOuter;
+  const QHash<QString, QString>* lcAiteMap;
+  TBalloonPrompt lcPrompt;
+  TDenEntryModel lcModel;
+  std::unique_ptr<ClsParser> lcParser;
+  RDenAssist lrAssist;
+  bool lbEditable = true;
+  bool lbFilling = false;
+
+  QLabel* lcTitle = nullptr;
+  QLabel* lcAiteCap = nullptr;
+  QLabel* lcAite = nullptr;
+  QLabel* lcSama = nullptr;
+  QLabel* lcSsiCap = nullptr;
+  QLabel* lcUserCap = nullptr;
+  QLabel* lcEntDateCap = nullptr;
+  QLabel* lcEntDate = nullptr;
+  TFenkDateTimeEdit* lcDate = nullptr;
+  TFenkEdit* lcNo = nullptr;
+  TFenkEdit* lcUser = nullptr;
+  TFenkComboBox* lcSsi = nullptr;
+  TDenGrid* lcGrid = nullptr;
+  TDenCellDelegate* lcDelegate = nullptr;
+  QLabel* lcTotal = nullptr;
+  QPushButton* lcBtnAddUpd = nullptr;
+  QWidget* lcAnchor = nullptr;
+};

@@ -1,0 +1,230 @@
+// The voucher entry window: new input, showing, committing and the keys.
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+
+#include "balances/opening_balances.h"
+#include "core/dates.h"
+#include "ui/entry_cell_delegate.h"
+#include "ui/entry_window.h"
+#include "ui/fenk_combo.h"
+#include "ui/fenk_date_edit.h"
+#include "ui/fenk_edit.h"
+
+void TfrmSubDenpyo::DenpyoNewInp(bool bEdit) {
+  if (QWidget* ed = lcDelegate->Editor()) lcGrid->FinishEdit(ed);
+  ReadForm();
+  const RDenForm kept = lcModel.Form();
+  const bool ref = !bEdit || lcBook.RefMode();
+  TDateTime date = DateOf(AppNow());
+  if (lrAssist.mbDisableToriBiNow) date = lrAssist.mbToriBiKeep ? kept.mtToriBi : 0;
+  lcModel.NewInput(date, lcBook.InputUserName(), ref || lrAssist.mbDisableDenNoInc);
+  RDenForm& f = lcModel.Form();
+  if (lrAssist.mbDisableDenNoInc && lrAssist.mbDenNoKeep) f.msDenNo = kept.msDenNo;
+  if (lrAssist.mbKamokuKeep) f.msKakeiSsiKam = kept.msKakeiSsiKam;
+  if (lrAssist.mbMeisaiKamokuKeep) {
+    for (int r = 0; r < f.rows.size() && r < kept.rows.size(); ++r) f.rows[r].msKamoku = kept.rows[r].msKamoku;
+  }
+  if (lcModel.Format() == eds振期末 && f.mtToriBi != 0) f.mtToriBi = EncodeDate(DecodeDate(f.mtToriBi).year(), 12, 31);
+  ApplyFormat();
+  WriteForm();
+  SetEditable(!ref);
+  lcGrid->setCurrentCell(0, 0);
+  if (!ref) {
+    // Typing replaces the preset date.
+    lcDate->setFocus();
+    lcDate->selectAll();
+  }
+  emit StateChanged();
+}
+
+void TfrmSubDenpyo::DenpyoEdit(TDenID piID, const QString& psDen, bool pbEdit, bool pbInvFlg) {
+  if (QWidget* ed = lcDelegate->Editor()) lcGrid->FinishEdit(ed);
+  lcModel.ShowVoucher(piID, psDen, lcBook.InputUserName(), pbEdit && !lcBook.RefMode(), pbInvFlg);
+  ApplyFormat();
+  WriteForm();
+  SetEditable(pbEdit && !lcBook.RefMode());
+  lcGrid->setCurrentCell(0, 0);
+  emit StateChanged();
+}
+
+bool TfrmSubDenpyo::DenpyoCheck(TDenID piID, const QString& psDen, bool pbEdit, bool pbInvFlg) {
+  DenpyoEdit(piID, psDen, pbEdit, pbInvFlg);
+  return lcModel.Check([this](int row, EDenField field) { Locate(row, field); }).mbOk;
+}
+
+void TfrmSubDenpyo::Locate(int row, EDenField field) {
+  QWidget* owner = nullptr;
+  switch (field) {
+    case edf日付: owner = lcDate; break;
+    case edfNo: owner = lcNo; break;
+    case edf収支対象: owner = lcSsi; break;
+    default: {
+      const int col = std::max(0, DenGridColumnOf(lcModel.Format(), field));
+      const int r = std::max(0, row);
+      lcGrid->setCurrentCell(r, col);
+      const QModelIndex index = lcGrid->model()->index(r, col);
+      lcGrid->scrollTo(index);
+      lcAnchor->setGeometry(lcGrid->visualRect(index));
+      lcAnchor->show();
+      owner = lcAnchor;
+      break;
+    }
+  }
+  lcPrompt.SetOwner(owner);
+}
+
+bool TfrmSubDenpyo::Commit(bool unchecked) {
+  if (QWidget* ed = lcDelegate->Editor()) lcGrid->FinishEdit(ed);
+  ReadForm();
+  lcPrompt.SetOwner(this);
+  const RDenCommit c = lcModel.Commit(unchecked, false, [this](int row, EDenField field) { Locate(row, field); });
+  lcAnchor->hide();
+  lcPrompt.SetOwner(this);
+  if (!c.mbDone) {
+    WriteForm();  // the household checks may have moved amounts
+    return false;
+  }
+  const TDenID id = lcModel.CurrDenID();
+  if (lcOps.IsKisyuDen(id)) ChkAndDspKisyuZanMsg(lcBook.Balances(), lcBook.Accounts(), lcPrompt, false);
+  lcOps.EditDenpyo(id, true);
+  if (lcOuter) {
+    lcOuter->RebuildList(true);
+    lcOuter->RecalcBalanceList();
+  }
+  lcStatus.ShowStatus(c.msStatus, c.mbStrong ? EStatusStyle::Highlighted : EStatusStyle::Normal);
+  emit StateChanged();
+  return true;
+}
+
+void TfrmSubDenpyo::FlushEditDenpyo() { Commit(false); }
+void TfrmSubDenpyo::FlushEditUnChkDenpyo() { Commit(true); }
+
+int TfrmSubDenpyo::SaveCurDenpyoRec(bool bForce) {
+  if (!lcModel.Modified()) return idOK;
+  lcPrompt.SetOwner(this);
+  if (!bForce) {
+    if (lcPrompt.ShowMessage(QStringLiteral("入力伝票を追加変更しますか?"), mb::YesNo | mb::IconInformation) != idYes) {
+      if (lcPrompt.ShowMessage(QStringLiteral("入力伝票を破棄しますか?"), mb::YesNo | mb::IconInformation) != idYes) {
+        return idCancel;
+      }
+      lcModel.SetModified(false);
+      emit StateChanged();
+      return idNo;
+    }
+  }
+  return Commit(false) ? idYes : idCancel;
+}
+
+void TfrmSubDenpyo::ResetInpCtl() {
+  if (QWidget* ed = lcDelegate->Editor()) lcGrid->FinishEdit(ed);
+  ReadForm();
+  ApplyFormat();
+  WriteForm();
+}
+
+void TfrmSubDenpyo::InitRelCtl() {
+  ApplyFormat();
+  WriteForm();
+}
+
+void TfrmSubDenpyo::EditDenpyoCurrDen() {
+  if (lcModel.CurrDenID() != -1) lcOps.EditDenpyo(lcModel.CurrDenID(), false);
+  else DenpyoNewInp(!lcBook.RefMode());
+}
+
+void TfrmSubDenpyo::MoveNextCell() {
+  if (QWidget* ed = lcDelegate->Editor()) lcGrid->FinishEdit(ed);
+  const int r = std::max(0, lcGrid->currentRow());
+  const int c = std::max(0, lcGrid->currentColumn());
+  const int cols = lcGrid->columnCount();
+  // In 家計 an account that is spent from goes straight to 支出.
+  if (lcModel.Format() == eds家計 && ColumnField(c) == edf貸方科目) {
+    const EKKind k = lcBook.Accounts().GetKKind(Raw(r, c));
+    if (k == ekk事業主貸 || k == ekk事業主負債) {
+      lcGrid->setCurrentCell(r, DenGridColumnOf(eds家計, edf貸方金額));
+      return;
+    }
+  }
+  if (c + 1 < cols) {
+    lcGrid->setCurrentCell(r, c + 1);
+  } else if (lrAssist.mbKinRtBtnAddUpd) {
+    lcBtnAddUpd->setFocus();
+    return;
+  } else if (r + 1 < lcGrid->rowCount()) {
+    lcGrid->setCurrentCell(r + 1, 0);
+  }
+  lcGrid->setFocus();
+}
+
+void TfrmSubDenpyo::OnDateReturn() {
+  lcDate->DateEval();
+  CellEdited();
+  if (lrAssist.mbToriBiRtMeisai) {
+    lcGrid->setCurrentCell(0, 0);
+    lcGrid->setFocus();
+  } else {
+    focusNextChild();
+  }
+}
+
+bool TfrmSubDenpyo::LineShortcut(QKeyEvent* event) {
+  const bool shift = event->modifiers() & Qt::ShiftModifier;
+  const int key = event->key();
+  if (key != Qt::Key_D && key != Qt::Key_I && key != Qt::Key_K && key != Qt::Key_T && key != Qt::Key_Y &&
+      key != Qt::Key_R && !(key == Qt::Key_U && shift)) {
+    return false;
+  }
+  if (QWidget* ed = lcDelegate->Editor()) lcGrid->FinishEdit(ed);
+  ReadForm();
+  RDenForm& f = lcModel.Form();
+  TDenLineEdit& lines = lcModel.Lines();
+  const int row = std::max(0, lcGrid->currentRow());
+  const EDenField field = ColumnField(lcGrid->currentColumn());
+  if (!lbEditable) {
+    if (key == Qt::Key_D) lines.CutRow(f, row, true);
+    return true;
+  }
+  switch (key) {
+    case Qt::Key_D: lines.CutRow(f, row); break;
+    case Qt::Key_I: lines.InsertRow(f, row); break;
+    case Qt::Key_K: lines.CutToEnd(f, row); break;
+    case Qt::Key_T: lines.CutClear(f, row); break;
+    case Qt::Key_Y: lines.Paste(f, row, lcBook.Accounts()); break;
+    case Qt::Key_R:
+      lines.CopyAmount(f, row, field == edf借方金額 || field == edf借方科目 ? 0 : 1, shift);
+      break;
+    default: lines.Reverse(f); break;
+  }
+  const int col = lcGrid->currentColumn();
+  WriteForm();
+  lcGrid->setCurrentCell(row, col);
+  CellEdited();
+  return true;
+}
+
+bool TfrmSubDenpyo::SubFormKeyDown(QKeyEvent* event) {
+  QWidget* fw = QApplication::focusWidget();
+  if (!fw) return false;
+  const bool inGrid = fw == lcGrid || lcGrid->isAncestorOf(fw);
+  const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (enter && mods == Qt::NoModifier) {
+    if (inGrid) {
+      MoveNextCell();
+      return true;
+    }
+    if (fw == lcDate) {
+      OnDateReturn();
+      return true;
+    }
+    if (fw == lcNo || fw == lcUser || fw == lcSsi || lcSsi->isAncestorOf(fw)) {
+      focusNextChild();
+      return true;
+    }
+    return false;
+  }
+  if (inGrid && (mods & Qt::ControlModifier)) return LineShortcut(event);
+  return false;
+}

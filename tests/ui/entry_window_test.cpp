@@ -1,0 +1,186 @@
+// The voucher entry window typed from the keyboard, its checks at the
+// offending cell, and its drawing in every format.
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QKeyEvent>
+#include <QTimer>
+
+#include "storage/den_file.h"
+#include "ui/bllon_msg.h"
+#include "ui/entry_window.h"
+#include "ui/fenk_date_edit.h"
+#include "ui/fenk_edit.h"
+#include "ui_test_app.h"
+#include "vouchers/ops_fixture.h"
+
+namespace {
+
+// The main window's part: the voucher operations reach the entry window.
+class EntryView : public RecordingView {
+ public:
+  void EntryStartNewInput(bool editable) override { window->DenpyoNewInp(editable); }
+  void EntryShowVoucher(TDenID id, const QString& text, bool editable, bool invalid) override {
+    window->DenpyoEdit(id, text, editable, invalid);
+  }
+  EDenSyu EntryFormat() const override { return window->GetDenFmtDenSyu(); }
+  TfrmSubDenpyo* window = nullptr;
+};
+
+class EntryWindowTest : public OpsFixture {
+ protected:
+  void SetUp() override {
+    EnsureApp();
+    OpsFixture::SetUp();
+    Open();
+    window_ = std::make_unique<TfrmSubDenpyo>(*book_, *ops_, *denNo_, status_, &view_);
+    entryView_.window = window_.get();
+    ops_->SetView(&entryView_);
+    RDenAssist assist;
+    assist.mbToriBiRtMeisai = true;
+    assist.mbKinRtBtnAddUpd = true;
+    window_->SetAssist(assist);
+    window_->resize(538, 272);
+    window_->show();
+    window_->activateWindow();
+    for (int i = 0; i < 20 && !window_->isActiveWindow(); ++i) QApplication::processEvents();
+  }
+  void TearDown() override {
+    CloseCurrentBllon();
+    window_.reset();
+    OpsFixture::TearDown();
+  }
+
+  // A key pressed and released on whatever has the focus.
+  static void Key(int key, const QString& text = {}, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QWidget* w = QApplication::focusWidget();
+    ASSERT_NE(w, nullptr);
+    QKeyEvent press(QEvent::KeyPress, key, mods, text);
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, mods, text);
+    QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : w, &release);
+  }
+  // Types text one key at a time.
+  static void Type(const QString& text) {
+    for (QChar c : text) {
+      const bool latin = c.unicode() < 128 && c.isLetterOrNumber();
+      Key(latin ? c.toUpper().unicode() : 0, QString(c));
+    }
+  }
+  static void Enter() { Key(Qt::Key_Return); }
+
+  EntryView entryView_;
+  std::unique_ptr<TfrmSubDenpyo> window_;
+};
+
+}  // namespace
+
+TEST_F(EntryWindowTest, PaymentTypedWithTheKeyboardAlone) {
+  window_->ChangeDenFmtSyu();
+  window_->DenpyoNewInp(true);
+  EXPECT_EQ(window_->NoEdit()->text(), "1");
+  ASSERT_EQ(QApplication::focusWidget(), window_->DateEdit());
+  Type("2025/3/19");
+  Enter();  // the date moves to the first cell
+  Type(S(u"通信費"));
+  Enter();
+  Type(S(u"切手"));
+  Enter();
+  Type("=1980*2");
+  Enter();  // the last amount moves to the commit button
+  ASSERT_EQ(QApplication::focusWidget(), window_->CommitButton());
+  Enter();
+
+  ASSERT_EQ(Count(), 2);
+  const RDenpyo& v = At(0)->mrDp;
+  EXPECT_EQ(v.meDenSyu, eds出金);
+  EXPECT_EQ(v.mtToriBi, EncodeDate(2025, 3, 19));
+  EXPECT_EQ(v.msDenNo, "1");
+  ASSERT_EQ(v.mrMsi.size(), 1);
+  EXPECT_EQ(v.mrMsi[0].msTekiyo, S(u"切手"));
+  EXPECT_EQ(v.mrMsi[0].mrK[0], (RKariKashi{S(u"通信費"), 3960 * kMoneyScale}));
+  EXPECT_EQ(v.mrMsi[0].mrK[1], (RKariKashi{S(u"現金"), 3960 * kMoneyScale}));
+  EXPECT_EQ(Current(u"現金"), -3960);
+  EXPECT_EQ(Current(u"現金", 1), -3960);
+  EXPECT_EQ(status_.texts.last(), S(u"1件を追加変更"));
+  // The window went on to new input with the next number.
+  EXPECT_TRUE(window_->ShowsNewInput());
+  EXPECT_EQ(window_->NoEdit()->text(), "2");
+  EXPECT_FALSE(window_->IsModified());
+  ExpectInStep();
+}
+
+TEST_F(EntryWindowTest, AlternativeInputValueSelectsItsAccount) {
+  window_->ChangeDenFmtSyu();
+  window_->DenpyoNewInp(true);
+  book_->Accounts().AddLstRcStr(S(u"消耗品費\t51\t経費\t1\t0\t\t1"));
+  book_->Accounts().SortKamokuLst(QString());
+  window_->Grid()->setFocus();
+  window_->Grid()->setCurrentCell(0, 0);
+  Type("51");
+  Enter();
+  EXPECT_EQ(window_->Grid()->item(0, 0)->text(), S(u"消耗品費"));
+  window_->Grid()->setCurrentCell(1, 0);
+  Type("77");
+  Enter();
+  EXPECT_EQ(window_->Grid()->item(1, 0)->text(), "77");
+  EXPECT_EQ(status_.texts.last(), S(u"指定科目名または代替入力値が候補に存在しません。「77」"));
+}
+
+TEST_F(EntryWindowTest, InvalidVoucherShowsItsMessageAtTheCellAndEntersNothing) {
+  window_->ChangeDenFmtSyu();
+  window_->DenpyoNewInp(true);
+  window_->Grid()->setFocus();
+  window_->Grid()->setCurrentCell(2, 2);
+  Type("500");
+  Enter();
+  ASSERT_EQ(QApplication::focusWidget(), window_->CommitButton());
+  QString shown;
+  bool pointing = false;
+  QRect anchor;
+  QTimer::singleShot(0, [&] {
+    TfrmBllonMsg* b = ShowingModalBllon();
+    if (!b) return;
+    shown = b->Text();
+    pointing = b->HasTail();
+    anchor = window_->BllonAnchor()->geometry();
+    b->VisibleButtons().first()->click();
+  });
+  Enter();
+  EXPECT_EQ(shown, S(u"科目欄が入力されていません。"));
+  EXPECT_TRUE(pointing);
+  const QModelIndex cell = window_->Grid()->model()->index(2, 0);  // the 科目 cell of that row
+  EXPECT_EQ(anchor, window_->Grid()->visualRect(cell));
+  EXPECT_EQ(window_->Grid()->currentRow(), 2);
+  EXPECT_EQ(window_->Grid()->currentColumn(), 0);
+  EXPECT_EQ(Count(), 1);
+  EXPECT_TRUE(window_->IsModified());
+}
+
+TEST_F(EntryWindowTest, StoredVoucherInEveryFormatIsDrawnWithoutClipping) {
+  RDenpyo household = Voucher(eds家計, 5, "3", S(u"家計現金"), S(u"食費"), -800, S(u"夕食の買い物"));
+  const struct {
+    EDenSyu kind;
+    RDenpyo voucher;
+    const char* file;
+  } cases[] = {
+      {eds入金, Voucher(eds入金, 3, "1", S(u"現金"), S(u"売上"), 125000, S(u"商品売上 3月分")), "nyukin"},
+      {eds出金, Voucher(eds出金, 3, "2", S(u"通信費"), S(u"現金"), 3960, S(u"切手 84円×47枚")), "syukkin"},
+      {eds振替, Voucher(eds振替, 4, "4", S(u"普通預金"), S(u"売掛金"), 88000, S(u"振込入金")), "furikae"},
+      {eds振期末, Voucher(eds振期末, 31, "5", S(u"棚卸資産"), S(u"仕入"), 40000, S(u"期末棚卸")), "kimatsu"},
+      {eds家計, household, "kakei"},
+  };
+  for (const auto& c : cases) {
+    window_->DenpyoEdit(-1, DenpyoToText(c.voucher), true, false);
+    EXPECT_EQ(window_->GetDenFmtDenSyu(), c.kind);
+    QApplication::processEvents();
+    const QImage image = window_->grab().toImage();
+    image.save(QDir::temp().filePath(QStringLiteral("tallyo-entry-%1.png").arg(c.file)));
+    for (QLabel* label : window_->findChildren<QLabel*>()) {
+      if (!label->isVisible() || label->text().isEmpty()) continue;
+      EXPECT_GE(label->width(), label->sizeHint().width()) << c.file << " " << label->text().toStdString();
+    }
+  }
+  EXPECT_EQ(window_->TitleLabel()->text(), S(u"家計簿"));
+}
