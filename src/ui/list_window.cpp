@@ -1,0 +1,425 @@
+#include "ui/list_window.h"
+
+#include <QApplication>
+#include <functional>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "accounts/kamoku_lst.h"
+#include "core/numbers.h"
+#include "storage/app_settings.h"
+#include "storage/book/book.h"
+#include "vouchers/denpyo_ops.h"
+#include "vouchers/list_settings.h"
+
+QStyledItemDelegate* NewDenListMarkDelegate(QObject* parent);
+
+TfrmSubDenList::TfrmSubDenList(TBook& book, TDenpyoOps& ops, IStatus& status, IPrompt& prompt, IProgress& progress,
+                               QWidget* parent)
+    : TTallyoSubForm(parent),
+      lcBook(book),
+      lcOps(ops),
+      lcStatus(status),
+      lcPrompt(prompt),
+      lcProgress(progress),
+      model_(std::make_unique<TDenListModel>(book)) {
+  setWindowTitle(QStringLiteral("伝票一覧グリッド"));
+  setObjectName(QStringLiteral("frmSubDenList"));
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  CreateToolBars();
+  CreateGrid();
+  memStatus = new QLineEdit(this);
+  memStatus->setObjectName(QStringLiteral("memStatus"));
+  memStatus->setReadOnly(true);
+  memStatus->setText(QString());
+  layout->addWidget(memStatus);
+  CreateContextMenu();
+  model_->Filter().msUser = book.InputUserName();
+}
+
+TfrmSubDenList::~TfrmSubDenList() = default;
+
+void TfrmSubDenList::GetDefWinPos(int& top, int& left, int& width, int& height) const {
+  const RWinStat& p = kDenListDefault.mrPlacement;
+  top = p.miTop;
+  left = p.miLeft;
+  width = p.miWidth;
+  height = p.miHeight;
+}
+
+QString TfrmSubDenList::StatusMemo() const { return memStatus->text(); }
+
+namespace {
+// A toolbar button of a command: a short label, the full caption as its hint,
+// so that both rows fit the window's default width.
+QAction* AddCommand(QToolBar* bar, const QString& label, const QString& caption, std::function<void()> run) {
+  QAction* action = bar->addAction(label);
+  action->setToolTip(caption);
+  action->setObjectName(caption);
+  QObject::connect(action, &QAction::triggered, bar, [run = std::move(run)] { run(); });
+  return action;
+}
+
+QToolButton* ToggleButton(QToolBar* bar, const QString& text, const QString& name) {
+  auto* button = new QToolButton(bar);
+  button->setText(text);
+  button->setObjectName(name);
+  button->setCheckable(true);
+  bar->addWidget(button);
+  return button;
+}
+
+QLabel* AndLabel(QToolBar* bar) {
+  auto* label = new QLabel(QStringLiteral(" & "), bar);
+  bar->addWidget(label);
+  return label;
+}
+}  // namespace
+
+void TfrmSubDenList::CreateToolBars() {
+  auto* first = new QToolBar(this);
+  first->setObjectName(QStringLiteral("tbDenList1"));
+  auto keys = [] { return QGuiApplication::queryKeyboardModifiers(); };
+  AddCommand(first, QStringLiteral("コピー追加"), QStringLiteral("伝票をコピー追加"), [this] { DenpyoCopyExecute(); });
+  AddCommand(first, QStringLiteral("削除"), QStringLiteral("伝票を削除"), [this] { DenpyoDelExecute(); });
+  AddCommand(first, QStringLiteral("赤伝"), QStringLiteral("赤伝票を追加"), [this] { DenpyoAkaCopyExecute(); });
+  first->addSeparator();
+  AddCommand(first, QStringLiteral("コピー"), QStringLiteral("伝票テキストをクリップボートへコピー"),
+             [this] { emit CommandRequested(QStringLiteral("DenpyoTxtClipCopy")); });
+  AddCommand(first, QStringLiteral("貼付"), QStringLiteral("クリップボートの伝票テキストを貼付"),
+             [this] { emit CommandRequested(QStringLiteral("DenpyoTxtClipPaste")); });
+  AddCommand(first, QStringLiteral("Web取込"), QStringLiteral("Webブラウザから伝票テキストを取込"),
+             [this] { emit CommandRequested(QStringLiteral("DenpyoWebPaste")); });
+  first->addSeparator();
+  AddCommand(first, QStringLiteral("マージ"), QStringLiteral("伝票のマージ"), [this] { DenpyoMergeExecute(); });
+  first->addSeparator();
+  AddCommand(first, QStringLiteral("フラッグ設定"), QStringLiteral("フラッグを設定"), [this, keys] { CheckDLFlag(keys()); });
+  AddCommand(first, QStringLiteral("フラッグ解除"), QStringLiteral("フラッグを解除"), [this, keys] { UncheckDLFlag(keys()); });
+  first->addSeparator();
+  AddCommand(first, QStringLiteral("フラッグ選択"), QStringLiteral("フラッグを選択"), [this, keys] { SelectDLFlag(keys()); });
+  AddCommand(first, QStringLiteral("全て選択"), QStringLiteral("全て選択"), [this] { SelectDLAll(); });
+
+  auto* second = new QToolBar(this);
+  second->setObjectName(QStringLiteral("tbDenList2"));
+  cmbFilterDLSKamoku = new QComboBox(second);
+  cmbFilterDLSKamoku->setObjectName(QStringLiteral("cmbFilterDLSKamoku"));
+  cmbFilterDLSKamoku->setToolTip(QStringLiteral("科目フィルタ"));
+  cmbFilterDLSKamoku->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  cmbFilterDLSKamoku->setMinimumContentsLength(7);
+  second->addWidget(cmbFilterDLSKamoku);
+  AndLabel(second);
+  cmbFilterDLDate = new QComboBox(second);
+  cmbFilterDLDate->setObjectName(QStringLiteral("cmbFilterDLDate"));
+  cmbFilterDLDate->setToolTip(QStringLiteral("日付フィルタ"));
+  cmbFilterDLDate->addItems(DateFilterItems());
+  second->addWidget(cmbFilterDLDate);
+  AndLabel(second);
+  tbcFilterDLFlagB = ToggleButton(second, QStringLiteral("フラッグ"), QStringLiteral("tbcFilterDLFlagB"));
+  tbcFilterDLOther = ToggleButton(second, QStringLiteral("フラッグ以外"), QStringLiteral("tbcFilterDLOther"));
+  AndLabel(second);
+  tbcFilterDLUser = ToggleButton(second, QStringLiteral("入力者"), QStringLiteral("tbcFilterDLUser"));
+  tbcFilterDLUser->setToolTip(QStringLiteral("入力者名フィルタ"));
+  AndLabel(second);
+  tbcFilterDLSrch = ToggleButton(second, QStringLiteral("検索"), QStringLiteral("tbcFilterDLSrch"));
+  tbcFilterDLSrch->setToolTip(QStringLiteral("検索フィルタ"));
+  tbUndoSort = new QToolButton(second);
+  tbUndoSort->setText(QStringLiteral("ソート復活"));
+  tbUndoSort->setToolTip(QStringLiteral("以前のソートを復活"));
+  tbUndoSort->setEnabled(false);
+  second->addWidget(tbUndoSort);
+  tbcModeKariJime = ToggleButton(second, QStringLiteral("仮〆モード"), QStringLiteral("tbcModeKariJime"));
+  tbcSumNouSu = ToggleButton(second, QStringLiteral("農産物数量"), QStringLiteral("tbcSumNouSu"));
+  tbcSumNouSu->setToolTip(QStringLiteral("農産物数量集計ｽﾃｰﾀｽ表示"));
+
+  connect(cmbFilterDLSKamoku, &QComboBox::activated, this,
+          [this](int) { SetKamokuFilter(cmbFilterDLSKamoku->currentText()); });
+  connect(cmbFilterDLDate, &QComboBox::activated, this, [this](int i) { SetDateFilter(i); });
+  connect(tbcFilterDLFlagB, &QToolButton::clicked, this, [this](bool on) { FilterDLFlagB(on); });
+  connect(tbcFilterDLOther, &QToolButton::clicked, this, [this](bool on) { FilterDLOther(on); });
+  connect(tbcFilterDLUser, &QToolButton::clicked, this, [this](bool on) { FilterDLUser(on); });
+  connect(tbcFilterDLSrch, &QToolButton::clicked, this, [this](bool) {
+    // The conditions come with the search dialog; until then the button asks for it.
+    emit CommandRequested(QStringLiteral("FilterDLSrch"));
+  });
+  connect(tbUndoSort, &QToolButton::clicked, this, [this] { UndoDLSort(); });
+  connect(tbcModeKariJime, &QToolButton::clicked, this, [this](bool on) { ModeKariJime(on); });
+  connect(tbcSumNouSu, &QToolButton::clicked, this, [this](bool on) { ToggleSumNouSu(on); });
+
+  layout()->addWidget(first);
+  layout()->addWidget(second);
+  ResetInpCtl(false);
+}
+
+void TfrmSubDenList::CreateGrid() {
+  dgDenList = new QTableView(this);
+  dgDenList->setObjectName(QStringLiteral("dgDenList"));
+  lcTable = new TDenListTableModel(*model_, lcBook.Accounts(), this);
+  dgDenList->setModel(lcTable);
+  dgDenList->setItemDelegate(NewDenListMarkDelegate(dgDenList));
+  dgDenList->setSelectionMode(QAbstractItemView::NoSelection);  // selection lives in the entries
+  dgDenList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  dgDenList->setWordWrap(false);
+  dgDenList->setTextElideMode(Qt::ElideNone);
+  dgDenList->verticalHeader()->hide();
+  dgDenList->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  dgDenList->verticalHeader()->setDefaultSectionSize(dgDenList->fontMetrics().height() + 4);
+  dgDenList->horizontalHeader()->setSectionsMovable(true);
+  dgDenList->horizontalHeader()->setHighlightSections(false);
+  dgDenList->setContextMenuPolicy(Qt::NoContextMenu);
+  dgDenList->viewport()->installEventFilter(this);
+  dgDenList->horizontalHeader()->viewport()->installEventFilter(this);
+  connect(dgDenList->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int col) {
+    model_->HeaderClick(col, QGuiApplication::keyboardModifiers() & Qt::ControlModifier);
+    StoreSortKeys();
+    const int x = dgDenList->horizontalScrollBar()->value();
+    SetVwDenList(false);
+    dgDenList->horizontalScrollBar()->setValue(x);
+  });
+  connect(dgDenList->horizontalHeader(), &QHeaderView::sectionMoved, this, &TfrmSubDenList::HeaderSectionMoved);
+  connect(dgDenList->horizontalHeader(), &QHeaderView::sectionResized, this, &TfrmSubDenList::HeaderSectionResized);
+  connect(dgDenList->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this] { lcTable->SetSearchLight(-1); });
+  // The designed widths are for small mark pictures; a caption in the font in
+  // use is never cut, and the summary column gives up what the others gain so
+  // that the row still fits the default window (stored widths still win).
+  const QFontMetrics header = dgDenList->horizontalHeader()->fontMetrics();
+  int gained = 0;
+  for (int code = 1; code < kDenListCols; ++code) {
+    const int need = header.horizontalAdvance(DenListCaption(code) + QStringLiteral("▲")) + 8;
+    if (model_->WidthOf(code) < need) {
+      gained += need - model_->WidthOf(code);
+      model_->SetWidthOf(code, need);
+    }
+  }
+  model_->SetWidthOf(edlcSeiTeki, qMax(120, model_->WidthOf(edlcSeiTeki) - gained));
+  ApplyColumnWidths();
+  layout()->addWidget(dgDenList);
+}
+
+void TfrmSubDenList::CreateContextMenu() {
+  pmDenList = new QMenu(this);
+  pmDenList->addAction(QStringLiteral("伝票テキストをクリップボートへコピー"), this,
+                       [this] { emit CommandRequested(QStringLiteral("DenpyoTxtClipCopy")); });
+  pmDenList->addSeparator();
+  pmDenList->addAction(QStringLiteral("伝票をコピー追加"), this, [this] { DenpyoCopyExecute(); });
+  pmDenList->addAction(QStringLiteral("伝票を削除"), this, [this] { DenpyoDelExecute(); });
+  pmDenList->addAction(QStringLiteral("赤伝票を追加"), this, [this] { DenpyoAkaCopyExecute(); });
+  pmDenList->addSeparator();
+  pmDenList->addAction(QStringLiteral("フラッグを設定"), this,
+                       [this] { CheckDLFlag(QGuiApplication::queryKeyboardModifiers()); });
+  pmDenList->addAction(QStringLiteral("フラッグを解除"), this,
+                       [this] { UncheckDLFlag(QGuiApplication::queryKeyboardModifiers()); });
+  pmDenList->addSeparator();
+  pmDenList->addAction(QStringLiteral("伝票のマージ"), this, [this] { DenpyoMergeExecute(); });
+  QAction* syncDate = pmDenList->addAction(SyncDTCaption(esddYMDay, 0, false));
+  syncDate->setObjectName(QStringLiteral("DenpyoSyncDT"));
+  pmDenList->addSeparator();
+  pmDenList->addAction(QStringLiteral("伝票を無効にする"), this, [this] { DenpyoInvExecute(); });
+  lcKariJimeItems << pmDenList->addSeparator();
+  lcKariJimeItems << pmDenList->addAction(QStringLiteral("仮〆伝票に設定"), this,
+                                          [this] { CheckKJDen(QGuiApplication::queryKeyboardModifiers()); });
+  lcKariJimeItems << pmDenList->addAction(QStringLiteral("仮〆伝票を解除"), this,
+                                          [this] { UncheckKJDen(QGuiApplication::queryKeyboardModifiers()); });
+  for (QAction* a : lcKariJimeItems) a->setVisible(false);
+  // The set-date caption follows the kept date and the keys held as the menu opens.
+  connect(pmDenList, &QMenu::aboutToShow, this, [this, syncDate] {
+    const Qt::KeyboardModifiers keys = QGuiApplication::queryKeyboardModifiers();
+    const ESyncDTSelDenMode mode = keys & Qt::ControlModifier ? esddYear
+                                   : keys & Qt::ShiftModifier ? esddYMonth
+                                                               : esddYMDay;
+    const QList<PIDDenpyo> selected = model_->Selected();
+    const PIDDenpyo kept = model_->LatestSelected() ? model_->LatestSelected()
+                                                    : (selected.isEmpty() ? nullptr : selected.first());
+    syncDate->setText(SyncDTCaption(mode, kept ? kept->mtLI_ToriBi : 0, kept != nullptr));
+    syncDate->setEnabled(kept != nullptr);
+    syncDate->disconnect();
+    connect(syncDate, &QAction::triggered, this, [this, mode] { DenpyoSyncDTExecute(mode); });
+  });
+}
+
+// --- settings and columns ------------------------------------------------------------
+
+void TfrmSubDenList::SetAppSettings(TAppSettings* settings) {
+  lcSettings = settings;
+  if (!settings) return;
+  LoadDenListSettings(*settings, *model_);
+  lcTable->SetSonsColor(settings->Bool(QStringLiteral("SKAM_SONSCOLOR")));
+  if (lcBook.RefMode()) {
+    model_->Filter().miDate = 0;
+    cmbFilterDLDate->setEnabled(false);
+  }
+  ApplyColumnWidths();
+  SyncFilterButtons();
+  InitRelCtl();
+  emit UndoSortAvailable(!model_->UndoSortKeys().isEmpty());
+  tbUndoSort->setEnabled(!model_->UndoSortKeys().isEmpty());
+}
+
+void TfrmSubDenList::SaveSettings() {
+  if (lcSettings) SaveDenListSettings(*lcSettings, *model_);
+}
+
+void TfrmSubDenList::StoreSortKeys() {
+  if (lcSettings && !lcSettings->ReferenceMode()) {
+    lcSettings->SetStr(QStringLiteral("DLSORTINF"), SortKeysText(model_->SortKeys()));
+    lcSettings->SetStr(QStringLiteral("DLUNDOSORTINF"), SortKeysText(model_->UndoSortKeys()));
+  }
+  tbUndoSort->setEnabled(!model_->UndoSortKeys().isEmpty());
+  emit UndoSortAvailable(!model_->UndoSortKeys().isEmpty());
+}
+
+void TfrmSubDenList::ApplyColumnWidths() {
+  const QSignalBlocker block(dgDenList->horizontalHeader());
+  for (int col = 0; col < kDenListCols; ++col) dgDenList->setColumnWidth(col, model_->WidthOf(model_->CodeAt(col)));
+}
+
+void TfrmSubDenList::HeaderSectionMoved(int, int oldVisual, int newVisual) {
+  // The model keeps the order; the header goes back to showing it in place.
+  QHeaderView* header = dgDenList->horizontalHeader();
+  {
+    const QSignalBlocker block(header);
+    header->moveSection(newVisual, oldVisual);
+  }
+  if (model_->MoveColumn(oldVisual, newVisual)) {
+    if (lcSettings && !lcSettings->ReferenceMode()) {
+      lcSettings->SetStr(QStringLiteral("DSP_CLCLST"), ColumnCodesText(*model_));
+    }
+  }
+  ApplyColumnWidths();
+  lcTable->RepaintAll();
+}
+
+void TfrmSubDenList::HeaderSectionResized(int logical, int, int newSize) {
+  model_->SetWidthOf(model_->CodeAt(logical), newSize);
+  if (isVisible() && lcSettings) SaveDenListWidths(*lcSettings, *model_);
+}
+
+// --- account and filter controls ---------------------------------------------------------
+
+void TfrmSubDenList::ResetInpCtl(bool bSetItemIndex) {
+  const QString previous = cmbFilterDLSKamoku->currentText();
+  QStringList items{kNoKamokuItem};
+  const TKamokuLst& accounts = lcBook.Accounts();
+  for (int i = 0; i < accounts.CountKamokuLst(); ++i) {
+    const QString name = accounts.CurrentNameAt(i);
+    const EKKind kind = accounts.At(i).mr.meKKind;
+    if (name.isEmpty() || !TKamokuLst::IsZandaka(kind) || kind == ekk資本金 || kind == ekk事業主元入金) continue;
+    items << name;
+  }
+  lbUpdatingControls = true;
+  cmbFilterDLSKamoku->clear();
+  cmbFilterDLSKamoku->addItems(items);
+  lbUpdatingControls = false;
+  if (!bSetItemIndex) return;
+  const int index = cmbFilterDLSKamoku->findText(previous);
+  cmbFilterDLSKamoku->setCurrentIndex(index);
+  if (index < 0 && !previous.isEmpty() && previous != kNoKamokuItem) {
+    model_->Filter().msKamoku.clear();
+    SetVwDenList(true);
+  }
+}
+
+void TfrmSubDenList::InitRelCtl() {
+  ResetInpCtl(false);
+  const QString stored = model_->Filter().msKamoku;
+  const int index = stored.isEmpty() ? 0 : cmbFilterDLSKamoku->findText(lcBook.Accounts().SLS(stored));
+  cmbFilterDLSKamoku->setCurrentIndex(index < 0 ? 0 : index);
+  model_->Filter().msKamoku = cmbFilterDLSKamoku->currentText();
+}
+
+void TfrmSubDenList::SyncFilterButtons() {
+  const RDenListFilter& f = model_->Filter();
+  tbcFilterDLFlagB->setChecked(f.mbFlagB);
+  tbcFilterDLOther->setChecked(f.mbOther);
+  tbcFilterDLUser->setChecked(f.mbUser);
+  tbcFilterDLSrch->setChecked(f.mbSrch);
+  cmbFilterDLDate->setCurrentIndex(f.miDate);
+  const int k = cmbFilterDLSKamoku->findText(f.msKamoku);
+  cmbFilterDLSKamoku->setCurrentIndex(k < 0 ? 0 : k);
+}
+
+// --- mouse ---------------------------------------------------------------------------------
+
+bool TfrmSubDenList::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == dgDenList->horizontalHeader()->viewport()) {
+    if (event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+      if (model_->DropSortKeys()) {
+        StoreSortKeys();
+        SetVwDenList(false);
+      }
+      return true;
+    }
+    return false;
+  }
+  if (watched != dgDenList->viewport() || model_->RowCount() == 0) return false;
+  auto* mouse = static_cast<QMouseEvent*>(event);
+  switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+      const QModelIndex at = dgDenList->indexAt(mouse->position().toPoint());
+      if (!at.isValid()) return true;
+      dgDenList->setCurrentIndex(at);
+      if (mouse->button() == Qt::LeftButton) {
+        liDragAnchorRow = at.row();
+        ClickRow(at.row(), at.column(), mouse->modifiers());
+      } else if (mouse->button() == Qt::RightButton) {
+        if (lfSettleEdit && !lfSettleEdit(mouse->modifiers() & Qt::AltModifier)) return true;
+        pmDenList->popup(mouse->globalPosition().toPoint());
+      }
+      return true;
+    }
+    case QEvent::MouseMove: {
+      if (!(mouse->buttons() & Qt::LeftButton) || liDragAnchorRow < 0 || (mouse->modifiers() & Qt::ControlModifier)) {
+        return false;
+      }
+      const QModelIndex at = dgDenList->indexAt(mouse->position().toPoint());
+      if (at.isValid() && model_->DragTo(at.row())) {
+        OpenRow(at.row());
+        AfterSelectionChange(false);
+      }
+      return true;
+    }
+    case QEvent::MouseButtonRelease:
+      liDragAnchorRow = -1;
+      return false;
+    case QEvent::MouseButtonDblClick:
+      return true;  // a double click has no effect of its own
+    default:
+      return false;
+  }
+}
+
+void TfrmSubDenList::ClickRow(int row, int col, Qt::KeyboardModifiers modifiers) {
+  lcStatus.ClearStatus();
+  if (lfSettleEdit && !lfSettleEdit(modifiers & Qt::AltModifier)) return;
+  model_->Click(row, col, modifiers & Qt::ControlModifier, modifiers & Qt::ShiftModifier);
+  emit SelectionChanged(model_->Selected());
+  const int n = model_->SelectedCount();
+  if (n > 0) {
+    f選択行の合計表示();
+    lcStatus.ShowStatus(FormatCount(n) + QStringLiteral("件選択"), EStatusStyle::Normal);
+  } else {
+    memStatus->clear();
+  }
+  OpenRow(row);
+  DenListRepaint();
+}
+
+void TfrmSubDenList::OpenRow(int row) {
+  const PIDDenpyo e = model_->At(row);
+  if (!e) return;
+  lcOps.EditDenpyo(e->miDenID, false);  // the new-input row opens new input
+}

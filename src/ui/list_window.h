@@ -1,0 +1,212 @@
+// The voucher list window: a grid over the book's vouchers with the list
+// toolbar, the filters, sorting by header clicks, the selection by mouse and
+// the selection commands, flags, the content check and the provisional
+// closing marks. What it shows and decides lives in TDenListModel; this
+// window draws it, takes the user's input and runs the commands.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <functional>
+#include <memory>
+
+#include "core/ui_interfaces.h"
+#include "ui/sub_form.h"
+#include "vouchers/denpyo_view.h"
+#include "vouchers/list_model.h"
+
+class QComboBox;
+class QLineEdit;
+class QMenu;
+class QTableView;
+class QToolButton;
+class TAppSettings;
+class TBook;
+class TDenpyoOps;
+class TKamokuLst;
+
+// The grid's table: one row per view entry, the display columns of the model.
+class TDenListTableModel : public QAbstractTableModel {
+  Q_OBJECT
+
+ public:
+  TDenListTableModel(TDenListModel& list, const TKamokuLst& accounts, QObject* parent = nullptr);
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+  void Reset();
+  void RepaintAll();
+  // One entry appended to the view: the grid grows by a row.
+  void AppendRow(const std::function<void()>& append);
+  // The search highlight row, or -1.
+  void SetSearchLight(int row) { searchRow_ = row; }
+  // "SKAM_SONSCOLOR": other assets in teal.
+  void SetSonsColor(bool on) { sonsColor_ = on; }
+  // The coloured marks of the state, flag and kind columns.
+  TMarkParts MarksAt(int row, int col) const;
+  bool IsMarkColumn(int col) const;
+
+ private:
+  QVariant Background(int row, int col) const;
+  QVariant Foreground(int row, int col) const;
+  QVariant Font(int row, int col) const;
+
+  TDenListModel& list_;
+  const TKamokuLst& accounts_;
+  int searchRow_ = -1;
+  bool sonsColor_ = true;
+};
+
+class TfrmSubDenList : public TTallyoSubForm, public IDenpyoView {
+  Q_OBJECT
+
+ public:
+  TfrmSubDenList(TBook& book, TDenpyoOps& ops, IStatus& status, IPrompt& prompt, IProgress& progress,
+                 QWidget* parent = nullptr);
+  ~TfrmSubDenList() override;
+
+  void GetDefWinPos(int& top, int& left, int& width, int& height) const override;
+  RWinStat DefWinStat() const override { return kDenListDefault.mrPlacement; }
+
+  TDenListModel& Model() { return *model_; }
+  QTableView* Grid() const { return dgDenList; }
+  QString StatusMemo() const;
+
+  // --- set-up by the main window ---------------------------------------------
+  // The settings file: the filters, sort keys and columns are read now and
+  // written back by SaveSettings (the widths as they change).
+  void SetAppSettings(TAppSettings* settings);
+  void SaveSettings();
+  // The western year of the book (provisional closing takes it and earlier).
+  void SetBookYear(int year) { liBookYear = year; }
+  // The entry window's settling of an unfinished edit before a click
+  // (alt: the Alt key is held); false cancels the click.
+  void SetSettleEdit(std::function<bool(bool)> settle) { lfSettleEdit = std::move(settle); }
+  // The entry window's check of one voucher for the content check.
+  void SetDenpyoCheck(TDenListModel::TDenpyoCheck check) { lfDenpyoCheck = std::move(check); }
+  // The opening-balance check message after the content check; false: stop.
+  void SetOpeningCheck(std::function<bool()> check) { lfOpeningCheck = std::move(check); }
+
+  // --- IDenpyoView, the list's side --------------------------------------------
+  void CancelListSort() override { CancelSortDenList(true); }
+  void SetListCursor(const RIDDenpyo& entry) override { DenListSetColRowByDenID(entry.miDenID); }
+  void SetListCursorLast() override { DenListSetColRowMoveLast(); }
+  void RebuildList(bool keepCursor) override;
+  PIDDenpyo NextInListOrder(const RIDDenpyo& entry) override { return ScanNextDenList(entry.miDenID); }
+
+  // --- operations ----------------------------------------------------------------
+  void SetVwDenList(bool bMoveLeft);
+  void DenListIDDenpyoAdd(PIDDenpyo pIDP);
+  void DenListSetColRowMoveLast();
+  void DenListSetColRowByDenID(TDenID piID);
+  void DenListMoveTopPage(bool bMoveLeft);
+  void DenListCancelSelItm(bool bNoRepaint);
+  void DenListRepaint();
+  void DisableListDraw();
+  void CancelSortDenList(bool bSaveInf);
+  PIDDenpyo ScanNextDenList(TDenID piID) const { return model_->ScanNextDenList(piID); }
+  void SideBySide(PIDDenpyo pIDBaseP, PIDDenpyo pIDNextP);
+  void SelectDLLst(const QList<PIDDenpyo>& pcSelLst);
+  void ResetInpCtl(bool bSetItemIndex);
+  void InitRelCtl();
+  void f選択行の合計表示();
+  // A click on a data row with modifiers, as the mouse gives it.
+  void ClickRow(int row, int col, Qt::KeyboardModifiers modifiers);
+
+ public slots:
+  // Selection commands (the main window's actions call these).
+  int DenpyoDelExecute();
+  int DenpyoInvExecute();
+  int DenpyoCopyExecute();
+  int DenpyoAkaCopyExecute();
+  int DenpyoMergeExecute();
+  int DenpyoSyncDTExecute(ESyncDTSelDenMode mode);
+  // Flags and selection; the modifiers are those held when the command ran.
+  void CheckDLFlag(Qt::KeyboardModifiers modifiers = {});
+  void UncheckDLFlag(Qt::KeyboardModifiers modifiers = {});
+  void SelectDLFlag(Qt::KeyboardModifiers modifiers = {});
+  void SelectDLAll();
+  // Filters and sort.
+  bool UndoDLSort();
+  bool ResetFilterDL();
+  bool FilterDLUser(bool on);
+  bool FilterDLFlagB(bool on);
+  bool FilterDLOther(bool on);
+  void SetDateFilter(int index);
+  void SetKamokuFilter(const QString& account);
+  // Moving between vouchers: false when there is nowhere to go.
+  bool MoveCrrDenList(int piOffset);
+  bool ForwardCrrFlgDenList();
+  bool BackwardCrrFlgDenList();
+  // The content check of the selected vouchers.
+  bool SelDenListCheck();
+  // Provisional closing: the mode (list side) and the marks.
+  int ModeKariJime(bool on);
+  void CheckKJDen(Qt::KeyboardModifiers modifiers = {});
+  void UncheckKJDen(Qt::KeyboardModifiers modifiers = {});
+  void ToggleSumNouSu(bool on);
+
+ signals:
+  // The selection changed: the main window enables the selection commands.
+  void SelectionChanged(const QList<PIDDenpyo>& selected);
+  // "以前のソートを復活" becomes possible (or not).
+  void UndoSortAvailable(bool on);
+  // A toolbar button of another window's command (clipboard, web paste).
+  void CommandRequested(const QString& name);
+  // The provisional-closing mode changed; the balances were recalculated.
+  void KariJimeModeChanged(bool on);
+  // Marks moved the provisional balances: the current balance list recalculates.
+  void BalancesRecalcNeeded();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void CreateToolBars();
+  void CreateGrid();
+  void CreateContextMenu();
+  void AfterSelectionChange(bool scrollToFirst);
+  void AfterRowsChanged(int count);
+  void ApplyColumnWidths();
+  void HeaderSectionMoved(int logical, int oldVisual, int newVisual);
+  void HeaderSectionResized(int logical, int oldSize, int newSize);
+  void SyncFilterButtons();
+  void StoreSortKeys();
+  int CurrentRow() const;
+  QList<PIDDenpyo> ViewList() const;
+  bool ShowOnlyOneRow(int row);
+  void OpenRow(int row);
+
+  TBook& lcBook;
+  TDenpyoOps& lcOps;
+  IStatus& lcStatus;
+  IPrompt& lcPrompt;
+  IProgress& lcProgress;
+  TAppSettings* lcSettings = nullptr;
+  std::unique_ptr<TDenListModel> model_;
+  TDenListTableModel* lcTable = nullptr;
+
+  QTableView* dgDenList = nullptr;
+  QLineEdit* memStatus = nullptr;
+  QComboBox* cmbFilterDLSKamoku = nullptr;
+  QComboBox* cmbFilterDLDate = nullptr;
+  QToolButton* tbcFilterDLFlagB = nullptr;
+  QToolButton* tbcFilterDLOther = nullptr;
+  QToolButton* tbcFilterDLUser = nullptr;
+  QToolButton* tbcFilterDLSrch = nullptr;
+  QToolButton* tbcModeKariJime = nullptr;
+  QToolButton* tbcSumNouSu = nullptr;
+  QToolButton* tbUndoSort = nullptr;
+  QMenu* pmDenList = nullptr;
+  QList<QAction*> lcKariJimeItems;
+
+  std::function<bool(bool)> lfSettleEdit;
+  TDenListModel::TDenpyoCheck lfDenpyoCheck;
+  std::function<bool()> lfOpeningCheck;
+  int liBookYear = 0;
+  bool lbDisableListDraw = false;
+  bool lbSumNouSu = false;
+  bool lbUpdatingControls = false;
+  int liDragAnchorRow = -1;
+};
