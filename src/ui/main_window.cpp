@@ -23,6 +23,7 @@
 #include "ui/bllon_msg.h"
 #include "ui/command_table.h"
 #include "ui/proxy_items.h"
+#include "ui/settings_window.h"
 #include "ui/shell_dialogs.h"
 #include "storage/input_user.h"
 
@@ -70,6 +71,7 @@ TfrmTallyo::TfrmTallyo(const RResolvedFolders& folders, TAppSettings& settings, 
   book_->SetFolders({folders.msDenpyoDir, folders.msWorkDir, folders.mbRefMode});
   book_->SetInputUserName(folders.msInputUserName);
   book_->SetObserver(this);
+  denNo_ = std::make_unique<TIniDenNo>(folders.msDenpyoDir, prompt_, folders.mbRefMode);
   book_->SetKamokuUserStrs({settings.Str(QStringLiteral("NFUSE")), settings.Str(QStringLiteral("KUSE")),
                             settings.Str(QStringLiteral("ORD_KAMOKULST"))});
 
@@ -485,12 +487,12 @@ bool TfrmTallyo::FirstActivation() {
   while (folders_.msWorkDir.isEmpty() || !CheckFolder(folders_.msDenpyoDir, QStringLiteral("伝票フォルダが存在しません: ")) ||
          !CheckFolder(folders_.msWorkDir, QStringLiteral("作業フォルダが存在しません: "))) {
     firstRun = true;
-    OpenSettings(true);
-    if (folders_.msWorkDir.isEmpty() || closeConfirmed_) {
+    if (!OpenSettings(true)) {
       ShowFatal(QString());
       return false;
     }
   }
+  denNo_->Reset(folders_.msDenpyoDir);
   book_->SetFolders({folders_.msDenpyoDir, folders_.msWorkDir, folders_.mbRefMode});
   book_->SetAside().clear();
   RBookResult r = book_->OpenBook(firstRun, false);
@@ -539,9 +541,32 @@ void TfrmTallyo::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-void TfrmTallyo::OpenSettings(bool firstRun) {
-  // The settings window is opened here once it is part of the program.
-  if (firstRun) closeConfirmed_ = true;
+bool TfrmTallyo::OpenSettings(bool firstRun) {
+  SetAllEnabled(false);
+  TfrmConfig config(settings_, firstRun ? nullptr : denNo_.get(), this);
+  const bool accepted = config.Execute({book_->Settings(), firstRun, folders_.msSettingsFolder});
+  SetAllEnabled(true);
+  if (!accepted) return false;
+  const RConfigApplied& applied = config.Applied();
+  if (firstRun) {
+    // The folders the first run chose are those this start uses.
+    folders_.msWorkDir = settings_.Folder(QStringLiteral("WORKDIR"));
+    folders_.msDenpyoDir = settings_.Folder(QStringLiteral("DENPYODIR"));
+  } else if (applied.NeedsRestart()) {
+    AfterFolderChange();
+  }
+  return true;
+}
+
+// The book open now no longer matches the settings: its work files are
+// cleared at close, what writes to it is locked, and a restart is offered.
+void TfrmTallyo::AfterFolderChange() {
+  book_->SetClearWorkFilesAtClose(true);
+  for (const char* n : {"WriteData", "SetKamoku", "SetConfig", "AddDspZanExp", "DelDspZanExp", "ResetDspZan",
+                        "ModeKariJime", "KurikoshiSyori"}) {
+    actions_.value(QString::fromLatin1(n))->setEnabled(false);
+  }
+  if (AskRestartAfterFolderChange(this)) RequestRestart();
 }
 
 void TfrmTallyo::ChgDefUserNamExecute() {

@@ -11,6 +11,7 @@
 #include "storage/book/book.h"
 #include "storage/app_settings.h"
 #include "storage/book/folders.h"
+#include "storage/den_no.h"
 #include "ui/balloon_prompt.h"
 #include "ui/sub_form.h"
 
@@ -76,6 +77,7 @@ class TfrmTallyo : public QMainWindow, public IStatus, public IProgress, public 
 
   TBook& Book() { return *book_; }
   TAppSettings& Settings() { return settings_; }
+  TIniDenNo& DenNo() { return *denNo_; }
   // Window placements from and to the settings file.
   void ReadPlacements();
   void WritePlacements();
@@ -106,7 +108,9 @@ class TfrmTallyo : public QMainWindow, public IStatus, public IProgress, public 
   void WinResetPosExecute();
   void ShowVersion();
   void ShowHelp();
-  void OpenSettings(bool firstRun);
+  // The settings window; true when OK was chosen.
+  bool OpenSettings(bool firstRun);
+  void AfterFolderChange();
   void ChgDefUserNamExecute();
   void RebuildCaption();
   // Menu items that follow the active child window.
@@ -118,6 +122,7 @@ class TfrmTallyo : public QMainWindow, public IStatus, public IProgress, public 
   TAppSettings& settings_;
   TBalloonPrompt prompt_;
   std::unique_ptr<TBook> book_;
+  std::unique_ptr<TIniDenNo> denNo_;
   QMdiArea* mdi_ = nullptr;
   TTallyoSubForm* subForms_[4] = {};
   QMdiSubWindow* subWindows_[4] = {};

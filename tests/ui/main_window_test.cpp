@@ -17,6 +17,7 @@
 #include "ui/bllon_msg.h"
 #include "ui/command_table.h"
 #include "ui/main_window.h"
+#include "ui/settings_window.h"
 #include "ui_test_app.h"
 
 namespace {
@@ -34,9 +35,16 @@ class BalloonAnswers {
   }
   void Then(const QString& buttonPrefix) { script_.push_back(buttonPrefix); }
   QStringList texts;
+  bool settingsOpened = false;
 
  private:
   void Poll() {
+    // The settings window is cancelled (closed) whenever it opens.
+    if (auto* config = qobject_cast<TfrmConfig*>(QApplication::activeModalWidget())) {
+      settingsOpened = true;
+      config->reject();
+      return;
+    }
     TfrmBllonMsg* b = ShowingModalBllon();
     if (!b || b == last_) return;
     last_ = b;
@@ -107,7 +115,19 @@ TEST_F(MainWindowTest, MissingVoucherFolderIsReported) {
   EXPECT_FALSE(window.FirstActivation());
   ASSERT_GE(answers.texts.size(), 1);
   EXPECT_EQ(answers.texts[0], S(u"伝票フォルダが存在しません: ") + f.msDenpyoDir);
+  EXPECT_TRUE(answers.settingsOpened);  // the settings window, cancelled
   EXPECT_EQ(answers.texts.last(), ProductNameText() + S(u"を強制終了します"));
+}
+
+TEST_F(MainWindowTest, FirstRunOpensTheSettingsAndCancellingEnds) {
+  BalloonAnswers answers;
+  RResolvedFolders f = Folders();
+  f.msWorkDir.clear();  // never set: the very first start
+  TfrmTallyo window(f, settings_);
+  window.show();
+  EXPECT_FALSE(window.FirstActivation());
+  EXPECT_TRUE(answers.settingsOpened);
+  EXPECT_EQ(answers.texts, QStringList{ProductNameText() + S(u"を強制終了します")});
 }
 
 TEST_F(MainWindowTest, ClosingWithUnsavedChangesAsksAndSaves) {
