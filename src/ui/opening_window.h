@@ -1,0 +1,116 @@
+// The opening-balance window: a table of accounts and opening balances for
+// the first setting of a book, its display, and the carry-forward to a new
+// year; capital rows always show the capital derived from the others.
+#pragma once
+
+#include <QDialog>
+#include <memory>
+
+#include "balances/opening_balances.h"
+#include "core/ui_interfaces.h"
+
+class ClsParser;
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QTableWidget;
+class TFenkDateTimeEdit;
+class TFenkEdit;
+class TDenpyoOps;
+
+class TfrmKisyuZan : public QDialog {
+  Q_OBJECT
+
+ public:
+  TfrmKisyuZan(const TKamokuLst& accounts, IStatus& status, QWidget* parent = nullptr);
+  ~TfrmKisyuZan() override;
+
+  EKisyuZanMode Mode() const { return leMode; }
+  void SetMode(EKisyuZanMode mode);
+  // Row i from a balance line (account TAB "0" TAB opening TAB current);
+  // the grid grows to i + 1 rows.
+  void SetLst(int i, const QString& line);
+  // Row i as a balance line whose opening balance is the amount cell.
+  QString Lst(int i) const;
+  int LstCnt() const;
+  void ClearLst();
+  void SetToriKaishiHajime(int py);
+  TDateTime ToriKaishiBi() const;
+  void SetToriKaishiBi(TDateTime date);
+  QString NyuuryokuSya() const;
+  void SetNyuuryokuSya(const QString& name);
+  bool ZenkiKurikoshi() const;
+  void SetZenkiKurikoshi(bool on);
+  QString ZenDenTaihiDir() const;
+  void SetZenDenTaihiDir(const QString& dir);
+  // Provisional-closing mode colours the display.
+  void SetKariJime(bool on) { lbKariJime = on; Repaint(); }
+
+  // A dropped table (TAB-separated lines, header first); true when read.
+  bool OLEDrop(const QStringList& lines);
+  bool CannotDrop() const { return leMode == kzmDsp; }
+  // The visible rows with the column titles as TAB-separated text, for the
+  // clipboard; count receives the rows.
+  QString TableText(int* count = nullptr) const;
+  // Copies the table to the clipboard and tells the status line.
+  void KisyuZanTxtClipCopy();
+
+  // The amount of row i (the value of the amount cell).
+  Money Amount(int i) const;
+  bool IsRowHidden(int i) const;
+  bool IsCapitalRow(int i) const;
+  QTableWidget* Grid() const { return lcGrid; }
+  QPushButton* SetButton() const { return lcBtnSet; }
+  QLabel* StatusLabel() const { return lcStatusLbl; }
+  // Sets an amount cell as if typed (an expression starts with "=").
+  void EditAmount(int i, const QString& typed);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  struct RRowMark {
+    EKKind meKind = EKK_BTM;
+    EBalanceClass meClass = EBalanceClass::None;
+    bool mbChanged = false;
+    bool mbPerUser = false;
+  };
+  void BuildUi();
+  void OnSet();
+  void RecalcCapital();
+  void ApplyRowVisibility();
+  void Repaint();
+  void SetAmountRaw(int i, const QString& raw);
+  QString AmountRaw(int i) const;
+  void ShowWinStatus(const QString& text, bool highlighted);
+
+  const TKamokuLst& lcAccounts;
+  IStatus& lcStatus;
+  std::unique_ptr<ClsParser> lcParser;
+  EKisyuZanMode leMode = kzmInit;
+  QVector<RRowMark> lrMarks;
+  bool lbShowPerUser = false;
+  bool lbKariJime = false;
+
+  QLabel* lcDateCap = nullptr;
+  TFenkDateTimeEdit* lcDate = nullptr;
+  QLabel* lcUserCap = nullptr;
+  TFenkEdit* lcUser = nullptr;
+  QCheckBox* lcKurikoshi = nullptr;
+  QLabel* lcDirCap = nullptr;
+  TFenkEdit* lcDir = nullptr;
+  QLabel* lcDirHint = nullptr;
+  QTableWidget* lcGrid = nullptr;
+  QLabel* lcStatusLbl = nullptr;
+  QPushButton* lcBtnSet = nullptr;
+  QPushButton* lcBtnCancel = nullptr;
+};
+
+// The input of the opening vouchers as the window holds it.
+RKisyuZanInput KisyuZanInputOf(const TfrmKisyuZan& window, bool init);
+
+// The first setting: fills the window from the book, shows it modally and
+// enters the opening vouchers on OK. False when cancelled.
+bool KisyuZanSyoriInit(TfrmKisyuZan& window, TDenpyoOps& ops, IPrompt& prompt);
+// The display: every whole-book row and, under it, the rows of each user.
+void DspKisyuZan(TfrmKisyuZan& window, const TBalanceLists& balances, bool kariJime);

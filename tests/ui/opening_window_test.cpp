@@ -1,0 +1,132 @@
+// The opening-balance window: first setting, display, drop and drawing.
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+
+#include "storage/den_file.h"
+#include "ui/bllon_msg.h"
+#include "ui/opening_window.h"
+#include "ui_test_app.h"
+#include "vouchers/kisyu_zan.h"
+#include "vouchers/ops_fixture.h"
+
+namespace {
+
+class OpeningWindowTest : public OpsFixture {
+ protected:
+  void SetUp() override {
+    EnsureApp();
+    OpsFixture::SetUp();
+    Open();
+    window_ = std::make_unique<TfrmKisyuZan>(book_->Accounts(), status_);
+  }
+  void TearDown() override {
+    CloseCurrentBllon();
+    window_.reset();
+    OpsFixture::TearDown();
+  }
+  int RowOf(const QString& account) const {
+    for (int i = 0; i < window_->LstCnt(); ++i) {
+      if (window_->Grid()->item(i, 0)->text() == account) return i;
+    }
+    return -1;
+  }
+  QString Shown(int row) const { return window_->Grid()->item(row, 1)->text(); }
+  std::unique_ptr<TfrmKisyuZan> window_;
+};
+
+}  // namespace
+
+TEST_F(OpeningWindowTest, FirstSettingWithAnExpressionMakesTheOpeningVoucher) {
+  QString balloon;
+  QStringList tables;
+  QTimer::singleShot(0, [&] {
+    const int cash = RowOf(S(u"現金"));
+    window_->EditAmount(cash, "=1200*3");
+    tables << window_->TableText();
+    EXPECT_EQ(Shown(cash), "3,600");
+    EXPECT_EQ(Shown(RowOf(S(u"元入金"))), "3,600");  // the capital follows
+    window_->SetNyuuryokuSya("");
+    QTimer::singleShot(0, [&] {
+      if (TfrmBllonMsg* b = ShowingModalBllon()) {
+        balloon = b->Text();
+        b->VisibleButtons().first()->click();
+      }
+    });
+    window_->SetButton()->click();  // refused: no input user
+    window_->SetNyuuryokuSya(S(u"山田"));
+    window_->SetButton()->click();
+    tables << window_->TableText();
+  });
+  ASSERT_TRUE(KisyuZanSyoriInit(*window_, *ops_, prompt_));
+  EXPECT_EQ(balloon, S(u"入力者名を指定してください。"));
+  ASSERT_EQ(tables.size(), 2);
+  EXPECT_TRUE(tables[0].contains(S(u"現金\t3600==1200*3\r\n")));
+  EXPECT_TRUE(tables[1].contains(S(u"現金\t3600\r\n")));  // OK drops the expression
+  EXPECT_TRUE(tables[1].startsWith(S(u"科目\t期首残高\r\n")));
+  ASSERT_EQ(Count(), 2);
+  const RDenpyo& v = At(0)->mrDp;
+  EXPECT_EQ(v.mrMsi[0].msTekiyo, S(u"[山田]期首の伝票作成"));
+  EXPECT_EQ(v.mrMsi[0].mrK[0], (RKariKashi{S(u"現金"), 3600 * kMoneyScale}));
+  EXPECT_EQ(v.mrMsi[0].mrK[1], (RKariKashi{S(u"元入金"), 3600 * kMoneyScale}));
+  EXPECT_EQ(KisyuZanMismatchText(book_->Balances(), book_->Accounts()), QString());
+  ExpectInStep();
+}
+
+TEST_F(OpeningWindowTest, DisplayHidesPerUserCapitalRowsAlways) {
+  Enter(Voucher(eds振替, 1, "0", S(u"現金"), S(u"元入金"), 5000, S(u"[山田]期首の伝票作成")));
+  DspKisyuZan(*window_, book_->Balances(), false);
+  const int capitalUser = RowOf(S(u"元入金:山田"));
+  const int cashUser = RowOf(S(u"現金:山田"));
+  ASSERT_GE(capitalUser, 0);
+  ASSERT_GE(cashUser, 0);
+  EXPECT_TRUE(window_->IsRowHidden(cashUser));
+  EXPECT_EQ(window_->SetButton()->text(), S(u"入力者別表示(&S)"));
+  window_->SetButton()->click();
+  EXPECT_FALSE(window_->IsRowHidden(cashUser));
+  EXPECT_TRUE(window_->IsRowHidden(capitalUser));
+  EXPECT_EQ(Shown(cashUser), "5,000");
+  EXPECT_FALSE(window_->Grid()->item(cashUser, 1)->flags() & Qt::ItemIsEditable);
+  EXPECT_FALSE(window_->OLEDrop({S(u"科目\t期首残高"), S(u"現金\t1")}));
+}
+
+TEST_F(OpeningWindowTest, DroppedTableNeedsTheKeyColumnAndNeverTouchesCapital) {
+  window_->SetMode(kzmInit);
+  window_->ClearLst();
+  const QStringList lines = KisyuZanBalanceLines(*book_);
+  for (int i = 0; i < lines.size(); ++i) window_->SetLst(i, lines[i]);
+  const QString before = window_->TableText();
+  EXPECT_FALSE(window_->OLEDrop({S(u"名前\t期首残高"), S(u"現金\t100")}));
+  EXPECT_EQ(window_->TableText(), before);
+  EXPECT_EQ(status_.texts.last(), S(u"ドラッグ元の表にキー列(科目)が含まれていません。"));
+  CloseCurrentBllon();
+  EXPECT_TRUE(window_->OLEDrop({S(u"科 目\t期首 残高"), S(u"元入金\t999"), S(u"現金\t1,500"), S(u"謎\t5")}));
+  EXPECT_EQ(Shown(RowOf(S(u"現金"))), "1,500");
+  EXPECT_EQ(Shown(RowOf(S(u"元入金"))), "1,500");
+  EXPECT_EQ(window_->StatusLabel()->text(), S(u"1行のデータを更新しました。"));
+}
+
+TEST_F(OpeningWindowTest, DrawnInEachMode) {
+  const QStringList lines = KisyuZanBalanceLines(*book_);
+  for (EKisyuZanMode mode : {kzmInit, kzmDsp, kzmKurikoshi}) {
+    window_->SetMode(mode);
+    window_->ClearLst();
+    window_->SetNyuuryokuSya(S(u"山田"));
+    for (int i = 0; i < lines.size(); ++i) window_->SetLst(i, lines[i]);
+    window_->EditAmount(RowOf(S(u"現金")), "125000");
+    window_->show();
+    QApplication::processEvents();
+    window_->grab().save(QDir::temp().filePath(QStringLiteral("tallyo-opening-%1.png").arg(int(mode))));
+    for (QWidget* w : window_->findChildren<QWidget*>()) {
+      if (!w->isVisible()) continue;
+      if (auto* l = qobject_cast<QLabel*>(w); l && !l->text().isEmpty()) {
+        EXPECT_GE(l->width(), l->sizeHint().width()) << l->text().toStdString();
+      }
+      if (auto* b = qobject_cast<QAbstractButton*>(w)) EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString();
+    }
+    window_->hide();
+  }
+}
