@@ -31,8 +31,9 @@ RDenCheck Pass() {
   r.mbOk = true;
   return r;
 }
-RDenCheck Fail(int row, EDenField field = edfなし, const QString& message = {}) {
+RDenCheck Fail(int row, EDenField field = edfなし, const QString& message = {}, EDenMsgKind kind = edmQuestion) {
   RDenCheck r;
+  r.meKind = kind;
   r.miRow = row;
   r.miField = field;
   r.msMessage = message;
@@ -69,7 +70,7 @@ class Checker {
   RDenCheck Stop(const QString& message, int row = -1, EDenField field = edfなし) {
     if (locate_) locate_(row, field);
     prompt_.ShowMessage(message, mb::IconWarning);
-    return Fail(row, field, message);
+    return Fail(row, field, message, edmStop);
   }
   // An unlisted account asks whether to go on; false stops.
   bool ListedOrAccepted(const QString& name, int row, EDenField field) {
@@ -84,7 +85,7 @@ class Checker {
                                mb::YesNo | mb::IconWarning | mb::DefButton2) == idYes;
   }
   RDenCheck Unlisted(int row, EDenField field) {
-    return Fail(row, field, QStringLiteral("未定義科目が指定されています。"));
+    return Fail(row, field, QStringLiteral("未定義科目が指定されています。"), checkOnly_ ? edmStop : edmQuestion);
   }
   EKKind Kind(const QString& name) const { return acc_.GetKKind(name); }
   bool IsName(const QString& name, std::initializer_list<const char16_t*> names) const {
@@ -101,8 +102,12 @@ class Checker {
         const EKKind k = Kind(name);
         if (salesTip && IsOneOf(k, {ekk売上, ekk仕入, ekk家事消費}) && !row.msTekiyo.contains(u'{')) {
           r.msTip = InventoryTip(type_);
+          r.meKind = edmTip;
         }
-        if (IsOneOf(k, {ekk受取手形, ekk支払手形}) && !row.msTekiyo.contains(u'<')) r.msTip = BillTip();
+        if (IsOneOf(k, {ekk受取手形, ekk支払手形}) && !row.msTekiyo.contains(u'<')) {
+          r.msTip = BillTip();
+          r.meKind = edmTip;
+        }
       }
     }
   }

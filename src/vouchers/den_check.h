@@ -50,8 +50,13 @@ inline EDenField KingakuField(int side) { return side == 0 ? edf借方金額 : e
 // or the whole grid when field is a column.
 using TDenCheckLocate = std::function<void(int row, EDenField field)>;
 
+// What the user was shown: a message that stops the commit, a question
+// (answered no), or a tip while the commit goes on.
+enum EDenMsgKind : int { edmNone, edmStop, edmQuestion, edmTip };
+
 struct RDenCheck {
   bool mbOk = false;
+  EDenMsgKind meKind = edmNone;
   int miRow = -1;       // the row of the failing check, −1 for the header
   EDenField miField = edfなし;  // the field of the failing check
   QString msMessage;    // the message of the failing check

@@ -31,3 +31,7 @@ int KisyuZanSyoriEnter(TDenpyoOps& ops, const RKisyuZanInput& input, IPrompt& pr
   book.RecalcGenZanExecute();
   return entered;
 }
+
+std::function<QString()> KisyuZanSaveCheck(TBook& book) {
+  return [&book] { return KisyuZanMismatchText(book.Balances(), book.Accounts()); };
+}

@@ -1,6 +1,8 @@
 // The opening vouchers of a table of opening balances, entered into the book.
 #pragma once
 
+#include <functional>
+
 #include "balances/opening_balances.h"
 #include "vouchers/denpyo_ops.h"
 
@@ -14,3 +16,7 @@ QStringList KisyuZanBalanceLines(const TBook& book);
 // ETallyoError #036 (no new-input row), #0361 (no balance user), #037 and
 // #038 (a table of other rows). Answers the number of vouchers entered.
 int KisyuZanSyoriEnter(TDenpyoOps& ops, const RKisyuZanInput& input, IPrompt& prompt);
+
+// The check the book runs before a save (TBook::SetOpeningBalanceCheck):
+// the capital mismatch message, empty when the capitals agree.
+std::function<QString()> KisyuZanSaveCheck(TBook& book);

@@ -324,3 +324,29 @@ TEST(EntryChoices, DropDownsFollowFormatAndKind) {
   EXPECT_EQ(DenKamokuOfInput(accounts, out, S(u"通信費")), S(u"通信費"));
   EXPECT_EQ(DenKamokuOfInput(accounts, out, "5"), QString());
 }
+
+TEST_F(EntryModelTest, SaveAsksAboutACapitalMismatch) {
+  Open();
+  book_->SetOpeningBalanceCheck(KisyuZanSaveCheck(*book_));
+  Enter(Voucher(eds振替, 1, "0", S(u"現金"), S(u"前期繰越"), 1000, S(u"[山田]期首の伝票作成")));
+  prompt_.Answer(idNo);
+  EXPECT_EQ(book_->CheckBeforeSave(0), idNo);
+  ASSERT_FALSE(prompt_.texts().isEmpty());
+  EXPECT_TRUE(prompt_.texts().last().startsWith(S(u"元入金の期首残高が一致していません。\r\n  (差額 1,000)\r\n")));
+}
+
+TEST_F(EntryModelTest, MessageKindsOfTheChecks) {
+  TDenEntryModel& m = Model();
+  m.ChangeFormat(eds出金);
+  m.NewInput(EncodeDate(2025, 3, 19), S(u"山田"));
+  m.Form().rows[0] = Row("", S(u"謎の科目"), "5", "", "");
+  prompt_.Answer(idNo);
+  EXPECT_EQ(m.Commit().mrCheck.meKind, edmQuestion);
+  m.Form().rows[0] = Row("", "", "5", "", "");
+  EXPECT_EQ(m.Commit().mrCheck.meKind, edmStop);
+  m.Form().rows[0] = Row(S(u"文具"), S(u"仕入"), "5", "", "");
+  const RDenCommit c = m.Commit();
+  EXPECT_TRUE(c.mbDone);
+  EXPECT_EQ(c.mrCheck.meKind, edmTip);
+  EXPECT_TRUE(c.msStatus.startsWith(S(u"…明細「摘要」に「{製品名}」")));
+}
