@@ -102,3 +102,7 @@ QVector<RZandaka> ShownBalances(const TBook& book, int user) {
 }
 
 bool SaveKariJime(TBook& book) { return book.SaveBook(true); }
+
+bool AskKariJimeMode(IPrompt& prompt) {
+  return prompt.ShowMessage(QStringLiteral("仮〆モードに切り替えますか"), mb::YesNo | mb::IconInformation) == idYes;
+}

@@ -51,3 +51,6 @@ constexpr quint32 kKariJimeRgb = 0xC4FFE0;
 // The provisional snapshot: the ".KAR" work files, with the provisional
 // balances and only the marked vouchers in the list file.
 bool SaveKariJime(TBook& book);
+
+// The question before the mode is switched on; true when the user said yes.
+bool AskKariJimeMode(IPrompt& prompt);

@@ -3,6 +3,7 @@
 #include "vouchers/list_model.h"
 
 #include "ops_fixture.h"
+#include "vouchers/list_html.h"
 #include "vouchers/list_settings.h"
 
 namespace {
@@ -365,6 +366,35 @@ TEST_F(ListModelTest, NewInputRowIsRequired) {
   EXPECT_THROW(m.SelectDLAll(), ETallyoError);
   EXPECT_THROW(m.CheckDLFlag(false), ETallyoError);
   book_->Vouchers().back()->msDLStat.include(sds新入力行);
+}
+
+}  // namespace
+
+namespace {
+
+class ListHtmlTest : public OpsFixture {};
+
+TEST_F(ListHtmlTest, CellsOfTheDragTable) {
+  WriteVoucherFile(Voucher(eds出金, 1, S(u"△7"), S(u"消耗品費"), S(u"現金"), 1500, S(u"a<b")), "$1,A.DEN");
+  Open();
+  TDenListModel m(*book_);
+  m.SetVwDenList();
+  PIDDenpyo e = m.At(0);
+  const TKamokuLst& accounts = book_->Accounts();
+  const QString prefix = book_->Settings().msAkaDenPrefix;
+  EXPECT_EQ(DenListHtmlCell(*e, edlcNo, 0, accounts, prefix), S(u"<td align=\"right\"><font color=\"#FF0000\">△7</font></td>"));
+  EXPECT_EQ(DenListHtmlCell(*e, edlcTotal, 0, accounts, prefix), S(u"<td align=\"right\">1,500</td>"));
+  EXPECT_EQ(DenListHtmlCell(*e, edlcKind, 0, accounts, prefix),
+            S(u"<td align=\"center\"><font color=\"#0000FF\"><b>出</b></font></td>"));
+  EXPECT_EQ(DenListHtmlCell(*e, edlcState, 0, accounts, prefix), S(u"<td></td>"));
+  EXPECT_TRUE(DenListHtmlCell(*e, edlcSeiTeki, 0, accounts, prefix).contains(S(u"a&lt;b")));
+  e->mbInvFlg = true;
+  EXPECT_EQ(DenListHtmlCell(*e, edlcUser, 0, accounts, prefix), S(u"<td align=\"left\"><strike>山田</strike></td>"));
+  EXPECT_EQ(DenListHtmlCell(*m.At(1), edlcDate, 0, accounts, prefix), S(u"<td></td>"));
+  m.SelectDLAll();
+  const QString rows = DenListHtmlRows(m, "d4d0c8");
+  EXPECT_TRUE(rows.startsWith(S(u"<tr><th width=\"23\" bgcolor=\"#D4D0C8\"></th><th width=\"43\" bgcolor=\"#D4D0C8\">状態</th>")));
+  EXPECT_EQ(rows.count(S(u"<tr>")), 2);
 }
 
 }  // namespace
