@@ -3,6 +3,8 @@
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -169,9 +171,15 @@ void TfrmSubDenpyo::BuildUi() {
   lcBtnAddUpd = new QPushButton(QStringLiteral("追加変更(&E)"), this);
   lcBtnAddUpd->setObjectName(QStringLiteral("btnAddUpd"));
   lcBtnAddUpd->setAutoDefault(true);
+  lcBtnAssist = new QPushButton(QStringLiteral("入力補助を開く(&A)"), this);
+  lcBtnAssist->setObjectName(QStringLiteral("btnAssist"));
+  lcBtnAssist->setAutoDefault(false);
+  foot->addWidget(lcBtnAssist);
   foot->addWidget(lcTotal, 1);
   foot->addWidget(lcBtnAddUpd);
   top->addLayout(foot);
+  BuildAssistPanel();
+  top->addWidget(lcAssistPanel);
 
   lcAnchor = new QWidget(lcGrid->viewport());
   lcAnchor->setObjectName(QStringLiteral("cellAnchor"));
@@ -368,8 +376,95 @@ bool TfrmSubDenpyo::FormatEnabled(EDenSyu format) const {
   return format == eds振替 || format == lcModel.Format();
 }
 
+void TfrmSubDenpyo::BuildAssistPanel() {
+  lcAssistPanel = new QWidget(this);
+  lcAssistPanel->setObjectName(QStringLiteral("pnlAssist"));
+  auto* grid = new QVBoxLayout(lcAssistPanel);
+  grid->setContentsMargins(0, 0, 0, 0);
+  grid->setSpacing(1);
+  const std::pair<const char16_t*, bool RDenAssist::*> checks[] = {
+      {u"・日付欄でリターンキーを押したら明細へフォーカス移動", &RDenAssist::mbToriBiRtMeisai},
+      {u"・右端金額欄でリターンキーを押したら[追加変更]ボタンへフォーカス移動", &RDenAssist::mbKinRtBtnAddUpd},
+      {u"・指定のコントロールへフォーカス移動", &RDenAssist::mbAftAddUpdFocus},
+      {u"・科目をクリアしない", &RDenAssist::mbKamokuKeep},
+      {u"・日付を現在日にしない", &RDenAssist::mbDisableToriBiNow},
+      {u"日付をクリアしない", &RDenAssist::mbToriBiKeep},
+      {u"・No.へ自動採番しない", &RDenAssist::mbDisableDenNoInc},
+      {u"No.をクリアしない", &RDenAssist::mbDenNoKeep},
+      {u"明細科目もクリアしない", &RDenAssist::mbMeisaiKamokuKeep},
+      {u"・IME制御をしない", &RDenAssist::mbNoImeCtl},
+      {u"・科目コンボボタン押下時、科目ダイアログをデフォルト表示する", &RDenAssist::mbDefKamokuDlg},
+  };
+  for (const auto& [caption, member] : checks) {
+    auto* box = new QCheckBox(QString::fromUtf16(caption), lcAssistPanel);
+    auto* line = new QHBoxLayout;
+    // The sub-options sit under the option they refine.
+    if (caption[0] != u'・') line->addSpacing(24);
+    line->addWidget(box);
+    if (member == &RDenAssist::mbAftAddUpdFocus) {
+      lcAftFocus = new QComboBox(lcAssistPanel);
+      lcAftFocus->addItems({QStringLiteral("日付"), QStringLiteral("No."), QStringLiteral("係印"), QStringLiteral("明細")});
+      line->addWidget(lcAftFocus);
+      connect(lcAftFocus, &QComboBox::currentIndexChanged, this, [this](int i) {
+        lrAssist.miAftAddUpdFocus = i;
+        emit AssistChanged(lrAssist);
+      });
+    }
+    line->addStretch(1);
+    grid->addLayout(line);
+    lcAssistChecks.insert(box, member);
+    connect(box, &QCheckBox::toggled, this, [this, member](bool on) {
+      lrAssist.*member = on;
+      emit AssistChanged(lrAssist);
+    });
+  }
+  auto* yearLine = new QHBoxLayout;
+  yearLine->addWidget(new QLabel(QStringLiteral("・西暦入力が省略された場合の西暦"), lcAssistPanel));
+  lcDefYear = new TFenkEdit(lcAssistPanel);
+  lcDefYear->setMaxLength(4);
+  lcDefYear->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,4}")), lcDefYear));
+  lcDefYear->setFixedWidth(lcDefYear->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 12);
+  yearLine->addWidget(lcDefYear);
+  yearLine->addStretch(1);
+  grid->addLayout(yearLine);
+  connect(lcDefYear, &QLineEdit::editingFinished, this, [this] {
+    lrAssist.msDefYear = lcDefYear->text();
+    lcDate->SetDefYear(lrAssist.msDefYear);
+    emit AssistChanged(lrAssist);
+  });
+  lcAssistPanel->hide();
+  connect(lcBtnAssist, &QPushButton::clicked, this, [this] { ShowAssist(!lcAssistPanel->isVisible()); });
+}
+
+void TfrmSubDenpyo::ShowAssist(bool show) {
+  lcAssistPanel->setVisible(show);
+  lcBtnAssist->setText(show ? QStringLiteral("入力補助を隠す(&A)") : QStringLiteral("入力補助を開く(&A)"));
+}
+
+void TfrmSubDenpyo::FocusAfterCommit() {
+  if (!lrAssist.mbAftAddUpdFocus || !lbEditable) return;
+  switch (lrAssist.miAftAddUpdFocus) {
+    case 1: lcNo->setFocus(); break;
+    case 2: lcUser->setFocus(); break;
+    case 3:
+      lcGrid->setCurrentCell(0, 0);
+      lcGrid->setFocus();
+      break;
+    default: lcDate->setFocus(); break;
+  }
+}
+
 void TfrmSubDenpyo::SetAssist(const RDenAssist& assist) {
   lrAssist = assist;
+  for (auto it = lcAssistChecks.begin(); it != lcAssistChecks.end(); ++it) {
+    const QSignalBlocker block(it.key());
+    it.key()->setChecked(assist.*(it.value()));
+  }
+  {
+    const QSignalBlocker block(lcAftFocus);
+    lcAftFocus->setCurrentIndex(std::clamp(assist.miAftAddUpdFocus, 0, 3));
+  }
+  lcDefYear->setText(assist.msDefYear);
   lcDate->SetDefYear(assist.msDefYear);
   lcModel.SetGenBunParRen(assist.mbGenBunParRen);
 }

@@ -13,6 +13,8 @@
 #include "ui/sub_form.h"
 #include "vouchers/entry_model.h"
 
+class QCheckBox;
+class QComboBox;
 class QLabel;
 class QPushButton;
 class TDenCellDelegate;
@@ -31,6 +33,10 @@ struct RDenAssist {
   bool mbDisableDenNoInc = false;  // "ASS_DISABLEDENNOINC"
   bool mbDenNoKeep = false;        // "ASS_DENNOKEEP"
   bool mbMeisaiKamokuKeep = false; // "ASS_MEISAIKAMOKUKEEP"
+  bool mbAftAddUpdFocus = false;   // "ASS_AFTADDUPDFOCUS" (on)
+  int miAftAddUpdFocus = 0;        // its choice: 0 date, 1 No., 2 input person, 3 first grid column
+  bool mbNoImeCtl = false;         // "ASS_NO_IME_CTL"
+  bool mbDefKamokuDlg = false;     // "ASS_DEF_KAMOKUDLG"
   QString msDefYear;               // "RK_ASS_DEFYEAR"
   bool mbGenBunParRen = true;      // "GEN_BUN_PAR_REN"
 };
@@ -86,6 +92,8 @@ class TfrmSubDenpyo : public TTallyoSubForm {
   TFenkComboBox* SsiCombo() const { return lcSsi; }
   TDenGrid* Grid() const { return lcGrid; }
   QPushButton* CommitButton() const { return lcBtnAddUpd; }
+  QPushButton* AssistButton() const { return lcBtnAssist; }
+  QWidget* AssistPanel() const { return lcAssistPanel; }
   QLabel* TitleLabel() const { return lcTitle; }
   QLabel* AiteLabel() const { return lcAite; }
   // The spot a cell's balloon points at.
@@ -105,6 +113,8 @@ class TfrmSubDenpyo : public TTallyoSubForm {
  signals:
   // The voucher shown or its modified state changed.
   void StateChanged();
+  // The user changed an input-assist option (for the settings file).
+  void AssistChanged(const RDenAssist& assist);
 
  protected:
   bool SubFormKeyDown(QKeyEvent* event) override;
@@ -124,6 +134,9 @@ class TfrmSubDenpyo : public TTallyoSubForm {
   bool LineShortcut(QKeyEvent* event);
   void SetEditable(bool editable);
   void OnDateReturn();
+  void BuildAssistPanel();
+  void ShowAssist(bool show);
+  void FocusAfterCommit();
 
   TBook& lcBook;
   TDenpyoOps& lcOps;
@@ -154,4 +167,9 @@ class TfrmSubDenpyo : public TTallyoSubForm {
   QLabel* lcTotal = nullptr;
   QPushButton* lcBtnAddUpd = nullptr;
   QWidget* lcAnchor = nullptr;
+  QPushButton* lcBtnAssist = nullptr;
+  QWidget* lcAssistPanel = nullptr;
+  QHash<QCheckBox*, bool RDenAssist::*> lcAssistChecks;
+  QComboBox* lcAftFocus = nullptr;
+  TFenkEdit* lcDefYear = nullptr;
 };

@@ -89,6 +89,7 @@ bool TfrmSubDenpyo::Commit(bool unchecked) {
   const TDenID id = lcModel.CurrDenID();
   if (lcOps.IsKisyuDen(id)) ChkAndDspKisyuZanMsg(lcBook.Balances(), lcBook.Accounts(), lcPrompt, false);
   lcOps.EditDenpyo(id, true);
+  FocusAfterCommit();
   if (lcOuter) {
     lcOuter->RebuildList(true);
     lcOuter->RecalcBalanceList();

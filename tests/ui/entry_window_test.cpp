@@ -1,6 +1,7 @@
 // The voucher entry window typed from the keyboard, its checks at the
 // offending cell, and its drawing in every format.
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
@@ -68,7 +69,7 @@ class EntryWindowTest : public OpsFixture {
       Key(latin ? c.toUpper().unicode() : 0, QString(c));
     }
   }
-  static void Enter() { Key(Qt::Key_Return); }
+  static void PressEnter() { Key(Qt::Key_Return); }
 
   EntryView entryView_;
   std::unique_ptr<TfrmSubDenpyo> window_;
@@ -82,15 +83,15 @@ TEST_F(EntryWindowTest, PaymentTypedWithTheKeyboardAlone) {
   EXPECT_EQ(window_->NoEdit()->text(), "1");
   ASSERT_EQ(QApplication::focusWidget(), window_->DateEdit());
   Type("2025/3/19");
-  Enter();  // the date moves to the first cell
+  PressEnter();  // the date moves to the first cell
   Type(S(u"通信費"));
-  Enter();
+  PressEnter();
   Type(S(u"切手"));
-  Enter();
+  PressEnter();
   Type("=1980*2");
-  Enter();  // the last amount moves to the commit button
+  PressEnter();  // the last amount moves to the commit button
   ASSERT_EQ(QApplication::focusWidget(), window_->CommitButton());
-  Enter();
+  PressEnter();
 
   ASSERT_EQ(Count(), 2);
   const RDenpyo& v = At(0)->mrDp;
@@ -119,11 +120,11 @@ TEST_F(EntryWindowTest, AlternativeInputValueSelectsItsAccount) {
   window_->Grid()->setFocus();
   window_->Grid()->setCurrentCell(0, 0);
   Type("51");
-  Enter();
+  PressEnter();
   EXPECT_EQ(window_->Grid()->item(0, 0)->text(), S(u"消耗品費"));
   window_->Grid()->setCurrentCell(1, 0);
   Type("77");
-  Enter();
+  PressEnter();
   EXPECT_EQ(window_->Grid()->item(1, 0)->text(), "77");
   EXPECT_EQ(status_.texts.last(), S(u"指定科目名または代替入力値が候補に存在しません。「77」"));
 }
@@ -134,7 +135,7 @@ TEST_F(EntryWindowTest, InvalidVoucherShowsItsMessageAtTheCellAndEntersNothing) 
   window_->Grid()->setFocus();
   window_->Grid()->setCurrentCell(2, 2);
   Type("500");
-  Enter();
+  PressEnter();
   ASSERT_EQ(QApplication::focusWidget(), window_->CommitButton());
   QString shown;
   bool pointing = false;
@@ -147,7 +148,7 @@ TEST_F(EntryWindowTest, InvalidVoucherShowsItsMessageAtTheCellAndEntersNothing) 
     anchor = window_->BllonAnchor()->geometry();
     b->VisibleButtons().first()->click();
   });
-  Enter();
+  PressEnter();
   EXPECT_EQ(shown, S(u"科目欄が入力されていません。"));
   EXPECT_TRUE(pointing);
   const QModelIndex cell = window_->Grid()->model()->index(2, 0);  // the 科目 cell of that row
@@ -183,4 +184,69 @@ TEST_F(EntryWindowTest, StoredVoucherInEveryFormatIsDrawnWithoutClipping) {
     }
   }
   EXPECT_EQ(window_->TitleLabel()->text(), S(u"家計簿"));
+}
+
+TEST_F(EntryWindowTest, LineShortcutsFromTheKeyboard) {
+  window_->ChangeDenFmtFuri(false);
+  window_->DenpyoNewInp(true);
+  window_->Grid()->setFocus();
+  window_->Grid()->setCurrentCell(0, 0);
+  Type("300");
+  PressEnter();
+  Type(S(u"通信費"));
+  PressEnter();
+  Type(S(u"電話"));
+  PressEnter();
+  Type(S(u"現金"));
+  PressEnter();
+  Key(Qt::Key_R, {}, Qt::ControlModifier);  // the debit amount goes to the credit side
+  EXPECT_EQ(window_->Grid()->item(0, 4)->text(), "300");
+  Key(Qt::Key_D, {}, Qt::ControlModifier);  // cut the row
+  EXPECT_EQ(window_->Grid()->item(0, 1)->text(), "");
+  window_->Grid()->setCurrentCell(2, 0);
+  Key(Qt::Key_Y, {}, Qt::ControlModifier);  // paste it two rows down
+  EXPECT_EQ(window_->Grid()->item(2, 1)->text(), S(u"通信費"));
+  EXPECT_EQ(window_->Grid()->item(2, 3)->text(), S(u"現金"));
+  Key(Qt::Key_U, {}, Qt::ControlModifier | Qt::ShiftModifier);  // reverse the voucher
+  EXPECT_EQ(window_->Grid()->item(2, 1)->text(), S(u"現金"));
+  EXPECT_TRUE(window_->IsModified());
+  // Shown in the receipt format, the row keeps its credit account and amount.
+  window_->ChangeDenFmtNyu();
+  EXPECT_EQ(window_->Grid()->item(0, 0)->text(), S(u"通信費"));
+  EXPECT_EQ(window_->Grid()->item(0, 2)->text(), "300");
+}
+
+TEST_F(EntryWindowTest, FixedVoucherOffersOnlyItsJournalView) {
+  PIDDenpyo e = Enter(Voucher(eds入金, 3, "1", S(u"現金"), S(u"売上"), 1000));
+  window_->DenpyoEdit(e->miDenID, DenpyoToText(e->mrDp), false, false);
+  EXPECT_TRUE(window_->FormatEnabled(eds入金));
+  EXPECT_TRUE(window_->FormatEnabled(eds振替));
+  EXPECT_FALSE(window_->FormatEnabled(eds出金));
+  EXPECT_FALSE(window_->CommitButton()->isEnabled());
+  PIDDenpyo period = Enter(Voucher(eds振期末, 31, "2", S(u"棚卸資産"), S(u"仕入"), 10));
+  window_->DenpyoEdit(period->miDenID, DenpyoToText(period->mrDp), false, false);
+  EXPECT_TRUE(window_->FormatEnabled(eds振期末));
+  EXPECT_FALSE(window_->FormatEnabled(eds振替));
+}
+
+TEST_F(EntryWindowTest, AssistPanelOpensAndChangesTheOptions) {
+  RDenAssist seen;
+  QObject::connect(window_.get(), &TfrmSubDenpyo::AssistChanged, [&](const RDenAssist& a) { seen = a; });
+  window_->AssistButton()->click();
+  EXPECT_TRUE(window_->AssistPanel()->isVisible());
+  EXPECT_EQ(window_->AssistButton()->text(), S(u"入力補助を隠す(&A)"));
+  for (QCheckBox* box : window_->AssistPanel()->findChildren<QCheckBox*>()) {
+    if (box->text() == S(u"・No.へ自動採番しない")) box->click();
+  }
+  EXPECT_TRUE(seen.mbDisableDenNoInc);
+  window_->DenpyoNewInp(true);
+  EXPECT_EQ(window_->NoEdit()->text(), "");
+  window_->resize(538, 520);
+  QApplication::processEvents();
+  window_->grab().save(QDir::temp().filePath(QStringLiteral("tallyo-entry-assist.png")));
+  for (QCheckBox* box : window_->AssistPanel()->findChildren<QCheckBox*>()) {
+    EXPECT_GE(box->width(), box->sizeHint().width()) << box->text().toStdString();
+  }
+  window_->AssistButton()->click();
+  EXPECT_FALSE(window_->AssistPanel()->isVisible());
 }
