@@ -1,6 +1,7 @@
 #include "vouchers/list_sort.h"
 
 #include <algorithm>
+#include <array>
 
 #include "vouchers/list_columns.h"
 
@@ -24,13 +25,15 @@ int Cmp(const T& a, const T& b) {
   return a < b ? -1 : (b < a ? 1 : 0);
 }
 
-// One row of the sort: the entry and its voucher-number key, computed once.
+// One row of the sort with the keys that cost something to compute, each
+// computed once and only when a key asks for it.
 struct RSortItem {
   PIDDenpyo p;
   double noKey;
+  std::array<QString, 2> names;  // debit and credit display names
 };
 
-int CompareBy(int code, const RSortItem& a, const RSortItem& b, int dupMode) {
+int CompareBy(int code, const RSortItem& a, const RSortItem& b) {
   const RIDDenpyo& x = *a.p;
   const RIDDenpyo& y = *b.p;
   switch (code) {
@@ -53,7 +56,7 @@ int CompareBy(int code, const RSortItem& a, const RSortItem& b, int dupMode) {
     case edlcDebit:
     case edlcCredit: {
       const int side = code == edlcDebit ? 0 : 1;
-      return KamokuDispName(x.msLI_SKamokuLst[side], dupMode).compare(KamokuDispName(y.msLI_SKamokuLst[side], dupMode));
+      return a.names[side].compare(b.names[side]);
     }
     default:
       return 0;
@@ -63,16 +66,26 @@ int CompareBy(int code, const RSortItem& a, const RSortItem& b, int dupMode) {
 
 void SortDenView(std::vector<PIDDenpyo>& view, const TSortKeys& keys, int dupMode, const QString& redPrefix) {
   if (view.size() < 2) return;
-  const bool byNumber = std::any_of(keys.begin(), keys.end(), [](const RIniSortInf& k) { return k.miCLC == edlcNo; });
+  auto uses = [&keys](int code) {
+    return std::any_of(keys.begin(), keys.end(), [code](const RIniSortInf& k) { return k.miCLC == code; });
+  };
+  const bool byNumber = uses(edlcNo);
+  const std::array<bool, 2> byName{uses(edlcDebit), uses(edlcCredit)};
   std::vector<RSortItem> items;
   items.reserve(view.size());
-  for (PIDDenpyo p : view) items.push_back({p, byNumber ? DenNoSortKey(p->msLI_DenNo, redPrefix) : 0.0});
+  for (PIDDenpyo p : view) {
+    RSortItem item{p, byNumber ? DenNoSortKey(p->msLI_DenNo, redPrefix) : 0.0, {}};
+    for (int side = 0; side < 2; ++side) {
+      if (byName[side]) item.names[side] = KamokuDispName(p->msLI_SKamokuLst[side], dupMode);
+    }
+    items.push_back(std::move(item));
+  }
   std::sort(items.begin(), items.end(), [&](const RSortItem& a, const RSortItem& b) {
     const bool aNew = a.p->msDLStat.has(sds新入力行);
     const bool bNew = b.p->msDLStat.has(sds新入力行);
     if (aNew != bNew) return bNew;
     for (const RIniSortInf& k : keys) {
-      const int c = CompareBy(k.miCLC, a, b, dupMode);
+      const int c = CompareBy(k.miCLC, a, b);
       if (c != 0) return k.meOrdr == esoDesc ? c > 0 : c < 0;
     }
     return a.p->miDenID < b.p->miDenID;
