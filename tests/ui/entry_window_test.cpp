@@ -250,3 +250,46 @@ TEST_F(EntryWindowTest, AssistPanelOpensAndChangesTheOptions) {
   window_->AssistButton()->click();
   EXPECT_FALSE(window_->AssistPanel()->isVisible());
 }
+
+TEST_F(EntryWindowTest, NumberFieldRefusesFileNameCharacters) {
+  window_->ChangeDenFmtSyu();
+  window_->DenpyoNewInp(true);
+  window_->NoEdit()->setFocus();
+  window_->NoEdit()->selectAll();
+  Type("1/2 3*4|5");
+  EXPECT_EQ(window_->NoEdit()->text(), "12345");
+}
+
+TEST_F(EntryWindowTest, LeavingAnEditedVoucherAsksFirst) {
+  window_->ChangeDenFmtSyu();
+  window_->DenpyoNewInp(true);
+  EXPECT_EQ(window_->SaveCurDenpyoRec(false), idOK);  // nothing changed
+  window_->Grid()->setFocus();
+  window_->Grid()->setCurrentCell(0, 2);
+  Type("10");
+  PressEnter();
+  ASSERT_TRUE(window_->IsModified());
+  // No to committing, then yes to discarding.
+  QStringList asked;
+  const QStringList answers{S(u"いいえ(&N)"), S(u"はい(&Y)")};
+  std::function<void()> answerNext = [&] {
+    QTimer::singleShot(0, [&] {
+      TfrmBllonMsg* b = ShowingModalBllon();
+      if (!b || asked.size() >= answers.size()) return;
+      const QString choice = answers[asked.size()];
+      asked << b->Text();
+      if (asked.size() < answers.size()) answerNext();
+      for (QPushButton* button : b->VisibleButtons()) {
+        if (button->text() == choice) {
+          button->click();
+          break;
+        }
+      }
+    });
+  };
+  answerNext();
+  EXPECT_EQ(window_->SaveCurDenpyoRec(false), idNo);
+  EXPECT_EQ(asked, (QStringList{S(u"入力伝票を追加変更しますか?"), S(u"入力伝票を破棄しますか?")}));
+  EXPECT_FALSE(window_->IsModified());
+  EXPECT_EQ(Count(), 1);
+}

@@ -1,4 +1,5 @@
 #include "vouchers/entry_model.h"
+#include "accounts/kamoku_load.h"
 #include "vouchers/kisyu_zan.h"
 
 #include "ops_fixture.h"
@@ -349,4 +350,17 @@ TEST_F(EntryModelTest, MessageKindsOfTheChecks) {
   EXPECT_TRUE(c.mbDone);
   EXPECT_EQ(c.mrCheck.meKind, edmTip);
   EXPECT_TRUE(c.msStatus.startsWith(S(u"…明細「摘要」に「{製品名}」")));
+}
+
+TEST(EntryChoices, PayerNameOfTheRows) {
+  TKamokuLst accounts;
+  accounts.InitLst(ekk一般用);
+  QHash<QString, QString> aite{{KamokuAiteKey(eds入金, S(u"売上")), S(u"得意先")},
+                               {KamokuAiteKey(eds入金, S(u"雑収入")), S(u"市役所")}};
+  RDenForm f = Form(eds入金, {Row("", "", "", S(u"売上"), "1"), Row("", "", "", S(u"普通預金"), "1")});
+  EXPECT_EQ(DenAiteName(f, accounts, aite), S(u"得意先"));
+  f.rows[1].msKamoku[1] = S(u"雑収入");
+  EXPECT_EQ(DenAiteName(f, accounts, aite), S(u"(諸 口)"));
+  f.rows.clear();
+  EXPECT_EQ(DenAiteName(f, accounts, aite), QString());
 }
