@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -416,6 +417,15 @@ void TfrmSubDenList::ClickRow(int row, int col, Qt::KeyboardModifiers modifiers)
   }
   OpenRow(row);
   DenListRepaint();
+}
+
+bool TfrmSubDenList::SubFormKeyDown(QKeyEvent* event) {
+  if (QApplication::focusWidget() != dgDenList) return false;
+  if (event->key() != Qt::Key_Space && event->text() != QStringLiteral("@")) return false;
+  const QModelIndex at = dgDenList->currentIndex();
+  if (!at.isValid()) return false;
+  ClickRow(at.row(), at.column(), event->modifiers());
+  return true;
 }
 
 void TfrmSubDenList::OpenRow(int row) {

@@ -90,8 +90,8 @@ class TfrmSubDenList : public TTallyoSubForm, public IDenpyoView {
 
   // --- IDenpyoView, the list's side --------------------------------------------
   void CancelListSort() override { CancelSortDenList(true); }
-  void SetListCursor(const RIDDenpyo& entry) override { DenListSetColRowByDenID(entry.miDenID); }
-  void SetListCursorLast() override { DenListSetColRowMoveLast(); }
+  void SetListCursor(const RIDDenpyo& entry) override;
+  void SetListCursorLast() override;
   void RebuildList(bool keepCursor) override;
   PIDDenpyo NextInListOrder(const RIDDenpyo& entry) override { return ScanNextDenList(entry.miDenID); }
 
@@ -113,6 +113,8 @@ class TfrmSubDenList : public TTallyoSubForm, public IDenpyoView {
   void f選択行の合計表示();
   // A click on a data row with modifiers, as the mouse gives it.
   void ClickRow(int row, int col, Qt::KeyboardModifiers modifiers);
+  // Space or "@" on the grid: a press on the cursor cell.
+  bool SubFormKeyDown(QKeyEvent* event) override;
 
  public slots:
   // Selection commands (the main window's actions call these).
@@ -177,6 +179,9 @@ class TfrmSubDenList : public TTallyoSubForm, public IDenpyoView {
   QList<PIDDenpyo> ViewList() const;
   bool ShowOnlyOneRow(int row);
   void OpenRow(int row);
+  // A committed voucher keeps its row; the fresh new-input row is appended
+  // without filtering until the next rebuild.
+  void FollowNewInputRow();
 
   TBook& lcBook;
   TDenpyoOps& lcOps;

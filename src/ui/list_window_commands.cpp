@@ -48,6 +48,25 @@ void TfrmSubDenList::DenListIDDenpyoAdd(PIDDenpyo pIDP) {
   lcTable->AppendRow([&] { model_->DenListIDDenpyoAdd(pIDP); });
 }
 
+void TfrmSubDenList::FollowNewInputRow() {
+  auto& list = lcBook.Vouchers();
+  if (list.empty() || !list.back()->msDLStat.has(sds新入力行)) return;
+  const PIDDenpyo fresh = list.back().get();
+  if (model_->RowCount() > 0 && model_->At(model_->RowCount() - 1) == fresh) return;
+  DenListIDDenpyoAdd(fresh);
+}
+
+void TfrmSubDenList::SetListCursor(const RIDDenpyo& entry) {
+  FollowNewInputRow();
+  DenListSetColRowByDenID(entry.miDenID);
+}
+
+void TfrmSubDenList::SetListCursorLast() {
+  FollowNewInputRow();
+  DenListSetColRowMoveLast();
+  DenListRepaint();
+}
+
 int TfrmSubDenList::CurrentRow() const {
   const QModelIndex at = dgDenList->currentIndex();
   return at.isValid() ? at.row() : -1;

@@ -113,6 +113,20 @@ TEST_F(ListWindowTest, MovingAndFlagSteps) {
   EXPECT_TRUE(w.Model().At(0)->msDLStat.has(sds編集中));
 }
 
+TEST_F(ListWindowTest, CommittedVoucherStaysVisibleUntilTheNextRebuild) {
+  Open();
+  EnterThree();
+  TfrmSubDenList& w = Window();
+  w.FilterDLFlagB(true);
+  ASSERT_EQ(w.Grid()->model()->rowCount(), 1);
+  Enter(Voucher(eds入金, 10, "4", S(u"現金"), S(u"売上"), 50, S(u"納品")));
+  ASSERT_EQ(w.Grid()->model()->rowCount(), 2);
+  EXPECT_EQ(Cell(0, edlcNo), "4");
+  EXPECT_TRUE(w.Model().At(1)->msDLStat.has(sds新入力行));
+  w.SetVwDenList(true);
+  EXPECT_EQ(w.Grid()->model()->rowCount(), 1);
+}
+
 // Draws the list for a look by eye (PNG in the temporary folder) and checks
 // what a look would find: every caption and every amount fits its column.
 TEST_F(ListWindowTest, Drawn) {
