@@ -29,6 +29,10 @@ QWidget* TDenCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
     // pop-up in between.
     combo->completer()->setCompletionMode(QCompleter::InlineCompletion);
     combo->SetBorderStyle(TFenkComboBox::bsNone);
+    TfrmSubDenpyo* form = lcForm;
+    combo->OnQueryDropDown = [form, combo, field](QObject*, bool& cancel) {
+      cancel = form->PickAccountInstead(combo, field);
+    };
     editor = combo;
   } else {
     auto* edit = new TFenkEdit(parent);

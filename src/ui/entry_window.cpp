@@ -22,6 +22,7 @@
 #include "ui/fenk_combo.h"
 #include "ui/fenk_date_edit.h"
 #include "ui/fenk_edit.h"
+#include "ui/kamoku_picker.h"
 
 void TDenGrid::FinishEdit(QWidget* editor) {
   if (!editor) return;
@@ -192,6 +193,9 @@ void TfrmSubDenpyo::BuildUi() {
   setTabOrder(lcSsi, lcGrid);
   setTabOrder(lcGrid, lcBtnAddUpd);
 
+  lfrmMCDenKam = new TfrmMCKamoku(lcBook.Accounts(), false, this);
+  lfrmMCKeiKam = new TfrmMCKamoku(lcBook.Accounts(), true, this);
+  lcSsi->OnQueryDropDown = [this](QObject*, bool& cancel) { cancel = PickAccountInstead(lcSsi, edf収支対象); };
   connect(lcBtnAddUpd, &QPushButton::clicked, this, [this] { FlushEditDenpyo(); });
   connect(lcNo, &QLineEdit::textEdited, this, [this] { CellEdited(); });
   connect(lcUser, &QLineEdit::textEdited, this, [this] { CellEdited(); });
@@ -229,6 +233,31 @@ bool TfrmSubDenpyo::EvalAmount(const QString& cellText, const QString& edited, Q
   if (EvalAmountCell(*lcParser, expression, money, result, error)) return true;
   lcStatus.ShowStatus(error, EStatusStyle::Error);
   return false;
+}
+
+bool TfrmSubDenpyo::PickAccountInstead(TFenkComboBox* combo, EDenField field) {
+  const bool ctrl = QApplication::keyboardModifiers() & Qt::ControlModifier;
+  if (!lrAssist.mbDefKamokuDlg && !ctrl) return false;
+  TfrmMCKamoku* picker = Picker(lcModel.Format() == eds家計);
+  const int row = lcGrid->currentRow();
+  const int col = lcGrid->currentColumn();
+  const QString chosen = picker->Pick(Choices(field), ctrl);
+  if (field == edf収支対象) {
+    combo->setFocus();
+    if (!chosen.isEmpty()) combo->setEditText(chosen);
+    return true;
+  }
+  // The in-cell editor may have been closed while the picker had the focus.
+  if (QWidget* ed = lcDelegate->Editor()) lcGrid->FinishEdit(ed);
+  lcGrid->setFocus();
+  if (!chosen.isEmpty() && row >= 0 && col >= 0) {
+    // A chosen account fills the cell and moves on.
+    SetRaw(row, col, chosen);
+    CellEdited();
+    lcGrid->setCurrentCell(row, col);
+    MoveNextCell();
+  }
+  return true;
 }
 
 void TfrmSubDenpyo::CellEdited() {

@@ -21,6 +21,7 @@ class TDenCellDelegate;
 class TFenkComboBox;
 class TFenkDateTimeEdit;
 class TFenkEdit;
+class TfrmMCKamoku;
 class ClsParser;
 
 // The input-assist options of the window (settings file keys in comments).
@@ -109,6 +110,11 @@ class TfrmSubDenpyo : public TTallyoSubForm {
   // Evaluates an amount as edited; false with the message shown.
   bool EvalAmount(const QString& cellText, const QString& edited, QString& result);
   void CellEdited();
+  // Asked when an account drop-down is about to open: shows the account
+  // picker instead ("ASS_DEF_KAMOKUDLG", or Ctrl held while it is off) and
+  // answers true when it did.
+  bool PickAccountInstead(TFenkComboBox* combo, EDenField field);
+  TfrmMCKamoku* Picker(bool household) const { return household ? lfrmMCKeiKam : lfrmMCDenKam; }
 
  signals:
   // The voucher shown or its modified state changed.
@@ -167,6 +173,8 @@ class TfrmSubDenpyo : public TTallyoSubForm {
   QLabel* lcTotal = nullptr;
   QPushButton* lcBtnAddUpd = nullptr;
   QWidget* lcAnchor = nullptr;
+  TfrmMCKamoku* lfrmMCDenKam = nullptr;
+  TfrmMCKamoku* lfrmMCKeiKam = nullptr;
   QPushButton* lcBtnAssist = nullptr;
   QWidget* lcAssistPanel = nullptr;
   QHash<QCheckBox*, bool RDenAssist::*> lcAssistChecks;

@@ -11,6 +11,7 @@
 #include "ui/fenk_combo.h"
 #include "ui/fenk_date_edit.h"
 #include "ui/fenk_edit.h"
+#include "ui/kamoku_picker.h"
 
 void TfrmSubDenpyo::DenpyoNewInp(bool bEdit) {
   if (QWidget* ed = lcDelegate->Editor()) lcGrid->FinishEdit(ed);
@@ -120,6 +121,8 @@ int TfrmSubDenpyo::SaveCurDenpyoRec(bool bForce) {
 
 void TfrmSubDenpyo::ResetInpCtl() {
   if (QWidget* ed = lcDelegate->Editor()) lcGrid->FinishEdit(ed);
+  lfrmMCDenKam->Rebuild();
+  lfrmMCKeiKam->Rebuild();
   ReadForm();
   ApplyFormat();
   WriteForm();

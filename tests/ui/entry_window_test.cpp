@@ -2,6 +2,8 @@
 // offending cell, and its drawing in every format.
 #include <QApplication>
 #include <QCheckBox>
+#include <QGridLayout>
+#include <QToolButton>
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
@@ -12,7 +14,9 @@
 #include "ui/bllon_msg.h"
 #include "ui/entry_window.h"
 #include "ui/fenk_date_edit.h"
+#include "ui/fenk_combo.h"
 #include "ui/fenk_edit.h"
+#include "ui/kamoku_picker.h"
 #include "ui_test_app.h"
 #include "vouchers/ops_fixture.h"
 
@@ -292,4 +296,40 @@ TEST_F(EntryWindowTest, LeavingAnEditedVoucherAsksFirst) {
   EXPECT_EQ(asked, (QStringList{S(u"入力伝票を追加変更しますか?"), S(u"入力伝票を破棄しますか?")}));
   EXPECT_FALSE(window_->IsModified());
   EXPECT_EQ(Count(), 1);
+}
+
+TEST_F(EntryWindowTest, AccountPickerOffersTheDropDownsAccounts) {
+  RDenAssist assist = window_->Assist();
+  assist.mbDefKamokuDlg = true;
+  window_->SetAssist(assist);
+  window_->ChangeDenFmtSyu();
+  window_->DenpyoNewInp(true);
+  TfrmMCKamoku* picker = window_->Picker(false);
+  const QList<QToolButton*>& buttons = picker->Buttons();
+  ASSERT_GT(buttons.size(), 10);
+  auto* grid = static_cast<QGridLayout*>(picker->layout());
+  int row = -1, col = -1, span1 = 0, span2 = 0;
+  grid->getItemPosition(grid->indexOf(buttons[12]), &row, &col, &span1, &span2);
+  EXPECT_EQ(row, 2);
+  EXPECT_EQ(col, 1);
+
+  window_->Grid()->setFocus();
+  window_->Grid()->setCurrentCell(0, 0);
+  window_->Grid()->edit(window_->Grid()->model()->index(0, 0));
+  auto* combo = window_->Grid()->viewport()->findChild<TFenkComboBox*>();
+  ASSERT_NE(combo, nullptr);
+  bool salesEnabled = true;
+  QTimer::singleShot(0, [&] {
+    picker->grab().save(QDir::temp().filePath(QStringLiteral("tallyo-entry-picker.png")));
+    for (QToolButton* b : picker->Buttons()) {
+      if (b->text() == S(u"売上")) salesEnabled = b->isEnabled();
+    }
+    for (QToolButton* b : picker->Buttons()) {
+      if (b->text() == S(u"通信費")) b->click();
+    }
+  });
+  EXPECT_TRUE(window_->PickAccountInstead(combo, edf借方科目));
+  EXPECT_FALSE(salesEnabled);
+  EXPECT_EQ(window_->Grid()->item(0, 0)->text(), S(u"通信費"));
+  EXPECT_EQ(window_->Grid()->currentColumn(), 1);
 }
