@@ -4,13 +4,17 @@
 #include <functional>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QDrag>
 #include <QHeaderView>
+#include <QMimeData>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QAbstractItemView>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolBar>
@@ -22,6 +26,7 @@
 #include "storage/app_settings.h"
 #include "storage/book/book.h"
 #include "vouchers/denpyo_ops.h"
+#include "vouchers/list_html.h"
 #include "vouchers/list_settings.h"
 
 QStyledItemDelegate* NewDenListMarkDelegate(QObject* parent);
@@ -324,6 +329,11 @@ void TfrmSubDenList::ResetInpCtl(bool bSetItemIndex) {
   cmbFilterDLSKamoku->clear();
   cmbFilterDLSKamoku->addItems(items);
   lbUpdatingControls = false;
+  // The drop-down is as wide as its widest item (and the scroll bar).
+  int widest = 0;
+  for (const QString& item : items) widest = qMax(widest, cmbFilterDLSKamoku->fontMetrics().horizontalAdvance(item));
+  const bool scrolls = items.size() > cmbFilterDLSKamoku->maxVisibleItems();
+  cmbFilterDLSKamoku->view()->setMinimumWidth(widest + 6 + (scrolls ? style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 0));
   if (!bSetItemIndex) return;
   const int index = cmbFilterDLSKamoku->findText(previous);
   cmbFilterDLSKamoku->setCurrentIndex(index);
@@ -372,6 +382,8 @@ bool TfrmSubDenList::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonPress: {
       const QModelIndex at = dgDenList->indexAt(mouse->position().toPoint());
       if (!at.isValid()) return true;
+      lbValidDLDrag = mouse->button() == Qt::LeftButton && model_->CodeAt(at.column()) == edlcFixed;
+      if (lbValidDLDrag) return true;  // the fixed column drags; it does not select
       dgDenList->setCurrentIndex(at);
       if (mouse->button() == Qt::LeftButton) {
         liDragAnchorRow = at.row();
@@ -383,6 +395,18 @@ bool TfrmSubDenList::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
     case QEvent::MouseMove: {
+      if (lbValidDLDrag && (mouse->buttons() & Qt::LeftButton)) {
+        const QModelIndex at = dgDenList->indexAt(mouse->position().toPoint());
+        if (at.isValid() && model_->CodeAt(at.column()) == edlcFixed && model_->SelectedCount() > 0) {
+          lbValidDLDrag = false;
+          auto* drag = new QDrag(dgDenList);
+          auto* data = new QMimeData;
+          data->setHtml(DragHtml());
+          drag->setMimeData(data);
+          drag->exec(Qt::CopyAction);
+        }
+        return true;
+      }
       if (!(mouse->buttons() & Qt::LeftButton) || liDragAnchorRow < 0 || (mouse->modifiers() & Qt::ControlModifier)) {
         return false;
       }
@@ -395,6 +419,7 @@ bool TfrmSubDenList::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::MouseButtonRelease:
       liDragAnchorRow = -1;
+      lbValidDLDrag = false;
       return false;
     case QEvent::MouseButtonDblClick:
       return true;  // a double click has no effect of its own
@@ -417,6 +442,13 @@ void TfrmSubDenList::ClickRow(int row, int col, Qt::KeyboardModifiers modifiers)
   }
   OpenRow(row);
   DenListRepaint();
+}
+
+QString TfrmSubDenList::DragHtml() const {
+  const QColor fixed = QApplication::palette().color(QPalette::Button);
+  return QStringLiteral("<table border=\"1\">") +
+         DenListHtmlRows(*model_, QStringLiteral("%1").arg(fixed.rgb() & 0xFFFFFF, 6, 16, QLatin1Char('0'))) +
+         QStringLiteral("</table>");
 }
 
 bool TfrmSubDenList::SubFormKeyDown(QKeyEvent* event) {

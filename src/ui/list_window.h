@@ -113,6 +113,8 @@ class TfrmSubDenList : public TTallyoSubForm, public IDenpyoView {
   void f選択行の合計表示();
   // A click on a data row with modifiers, as the mouse gives it.
   void ClickRow(int row, int col, Qt::KeyboardModifiers modifiers);
+  // The selected rows as the HTML table a drag carries.
+  QString DragHtml() const;
   // Space or "@" on the grid: a press on the cursor cell.
   bool SubFormKeyDown(QKeyEvent* event) override;
 
@@ -214,4 +216,5 @@ class TfrmSubDenList : public TTallyoSubForm, public IDenpyoView {
   bool lbSumNouSu = false;
   bool lbUpdatingControls = false;
   int liDragAnchorRow = -1;
+  bool lbValidDLDrag = false;  // a press on the fixed column armed a drag
 };

@@ -64,6 +64,7 @@ TEST_F(ListWindowTest, DeletesTwoSortedRowsAndTheBookKeepsTheThird) {
   w.ClickRow(0, edlcDate, Qt::NoModifier);
   w.ClickRow(1, edlcDate, Qt::ControlModifier);
   EXPECT_EQ(status_.texts.last(), S(u"2件選択"));
+  EXPECT_EQ(w.DragHtml().count(S(u"<tr>")), 3);
   EXPECT_TRUE(w.StatusMemo().startsWith(S(u"選択行の合計  合計:300  費用:300")));
   EXPECT_EQ(w.DenpyoDelExecute(), 2);
   EXPECT_EQ(w.Grid()->model()->rowCount(), 2);

@@ -101,6 +101,21 @@ TEST_F(KariJimeTest, MarkCommandsMoveOnlyTheProvisionalBalances) {
   ExpectInStep();
 }
 
+TEST_F(KariJimeTest, KeptProvisionalBalancesEqualARecalculation) {
+  OpenTwoYears();
+  Enter(2024);
+  new_->mbSelItem = true;
+  CheckKJDen(*ops_, View(), false);
+  old_->mbSelItem = true;
+  new_->mbSelItem = false;
+  UncheckKJDen(*ops_, View(), false);
+  QVector<RZandaka> kept;
+  for (const RZandakaAl& row : book_->Balances().List(0)) kept.push_back(row.mrKariZ);
+  ASSERT_TRUE(book_->RecalcGenZanExecute());
+  for (int r = 0; r < kept.size(); ++r) EXPECT_EQ(book_->Balances().List(0)[r].mrKariZ, kept[r]) << r;
+  EXPECT_EQ(Kari(u"現金"), -40);
+}
+
 TEST_F(KariJimeTest, ProvisionalSaveWritesOnlyMarkedVouchers) {
   OpenTwoYears();
   Enter(2024);
