@@ -3,6 +3,7 @@
 #include "vouchers/list_model.h"
 
 #include "ops_fixture.h"
+#include "storage/app_settings.h"
 #include "vouchers/list_html.h"
 #include "vouchers/list_settings.h"
 
@@ -395,6 +396,47 @@ TEST_F(ListHtmlTest, CellsOfTheDragTable) {
   const QString rows = DenListHtmlRows(m, "d4d0c8");
   EXPECT_TRUE(rows.startsWith(S(u"<tr><th width=\"23\" bgcolor=\"#D4D0C8\"></th><th width=\"43\" bgcolor=\"#D4D0C8\">状態</th>")));
   EXPECT_EQ(rows.count(S(u"<tr>")), 2);
+}
+
+}  // namespace
+
+namespace {
+
+class ListSettingsTest : public OpsFixture {};
+
+TEST_F(ListSettingsTest, StoredAndReadBack) {
+  Open();
+  const QString folder = tmp_.filePath("ini");
+  QDir().mkpath(folder);
+  {
+    TAppSettings s(folder, "tallyo.INI", S(u"山田"), "PC1");
+    s.Load();
+    TDenListModel m(*book_);
+    m.Filter().miDate = 4;
+    m.Filter().mbUser = true;
+    m.Filter().msKamoku = S(u"普通預金");
+    m.SetSortKeys({{edlcDate, esoDesc}, {edlcNo, esoAsc}});
+    m.SetUndoSortKeys({{edlcTotal, esoAsc}});
+    m.MoveColumn(10, 1);
+    m.SetWidthOf(edlcSeiTeki, 200);
+    SaveDenListSettings(s, m);
+    SaveDenListWidths(s, m);
+    s.SetBool("FILT_DLFLAGB", true);
+    s.SetBool("FILT_DLOTHER", true);
+  }
+  TAppSettings s(folder, "tallyo.INI", S(u"山田"), "PC1");
+  s.Load();
+  TDenListModel m(*book_);
+  LoadDenListSettings(s, m);
+  EXPECT_EQ(m.Filter().miDate, 4);
+  EXPECT_TRUE(m.Filter().mbUser);
+  EXPECT_EQ(m.Filter().msKamoku, S(u"普通預金"));
+  // Both flag filters found on at load are both switched off.
+  EXPECT_FALSE(m.Filter().mbFlagB || m.Filter().mbOther);
+  EXPECT_EQ(SortKeysText(m.SortKeys()), "4,1,5,0");
+  EXPECT_EQ(SortKeysText(m.UndoSortKeys()), "7,0");
+  EXPECT_EQ(m.CodeAt(1), edlcCredit);
+  EXPECT_EQ(m.WidthOf(edlcSeiTeki), 200);
 }
 
 }  // namespace
