@@ -78,6 +78,8 @@ class TfrmSubDenpyo : public TTallyoSubForm {
   void ResetInpCtl();
   void InitRelCtl();
   void EditDenpyoCurrDen();
+  // Copies the focused cell or field (also in reference mode).
+  void CopyDenRMCell();
   bool ShowsNewInput() const { return lcModel.NewInpStat(); }
   bool IsModified() const { return lcModel.Modified(); }
   // Which format commands may be used for the voucher shown.

@@ -1,5 +1,8 @@
 // The voucher entry window: new input, showing, committing and the keys.
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLineEdit>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -136,6 +139,18 @@ void TfrmSubDenpyo::InitRelCtl() {
 void TfrmSubDenpyo::EditDenpyoCurrDen() {
   if (lcModel.CurrDenID() != -1) lcOps.EditDenpyo(lcModel.CurrDenID(), false);
   else DenpyoNewInp(!lcBook.RefMode());
+}
+
+void TfrmSubDenpyo::CopyDenRMCell() {
+  QWidget* fw = QApplication::focusWidget();
+  QString text;
+  if (auto* edit = qobject_cast<QLineEdit*>(fw)) {
+    text = edit->text();
+  } else if (lcGrid->currentRow() >= 0 && lcGrid->currentColumn() >= 0) {
+    const QTableWidgetItem* item = lcGrid->item(lcGrid->currentRow(), lcGrid->currentColumn());
+    text = item ? item->text() : QString();
+  }
+  QGuiApplication::clipboard()->setText(text);
 }
 
 void TfrmSubDenpyo::MoveNextCell() {

@@ -333,3 +333,21 @@ TEST_F(EntryWindowTest, AccountPickerOffersTheDropDownsAccounts) {
   EXPECT_EQ(window_->Grid()->item(0, 0)->text(), S(u"通信費"));
   EXPECT_EQ(window_->Grid()->currentColumn(), 1);
 }
+
+TEST_F(EntryWindowTest, CheckOnlyShowsTheVoucherAndItsFirstFailure) {
+  RDenpyo v = Voucher(eds振替, 3, "8", S(u"通信費"), S(u"売上"), 500);
+  PIDDenpyo e = Enter(v);
+  QString shown;
+  QTimer::singleShot(0, [&] {
+    if (TfrmBllonMsg* b = ShowingModalBllon()) {
+      shown = b->Text();
+      b->VisibleButtons().first()->click();
+    }
+  });
+  EXPECT_FALSE(window_->DenpyoCheck(e->miDenID, DenpyoToText(e->mrDp), true, false));
+  EXPECT_EQ(shown, S(u"借方、貸方の両方に費用、収益科目が設定されています。\r\n一旦、現金等に割り振って、伝票を分割する必要があります。"));
+  EXPECT_EQ(window_->GetDenFmtDenSyu(), eds振替);
+  EXPECT_EQ(Count(), 2);
+  PIDDenpyo good = Enter(Voucher(eds振替, 3, "9", S(u"通信費"), S(u"現金"), 500));
+  EXPECT_TRUE(window_->DenpyoCheck(good->miDenID, DenpyoToText(good->mrDp), true, false));
+}

@@ -1,6 +1,7 @@
 // The opening-balance window: first setting, display, drop and drawing.
 #include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
@@ -129,4 +130,28 @@ TEST_F(OpeningWindowTest, DrawnInEachMode) {
     }
     window_->hide();
   }
+}
+
+TEST_F(OpeningWindowTest, AmountTypedWithTheKeyboardMovesDown) {
+  window_->SetMode(kzmInit);
+  window_->ClearLst();
+  const QStringList lines = KisyuZanBalanceLines(*book_);
+  for (int i = 0; i < lines.size(); ++i) window_->SetLst(i, lines[i]);
+  window_->show();
+  window_->activateWindow();
+  for (int i = 0; i < 20 && !window_->isActiveWindow(); ++i) QApplication::processEvents();
+  const int cash = RowOf(S(u"現金"));
+  window_->Grid()->setFocus();
+  window_->Grid()->setCurrentCell(cash, 1);
+  for (QChar c : QStringLiteral("=1200*3")) {
+    QWidget* w = QApplication::focusWidget();
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(w, &press);
+  }
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(QApplication::focusWidget(), &enter);
+  EXPECT_EQ(Shown(cash), "3,600");
+  EXPECT_TRUE(window_->TableText().contains(S(u"現金\t3600==1200*3")));
+  EXPECT_EQ(window_->Grid()->currentRow(), cash + 1);
+  EXPECT_EQ(window_->Grid()->currentColumn(), 1);
 }
