@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QTableView>
 #include <QToolButton>
 
@@ -128,6 +129,38 @@ TEST_F(ListWindowTest, CommittedVoucherStaysVisibleUntilTheNextRebuild) {
   EXPECT_EQ(w.Grid()->model()->rowCount(), 1);
 }
 
+TEST_F(ListWindowTest, MousePressesSelectAndTheFixedColumnDoesNot) {
+  Open();
+  EnterThree();
+  TfrmSubDenList& w = Window();
+  w.show();
+  QApplication::processEvents();
+  QTableView* grid = w.Grid();
+  auto press = [&](int row, int col, Qt::KeyboardModifiers keys, Qt::MouseButton button = Qt::LeftButton) {
+    const QPoint at = grid->visualRect(grid->model()->index(row, col)).center();
+    QMouseEvent down(QEvent::MouseButtonPress, at, grid->viewport()->mapToGlobal(at), button, button, keys);
+    QApplication::sendEvent(grid->viewport(), &down);
+    QMouseEvent up(QEvent::MouseButtonRelease, at, grid->viewport()->mapToGlobal(at), button, Qt::NoButton, keys);
+    QApplication::sendEvent(grid->viewport(), &up);
+  };
+  press(0, edlcNo, Qt::NoModifier);
+  press(2, edlcNo, Qt::ShiftModifier);
+  EXPECT_EQ(w.Model().SelectedCount(), 3);
+  EXPECT_TRUE(w.Model().At(2)->msDLStat.has(sds編集中));
+  press(1, edlcFixed, Qt::NoModifier);
+  EXPECT_EQ(w.Model().SelectedCount(), 3);
+  press(1, edlcNo, Qt::ControlModifier);
+  EXPECT_EQ(w.Model().SelectedCount(), 2);
+  // A right click on the header drops the sort keys.
+  emit grid->horizontalHeader()->sectionClicked(edlcTotal);
+  ASSERT_EQ(w.Model().SortKeys().size(), 1);
+  QWidget* header = grid->horizontalHeader()->viewport();
+  QMouseEvent right(QEvent::MouseButtonRelease, QPointF(5, 5), header->mapToGlobal(QPointF(5, 5)), Qt::RightButton,
+                    Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(header, &right);
+  EXPECT_TRUE(w.Model().SortKeys().isEmpty());
+}
+
 // Draws the list for a look by eye (PNG in the temporary folder) and checks
 // what a look would find: every caption and every amount fits its column.
 TEST_F(ListWindowTest, Drawn) {
@@ -137,6 +170,8 @@ TEST_F(ListWindowTest, Drawn) {
   Enter(Voucher(eds家計, 12, "5", S(u"家計現金"), S(u"現金"), 5000, S(u"食費")));
   TfrmSubDenList& w = Window();
   w.Model().At(1)->mbFlag = {true, true};
+  w.Model().At(0)->mbKariJime = true;
+  w.Model().At(4)->mbInvFlg = true;
   w.ClickRow(2, edlcNo, Qt::NoModifier);
   w.ClickRow(3, edlcNo, Qt::ControlModifier);
   w.show();
