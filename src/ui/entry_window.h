@@ -75,6 +75,9 @@ class TfrmSubDenpyo : public TTallyoSubForm {
   int SaveCurDenpyoRec(bool bForce);
   void FlushEditDenpyo();
   void FlushEditUnChkDenpyo();
+  // Before a save or rebuild: an unfinished edit is entered as waiting for
+  // check. False when it could not be entered.
+  bool SettleUnfinishedEdit();
   void ResetInpCtl();
   void InitRelCtl();
   void EditDenpyoCurrDen();

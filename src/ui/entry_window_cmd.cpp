@@ -106,6 +106,8 @@ bool TfrmSubDenpyo::Commit(bool unchecked) {
 void TfrmSubDenpyo::FlushEditDenpyo() { Commit(false); }
 void TfrmSubDenpyo::FlushEditUnChkDenpyo() { Commit(true); }
 
+bool TfrmSubDenpyo::SettleUnfinishedEdit() { return !lcModel.Modified() || Commit(true); }
+
 int TfrmSubDenpyo::SaveCurDenpyoRec(bool bForce) {
   if (!lcModel.Modified()) return idOK;
   lcPrompt.SetOwner(this);

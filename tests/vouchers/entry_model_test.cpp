@@ -364,3 +364,33 @@ TEST(EntryChoices, PayerNameOfTheRows) {
   f.rows.clear();
   EXPECT_EQ(DenAiteName(f, accounts, aite), QString());
 }
+
+TEST_F(EntryModelTest, CorrectingAStoredVoucherReplacesIt) {
+  TDenEntryModel& m = Model();
+  PIDDenpyo e = Enter(Voucher(eds出金, 3, "4", S(u"通信費"), S(u"現金"), 100));
+  m.ShowVoucher(e->miDenID, DenpyoToText(e->mrDp), S(u"山田"), true, false);
+  EXPECT_EQ(m.Format(), eds出金);
+  EXPECT_FALSE(m.NewInpStat());
+  EXPECT_EQ(m.Form().rows[0].msKingaku[0], "100");
+  m.Form().rows[0].msKingaku[0] = "250";
+  const RDenCommit c = m.Commit();
+  ASSERT_TRUE(c.mbDone);
+  EXPECT_EQ(c.mpEntry, e);
+  EXPECT_EQ(Count(), 2);
+  EXPECT_EQ(e->mrDp.msDenNo, "4");
+  EXPECT_EQ(Current(u"現金"), -250);
+  ExpectInStep();
+}
+
+TEST_F(EntryModelTest, UncheckedCommitKeepsUnfinishedRows) {
+  TDenEntryModel& m = Model();
+  m.ChangeFormat(eds振替);
+  m.NewInput(0, S(u"山田"));
+  m.Form().rows[0] = Row(S(u"あとで"), S(u"通信費"), "", "", "");
+  const RDenCommit c = m.Commit(true);
+  ASSERT_TRUE(c.mbDone);
+  EXPECT_EQ(c.msStatus, S(u"1件(未チェック)を追加変更"));
+  EXPECT_TRUE(c.mpEntry->msDLStat.has(sds未チェック));
+  ASSERT_EQ(c.mpEntry->mrDp.mrMsi.size(), 1);
+  EXPECT_EQ(c.mpEntry->mrDp.mrMsi[0].mrK[0].msSKamoku, S(u"通信費"));
+}
