@@ -148,6 +148,7 @@ class TfrmSubDenpyo : public TTallyoSubForm {
   void BuildAssistPanel();
   void ShowAssist(bool show);
   void FocusAfterCommit();
+  void ShowPanels(bool show);
 
   TBook& lcBook;
   TDenpyoOps& lcOps;

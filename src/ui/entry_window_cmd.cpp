@@ -34,6 +34,8 @@ void TfrmSubDenpyo::DenpyoNewInp(bool bEdit) {
   ApplyFormat();
   WriteForm();
   SetEditable(!ref);
+  // Reference mode shows no form to type into.
+  ShowPanels(!ref);
   lcGrid->setCurrentCell(0, 0);
   if (!ref) {
     // Typing replaces the preset date.
@@ -49,6 +51,7 @@ void TfrmSubDenpyo::DenpyoEdit(TDenID piID, const QString& psDen, bool pbEdit, b
   ApplyFormat();
   WriteForm();
   SetEditable(pbEdit && !lcBook.RefMode());
+  ShowPanels(true);
   lcGrid->setCurrentCell(0, 0);
   emit StateChanged();
 }
@@ -141,6 +144,13 @@ void TfrmSubDenpyo::InitRelCtl() {
 void TfrmSubDenpyo::EditDenpyoCurrDen() {
   if (lcModel.CurrDenID() != -1) lcOps.EditDenpyo(lcModel.CurrDenID(), false);
   else DenpyoNewInp(!lcBook.RefMode());
+}
+
+void TfrmSubDenpyo::ShowPanels(bool show) {
+  for (QWidget* w : {static_cast<QWidget*>(lcTitle), static_cast<QWidget*>(lcGrid), static_cast<QWidget*>(lcTotal),
+                     static_cast<QWidget*>(lcBtnAddUpd)}) {
+    w->setVisible(show);
+  }
 }
 
 void TfrmSubDenpyo::CopyDenRMCell() {

@@ -351,3 +351,15 @@ TEST_F(EntryWindowTest, CheckOnlyShowsTheVoucherAndItsFirstFailure) {
   PIDDenpyo good = Enter(Voucher(eds振替, 3, "9", S(u"通信費"), S(u"現金"), 500));
   EXPECT_TRUE(window_->DenpyoCheck(good->miDenID, DenpyoToText(good->mrDp), true, false));
 }
+
+TEST_F(EntryWindowTest, NewInputInReferenceFormIsEmptyAndDisabled) {
+  window_->ChangeDenFmtSyu();
+  window_->DenpyoNewInp(false);
+  EXPECT_FALSE(window_->Grid()->isVisible());
+  EXPECT_FALSE(window_->DateEdit()->isEnabled());
+  EXPECT_EQ(window_->NoEdit()->text(), "");
+  EXPECT_EQ(denNo_->HeldNo(), "");  // no number is reserved for it
+  window_->DenpyoNewInp(true);
+  EXPECT_TRUE(window_->Grid()->isVisible());
+  EXPECT_TRUE(window_->DateEdit()->isEnabled());
+}
