@@ -271,7 +271,12 @@ void TfrmSubDenpyo::ChangeDenFmt(EDenSyu format) {
   if (QWidget* ed = lcDelegate->Editor()) lcGrid->FinishEdit(ed);
   if (lcModel.Format() != EDS_BTM) ReadForm();
   const bool wasFMatsu = lcModel.Format() == eds振期末;
+  QWidget* placement = PlacementWidget();
+  if (lcModel.Format() != EDS_BTM) lrWidths.Of(lcModel.Format()) = placement->width();
   lcModel.ChangeFormat(format);
+  if (const int width = lrWidths.Of(format); width > 0 && width != placement->width()) {
+    placement->resize(width, placement->height());
+  }
   if (format == eds振期末 && !wasFMatsu && lbEditable) {
     const TDateTime base = lcModel.Form().mtToriBi != 0 ? lcModel.Form().mtToriBi : DateOf(AppNow());
     lcModel.Form().mtToriBi = EncodeDate(DecodeDate(base).year(), 12, 31);
@@ -481,6 +486,11 @@ void TfrmSubDenpyo::FocusAfterCommit() {
       break;
     default: lcDate->setFocus(); break;
   }
+}
+
+RDenFormatWidths TfrmSubDenpyo::FormatWidths() {
+  if (lcModel.Format() != EDS_BTM) lrWidths.Of(lcModel.Format()) = PlacementWidget()->width();
+  return lrWidths;
 }
 
 void TfrmSubDenpyo::SetAssist(const RDenAssist& assist) {

@@ -42,6 +42,18 @@ struct RDenAssist {
   bool mbGenBunParRen = true;      // "GEN_BUN_PAR_REN"
 };
 
+// The window width per format group, remembered in the settings file
+// ("WW_NYUDEN" 入金/出金, "WW_FURIDEN" 振替/振期末, "WW_KAKEIDEN" 家計);
+// 0 keeps the width.
+struct RDenFormatWidths {
+  int miNyuDen = 0;
+  int miFuriDen = 0;
+  int miKakeiDen = 0;
+  int& Of(EDenSyu format) {
+    return format == eds家計 ? miKakeiDen : (format == eds振替 || format == eds振期末) ? miFuriDen : miNyuDen;
+  }
+};
+
 // The grid of the window: an open editor can be settled from outside.
 class TDenGrid : public QTableWidget {
   Q_OBJECT
@@ -88,6 +100,8 @@ class TfrmSubDenpyo : public TTallyoSubForm {
   // Which format commands may be used for the voucher shown.
   bool FormatEnabled(EDenSyu format) const;
 
+  void SetFormatWidths(const RDenFormatWidths& widths) { lrWidths = widths; }
+  RDenFormatWidths FormatWidths();
   void SetAssist(const RDenAssist& assist);
   const RDenAssist& Assist() const { return lrAssist; }
 
@@ -159,6 +173,7 @@ class TfrmSubDenpyo : public TTallyoSubForm {
   TDenEntryModel lcModel;
   std::unique_ptr<ClsParser> lcParser;
   RDenAssist lrAssist;
+  RDenFormatWidths lrWidths;
   bool lbEditable = true;
   bool lbFilling = false;
 

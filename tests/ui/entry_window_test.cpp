@@ -363,3 +363,18 @@ TEST_F(EntryWindowTest, NewInputInReferenceFormIsEmptyAndDisabled) {
   EXPECT_TRUE(window_->Grid()->isVisible());
   EXPECT_TRUE(window_->DateEdit()->isEnabled());
 }
+
+TEST_F(EntryWindowTest, EachFormatGroupKeepsItsWidth) {
+  window_->ChangeDenFmtSyu();
+  window_->resize(500, 272);
+  window_->ChangeDenFmtFuri(false);
+  window_->resize(700, 272);
+  window_->ChangeDenFmtNyu();
+  EXPECT_EQ(window_->width(), 500);
+  window_->ChangeDenFmtFuri(true);
+  EXPECT_EQ(window_->width(), 700);
+  const RDenFormatWidths w = window_->FormatWidths();
+  EXPECT_EQ(w.miNyuDen, 500);
+  EXPECT_EQ(w.miFuriDen, 700);
+  EXPECT_EQ(w.miKakeiDen, 0);
+}
