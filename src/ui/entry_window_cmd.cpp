@@ -94,6 +94,8 @@ bool TfrmSubDenpyo::Commit(bool unchecked) {
     return false;
   }
   const TDenID id = lcModel.CurrDenID();
+  // The extra voucher of a cash split is a new voucher like any other.
+  if (c.mpSplit && lcOuter) lcOuter->RecordPastVoucher(*c.mpSplit);
   if (lcOps.IsKisyuDen(id)) ChkAndDspKisyuZanMsg(lcBook.Balances(), lcBook.Accounts(), lcPrompt, false);
   lcOps.EditDenpyo(id, true);
   FocusAfterCommit();
