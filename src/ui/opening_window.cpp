@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMimeData>
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
@@ -405,8 +406,27 @@ QString TfrmKisyuZan::TableText(int* count) const {
   return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
 }
 
-void TfrmKisyuZan::KisyuZanTxtClipCopy() {
+QString TfrmKisyuZan::TableHtml() const {
+  QString html = QStringLiteral("<table border=\"1\">\r\n<tr>");
+  const QString titles[] = {QStringLiteral("科目"), AmountTitle(leMode)};
+  for (int c = 0; c < 2; ++c) {
+    html += QStringLiteral("<th width=\"%1\">").arg(lcGrid->columnWidth(c)) + titles[c].toHtmlEscaped() +
+            QStringLiteral("</th>");
+  }
+  html += QStringLiteral("</tr>\r\n");
+  for (int i = 0; i < LstCnt(); ++i) {
+    if (lcGrid->isRowHidden(i)) continue;
+    html += QStringLiteral("<tr><td align=\"center\">") + lcGrid->item(i, 0)->text().toHtmlEscaped() +
+            QStringLiteral("</td><td align=\"right\">") + AmountRaw(i).toHtmlEscaped() + QStringLiteral("</td></tr>\r\n");
+  }
+  return html + QStringLiteral("</table>");
+}
+
+void TfrmKisyuZan::KisyuZanTxtClipCopy(EDenTxtClipFormat format) {
   int count = 0;
-  QGuiApplication::clipboard()->setText(TableText(&count));
+  auto* data = new QMimeData;
+  data->setText(TableText(&count));
+  if (format == edtHTMLFormat) data->setHtml(TableHtml());
+  QGuiApplication::clipboard()->setMimeData(data);
   lcStatus.ShowStatus(FormatCount(count) + QStringLiteral("件の伝票データをクリップボードへコピー"), EStatusStyle::Normal);
 }

@@ -52,8 +52,12 @@ class TfrmKisyuZan : public QDialog {
   // The visible rows with the column titles as TAB-separated text, for the
   // clipboard; count receives the rows.
   QString TableText(int* count = nullptr) const;
-  // Copies the table to the clipboard and tells the status line.
-  void KisyuZanTxtClipCopy();
+  // The same table as HTML: header cells with the grid's column widths,
+  // accounts centred, amounts right-aligned.
+  QString TableHtml() const;
+  // Copies the table to the clipboard (with the HTML table when the copy
+  // format of vouchers says so) and tells the status line.
+  void KisyuZanTxtClipCopy(EDenTxtClipFormat format = edtTextFormat);
 
   // The amount of row i (the value of the amount cell).
   Money Amount(int i) const;

@@ -1,6 +1,9 @@
 // The opening-balance window: first setting, display, drop and drawing.
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -154,4 +157,18 @@ TEST_F(OpeningWindowTest, AmountTypedWithTheKeyboardMovesDown) {
   EXPECT_TRUE(window_->TableText().contains(S(u"現金\t3600==1200*3")));
   EXPECT_EQ(window_->Grid()->currentRow(), cash + 1);
   EXPECT_EQ(window_->Grid()->currentColumn(), 1);
+}
+
+TEST_F(OpeningWindowTest, CopyGivesTheVisibleRowsAsTextAndHtml) {
+  Enter(Voucher(eds振替, 1, "0", S(u"現金"), S(u"元入金"), 5000, S(u"[山田]期首の伝票作成")));
+  DspKisyuZan(*window_, book_->Balances(), false);
+  window_->KisyuZanTxtClipCopy(edtHTMLFormat);
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+  ASSERT_NE(data, nullptr);
+  EXPECT_TRUE(data->text().startsWith(S(u"科目\t期首残高\r\n元入金\t5000\r\n")));
+  EXPECT_FALSE(data->text().contains(S(u"現金:山田")));  // hidden rows stay out
+  EXPECT_TRUE(data->html().contains(S(u"<td align=\"center\">現金</td><td align=\"right\">5000</td>")));
+  int rows = 0;
+  window_->TableText(&rows);
+  EXPECT_EQ(status_.texts.last(), QString::number(rows) + S(u"件の伝票データをクリップボードへコピー"));
 }
