@@ -334,6 +334,10 @@ void TfrmSubDenpyo::SetRaw(int row, int col, const QString& raw) {
   item->setData(Qt::DisplayRole,
                 IsAmountField(field) && !raw.trimmed().isEmpty() ? FormatMoneyGrid(FormulaValue(raw)) : raw);
   item->setTextAlignment(IsAmountField(field) ? int(Qt::AlignRight | Qt::AlignVCenter) : int(Qt::AlignLeft | Qt::AlignVCenter));
+  // Household accounts are set apart by their own font.
+  QFont font = lcGrid->font();
+  font.setItalic((field == edf借方科目 || field == edf貸方科目) && lcBook.Accounts().IsKakeiKamoku(raw));
+  item->setFont(font);
 }
 
 QString TfrmSubDenpyo::Raw(int row, int col) const {
