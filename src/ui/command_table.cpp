@@ -9,6 +9,12 @@ namespace {
 // menus, disabled, until their windows are built.
 const char* const kBuilt[] = {
     "WindowClose", "WriteData", "RecalcGenZan", "RebuildDenWork", "WinResetPos", "SetConfig", "ChgDefUserNam",
+    // the voucher entry and voucher list windows
+    "NewDenpyo", "FlshEdtDenpyo", "CanclDenpyo", "CopyDenRefModeCell", "ChgDenFmtNyu", "ChgDenFmtSyu",
+    "ChgDenFmtFuri", "ChgDenFmtKakei", "ChgDenFmtFMatsu", "DenpyoDel", "DenpyoInv", "DenpyoCopy", "DenpyoAkaCopy",
+    "DenpyoMerge", "DenpyoSyncDT", "ChkDLFlagB", "UnchDLFlagB", "SelDLFlagB", "SelDLAll", "UndoDLSort",
+    "ResetFilterDL", "FilterDLFlagB", "FilterDLOther", "FilterDLUser", "ForwardDen", "BackwardDen", "ForwardFlgDen",
+    "BackwardFlgDen", "SelDenpyoProper",
 };
 
 struct Row {

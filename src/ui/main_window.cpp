@@ -23,6 +23,8 @@
 #include "ui/bllon_msg.h"
 #include "ui/command_table.h"
 #include "ui/proxy_items.h"
+#include "ui/shell_view.h"
+#include "vouchers/denpyo_ops.h"
 #include "ui/settings_window.h"
 #include "ui/shell_dialogs.h"
 #include "storage/input_user.h"
@@ -84,7 +86,12 @@ TfrmTallyo::TfrmTallyo(const RResolvedFolders& folders, TAppSettings& settings, 
   if (lbRefMode) ApplyRefModeDisabling();
 }
 
-TfrmTallyo::~TfrmTallyo() { SetBllonMainWindow(nullptr); }
+TfrmTallyo::~TfrmTallyo() {
+  SetBllonMainWindow(nullptr);
+  // The child windows hold the operations; they go first.
+  delete mdi_;
+  mdi_ = nullptr;
+}
 
 void TfrmTallyo::CreateActions() {
   for (const RCommand& c : CommandTable()) {
@@ -227,8 +234,11 @@ void TfrmTallyo::RetargetProxies() {
 
 void TfrmTallyo::CreateSubForms() {
   QMenu* window = menus_.value(QStringLiteral("ウィンドウ"));
+  CreateVoucherWindows();
   for (int i = 0; i < 4; ++i) {
-    auto* form = new TPlaceholderSubForm(kCaptions[i], *kDefaults[i]);
+    TTallyoSubForm* form = i == 0   ? static_cast<TTallyoSubForm*>(denList_)
+                           : i == 1 ? static_cast<TTallyoSubForm*>(denpyo_)
+                                    : new TPlaceholderSubForm(kCaptions[i], *kDefaults[i]);
     form->SetFormKeys(this);
     subForms_[i] = form;
     subWindows_[i] = mdi_->addSubWindow(form);
@@ -359,8 +369,7 @@ void TfrmTallyo::SetAllEnabled(bool on) {
 bool TfrmTallyo::PreCommand(const QString& name) {
   EraseStatus();
   if (SkipsSettling(name)) return true;
-  // The entry windows settle their unfinished edit here once they exist.
-  return SettleUnfinishedEdit();
+  return SettleEntryEdit(name);
 }
 
 void TfrmTallyo::Execute(const QString& name) {
@@ -374,6 +383,7 @@ void TfrmTallyo::RunCommand(const QString& name) {
     lbOpCancel = false;
     return;
   }
+  if (RunVoucherCommand(name)) return;
   if (name == QLatin1String("WindowClose")) {
     close();
   } else if (name == QLatin1String("WriteData")) {
@@ -498,6 +508,7 @@ bool TfrmTallyo::FirstActivation() {
   RBookResult r = book_->OpenBook(firstRun, false);
   if (r.mbOk) r = book_->PostLoad();
   SetAllEnabled(true);
+  if (r.mbOk) AfterBookLoaded();
   if (!r.mbOk) {
     ShowFatal(r.msFatal);
     return false;
@@ -512,6 +523,7 @@ bool TfrmTallyo::AskToClose() {
                    mb::YesNo | mb::IconInformation) != idYes) {
     return false;
   }
+  if (!EntryEditDiscardable()) return false;
   if (!book_->Modified() && !book_->ImagesCopied()) return true;
   const QString what = (!book_->Modified() && book_->ImagesCopied()) ? QStringLiteral("(伝票イメージファイル)") : QString();
   const int answer = ShowBllonMsg(this, QStringLiteral("データ") + what + QStringLiteral("を保存して、終了しますか"),

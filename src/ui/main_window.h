@@ -21,6 +21,10 @@ class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
 class QProgressBar;
+class TDenpyoOps;
+class TfrmSubDenList;
+class TfrmSubDenpyo;
+class TShellView;
 
 // A child window whose contents come with the window that builds them; for
 // now it holds its place, caption and placement.
@@ -58,6 +62,10 @@ class TfrmTallyo : public QMainWindow, public IStatus, public IProgress, public 
   void End(EProgreStat state) override;
   bool CancelRequested() override { return lbPressEscKey; }
 
+  // --- windows the book touches ------------------------------------------------
+  bool SettleUnfinishedEdit() override;
+  void VoucherListChanged() override;
+
   // --- keys from the child windows ------------------------------------------
   bool FormKeyDown(QWidget* sender, QKeyEvent* event) override;
   bool FormKeyUp(QWidget*, QKeyEvent*) override { return false; }
@@ -85,6 +93,9 @@ class TfrmTallyo : public QMainWindow, public IStatus, public IProgress, public 
   TBalloonPrompt& Prompt() { return prompt_; }
   QMdiArea* WorkSpace() const { return mdi_; }
   TTallyoSubForm* SubForm(int index) const { return subForms_[index]; }
+  TfrmSubDenList* DenList() const { return denList_; }
+  TfrmSubDenpyo* Denpyo() const { return denpyo_; }
+  TDenpyoOps& Ops() { return *ops_; }
   QMenu* Menu(const QString& title) const;
   bool lbRefMode = false;
   bool lbOpCancel = false;
@@ -112,6 +123,14 @@ class TfrmTallyo : public QMainWindow, public IStatus, public IProgress, public 
   bool OpenSettings(bool firstRun);
   void AfterFolderChange();
   void ChgDefUserNamExecute();
+  // The voucher list and entry windows and the commands they carry out.
+  void CreateVoucherWindows();
+  bool RunVoucherCommand(const QString& name);
+  bool SettleEntryEdit(const QString& name);
+  void EnableSelectionCommands(int selected);
+  void AfterBookLoaded();
+  // Closing: an unfinished voucher may be thrown away (asks).
+  bool EntryEditDiscardable();
   void RebuildCaption();
   // Menu items that follow the active child window.
   QAction* ProxyItem(const QString& key);
@@ -123,6 +142,10 @@ class TfrmTallyo : public QMainWindow, public IStatus, public IProgress, public 
   TBalloonPrompt prompt_;
   std::unique_ptr<TBook> book_;
   std::unique_ptr<TIniDenNo> denNo_;
+  std::unique_ptr<TShellView> view_;
+  std::unique_ptr<TDenpyoOps> ops_;
+  TfrmSubDenList* denList_ = nullptr;
+  TfrmSubDenpyo* denpyo_ = nullptr;
   QMdiArea* mdi_ = nullptr;
   TTallyoSubForm* subForms_[4] = {};
   QMdiSubWindow* subWindows_[4] = {};

@@ -282,11 +282,9 @@ bool TBook::SaveBook(bool provisional) {
 bool TBook::WriteDataExecute() {
   const int answer = CheckBeforeSave(0);
   bool ok = false;
-  if (answer == idYes && !folders_.mbRefMode) {
-    ok = SaveBook(false);
-    if (ok) status_.ShowStatus(QStringLiteral("データを保存しました。"), EStatusStyle::Highlighted);
-  }
+  if (answer == idYes && !folders_.mbRefMode) ok = SaveBook(false);
   observer_->VoucherListChanged();
+  if (ok) status_.ShowStatus(QStringLiteral("データを保存しました。"), EStatusStyle::Highlighted);
   return ok;
 }
 

@@ -1,0 +1,128 @@
+// The main window's side of the voucher list and the voucher entry window:
+// creating them, routing the voucher operations' requests to them, and the
+// commands they carry out.
+#include <QAction>
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include "ui/bllon_msg.h"
+#include "ui/command_table.h"
+#include "ui/entry_window.h"
+#include "ui/list_window.h"
+#include "ui/main_window.h"
+#include "ui/shell_view.h"
+#include "vouchers/denpyo_ops.h"
+
+void TfrmTallyo::CreateVoucherWindows() {
+  view_ = std::make_unique<TShellView>(*this);
+  ops_ = std::make_unique<TDenpyoOps>(*book_, prompt_, *this, *denNo_, view_.get());
+  denList_ = new TfrmSubDenList(*book_, *ops_, *this, prompt_, *this);
+  denpyo_ = new TfrmSubDenpyo(*book_, *ops_, *denNo_, *this, view_.get());
+  denList_->SetAppSettings(&settings_);
+  denList_->SetSettleEdit([this](bool alt) {
+    if (settings_.Bool(QStringLiteral("NONINQ_UNCHKDEN")) != alt) {
+      denpyo_->FlushEditUnChkDenpyo();
+      return true;
+    }
+    return denpyo_->SaveCurDenpyoRec(false) != idCancel;
+  });
+  connect(denList_, &TfrmSubDenList::SelectionChanged, this,
+          [this](const QList<PIDDenpyo>& selected) { EnableSelectionCommands(selected.size()); });
+  connect(denList_, &TfrmSubDenList::UndoSortAvailable, this,
+          [this](bool on) { actions_.value(QStringLiteral("UndoDLSort"))->setEnabled(on); });
+  connect(denList_, &TfrmSubDenList::CommandRequested, this, [this](const QString& name) { Execute(name); });
+
+  for (const char* n : {"FilterDLFlagB", "FilterDLOther", "FilterDLUser", "ModeKariJime"}) {
+    actions_.value(QString::fromLatin1(n))->setCheckable(true);
+  }
+  EnableSelectionCommands(0);
+}
+
+void TfrmTallyo::EnableSelectionCommands(int selected) {
+  const bool any = selected > 0 && !lbRefMode;
+  for (const char* n : {"DenpyoCopy", "DenpyoDel", "DenpyoAkaCopy", "DenpyoInv", "ChkDLFlagB", "UnchDLFlagB",
+                        "SelDenpyoProper", "DenTxtClipCopy"}) {
+    const RCommand* c = FindCommand(QString::fromLatin1(n));
+    actions_.value(QString::fromLatin1(n))->setEnabled(any && c && c->mbBuilt);
+  }
+  actions_.value(QStringLiteral("DenpyoMerge"))->setEnabled(selected >= 2 && !lbRefMode);
+  actions_.value(QStringLiteral("DenpyoSyncDT"))->setEnabled(selected >= 1 && !lbRefMode);
+}
+
+bool TfrmTallyo::RunVoucherCommand(const QString& name) {
+  const Qt::KeyboardModifiers mods = QApplication::keyboardModifiers();
+  auto checked = [this, &name] { return actions_.value(name)->isChecked(); };
+  static const QHash<QString, std::function<void(TfrmTallyo*, Qt::KeyboardModifiers, bool)>> kCommands = {
+      {"NewDenpyo", [](TfrmTallyo* w, auto, bool) { w->ops_->NewDenpyoExecute(); }},
+      {"FlshEdtDenpyo", [](TfrmTallyo* w, auto, bool) { w->denpyo_->FlushEditDenpyo(); }},
+      {"CanclDenpyo", [](TfrmTallyo* w, auto, bool) { w->ops_->CanclDenpyoExecute(); }},
+      {"CopyDenRefModeCell", [](TfrmTallyo* w, auto, bool) { w->denpyo_->CopyDenRMCell(); }},
+      {"ChgDenFmtNyu", [](TfrmTallyo* w, auto, bool) { w->ops_->DenFmtExecute(eds入金); }},
+      {"ChgDenFmtSyu", [](TfrmTallyo* w, auto, bool) { w->ops_->DenFmtExecute(eds出金); }},
+      {"ChgDenFmtFuri", [](TfrmTallyo* w, auto, bool) { w->ops_->DenFmtExecute(eds振替); }},
+      {"ChgDenFmtKakei", [](TfrmTallyo* w, auto, bool) { w->ops_->DenFmtExecute(eds家計); }},
+      {"ChgDenFmtFMatsu", [](TfrmTallyo* w, auto, bool) { w->ops_->DenFmtExecute(eds振替, true); }},
+      {"DenpyoDel", [](TfrmTallyo* w, auto, bool) { w->denList_->DenpyoDelExecute(); }},
+      {"DenpyoInv", [](TfrmTallyo* w, auto, bool) { w->denList_->DenpyoInvExecute(); }},
+      {"DenpyoCopy", [](TfrmTallyo* w, auto, bool) { w->denList_->DenpyoCopyExecute(); }},
+      {"DenpyoAkaCopy", [](TfrmTallyo* w, auto, bool) { w->denList_->DenpyoAkaCopyExecute(); }},
+      {"DenpyoMerge", [](TfrmTallyo* w, auto, bool) { w->denList_->DenpyoMergeExecute(); }},
+      {"DenpyoSyncDT", [](TfrmTallyo* w, auto, bool) { w->denList_->DenpyoSyncDTExecute(esddYMDay); }},
+      {"ChkDLFlagB", [](TfrmTallyo* w, Qt::KeyboardModifiers m, bool) { w->denList_->CheckDLFlag(m); }},
+      {"UnchDLFlagB", [](TfrmTallyo* w, Qt::KeyboardModifiers m, bool) { w->denList_->UncheckDLFlag(m); }},
+      {"SelDLFlagB", [](TfrmTallyo* w, Qt::KeyboardModifiers m, bool) { w->denList_->SelectDLFlag(m); }},
+      {"SelDLAll", [](TfrmTallyo* w, auto, bool) { w->denList_->SelectDLAll(); }},
+      {"UndoDLSort", [](TfrmTallyo* w, auto, bool) { w->denList_->UndoDLSort(); }},
+      {"ResetFilterDL", [](TfrmTallyo* w, auto, bool) { w->denList_->ResetFilterDL(); }},
+      {"FilterDLFlagB", [](TfrmTallyo* w, auto, bool on) { w->denList_->FilterDLFlagB(on); }},
+      {"FilterDLOther", [](TfrmTallyo* w, auto, bool on) { w->denList_->FilterDLOther(on); }},
+      {"FilterDLUser", [](TfrmTallyo* w, auto, bool on) { w->denList_->FilterDLUser(on); }},
+      {"ForwardDen", [](TfrmTallyo* w, auto, bool) { if (!w->denList_->MoveCrrDenList(1)) QApplication::beep(); }},
+      {"BackwardDen", [](TfrmTallyo* w, auto, bool) { if (!w->denList_->MoveCrrDenList(-1)) QApplication::beep(); }},
+      {"ForwardFlgDen", [](TfrmTallyo* w, auto, bool) { if (!w->denList_->ForwardCrrFlgDenList()) QApplication::beep(); }},
+      {"BackwardFlgDen", [](TfrmTallyo* w, auto, bool) { if (!w->denList_->BackwardCrrFlgDenList()) QApplication::beep(); }},
+      {"SelDenpyoProper", [](TfrmTallyo* w, auto, bool) { w->denList_->SelDenListCheck(); }},
+  };
+  const auto it = kCommands.constFind(name);
+  if (it == kCommands.constEnd()) return false;
+  (*it)(this, mods, checked());
+  return true;
+}
+
+// Before a command: an unfinished voucher is entered or the command is
+// cancelled, as the user answers.
+bool TfrmTallyo::SettleEntryEdit(const QString& name) {
+  if (!denpyo_ || lbOpCancel) return true;
+  const bool alt = QApplication::keyboardModifiers().testFlag(Qt::AltModifier);
+  if (settings_.Bool(QStringLiteral("NONINQ_UNCHKDEN")) != alt) {
+    denpyo_->FlushEditUnChkDenpyo();
+    return true;
+  }
+  const int answer = denpyo_->SaveCurDenpyoRec(false);
+  if (answer == idCancel) {
+    const RCommand* c = FindCommand(name);
+    const QString caption = c ? StripAccessKey(c->msCaption) : QString();
+    DispStatus(caption.isEmpty() ? QStringLiteral("処理取消") : caption + QStringLiteral("処理の取消"), true, false);
+    return false;
+  }
+  if (answer == idNo) denpyo_->DenpyoNewInp(false);
+  return true;
+}
+
+bool TfrmTallyo::SettleUnfinishedEdit() { return denpyo_ ? denpyo_->SettleUnfinishedEdit() : true; }
+
+void TfrmTallyo::VoucherListChanged() {
+  if (denList_) denList_->RebuildList(true);
+}
+
+void TfrmTallyo::AfterBookLoaded() {
+  denList_->SetBookYear(folders_.miNendoYear);
+  denList_->AfterBookLoaded();
+  if (!lbRefMode) ops_->NewDenpyoExecute();
+}
+
+bool TfrmTallyo::EntryEditDiscardable() {
+  if (!denpyo_ || !denpyo_->IsModified()) return true;
+  return ShowBllonMsg(this, QStringLiteral("編集途中の伝票を破棄して、終了しますか"), mb::YesNo | mb::IconWarning) == idYes;
+}
