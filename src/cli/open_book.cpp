@@ -3,11 +3,9 @@
 #include <QFileInfo>
 
 #include "storage/book/folders.h"
+#include "storage/input_user.h"
 
-QString CliInputUserName() {
-  const QString user = qEnvironmentVariable("USER");
-  return user.isEmpty() ? QStringLiteral("UnknownUser") : user;
-}
+QString CliInputUserName() { return InitialInputUserName(LogonUserName()); }
 
 std::unique_ptr<CliBook> OpenCliBook(const QString& dir, const QString& workDir, bool rebuild, const QString& user) {
   if (!QFileInfo(dir).isDir()) throw CliUserError(QStringLiteral("伝票フォルダが存在しません: ") + dir);

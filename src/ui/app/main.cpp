@@ -11,6 +11,7 @@
 #include "core/version_info.h"
 #include "platform/single_instance.h"
 #include "storage/book/folders.h"
+#include "storage/input_user.h"
 #include "ui/main_window.h"
 
 namespace {
@@ -21,7 +22,7 @@ RStartEnv StartEnv(const QStringList& args) {
   env.msCurrentDir = QDir::currentPath();
   env.msProgramName = QStringLiteral("tallyo");
   env.msComputerName = QSysInfo::machineHostName();
-  env.msLogonUserName = qEnvironmentVariable("USER");
+  env.msLogonUserName = LogonUserName();
   env.msProductName = ProductNameText();
   return env;
 }
