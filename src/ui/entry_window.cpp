@@ -85,7 +85,12 @@ TfrmSubDenpyo::TfrmSubDenpyo(TBook& book, TDenpyoOps& ops, TIniDenNo& denNo, ISt
   BuildUi();
 }
 
-TfrmSubDenpyo::~TfrmSubDenpyo() = default;
+TfrmSubDenpyo::~TfrmSubDenpyo() {
+  // The date field follows the application's focus changes: let the focus
+  // leave before the fields are destroyed, so no change reaches a field
+  // that is half gone.
+  if (QWidget* focus = QApplication::focusWidget(); focus && isAncestorOf(focus)) focus->clearFocus();
+}
 
 void TfrmSubDenpyo::GetDefWinPos(int& top, int& left, int& width, int& height) const {
   top = kDenpyoDefault.mrPlacement.miTop;

@@ -1,6 +1,7 @@
 // The opening-balance window.
 #include "ui/opening_window.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QClipboard>
@@ -86,7 +87,12 @@ TfrmKisyuZan::TfrmKisyuZan(const TKamokuLst& accounts, IStatus& status, QWidget*
   ClearLst();
 }
 
-TfrmKisyuZan::~TfrmKisyuZan() = default;
+TfrmKisyuZan::~TfrmKisyuZan() {
+  // The date field follows the application's focus changes: let the focus
+  // leave before the fields are destroyed, so no change reaches a field
+  // that is half gone.
+  if (QWidget* focus = QApplication::focusWidget(); focus && isAncestorOf(focus)) focus->clearFocus();
+}
 
 void TfrmKisyuZan::BuildUi() {
   resize(420, 480);

@@ -378,3 +378,14 @@ TEST_F(EntryWindowTest, EachFormatGroupKeepsItsWidth) {
   EXPECT_EQ(w.miFuriDen, 700);
   EXPECT_EQ(w.miKakeiDen, 0);
 }
+
+TEST_F(EntryWindowTest, LongVoucherEnlargesTheGridUntilNewInput) {
+  RDenpyo v = Voucher(eds振替, 3, "6", S(u"通信費"), S(u"現金"), 10);
+  while (v.mrMsi.size() < MAX_DENLIN + 2) v.mrMsi << v.mrMsi[0];
+  window_->DenpyoEdit(-1, DenpyoToText(v), true, false);
+  EXPECT_EQ(window_->Grid()->rowCount(), MAX_DENLIN + 2);
+  window_->DenpyoNewInp(true);
+  EXPECT_EQ(window_->Grid()->rowCount(), MAX_DENLIN);
+  window_->ChangeDenFmtKakei();
+  EXPECT_EQ(window_->Grid()->rowCount(), MAX_KAKEILIN);
+}

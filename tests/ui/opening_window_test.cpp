@@ -172,3 +172,11 @@ TEST_F(OpeningWindowTest, CopyGivesTheVisibleRowsAsTextAndHtml) {
   window_->TableText(&rows);
   EXPECT_EQ(status_.texts.last(), QString::number(rows) + S(u"件の伝票データをクリップボードへコピー"));
 }
+
+TEST_F(OpeningWindowTest, ClosingTheFirstSettingMakesNothing) {
+  QTimer::singleShot(0, [&] { window_->reject(); });
+  EXPECT_FALSE(KisyuZanSyoriInit(*window_, *ops_, prompt_));
+  EXPECT_EQ(Count(), 1);
+  EXPECT_EQ(window_->windowTitle(), S(u"期首残高設定"));
+  EXPECT_FALSE(window_->findChild<QPushButton*>(QString(), Qt::FindDirectChildrenOnly)->text().isEmpty());
+}

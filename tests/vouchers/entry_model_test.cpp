@@ -394,3 +394,16 @@ TEST_F(EntryModelTest, UncheckedCommitKeepsUnfinishedRows) {
   ASSERT_EQ(c.mpEntry->mrDp.mrMsi.size(), 1);
   EXPECT_EQ(c.mpEntry->mrDp.mrMsi[0].mrK[0].msSKamoku, S(u"通信費"));
 }
+
+TEST_F(EntryModelTest, HouseholdZeroExpenditureMovesToIncomeAndStops) {
+  TDenEntryModel& m = Model();
+  m.ChangeFormat(eds家計);
+  m.NewInput(EncodeDate(2025, 3, 19), S(u"山田"));
+  m.Form().msKakeiSsiKam = S(u"家計現金");
+  m.Form().rows[0] = Row("", "", "", S(u"食費"), "0");
+  const RDenCommit c = m.Commit();
+  EXPECT_FALSE(c.mbDone);
+  EXPECT_EQ(c.mrCheck.msMessage, S(u"支出に入力されているゼロ、マイナス値を、収入へ値を転記しま。\r\n再度、追加変更して下さい。"));
+  EXPECT_EQ(m.Form().rows[0].msKingaku, (std::array<QString, 2>{"0", ""}));
+  EXPECT_EQ(Count(), 1);
+}
