@@ -73,6 +73,7 @@ void TDenCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, 
   model->setData(index, text, kDenRawRole);
   model->setData(index, IsAmount(field) && !text.trimmed().isEmpty() ? FormatMoneyGrid(FormulaValue(text)) : text,
                  Qt::DisplayRole);
+  if (IsAccount(field)) lcForm->AccountChosen(index.row(), text);
   lcForm->CellEdited();
 }
 

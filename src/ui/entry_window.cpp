@@ -17,6 +17,7 @@
 #include "calc/parser.h"
 #include "core/dates.h"
 #include "core/numbers.h"
+#include "accounts/kamoku_load.h"
 #include "ui/date_eval.h"
 #include "ui/entry_cell_delegate.h"
 #include "ui/fenk_combo.h"
@@ -258,11 +259,21 @@ bool TfrmSubDenpyo::PickAccountInstead(TFenkComboBox* combo, EDenField field) {
   if (!chosen.isEmpty() && row >= 0 && col >= 0) {
     // A chosen account fills the cell and moves on.
     SetRaw(row, col, chosen);
+    AccountChosen(row, chosen);
     CellEdited();
     lcGrid->setCurrentCell(row, col);
     MoveNextCell();
   }
   return true;
+}
+
+void TfrmSubDenpyo::AccountChosen(int row, const QString& account) {
+  const EDenSyu f = lcModel.Format();
+  if ((f != eds振替 && f != eds振期末) || !lcAiteMap || account.isEmpty()) return;
+  const int summary = DenGridColumnOf(f, edf摘要);
+  if (!Raw(row, summary).isEmpty()) return;
+  const QString name = lcAiteMap->value(KamokuAiteKey(eds入金, lcBook.Accounts().SLS(account)));
+  if (!name.isEmpty()) SetRaw(row, summary, name);
 }
 
 void TfrmSubDenpyo::CellEdited() {

@@ -129,6 +129,9 @@ class TfrmSubDenpyo : public TTallyoSubForm {
   // Evaluates an amount as edited; false with the message shown.
   bool EvalAmount(const QString& cellText, const QString& edited, QString& result);
   void CellEdited();
+  // An account was set in a row: in 振替 an empty summary takes the
+  // account's counterparty name.
+  void AccountChosen(int row, const QString& account);
   // Asked when an account drop-down is about to open: shows the account
   // picker instead ("ASS_DEF_KAMOKUDLG", or Ctrl held while it is off) and
   // answers true when it did.

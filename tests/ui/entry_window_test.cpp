@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QTimer>
 
+#include "accounts/kamoku_load.h"
 #include "storage/den_file.h"
 #include "ui/bllon_msg.h"
 #include "ui/entry_window.h"
@@ -388,4 +389,29 @@ TEST_F(EntryWindowTest, LongVoucherEnlargesTheGridUntilNewInput) {
   EXPECT_EQ(window_->Grid()->rowCount(), MAX_DENLIN);
   window_->ChangeDenFmtKakei();
   EXPECT_EQ(window_->Grid()->rowCount(), MAX_KAKEILIN);
+}
+
+TEST_F(EntryWindowTest, TransferAccountFillsAnEmptySummaryWithTheCounterparty) {
+  const QHash<QString, QString> aite{{KamokuAiteKey(eds入金, S(u"普通預金")), S(u"山本銀行")}};
+  window_.reset();
+  window_ = std::make_unique<TfrmSubDenpyo>(*book_, *ops_, *denNo_, status_, &view_, &aite);
+  entryView_.window = window_.get();
+  window_->show();
+  window_->activateWindow();
+  for (int i = 0; i < 20 && !window_->isActiveWindow(); ++i) QApplication::processEvents();
+  window_->ChangeDenFmtFuri(false);
+  window_->DenpyoNewInp(true);
+  window_->Grid()->setFocus();
+  window_->Grid()->setCurrentCell(0, 1);
+  Type(S(u"普通預金"));
+  PressEnter();
+  EXPECT_EQ(window_->Grid()->item(0, 1)->text(), S(u"普通預金"));
+  EXPECT_EQ(window_->Grid()->item(0, 2)->text(), S(u"山本銀行"));
+  window_->Grid()->setCurrentCell(1, 2);
+  Type(S(u"手書き"));
+  PressEnter();
+  window_->Grid()->setCurrentCell(1, 1);
+  Type(S(u"普通預金"));
+  PressEnter();
+  EXPECT_EQ(window_->Grid()->item(1, 2)->text(), S(u"手書き"));  // a summary is never overwritten
 }
