@@ -5,7 +5,10 @@
 namespace {
 
 // The work text of the lenient readers (see numbers.h).
-QString LenientWorkText(const QString& text, bool decimal) {
+QString LenientWorkText(const QString& input, bool decimal) {
+  // A calculator cell holds value "==" expression: only the value counts.
+  const qsizetype formula = input.indexOf(QStringLiteral("=="));
+  const QString text = formula < 0 ? input : input.left(formula);
   QString work = QStringLiteral("0");
   bool minusTaken = false;
   bool digitSeen = false;
@@ -89,6 +92,9 @@ bool PlainDecimal(QStringView t, Money& out) {
 
 Money LenientStrToCurr(QStringView text) {
   Money v = 0;
+  if (PlainDecimal(text, v)) return v;
+  const qsizetype formula = text.indexOf(QStringLiteral("=="));
+  if (formula >= 0) text = text.left(formula);
   if (PlainDecimal(text, v)) return v;
   return TryStrToCurr(LenientWorkText(text.toString(), true), v) ? v : 0;
 }

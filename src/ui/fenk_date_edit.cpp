@@ -30,6 +30,9 @@ TFenkDateTimeEdit::TFenkDateTimeEdit(QWidget* parent) : TFenkEdit(parent) {
 }
 
 TFenkDateTimeEdit::~TFenkDateTimeEdit() {
+  // The focus leaves a widget as it is destroyed; the application must not
+  // call back into this half-destroyed edit then.
+  disconnect(qApp, &QApplication::focusChanged, this, &TFenkDateTimeEdit::OnFocusChanged);
   // The calendar lives on the top-level window, not inside the edit.
   delete lcCalendar.data();
 }

@@ -179,6 +179,11 @@ void TfrmTallyo::CreateMenus() {
   view->addAction(ProxyItem("Backward"));
   add(view, {"-", "ForwardFlgDen", "BackwardFlgDen", "-", "TglSumNouSu"});
   for (QMenu* m : {edit, search, view}) connect(m, &QMenu::aboutToShow, this, [this] { RetargetProxies(); });
+  connect(view, &QMenu::aboutToShow, this, [this] {
+    actions_.value(QStringLiteral("DspKisyuZan"))
+        ->setText(book_->NeedsOpeningBalances() ? QStringLiteral("期首残高の設定(&Z)...")
+                                                : QStringLiteral("期首残高の表示(&Z)..."));
+  });
 
   add(menu(QStringLiteral("科目/残高(&Z)")),
       {"SetKamoku", "-", "RecalcGenZan", "ResetDspZan", "SelDenpyoProper", "-", "RebuildDenWork", "-",

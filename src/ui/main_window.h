@@ -129,6 +129,7 @@ class TfrmTallyo : public QMainWindow, public IStatus, public IProgress, public 
   bool SettleEntryEdit(const QString& name);
   void EnableSelectionCommands(int selected);
   void AfterBookLoaded();
+  void DspKisyuZanExecute();
   // Closing: an unfinished voucher may be thrown away (asks).
   bool EntryEditDiscardable();
   void RebuildCaption();

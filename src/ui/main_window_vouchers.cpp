@@ -10,6 +10,8 @@
 #include "ui/command_table.h"
 #include "ui/entry_window.h"
 #include "ui/list_window.h"
+#include "ui/opening_window.h"
+#include "vouchers/kisyu_zan.h"
 #include "ui/main_window.h"
 #include "ui/shell_view.h"
 #include "vouchers/denpyo_ops.h"
@@ -83,6 +85,7 @@ bool TfrmTallyo::RunVoucherCommand(const QString& name) {
       {"ForwardFlgDen", [](TfrmTallyo* w, auto, bool) { if (!w->denList_->ForwardCrrFlgDenList()) QApplication::beep(); }},
       {"BackwardFlgDen", [](TfrmTallyo* w, auto, bool) { if (!w->denList_->BackwardCrrFlgDenList()) QApplication::beep(); }},
       {"SelDenpyoProper", [](TfrmTallyo* w, auto, bool) { w->denList_->SelDenListCheck(); }},
+      {"DspKisyuZan", [](TfrmTallyo* w, auto, bool) { w->DspKisyuZanExecute(); }},
   };
   const auto it = kCommands.constFind(name);
   if (it == kCommands.constEnd()) return false;
@@ -116,7 +119,24 @@ void TfrmTallyo::VoucherListChanged() {
   if (denList_) denList_->RebuildList(true);
 }
 
+// 期首残高の設定/表示: the first setting makes the opening vouchers; later
+// the window shows the opening balances of the book and of each user.
+void TfrmTallyo::DspKisyuZanExecute() {
+  SetAllEnabled(false);
+  TfrmKisyuZan window(book_->Accounts(), *this, this);
+  if (book_->NeedsOpeningBalances()) {
+    if (KisyuZanSyoriInit(window, *ops_, prompt_)) book_->SetNeedsOpeningBalances(false);
+  } else {
+    actions_.value(QStringLiteral("KisyuZanTxtClipCopy"))->setEnabled(true);
+    DspKisyuZan(window, book_->Balances(), book_->KariJimeMode());
+    window.exec();
+    actions_.value(QStringLiteral("KisyuZanTxtClipCopy"))->setEnabled(false);
+  }
+  SetAllEnabled(true);
+}
+
 void TfrmTallyo::AfterBookLoaded() {
+  book_->SetOpeningBalanceCheck(KisyuZanSaveCheck(*book_));
   denList_->SetBookYear(folders_.miNendoYear);
   denList_->AfterBookLoaded();
   if (!lbRefMode) ops_->NewDenpyoExecute();

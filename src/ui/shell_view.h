@@ -8,6 +8,7 @@
 #include "ui/entry_window.h"
 #include "ui/list_window.h"
 #include "ui/main_window.h"
+#include "balances/opening_balances.h"
 #include "vouchers/denpyo_view.h"
 
 class TShellView : public IDenpyoView {
@@ -46,6 +47,10 @@ class TShellView : public IDenpyoView {
   void EntryShowVoucher(TDenID id, const QString& text, bool editable, bool invalid) override {
     if (Entry()) Entry()->DenpyoEdit(id, text, editable, invalid);
   }
+  void ShowOpeningBalanceCheck() override {
+    ChkAndDspKisyuZanMsg(frame_.Book().Balances(), frame_.Book().Accounts(), frame_.Prompt(), false);
+  }
+  void OpeningBalancesNeedInit() override { frame_.Book().SetNeedsOpeningBalances(true); }
 
  private:
   TfrmSubDenList* List() const { return frame_.DenList(); }

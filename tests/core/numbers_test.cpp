@@ -20,6 +20,8 @@ TEST(LenientReaders, ReadWhatAPersonTyped) {
       {u"--5", -5, -5 * kMoneyScale, -5},
       {u"99999999999", 0, 99999999999 * kMoneyScale, 99999999999.0},  // int overflow gives 0
       {u"1.23456", 1, 12346, 1.23456},  // money rounds to four decimals
+      {u"3960==1980*2", 3960, 3960 * kMoneyScale, 3960},  // a calculator cell: the value only
+      {u"0.3333==1/3", 0, 3333, 0.3333},
   };
   for (const Case& c : cases) {
     const QString t = QString::fromUtf16(c.text);

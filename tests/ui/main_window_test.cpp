@@ -95,6 +95,8 @@ TEST_F(MainWindowTest, OpensTheBookAndSavesWithCtrlS) {
   ASSERT_TRUE(window.FirstActivation());
   EXPECT_EQ(window.Book().Vouchers().size(), 1u);
   EXPECT_TRUE(window.Book().NeedsOpeningBalances());
+  window.Menu(S(u"表示"))->aboutToShow();
+  EXPECT_EQ(window.Action("DspKisyuZan")->text(), S(u"期首残高の設定(&Z)..."));
   QAction* save = window.Action("WriteData");
   ASSERT_NE(save, nullptr);
   EXPECT_EQ(save->shortcut(), QKeySequence("Ctrl+S"));

@@ -124,6 +124,9 @@ class TBook {
   bool Modified() const { return modified_; }
   void SetModified(bool on = true) { modified_ = on; }
   bool NeedsOpeningBalances() const { return needsOpening_; }
+  // Set when no voucher counts any more; cleared once the opening vouchers
+  // are made.
+  void SetNeedsOpeningBalances(bool on) { needsOpening_ = on; }
   bool OlderListForm() const { return olderListForm_; }
   bool FullListRead() const { return fullListRead_; }
   bool KariJimeMode() const { return balances_.KariJimeMode(); }
