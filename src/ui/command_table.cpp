@@ -14,7 +14,7 @@ const char* const kBuilt[] = {
     "ChgDenFmtFuri", "ChgDenFmtKakei", "ChgDenFmtFMatsu", "DenpyoDel", "DenpyoInv", "DenpyoCopy", "DenpyoAkaCopy",
     "DenpyoMerge", "DenpyoSyncDT", "ChkDLFlagB", "UnchDLFlagB", "SelDLFlagB", "SelDLAll", "UndoDLSort",
     "ResetFilterDL", "FilterDLFlagB", "FilterDLOther", "FilterDLUser", "ForwardDen", "BackwardDen", "ForwardFlgDen",
-    "BackwardFlgDen", "SelDenpyoProper", "DspKisyuZan",
+    "BackwardFlgDen", "SelDenpyoProper", "DspKisyuZan", "ModeKariJime", "ChkKJDen", "UnchKJDen",
 };
 
 struct Row {

@@ -159,9 +159,9 @@ void TfrmTallyo::CreateMenus() {
   edit->addAction(ProxyItem("SelectAll"));
   edit->addSeparator();
   edit->addAction(ProxyItem("Invalidate"));
-  QAction* kjSeparator = edit->addSeparator();
+  kjSeparator_ = edit->addSeparator();
   add(edit, {"ChkKJDen", "UnchKJDen"});
-  for (QAction* a : {kjSeparator, actions_.value("ChkKJDen"), actions_.value("UnchKJDen")}) a->setVisible(false);
+  for (QAction* a : {kjSeparator_, actions_.value("ChkKJDen"), actions_.value("UnchKJDen")}) a->setVisible(false);
 
   QMenu* search = menu(QStringLiteral("検索(&F)"));
   search->addAction(ProxyItem("FindFirst"));
@@ -552,6 +552,7 @@ void TfrmTallyo::closeEvent(QCloseEvent* event) {
   }
   closeConfirmed_ = true;
   if (!lbRefMode) {
+    WriteEntrySettings();
     WritePlacements();
     if (book_->ClearWorkFilesAtClose()) book_->ClearWorkFiles(false, true);
   }

@@ -130,6 +130,10 @@ class TfrmTallyo : public QMainWindow, public IStatus, public IProgress, public 
   void EnableSelectionCommands(int selected);
   void AfterBookLoaded();
   void DspKisyuZanExecute();
+  void EntryStateChanged();
+  void ReadEntrySettings();
+  void WriteEntrySettings();
+  void WriteAssist(const struct RDenAssist& assist);
   // Closing: an unfinished voucher may be thrown away (asks).
   bool EntryEditDiscardable();
   void RebuildCaption();
@@ -156,6 +160,7 @@ class TfrmTallyo : public QMainWindow, public IStatus, public IProgress, public 
   QHash<QString, QAction*> actions_;
   QHash<QString, QMenu*> menus_;
   QHash<QString, QAction*> proxies_;
+  QAction* kjSeparator_ = nullptr;
   bool closing_ = false;
   bool restart_ = false;
   bool closeConfirmed_ = false;

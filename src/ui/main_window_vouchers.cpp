@@ -38,6 +38,14 @@ void TfrmTallyo::CreateVoucherWindows() {
   for (const char* n : {"FilterDLFlagB", "FilterDLOther", "FilterDLUser", "ModeKariJime"}) {
     actions_.value(QString::fromLatin1(n))->setCheckable(true);
   }
+  connect(denpyo_, &TfrmSubDenpyo::StateChanged, this, [this] { EntryStateChanged(); });
+  connect(denpyo_, &TfrmSubDenpyo::AssistChanged, this, [this](const RDenAssist& a) { WriteAssist(a); });
+  connect(denList_, &TfrmSubDenList::KariJimeModeChanged, this, [this](bool on) {
+    actions_.value(QStringLiteral("ModeKariJime"))->setChecked(on);
+    for (const char* n : {"ChkKJDen", "UnchKJDen"}) actions_.value(QString::fromLatin1(n))->setVisible(on);
+    if (kjSeparator_) kjSeparator_->setVisible(on);
+  });
+  ReadEntrySettings();
   EnableSelectionCommands(0);
 }
 
@@ -86,6 +94,9 @@ bool TfrmTallyo::RunVoucherCommand(const QString& name) {
       {"BackwardFlgDen", [](TfrmTallyo* w, auto, bool) { if (!w->denList_->BackwardCrrFlgDenList()) QApplication::beep(); }},
       {"SelDenpyoProper", [](TfrmTallyo* w, auto, bool) { w->denList_->SelDenListCheck(); }},
       {"DspKisyuZan", [](TfrmTallyo* w, auto, bool) { w->DspKisyuZanExecute(); }},
+      {"ModeKariJime", [](TfrmTallyo* w, auto, bool on) { w->denList_->ModeKariJime(on); }},
+      {"ChkKJDen", [](TfrmTallyo* w, Qt::KeyboardModifiers m, bool) { w->denList_->CheckKJDen(m); }},
+      {"UnchKJDen", [](TfrmTallyo* w, Qt::KeyboardModifiers m, bool) { w->denList_->UncheckKJDen(m); }},
   };
   const auto it = kCommands.constFind(name);
   if (it == kCommands.constEnd()) return false;
@@ -145,4 +156,62 @@ void TfrmTallyo::AfterBookLoaded() {
 bool TfrmTallyo::EntryEditDiscardable() {
   if (!denpyo_ || !denpyo_->IsModified()) return true;
   return ShowBllonMsg(this, QStringLiteral("編集途中の伝票を破棄して、終了しますか"), mb::YesNo | mb::IconWarning) == idYes;
+}
+
+void TfrmTallyo::EntryStateChanged() {
+  if (lbRefMode) return;
+  actions_.value(QStringLiteral("CanclDenpyo"))->setEnabled(denpyo_->IsModified());
+  const struct { const char* name; EDenSyu kind; } formats[] = {
+      {"ChgDenFmtNyu", eds入金}, {"ChgDenFmtSyu", eds出金}, {"ChgDenFmtFuri", eds振替},
+      {"ChgDenFmtKakei", eds家計}, {"ChgDenFmtFMatsu", eds振期末}};
+  for (const auto& f : formats) actions_.value(QString::fromLatin1(f.name))->setEnabled(denpyo_->FormatEnabled(f.kind));
+}
+
+namespace {
+// The entry window's options and their keys in the settings file.
+struct AssistKey {
+  const char* key;
+  bool RDenAssist::*flag;
+};
+const AssistKey kAssistKeys[] = {
+    {"RK_ASS_TORIBIRTMEISAI", &RDenAssist::mbToriBiRtMeisai}, {"ASS_KINRTBTNADDUPD", &RDenAssist::mbKinRtBtnAddUpd},
+    {"RK_ASS_KAMOKUKEEP", &RDenAssist::mbKamokuKeep},         {"ASS_DISABLETORIBINOW", &RDenAssist::mbDisableToriBiNow},
+    {"ASS_TORIBIKEEP", &RDenAssist::mbToriBiKeep},            {"ASS_DISABLEDENNOINC", &RDenAssist::mbDisableDenNoInc},
+    {"ASS_DENNOKEEP", &RDenAssist::mbDenNoKeep},              {"ASS_MEISAIKAMOKUKEEP", &RDenAssist::mbMeisaiKamokuKeep},
+    {"ASS_AFTADDUPDFOCUS", &RDenAssist::mbAftAddUpdFocus},    {"ASS_NO_IME_CTL", &RDenAssist::mbNoImeCtl},
+    {"ASS_DEF_KAMOKUDLG", &RDenAssist::mbDefKamokuDlg},       {"GEN_BUN_PAR_REN", &RDenAssist::mbGenBunParRen},
+};
+}  // namespace
+
+void TfrmTallyo::ReadEntrySettings() {
+  RDenAssist a = denpyo_->Assist();
+  for (const AssistKey& k : kAssistKeys) {
+    const QString key = QString::fromLatin1(k.key);
+    if (FindAppSettingKey(key)) a.*k.flag = settings_.Bool(key);
+  }
+  if (FindAppSettingKey(QStringLiteral("RK_ASS_DEFYEAR"))) a.msDefYear = settings_.Str(QStringLiteral("RK_ASS_DEFYEAR"));
+  denpyo_->SetAssist(a);
+  RDenFormatWidths w;
+  w.miNyuDen = settings_.Int(QStringLiteral("WW_NYUDEN"), 0);
+  w.miFuriDen = settings_.Int(QStringLiteral("WW_FURIDEN"), 0);
+  w.miKakeiDen = settings_.Int(QStringLiteral("WW_KAKEIDEN"), 0);
+  denpyo_->SetFormatWidths(w);
+}
+
+void TfrmTallyo::WriteAssist(const RDenAssist& a) {
+  if (lbRefMode) return;
+  for (const AssistKey& k : kAssistKeys) {
+    const QString key = QString::fromLatin1(k.key);
+    if (FindAppSettingKey(key)) settings_.SetBool(key, a.*k.flag);
+  }
+}
+
+void TfrmTallyo::WriteEntrySettings() {
+  if (lbRefMode) return;
+  const RDenFormatWidths w = denpyo_->FormatWidths();
+  settings_.SetInt(QStringLiteral("WW_NYUDEN"), w.miNyuDen);
+  settings_.SetInt(QStringLiteral("WW_FURIDEN"), w.miFuriDen);
+  settings_.SetInt(QStringLiteral("WW_KAKEIDEN"), w.miKakeiDen);
+  settings_.SetInt(QStringLiteral("ESCLOD_DEN_SYU"), static_cast<int>(denpyo_->GetDenFmtDenSyu()));
+  denList_->SaveSettings();
 }
