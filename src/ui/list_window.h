@@ -88,6 +88,11 @@ class TfrmSubDenList : public TTallyoSubForm, public IDenpyoView {
   // The opening-balance check message after the content check; false: stop.
   void SetOpeningCheck(std::function<bool()> check) { lfOpeningCheck = std::move(check); }
 
+  // After the book was loaded: the account filter is refilled, the previous
+  // sort keys (when stored) are restored and the view is rebuilt; the
+  // restore command is then disabled.
+  void AfterBookLoaded();
+
   // --- IDenpyoView, the list's side --------------------------------------------
   void CancelListSort() override { CancelSortDenList(true); }
   void SetListCursor(const RIDDenpyo& entry) override;

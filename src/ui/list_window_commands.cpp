@@ -34,6 +34,15 @@ void TfrmSubDenList::SetVwDenList(bool bMoveLeft) {
   dgDenList->viewport()->setUpdatesEnabled(true);
 }
 
+void TfrmSubDenList::AfterBookLoaded() {
+  InitRelCtl();
+  if (!model_->UndoDLSort()) model_->SetVwDenList();
+  StoreSortKeys();
+  SetVwDenList(true);
+  tbUndoSort->setEnabled(false);
+  emit UndoSortAvailable(false);
+}
+
 void TfrmSubDenList::RebuildList(bool keepCursor) {
   const int row = CurrentRow();
   const int x = dgDenList->horizontalScrollBar()->value();

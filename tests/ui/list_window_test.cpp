@@ -101,6 +101,17 @@ TEST_F(ListWindowTest, ProvisionalClosingFromTheToolbar) {
   EXPECT_FALSE(book_->KariJimeMode());
 }
 
+TEST_F(ListWindowTest, LoadRestoresThePreviousSort) {
+  Open();
+  EnterThree();
+  TfrmSubDenList& w = Window();
+  w.Model().SetUndoSortKeys({{edlcTotal, esoDesc}});
+  w.AfterBookLoaded();
+  EXPECT_EQ(Cell(0, edlcTotal), "1,400");
+  EXPECT_TRUE(w.Model().UndoSortKeys().isEmpty());
+  EXPECT_EQ(w.Grid()->model()->headerData(edlcTotal, Qt::Horizontal).toString(), S(u"合計▼"));
+}
+
 TEST_F(ListWindowTest, MovingAndFlagSteps) {
   Open();
   EnterThree();
