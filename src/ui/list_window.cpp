@@ -156,10 +156,7 @@ void TfrmSubDenList::CreateToolBars() {
   connect(tbcFilterDLFlagB, &QToolButton::clicked, this, [this](bool on) { FilterDLFlagB(on); });
   connect(tbcFilterDLOther, &QToolButton::clicked, this, [this](bool on) { FilterDLOther(on); });
   connect(tbcFilterDLUser, &QToolButton::clicked, this, [this](bool on) { FilterDLUser(on); });
-  connect(tbcFilterDLSrch, &QToolButton::clicked, this, [this](bool) {
-    // The conditions come with the search dialog; until then the button asks for it.
-    emit CommandRequested(QStringLiteral("FilterDLSrch"));
-  });
+  connect(tbcFilterDLSrch, &QToolButton::clicked, this, [this](bool on) { FilterDLSrch(on); });
   connect(tbUndoSort, &QToolButton::clicked, this, [this] { UndoDLSort(); });
   connect(tbcModeKariJime, &QToolButton::clicked, this, [this](bool on) { ModeKariJime(on); });
   connect(tbcSumNouSu, &QToolButton::clicked, this, [this](bool on) { ToggleSumNouSu(on); });

@@ -142,6 +142,9 @@ class TfrmSubDenList : public TTallyoSubForm, public IDenpyoView {
   bool FilterDLUser(bool on);
   bool FilterDLFlagB(bool on);
   bool FilterDLOther(bool on);
+  // The search filter with the conditions in Model().Filter().mfSearch (the
+  // search dialog sets them); the dialog itself comes with the search.
+  bool FilterDLSrch(bool on);
   void SetDateFilter(int index);
   void SetKamokuFilter(const QString& account);
   // Moving between vouchers: false when there is nowhere to go.

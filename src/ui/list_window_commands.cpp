@@ -266,6 +266,13 @@ bool TfrmSubDenList::FilterDLOther(bool on) {
   return on;
 }
 
+bool TfrmSubDenList::FilterDLSrch(bool on) {
+  model_->Filter().mbSrch = on;
+  tbcFilterDLSrch->setChecked(on);
+  SetVwDenList(true);
+  return on;
+}
+
 void TfrmSubDenList::SetDateFilter(int index) {
   if (index < 0 || index >= kDateFilterCount) return;
   model_->Filter().miDate = index;

@@ -138,6 +138,12 @@ TEST_F(ListWindowTest, CommittedVoucherStaysVisibleUntilTheNextRebuild) {
   EXPECT_TRUE(w.Model().At(1)->msDLStat.has(sds新入力行));
   w.SetVwDenList(true);
   EXPECT_EQ(w.Grid()->model()->rowCount(), 1);
+  w.FilterDLFlagB(false);
+  w.Model().Filter().mfSearch = [](const RIDDenpyo& e) { return e.msLI_DenNo == "2"; };
+  EXPECT_TRUE(w.FilterDLSrch(true));
+  EXPECT_EQ(w.Grid()->model()->rowCount(), 2);
+  EXPECT_TRUE(w.ResetFilterDL() == false);
+  EXPECT_EQ(w.Grid()->model()->rowCount(), 5);
 }
 
 TEST_F(ListWindowTest, MousePressesSelectAndTheFixedColumnDoesNot) {
