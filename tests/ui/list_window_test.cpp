@@ -112,6 +112,21 @@ TEST_F(ListWindowTest, LoadRestoresThePreviousSort) {
   EXPECT_EQ(w.Grid()->model()->headerData(edlcTotal, Qt::Horizontal).toString(), S(u"合計▼"));
 }
 
+TEST_F(ListWindowTest, ContentCheckOfTheSelection) {
+  Open();
+  Enter(Voucher(eds出金, 5, "1", S(u"消耗品費"), S(u"現金"), 100), SEntDenpyoOpt{eedUnChk});
+  Enter(Voucher(eds出金, 6, "2", S(u"消耗品費"), S(u"現金"), 200), SEntDenpyoOpt{eedUnChk});
+  TfrmSubDenList& w = Window();
+  QStringList checked;
+  w.SetDenpyoCheck([&](PIDDenpyo e, const QString&, bool, bool) { return checked << e->msLI_DenNo, true; });
+  w.SelectDLAll();
+  EXPECT_TRUE(w.SelDenListCheck());
+  EXPECT_EQ(checked, (QStringList{"1", "2"}));
+  EXPECT_EQ(status_.texts.last(), S(u"2件の伝票内容チェックが正常終了しました。"));
+  EXPECT_TRUE(w.Model().At(1)->msDLStat.has(sds編集中));  // the last checked is opened
+  EXPECT_FALSE(w.Model().At(0)->msDLStat.has(sds未チェック));
+}
+
 TEST_F(ListWindowTest, MovingAndFlagSteps) {
   Open();
   EnterThree();
