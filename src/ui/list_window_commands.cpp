@@ -291,10 +291,7 @@ void TfrmSubDenList::SetKamokuFilter(const QString& account) {
 // --- moving ------------------------------------------------------------------------------------
 
 bool TfrmSubDenList::ShowOnlyOneRow(int row) {
-  if (row < 0) {
-    QApplication::beep();
-    return false;
-  }
+  if (row < 0) return false;  // the main window beeps
   model_->SelectOnly(row);
   emit SelectionChanged(model_->Selected());
   f選択行の合計表示();
