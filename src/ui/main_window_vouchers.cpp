@@ -10,6 +10,7 @@
 #include "ui/command_table.h"
 #include "ui/entry_window.h"
 #include "ui/list_window.h"
+#include "balances/opening_balances.h"
 #include "ui/opening_window.h"
 #include "vouchers/kisyu_zan.h"
 #include "ui/main_window.h"
@@ -29,6 +30,13 @@ void TfrmTallyo::CreateVoucherWindows() {
     }
     return denpyo_->SaveCurDenpyoRec(false) != idCancel;
   });
+  // The content check asks the entry window to check each voucher, then
+  // the capital check of the opening balances.
+  denList_->SetDenpyoCheck([this](PIDDenpyo e, const QString& text, bool editable, bool invalid) {
+    return denpyo_->DenpyoCheck(e->miDenID, text, editable, invalid);
+  });
+  denList_->SetOpeningCheck(
+      [this] { return ChkAndDspKisyuZanMsg(book_->Balances(), book_->Accounts(), prompt_, true); });
   connect(denList_, &TfrmSubDenList::SelectionChanged, this,
           [this](const QList<PIDDenpyo>& selected) { EnableSelectionCommands(selected.size()); });
   connect(denList_, &TfrmSubDenList::UndoSortAvailable, this,
