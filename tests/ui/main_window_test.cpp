@@ -4,6 +4,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QTableView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -16,6 +19,9 @@
 #include "core/version_info.h"
 #include "ui/bllon_msg.h"
 #include "ui/command_table.h"
+#include "ui/entry_window.h"
+#include "ui/fenk_date_edit.h"
+#include "ui/list_window.h"
 #include "ui/main_window.h"
 #include "ui/settings_window.h"
 #include "ui_test_app.h"
@@ -229,4 +235,85 @@ TEST_F(MainWindowTest, MenuItemsFollowTheActiveWindow) {
   // No window that offers a search is active: both search items are off.
   window.Menu(S(u"検索"))->aboutToShow();
   EXPECT_FALSE(findFirst->isEnabled());
+}
+
+namespace {
+void Key(int key, const QString& text = {}) {
+  QWidget* w = QApplication::focusWidget();
+  ASSERT_NE(w, nullptr);
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+  QApplication::sendEvent(w, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+  QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : w, &release);
+}
+void Type(const QString& text) {
+  for (QChar c : text) {
+    const bool latin = c.unicode() < 128 && c.isLetterOrNumber();
+    Key(latin ? c.toUpper().unicode() : 0, QString(c));
+  }
+}
+QString ListCell(TfrmSubDenList& list, int row, int code) {
+  QAbstractItemModel* m = list.Grid()->model();
+  return m->data(m->index(row, code)).toString();
+}
+}  // namespace
+
+// Three payments typed in the entry window appear in the list; two of them,
+// selected after sorting by date, are deleted; after saving and opening the
+// book again one voucher and its balance remain.
+TEST_F(MainWindowTest, VouchersTypedInTheEntryWindowAreListedDeletedAndSaved) {
+  BalloonAnswers answers;
+  {
+    TfrmTallyo window(Folders(), settings_);
+    window.show();
+    window.activateWindow();
+    for (int i = 0; i < 20 && !window.isActiveWindow(); ++i) QApplication::processEvents();
+    ASSERT_TRUE(window.FirstActivation());
+    TfrmSubDenpyo& entry = *window.Denpyo();
+    RDenAssist assist = entry.Assist();
+    assist.mbToriBiRtMeisai = true;   // Enter on the date goes to the lines
+    assist.mbKinRtBtnAddUpd = true;   // Enter on the last amount goes to the commit button
+    entry.SetAssist(assist);
+    window.Execute("ChgDenFmtSyu");
+    const struct { const char* date; const char16_t* summary; const char* amount; } payments[] = {
+        {"2025/3/5", u"文具", "100"}, {"2025/3/2", u"切手", "=100*2"}, {"2025/3/9", u"電池", "1400"}};
+    for (const auto& p : payments) {
+      window.WorkSpace()->setActiveSubWindow(window.WorkSpace()->subWindowList()[1]);
+      entry.DateEdit()->setFocus();
+      QApplication::processEvents();
+      ASSERT_EQ(QApplication::focusWidget(), entry.DateEdit());
+      entry.DateEdit()->selectAll();
+      Type(QString::fromLatin1(p.date));
+      Key(Qt::Key_Return);
+      Type(S(u"消耗品費"));
+      Key(Qt::Key_Return);
+      Type(QString::fromUtf16(p.summary));
+      Key(Qt::Key_Return);
+      Type(QString::fromLatin1(p.amount));
+      Key(Qt::Key_Return);
+      ASSERT_EQ(QApplication::focusWidget(), entry.CommitButton()) << p.date;
+      Key(Qt::Key_Return);
+    }
+    TfrmSubDenList& list = *window.DenList();
+    ASSERT_EQ(list.Grid()->model()->rowCount(), 4);
+    EXPECT_EQ(ListCell(list, 1, edlcTotal), "200");
+
+    emit list.Grid()->horizontalHeader()->sectionClicked(edlcDate);
+    EXPECT_EQ(ListCell(list, 0, edlcDate), "2025/03/02");
+    list.ClickRow(0, edlcDate, Qt::NoModifier);
+    list.ClickRow(1, edlcDate, Qt::ControlModifier);
+    window.WorkSpace()->setActiveSubWindow(window.WorkSpace()->subWindowList()[0]);
+    window.Execute("DenpyoDel");  // the question is answered Yes
+    EXPECT_EQ(list.Grid()->model()->rowCount(), 2);
+    window.Action("WriteData")->trigger();
+    EXPECT_EQ(window.StatusText(), S(u"データを保存しました。"));
+    EXPECT_TRUE(window.close());
+  }
+  TfrmTallyo again(Folders(), settings_);
+  again.show();
+  ASSERT_TRUE(again.FirstActivation());
+  ASSERT_EQ(again.Book().Vouchers().size(), 2u);
+  EXPECT_EQ(ListCell(*again.DenList(), 0, edlcTotal), "1,400");
+  const int cash = again.Book().Balances().ScanZandakaLst(S(u"現金"));
+  EXPECT_EQ(again.Book().Balances().List(0)[cash].mrZ.myGenZan, -1400 * kMoneyScale);
 }
