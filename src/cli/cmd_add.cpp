@@ -28,12 +28,6 @@ class NoAnswerPrompt : public IPrompt {
   }
 };
 
-QString OneDir(CliArgs& args, const char* usage) {
-  const QStringList pos = args.Positionals();
-  if (pos.size() != 1) throw CliUserError(QStringLiteral("usage: tallyo-cli ") + QString::fromUtf8(usage));
-  return pos[0];
-}
-
 QString CheckedUser(const QString& user) {
   if (user.isEmpty()) return CliInputUserName();
   const QString refusal = CheckInputUserName(user);

@@ -5,12 +5,6 @@
 
 namespace {
 
-QString OneDir(CliArgs& args, const char* usage) {
-  const QStringList pos = args.Positionals();
-  if (pos.size() != 1) throw CliUserError(QStringLiteral("usage: tallyo-cli ") + QString::fromUtf8(usage));
-  return pos[0];
-}
-
 int Balances(CliArgs& args) {
   const QString work = args.TakeValue(QStringLiteral("--work"));
   const QString user = args.TakeValue(QStringLiteral("--user"));

@@ -11,15 +11,9 @@
 
 namespace {
 
-QString OneFolder(CliArgs& args, const char* usage) {
-  const QStringList pos = args.Positionals();
-  if (pos.size() != 1) throw CliUserError(QStringLiteral("usage: tallyo-cli ") + QString::fromUtf8(usage));
-  return pos[0];
-}
-
 int NewBook(CliArgs& args) {
   const bool farm = args.TakeFlag(QStringLiteral("--farm"));
-  const QString dir = OneFolder(args, "new-book DIR [--farm]");
+  const QString dir = OneDir(args, "new-book DIR [--farm]");
   if (DirHasEntries(dir)) {
     throw CliUserError(QStringLiteral("フォルダが空ではありません。新しい帳簿は空のフォルダに作成してください: ") + dir);
   }
@@ -40,7 +34,7 @@ int NewBook(CliArgs& args) {
 }
 
 int Accounts(CliArgs& args) {
-  const QString dir = OneFolder(args, "accounts DIR");
+  const QString dir = OneDir(args, "accounts DIR");
   if (!QFileInfo(dir).isDir()) throw CliUserError(QStringLiteral("伝票フォルダが存在しません: ") + dir);
   TKamokuLst list;
   list.InitLst(ekk一般用);

@@ -57,3 +57,9 @@ QStringList CliArgs::Positionals() const {
   }
   return args_;
 }
+
+QString OneDir(CliArgs& args, const char* usage) {
+  const QStringList pos = args.Positionals();
+  if (pos.size() != 1) throw CliUserError(QStringLiteral("usage: tallyo-cli ") + QString::fromUtf8(usage));
+  return pos[0];
+}

@@ -47,6 +47,10 @@ class CliArgs {
   QStringList args_;
 };
 
+// The one positional argument (the book folder) of a command; a usage error
+// naming usage otherwise.
+QString OneDir(CliArgs& args, const char* usage);
+
 using CliRun = std::function<int(CliArgs& args)>;
 
 struct CliCommand {

@@ -6,15 +6,11 @@
 #include "core/dates.h"
 #include "core/file_util.h"
 #include "platform/profile_file.h"
+#include "storage/app_settings.h"
 #include "storage/data_files.h"
 
 QString SectionName(ESecKind kind, const QString& inputUser, const QString& computer) {
-  switch (kind) {
-    case eskUSER: return inputUser;
-    case eskMACHINE: return computer;
-    case eskUSR_MAC: return inputUser + QLatin1Char('@') + computer;
-    case eskGENERAL: default: return QStringLiteral("GENERAL");
-  }
+  return TAppSettings::NameOfKind(kind, inputUser, computer);
 }
 
 QString FolderSetting(const QString& value) {
