@@ -15,6 +15,8 @@ const char* const kBuilt[] = {
     "DenpyoMerge", "DenpyoSyncDT", "ChkDLFlagB", "UnchDLFlagB", "SelDLFlagB", "SelDLAll", "UndoDLSort",
     "ResetFilterDL", "FilterDLFlagB", "FilterDLOther", "FilterDLUser", "ForwardDen", "BackwardDen", "ForwardFlgDen",
     "BackwardFlgDen", "SelDenpyoProper", "DspKisyuZan", "ModeKariJime", "ChkKJDen", "UnchKJDen",
+    // the edit commands of the focused text control
+    "EditCopy1", "EditCut1", "EditPaste1", "EditDelete1",
 };
 
 struct Row {

@@ -22,6 +22,7 @@
 #include "storage/network_wait.h"
 #include "ui/bllon_msg.h"
 #include "ui/command_table.h"
+#include "ui/fenk_actions.h"
 #include "ui/proxy_items.h"
 #include "ui/shell_view.h"
 #include "vouchers/denpyo_ops.h"
@@ -178,6 +179,7 @@ void TfrmTallyo::CreateMenus() {
   view->addAction(ProxyItem("Forward"));
   view->addAction(ProxyItem("Backward"));
   add(view, {"-", "ForwardFlgDen", "BackwardFlgDen", "-", "TglSumNouSu"});
+  CreateEditActions();
   for (QMenu* m : {edit, search, view}) connect(m, &QMenu::aboutToShow, this, [this] { RetargetProxies(); });
   connect(view, &QMenu::aboutToShow, this, [this] {
     actions_.value(QStringLiteral("DspKisyuZan"))
@@ -224,7 +226,24 @@ int TfrmTallyo::ActiveSubForm() const {
   return eswNone;
 }
 
+void TfrmTallyo::CreateEditActions() {
+  editActions_ = {{"EditCopy1", new TFenkCtlCopy(this)}, {"EditCut1", new TFenkCtlCut(this)},
+                  {"EditPaste1", new TFenkCtlPaste(this)}, {"EditDelete1", new TFenkCtlDelete(this)}};
+  for (auto it = editActions_.cbegin(); it != editActions_.cend(); ++it) {
+    TFenkCtlAction* ctl = it.value();
+    connect(actions_.value(it.key()), &QAction::triggered, ctl, [ctl] {
+      ctl->UpdateEnabled();
+      if (ctl->isEnabled()) ctl->trigger();
+    });
+  }
+}
+
 void TfrmTallyo::RetargetProxies() {
+  // The edit commands follow the focused text control.
+  for (auto it = editActions_.cbegin(); it != editActions_.cend(); ++it) {
+    it.value()->UpdateEnabled();
+    actions_.value(it.key())->setEnabled(it.value()->isEnabled());
+  }
   const auto find = [this](const QString& name) { return actions_.value(name); };
   const auto active = static_cast<ESubWindow>(ActiveSubForm());
   for (const auto& [key, item] : ProxyItems()) {

@@ -140,6 +140,7 @@ class TfrmTallyo : public QMainWindow, public IStatus, public IProgress, public 
   // Menu items that follow the active child window.
   QAction* ProxyItem(const QString& key);
   void RetargetProxies();
+  void CreateEditActions();
   int ActiveSubForm() const;
 
   RResolvedFolders folders_;
@@ -161,6 +162,8 @@ class TfrmTallyo : public QMainWindow, public IStatus, public IProgress, public 
   QHash<QString, QMenu*> menus_;
   QHash<QString, QAction*> proxies_;
   QAction* kjSeparator_ = nullptr;
+  // The edit commands of the focused text control (EditCopy1 and the others).
+  QHash<QString, class TFenkCtlAction*> editActions_;
   bool closing_ = false;
   bool restart_ = false;
   bool closeConfirmed_ = false;
