@@ -349,7 +349,7 @@ void TfrmSubDenpyo::SetRaw(int row, int col, const QString& raw) {
   item->setData(kDenRawRole, raw);
   item->setData(Qt::DisplayRole,
                 IsAmountField(field) && !raw.trimmed().isEmpty() ? FormatMoneyGrid(FormulaValue(raw)) : raw);
-  item->setTextAlignment(IsAmountField(field) ? int(Qt::AlignRight | Qt::AlignVCenter) : int(Qt::AlignLeft | Qt::AlignVCenter));
+  item->setTextAlignment(IsAmountField(field) ? (Qt::AlignRight | Qt::AlignVCenter) : (Qt::AlignLeft | Qt::AlignVCenter));
   // Household accounts are set apart by their own font.
   QFont font = lcGrid->font();
   font.setItalic((field == edf借方科目 || field == edf貸方科目) && lcBook.Accounts().IsKakeiKamoku(raw));

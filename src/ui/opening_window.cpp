@@ -227,7 +227,7 @@ void TfrmKisyuZan::SetAmountRaw(int i, const QString& raw) {
   QTableWidgetItem* item = lcGrid->item(i, 1);
   item->setData(kRawRole, raw);
   item->setData(Qt::DisplayRole, raw.trimmed().isEmpty() ? QString() : FormatMoneyGrid(FormulaValue(raw)));
-  item->setTextAlignment(int(Qt::AlignRight | Qt::AlignVCenter));
+  item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
   const bool editable = leMode != kzmDsp && !IsCapitalRow(i);
   item->setFlags(editable ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable
                           : Qt::ItemIsEnabled | Qt::ItemIsSelectable);

@@ -161,7 +161,9 @@ TEST_F(MainWindowTest, EveryCommandIsAnActionAndReferenceModeLocksWrites) {
   for (const RCommand& c : CommandTable()) {
     QAction* a = window.Action(c.msName);
     ASSERT_NE(a, nullptr) << c.msName.toStdString();
-    if (!c.mbBuilt) EXPECT_FALSE(a->isEnabled()) << c.msName.toStdString();
+    if (!c.mbBuilt) {
+      EXPECT_FALSE(a->isEnabled()) << c.msName.toStdString();
+    }
   }
   EXPECT_FALSE(window.Action("WriteData")->isEnabled());
   EXPECT_TRUE(window.Action("RecalcGenZan")->isEnabled());

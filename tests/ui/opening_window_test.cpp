@@ -129,7 +129,9 @@ TEST_F(OpeningWindowTest, DrawnInEachMode) {
       if (auto* l = qobject_cast<QLabel*>(w); l && !l->text().isEmpty()) {
         EXPECT_GE(l->width(), l->sizeHint().width()) << l->text().toStdString();
       }
-      if (auto* b = qobject_cast<QAbstractButton*>(w)) EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString();
+      if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+        EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString();
+      }
     }
     window_->hide();
   }
