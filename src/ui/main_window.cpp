@@ -18,6 +18,7 @@
 #include <QUrl>
 
 #include "core/file_util.h"
+#include "storage/folder_watch.h"
 #include "core/version_info.h"
 #include "storage/network_wait.h"
 #include "ui/bllon_msg.h"
@@ -388,6 +389,34 @@ void TfrmTallyo::keyPressEvent(QKeyEvent* event) {
 void TfrmTallyo::SetAllEnabled(bool on) {
   menuBar()->setEnabled(on);
   for (int i = 0; i < 3; ++i) subForms_[i]->setEnabled(on);
+  // The watch runs only while commands may run, so that no save, rebuild
+  // or dialog of this program is reported as someone else's change.
+  if (watch_) watch_->EnabledWatchDenDirTimer(on && bookOpen_);
+}
+
+void TfrmTallyo::SuspendFolderWatch() {
+  if (watch_) watch_->Suspend();
+}
+
+void TfrmTallyo::ResumeFolderWatch() {
+  if (watch_ && bookOpen_ && menuBar()->isEnabled()) watch_->Resume();
+}
+
+void TfrmTallyo::StartFolderWatch() {
+  watch_ = std::make_unique<TFolderWatch>(prompt_);
+  watch_->SetFolder(folders_.msDenpyoDir);
+  watch_->SetReferenceMode(lbRefMode);
+  watch_->SetWatchSetting(settings_.Bool(QStringLiteral("WATCH_DEN_DIR")));
+  watch_->SetInterval(WatchInterval(settings_.Int(QStringLiteral("WATCH_INTERVAL_DEN_DIR"), 1)));
+  watch_->SetOfferRebuild([this](const QStringList&) {
+    SetAllEnabled(false);
+    RBookResult result;
+    book_->RebuildWorkFiles(true, &result);
+    SetAllEnabled(true);
+    if (!result.mbOk) ShowFatal(result.msFatal);
+  });
+  bookOpen_ = true;
+  watch_->Start();
 }
 
 bool TfrmTallyo::PreCommand(const QString& name) {
@@ -532,7 +561,10 @@ bool TfrmTallyo::FirstActivation() {
   RBookResult r = book_->OpenBook(firstRun, false);
   if (r.mbOk) r = book_->PostLoad();
   SetAllEnabled(true);
-  if (r.mbOk) AfterBookLoaded();
+  if (r.mbOk) {
+    AfterBookLoaded();
+    StartFolderWatch();
+  }
   if (!r.mbOk) {
     ShowFatal(r.msFatal);
     return false;
@@ -570,6 +602,7 @@ void TfrmTallyo::closeEvent(QCloseEvent* event) {
     return;
   }
   closeConfirmed_ = true;
+  if (watch_) watch_->Stop();
   if (!lbRefMode) {
     WriteEntrySettings();
     WritePlacements();

@@ -65,6 +65,8 @@ class TfrmTallyo : public QMainWindow, public IStatus, public IProgress, public 
   // --- windows the book touches ------------------------------------------------
   bool SettleUnfinishedEdit() override;
   void VoucherListChanged() override;
+  void SuspendFolderWatch() override;
+  void ResumeFolderWatch() override;
 
   // --- keys from the child windows ------------------------------------------
   bool FormKeyDown(QWidget* sender, QKeyEvent* event) override;
@@ -96,6 +98,7 @@ class TfrmTallyo : public QMainWindow, public IStatus, public IProgress, public 
   TfrmSubDenList* DenList() const { return denList_; }
   TfrmSubDenpyo* Denpyo() const { return denpyo_; }
   TDenpyoOps& Ops() { return *ops_; }
+  class TFolderWatch* FolderWatch() const { return watch_.get(); }
   QMenu* Menu(const QString& title) const;
   bool lbRefMode = false;
   bool lbOpCancel = false;
@@ -129,6 +132,7 @@ class TfrmTallyo : public QMainWindow, public IStatus, public IProgress, public 
   bool SettleEntryEdit(const QString& name);
   void EnableSelectionCommands(int selected);
   void AfterBookLoaded();
+  void StartFolderWatch();
   void DspKisyuZanExecute();
   void EntryStateChanged();
   void ReadEntrySettings();
@@ -148,6 +152,7 @@ class TfrmTallyo : public QMainWindow, public IStatus, public IProgress, public 
   TBalloonPrompt prompt_;
   std::unique_ptr<TBook> book_;
   std::unique_ptr<TIniDenNo> denNo_;
+  std::unique_ptr<class TFolderWatch> watch_;
   std::unique_ptr<TShellView> view_;
   std::unique_ptr<TDenpyoOps> ops_;
   TfrmSubDenList* denList_ = nullptr;
@@ -166,5 +171,6 @@ class TfrmTallyo : public QMainWindow, public IStatus, public IProgress, public 
   QHash<QString, class TFenkCtlAction*> editActions_;
   bool closing_ = false;
   bool restart_ = false;
+  bool bookOpen_ = false;
   bool closeConfirmed_ = false;
 };

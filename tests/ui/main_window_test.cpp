@@ -19,6 +19,10 @@
 #include "core/version_info.h"
 #include "ui/bllon_msg.h"
 #include "ui/command_table.h"
+#include "core/dates.h"
+#include "storage/den_file.h"
+#include "storage/folder_watch.h"
+#include "support/temp_dir.h"
 #include "ui/entry_window.h"
 #include "ui/fenk_date_edit.h"
 #include "ui/list_window.h"
@@ -318,4 +322,35 @@ TEST_F(MainWindowTest, VouchersTypedInTheEntryWindowAreListedDeletedAndSaved) {
   EXPECT_EQ(ListCell(*again.DenList(), 0, edlcTotal), "1,400");
   const int cash = again.Book().Balances().ScanZandakaLst(S(u"現金"));
   EXPECT_EQ(again.Book().Balances().List(0)[cash].mrZ.myGenZan, -1400 * kMoneyScale);
+}
+
+TEST_F(MainWindowTest, AnotherUsersSaveIsNoticedAndTheRebuildOffered) {
+  BalloonAnswers answers;
+  settings_.SetBool("WATCH_DEN_DIR", true);
+  TfrmTallyo window(Folders(), settings_);
+  window.show();
+  ASSERT_TRUE(window.FirstActivation());
+  ASSERT_NE(window.FolderWatch(), nullptr);
+  EXPECT_TRUE(window.FolderWatch()->Active());
+  EXPECT_FALSE(window.FolderWatch()->CheckNow());  // nothing changed yet
+
+  // Someone else saves a voucher into the shared folder.
+  RDenpyo v;
+  v.meDenSyu = eds出金;
+  v.mtToriBi = EncodeDate(2025, 3, 1);
+  v.msDenNo = "7";
+  v.msUpdUName = "B";
+  RDMeisai m;
+  m.mrK[0] = {S(u"消耗品費"), 500 * kMoneyScale};
+  m.mrK[1] = {S(u"現金"), 500 * kMoneyScale};
+  v.mrMsi = {m};
+  WriteAll(den_ + "$7,OTHER.DEN", EncodeText(DenpyoToText(v), ETextEncoding::Utf8));
+  EXPECT_TRUE(window.FolderWatch()->CheckNow());
+  EXPECT_TRUE(answers.texts.contains(S(u"伝票フォルダが更新されました。")));
+  EXPECT_TRUE(answers.texts.contains(S(u"作業ファイルを再構築しますか")));
+  EXPECT_EQ(window.Book().Vouchers().size(), 2u);  // rebuilt with the other user's voucher
+
+  // Our own save is not reported.
+  window.Action("WriteData")->trigger();
+  EXPECT_FALSE(window.FolderWatch()->CheckNow());
 }
