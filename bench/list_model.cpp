@@ -9,7 +9,7 @@
 #include <QTemporaryDir>
 #include <random>
 
-#include "accounts/kamoku_file.h"
+#include "bench_book.h"
 #include "core/dates.h"
 #include "storage/book/book.h"
 #include "storage/den_file.h"
@@ -20,70 +20,16 @@ namespace {
 constexpr int kVouchers = 100000;
 constexpr int kScreenRows = 30;
 
-// TALLYO_BENCH_DIR names a folder to keep the generated book in; by default
-// a temporary folder is used.
-struct BenchBook {
-  QTemporaryDir tmp;
-  QString root = qEnvironmentVariableIsSet("TALLYO_BENCH_DIR") ? qEnvironmentVariable("TALLYO_BENCH_DIR") : tmp.path();
-  QString den = root + "/den";
-  QString work = root + "/work";
-
-  BenchBook() {
-    if (QDir(den).exists()) return;
-    QDir().mkpath(den);
-    WriteDefaultKamokuFile(den, ekk一般用);
-    const QString debits[] = {QStringLiteral("消耗品費"), QStringLiteral("通信費"), QStringLiteral("現金"),
-                              QStringLiteral("食費"), QStringLiteral("旅費交通費")};
-    const QString credits[] = {QStringLiteral("現金"), QStringLiteral("売上"), QStringLiteral("事業主借")};
-    std::mt19937 rng(42);
-    for (int i = 0; i < kVouchers; ++i) {
-      RDenpyo v;
-      v.meDenSyu = static_cast<EDenSyu>(i % 4);
-      v.mtToriBi = EncodeDate(2025, 1 + rng() % 12, 1 + rng() % 28);
-      v.msDenNo = QString::number(i + 1);
-      v.msEntUName = v.msUpdUName = QStringLiteral("山田");
-      v.mtEntDate = v.mtToriBi;
-      v.mtUpdDateTime = v.mtToriBi + 0.5;
-      const int lines = 1 + static_cast<int>(rng() % 3);
-      for (int l = 0; l < lines; ++l) {
-        RDMeisai m;
-        m.msTekiyo = QStringLiteral("摘要 %1 文具 交通").arg(i);
-        const Money amount = (1 + static_cast<Money>(rng() % 100000)) * kMoneyScale;
-        m.mrK[0] = {debits[rng() % 5], amount};
-        m.mrK[1] = {credits[rng() % 3], amount};
-        v.mrMsi.push_back(m);
-      }
-      QFile f(den + QStringLiteral("/$") + v.msDenNo + QStringLiteral(",B.DEN"));
-      f.open(QIODevice::WriteOnly);
-      f.write(EncodeText(DenpyoToText(v), ETextEncoding::Utf8));
-    }
-  }
-};
-
-struct Session {
-  NullPrompt prompt;
-  NullStatus status;
-  NullProgress progress;
-  TKamokuLst accounts;
-  KamokuAiteMap aite;
-  TBook book{prompt, status, progress, accounts, aite};
-  Session(const QString& den, const QString& work) {
-    accounts.InitLst(ekk一般用);
-    book.SetFolders({den + "/", work + "/", false});
-    book.SetInputUserName(QStringLiteral("山田"));
-  }
-};
-
 // The book opened from its work files (written by a first open).
-Session& Opened() {
-  static BenchBook files;
-  static Session* session = [] {
+TBenchSession& Opened() {
+  static TBenchBook files(RBenchBookShape{100000, true, 0});
+  static TBenchSession* session = [] {
     if (!QFileInfo::exists(files.work)) {
-      Session first(files.den, files.work);
+      TBenchSession first(files.den, files.work);
       first.book.OpenBook(false, false);
       first.book.SaveBook(false);
     }
-    auto* s = new Session(files.den, files.work);
+    auto* s = new TBenchSession(files.den, files.work);
     s->book.OpenBook(false, false);
     return s;
   }();
@@ -103,7 +49,7 @@ void Screen(const TDenListModel& model, int first, qint64& chars) {
 }
 
 void BM_RebuildFirstAndLastScreen(benchmark::State& state) {
-  Session& s = Opened();
+  TBenchSession& s = Opened();
   const int unreadBefore = UnreadCount(s.book);
   TDenListModel model(s.book);
   qint64 chars = 0;
@@ -119,7 +65,7 @@ void BM_RebuildFirstAndLastScreen(benchmark::State& state) {
 }
 
 void BM_SortBy(benchmark::State& state) {
-  Session& s = Opened();
+  TBenchSession& s = Opened();
   TDenListModel model(s.book);
   model.SetVwDenList();
   const int code = static_cast<int>(state.range(0));
