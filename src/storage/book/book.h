@@ -76,7 +76,9 @@ class TBook {
   // --- loading ------------------------------------------------------------
   RBookResult OpenBook(bool firstRun, bool rebuild);
   // Reads a voucher list file into list. True when there is no file
-  // (nothing read); false when it was read. fatal is set on failure.
+  // (nothing read); false when it was read. fatal is set on failure. The
+  // entries' texts refer to the file's text, which this book keeps: the
+  // entries must not outlive the book.
   bool ReadDenLstFile(const QString& path, std::vector<std::unique_ptr<RIDDenpyo>>& list, int tag, bool past,
                       ETextEncoding encoding, QString& fatal);
   void RefreshListColumns(RIDDenpyo& entry);
@@ -185,4 +187,6 @@ class TBook {
   TDateTime latestRefDate_ = 0;
   QString latestRefFile_;
   QString loadStatus_;  // the status text the load leaves behind
+  // Texts of the voucher list files read, which list entries refer to.
+  std::vector<QString> listTexts_;
 };

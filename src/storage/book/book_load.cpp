@@ -94,14 +94,18 @@ bool TBook::ReadDenLstFile(const QString& path, std::vector<std::unique_ptr<RIDD
   int done = 0;
   bool stop = false;
   TNameListCache nameLists;
+  // The entries' texts stay views into the file's text, which the book keeps
+  // for its lifetime: a hundred thousand lines need no copies of their own.
+  listTexts_.push_back(std::move(text));
+  const QString& kept = listTexts_.back();
   try {
-    ForEachLine(text, [&](QStringView line) {
+    ForEachLine(kept, [&](QStringView line) {
       if (stop) return;
       done += static_cast<int>(line.size()) + 2;
       progress_.Step(done);
       auto e = std::make_unique<RIDDenpyo>();
       bool older = false;
-      ParseDenLstLine(line, *e, older, &nameLists);
+      ParseDenLstLine(line, *e, older, &nameLists, true);
       if (older) {
         if (!past) olderListForm_ = true;
         if (!past && !folders_.mbRefMode) {

@@ -50,7 +50,9 @@ QStringList NamesOf(const QString& field) {
 // SplitCsvField does, without copying the rest of the line each time.
 class CsvFields {
  public:
-  explicit CsvFields(QStringView line) : line_(line) {}
+  // share: the texts taken refer to the line's own storage instead of
+  // copying it (the caller keeps the line's text alive).
+  CsvFields(QStringView line, bool share) : line_(line), share_(share) {}
   QStringView NextView() {
     if (pos_ >= line_.size()) {
       pos_ = line_.size() + 1;
@@ -71,9 +73,10 @@ class CsvFields {
   QString Next() { return Unquoted(NextView()); }
   // A field holding a double quote is quoted: drop the outer quotes and
   // undo the doubled ones.
-  static QString Unquoted(QStringView f) {
-    if (!f.contains(u'"')) return f.toString();
+  QString Unquoted(QStringView f) const {
+    if (!f.contains(u'"')) return Text(f);
     const QStringView inner = f.mid(1, f.size() - 2);
+    if (!inner.contains(u'"')) return Text(inner);  // no doubled quotes to undo
     QString t;
     t.reserve(inner.size());
     for (qsizetype i = 0; i < inner.size(); ++i) {
@@ -85,7 +88,11 @@ class CsvFields {
   bool AtEnd() const { return pos_ >= line_.size(); }
 
  private:
+  QString Text(QStringView v) const {
+    return share_ ? QString::fromRawData(v.data(), v.size()) : v.toString();
+  }
   QStringView line_;
+  bool share_ = false;
   qsizetype pos_ = 0;
 };
 
@@ -116,14 +123,17 @@ QString DenLstLine(const RIDDenpyo& e) {
   return fields.join(u',');
 }
 
-void ParseDenLstLine(QStringView line, RIDDenpyo& e, bool& olderForm, TNameListCache* cache) {
-  CsvFields f(line);
-  auto names = [&f, cache]() {
-    const QString raw = f.Next();
-    if (!cache) return NamesOf(raw);
-    auto it = cache->constFind(raw);
-    if (it == cache->constEnd()) it = cache->insert(raw, NamesOf(raw));
-    return *it;
+void ParseDenLstLine(QStringView line, RIDDenpyo& e, bool& olderForm, TNameListCache* cache, bool shareText) {
+  CsvFields f(line, shareText);
+  auto names = [&f, cache](int side) {
+    const QStringView raw = f.NextView();
+    if (!cache) return NamesOf(f.Unquoted(raw));
+    if (!cache->mvLastKey[side].isNull() && cache->mvLastKey[side] == raw) return cache->mlLastList[side];
+    auto it = cache->mhAll.constFind(TNameListKey{raw});
+    if (it == cache->mhAll.constEnd()) it = cache->mhAll.insert(TNameListKey{raw}, NamesOf(f.Unquoted(raw)));
+    cache->mvLastKey[side] = raw;
+    cache->mlLastList[side] = it.value();
+    return it.value();
   };
   auto flag = [&f]() {
     const QStringView v = f.NextView();
@@ -141,8 +151,8 @@ void ParseDenLstLine(QStringView line, RIDDenpyo& e, bool& olderForm, TNameListC
   e.mbLI_CanDeleteFlg = flag();
   e.mbFlag[0] = flag();
   e.mbFlag[1] = flag();
-  e.msLI_SKamokuLst[0] = names();
-  e.msLI_SKamokuLst[1] = names();
+  e.msLI_SKamokuLst[0] = names(0);
+  e.msLI_SKamokuLst[1] = names(1);
   olderForm = f.AtEnd();
   if (olderForm) return;
   e.myLI_費用 = StrictMoney(f.NextView());

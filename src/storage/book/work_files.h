@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QHash>
+#include <QStringView>
+#include <cstdint>
 #include <QString>
 #include <QStringList>
 
@@ -27,8 +29,28 @@ QString DenLstLine(const RIDDenpyo& entry);
 // that ends after field 13.
 // The account-name fields repeat from line to line: a cache maps a field's
 // text to its list, so that equal lists are parsed once and shared.
-using TNameListCache = QHash<QString, QStringList>;
-void ParseDenLstLine(QStringView line, RIDDenpyo& entry, bool& olderForm, TNameListCache* cache = nullptr);
+// A field's text as it stands in the line (a view into the file's text,
+// which outlives the cache), hashed cheaply: the keys are short and many.
+struct TNameListKey {
+  QStringView mvText;
+  bool operator==(const TNameListKey& o) const { return mvText == o.mvText; }
+};
+inline size_t qHash(const TNameListKey& key, size_t seed = 0) noexcept {
+  std::uint64_t h = 1469598103934665603ULL ^ seed;
+  for (QChar c : key.mvText) h = (h ^ c.unicode()) * 1099511628211ULL;
+  return static_cast<size_t>(h);
+}
+struct TNameListCache {
+  QHash<TNameListKey, QStringList> mhAll;
+  // Lines in a row often repeat a side's list: the last one of each side
+  // is compared before the table is searched.
+  QStringView mvLastKey[2];
+  QStringList mlLastList[2];
+};
+// shareText: the entry's texts refer to the line's storage instead of
+// copies; the caller must keep that text alive as long as the entry.
+void ParseDenLstLine(QStringView line, RIDDenpyo& entry, bool& olderForm, TNameListCache* cache = nullptr,
+                     bool shareText = false);
 
 // Lines of a text, split at CR LF, CR or LF; a final break adds no line.
 QStringList TextLines(const QString& text);
