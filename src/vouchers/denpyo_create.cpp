@@ -37,12 +37,7 @@ PIDDenpyo TDenpyoOps::MakeNewDenpyo(const QString& psRDenpyo, bool pbGetNewDenNo
   e.mbKariJime = pbKJMode;
   Stamp(rec, book_.InputUserName());
   if (pbGetNewDenNo) rec.msDenNo = denNo_.GetNo();
-  e.mrDp = rec;
-  AddLines(e);
-  book_.RefreshListColumns(e);
-  AppendNewInputRow(false);
-  book_.SetModified();
-  return &e;
+  return PutNew(e, rec, false);
 }
 
 PIDDenpyo TDenpyoOps::MakeCopyDenpyo(PIDDenpyo src) {
@@ -61,12 +56,7 @@ PIDDenpyo TDenpyoOps::MakeCopyDenpyo(PIDDenpyo src) {
   e.mbKariJime = false;
   Stamp(rec, book_.InputUserName());
   rec.msDenNo = denNo_.GetNo();
-  e.mrDp = rec;
-  AddLines(e);
-  book_.RefreshListColumns(e);
-  AppendNewInputRow(true);
-  book_.SetModified();
-  return &e;
+  return PutNew(e, rec, true);
 }
 
 PIDDenpyo TDenpyoOps::MakeAkaDenpyo(PIDDenpyo src) {
@@ -86,12 +76,7 @@ PIDDenpyo TDenpyoOps::MakeAkaDenpyo(PIDDenpyo src) {
   Stamp(rec, book_.InputUserName());
   MakeReverse(rec, book_.Settings().meAkaDenGenType);
   rec.msDenNo = book_.Settings().msAkaDenPrefix + sourceNo;
-  e.mrDp = rec;
-  AddLines(e);
-  book_.RefreshListColumns(e);
-  AppendNewInputRow(true);
-  book_.SetModified();
-  return &e;
+  return PutNew(e, rec, true);
 }
 
 PIDDenpyo TDenpyoOps::MakeNewDenpy1Mei(const RDenpyNMei& r) {
@@ -120,12 +105,7 @@ PIDDenpyo TDenpyoOps::MakeNewDenpy1Mei(const RDenpyNMei& r) {
   e.mbKariJime = false;
   Stamp(rec, r.msUName.isEmpty() ? book_.InputUserName() : r.msUName);
   rec.msDenNo = denNo_.GetNo();
-  e.mrDp = rec;
-  AddLines(e);
-  book_.RefreshListColumns(e);
-  AppendNewInputRow(true);
-  book_.SetModified();
-  return &e;
+  return PutNew(e, rec, true);
 }
 
 PIDDenpyo TDenpyoOps::MakeNewDenpyNMei(const RDenpyNMei& r, PIDDenpyo merge) {
@@ -172,4 +152,15 @@ PIDDenpyo TDenpyoOps::MakeNewDenpyNMei(const RDenpyNMei& r, PIDDenpyo merge) {
   if (!merge) AppendNewInputRow(true);
   book_.SetModified();
   return e;
+}
+
+// The last steps of every new voucher: the record goes into the entry, its
+// lines into the balances, and a new-input row follows it.
+PIDDenpyo TDenpyoOps::PutNew(RIDDenpyo& e, const RDenpyo& rec, bool markEdit) {
+  e.mrDp = rec;
+  AddLines(e);
+  book_.RefreshListColumns(e);
+  AppendNewInputRow(markEdit);
+  book_.SetModified();
+  return &e;
 }

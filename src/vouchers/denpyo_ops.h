@@ -88,6 +88,7 @@ class TDenpyoOps {
  private:
   RIDDenpyo& TakeNewInputRow(const QString& code, SDLStat initial);
   void AppendNewInputRow(bool markEdit);
+  PIDDenpyo PutNew(RIDDenpyo& e, const RDenpyo& rec, bool markEdit);
   void ClearEditMarks();
   void Stamp(RDenpyo& v, const QString& user) const;
   void AddLines(const RIDDenpyo& e);
