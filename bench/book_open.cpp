@@ -7,7 +7,11 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <malloc.h>
+
+#include <chrono>
 #include <fstream>
+#include <memory>
 #include <random>
 
 #include "bench_book.h"
@@ -19,6 +23,13 @@
 namespace {
 
 constexpr int kVouchers = 100000;
+
+// Starts the peak count anew from what the process holds now, with the
+// memory that earlier iterations freed given back first.
+void ResetPeakRss() {
+  malloc_trim(0);
+  std::ofstream("/proc/self/clear_refs") << "5";
+}
 
 long PeakRssKb() {
   std::ifstream status("/proc/self/status");
@@ -34,9 +45,32 @@ TBenchBook& Book() {
   return book;
 }
 
+double MsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The shortest time of each run's iterations (the machine's other work
+// only ever adds), so that each benchmark can show its ratio to the one it
+// is measured against.
+double gReadMs = 0;
+double gOpenMs = 0;
+
+void KeepShortest(double& shortest, double ms) {
+  if (shortest == 0 || ms < shortest) shortest = ms;
+}
+
+// Closing the book is not part of opening it: the session goes with the
+// timer stopped.
+void CloseUntimed(benchmark::State& state, std::unique_ptr<TBenchSession>& s) {
+  state.PauseTiming();
+  s.reset();
+  state.ResumeTiming();
+}
+
 void BM_ReadFilesOnly(benchmark::State& state) {
   TBenchBook& b = Book();
   for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
     qint64 bytes = 0;
     for (const QString& name : FindFiles(b.den, QStringLiteral("*.DEN"))) {
       QFile f(b.den + QLatin1Char('/') + name);
@@ -44,30 +78,49 @@ void BM_ReadFilesOnly(benchmark::State& state) {
       bytes += f.readAll().size();
     }
     benchmark::DoNotOptimize(bytes);
+    KeepShortest(gReadMs, MsSince(start));
   }
+  state.counters["shortest_ms"] = gReadMs;
 }
 
 void BM_OpenWithoutWorkFiles(benchmark::State& state) {
   TBenchBook& b = Book();
+  double peakMb = 0;
   for (auto _ : state) {
-    TBenchSession s(b.den, b.work);
-    s.book.OpenBook(false, false);
-    benchmark::DoNotOptimize(s.book.Vouchers().size());
     state.PauseTiming();
-    state.counters["peak_rss_MB"] = PeakRssKb() / 1024.0;
-    state.counters["vouchers"] = static_cast<double>(s.book.Vouchers().size() - 1);
-    s.book.SaveBook(false);  // leaves the work files for the next benchmark
+    QDir(b.work).removeRecursively();  // left by the iteration before, or a kept bench book
+    ResetPeakRss();
     state.ResumeTiming();
+    auto s = std::make_unique<TBenchSession>(b.den, b.work);
+    const auto start = std::chrono::steady_clock::now();
+    s->book.OpenBook(false, false);
+    benchmark::DoNotOptimize(s->book.Vouchers().size());
+    KeepShortest(gOpenMs, MsSince(start));
+    state.PauseTiming();
+    peakMb = std::max(peakMb, PeakRssKb() / 1024.0);
+    state.counters["peak_rss_MB"] = peakMb;
+    state.counters["vouchers"] = static_cast<double>(s->book.Vouchers().size() - 1);
+    state.counters["shortest_ms"] = gOpenMs;
+    state.counters["x_read"] = gReadMs > 0 ? gOpenMs / gReadMs : 0;
+    s->book.SaveBook(false);  // leaves the work files for the next benchmark
+    state.ResumeTiming();
+    CloseUntimed(state, s);
   }
 }
 
 void BM_OpenFromWorkFiles(benchmark::State& state) {
   TBenchBook& b = Book();
+  double shortest = 0;
   for (auto _ : state) {
-    TBenchSession s(b.den, b.work);
-    s.book.OpenBook(false, false);
-    benchmark::DoNotOptimize(s.book.Vouchers().size());
+    auto s = std::make_unique<TBenchSession>(b.den, b.work);
+    const auto start = std::chrono::steady_clock::now();
+    s->book.OpenBook(false, false);
+    benchmark::DoNotOptimize(s->book.Vouchers().size());
+    KeepShortest(shortest, MsSince(start));
+    CloseUntimed(state, s);
   }
+  state.counters["shortest_ms"] = shortest;
+  state.counters["x_open_without"] = gOpenMs > 0 ? shortest / gOpenMs : 0;
 }
 
 void BM_SaveAfterOneChange(benchmark::State& state) {
@@ -84,9 +137,9 @@ void BM_SaveAfterOneChange(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_ReadFilesOnly)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenWithoutWorkFiles)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenFromWorkFiles)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadFilesOnly)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenWithoutWorkFiles)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenFromWorkFiles)->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveAfterOneChange)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {

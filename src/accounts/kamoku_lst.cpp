@@ -217,17 +217,18 @@ int TKamokuLst::Find(const QString& psKamoku) const {
   // The empty text is an unused voucher side, never an account.
   if (psKamoku.isEmpty()) return -1;
   if (!lbSetHcKamokuLst) return ScanFor(psKamoku);
-  return lhcKamokuLst.value(psKamoku, 0) - 1;
+  const auto it = lhcKamokuLst.find(psKamoku);
+  return it == lhcKamokuLst.end() ? -1 : it->second - 1;
 }
 
 void TKamokuLst::RebuildIndex() {
   lhcKamokuLst.clear();
   for (int pos = 0; pos < CountKamokuLst(); ++pos) {
     const QStringList& names = lrKamokuLst.at(pos).mcSAKamoku;
-    lhcKamokuLst.insert(JoinSAKamoku(names), pos + 1);
-    for (const QString& name : names) lhcKamokuLst.insert(name, pos + 1);
+    lhcKamokuLst.insert_or_assign(JoinSAKamoku(names), pos + 1);
+    for (const QString& name : names) lhcKamokuLst.insert_or_assign(name, pos + 1);
   }
-  lhcKamokuLst.remove(QString());
+  lhcKamokuLst.erase(QString());
   lbSetHcKamokuLst = true;
 }
 

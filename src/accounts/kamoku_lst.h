@@ -8,8 +8,10 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <unordered_map>
 
 #include "accounts/kamoku_records.h"
+#include "core/text_hash.h"
 
 class TKamokuLst;
 
@@ -105,7 +107,9 @@ class TKamokuLst {
   QString BuildNameList(Pred qualifies) const;
 
   QVector<RAKamoku> lrKamokuLst;
-  QHash<QString, int> lhcKamokuLst;  // name or history text -> position + 1
+  // Name or history text -> position + 1. Every voucher line looks up its
+  // two accounts here, so the table uses the cheap hash.
+  std::unordered_map<QString, int, TCheapTextHash> lhcKamokuLst;
   bool lbSetHcKamokuLst = false;
 };
 

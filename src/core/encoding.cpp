@@ -90,17 +90,19 @@ QByteArray EncodeText(const QString& text, ETextEncoding encoding, bool withBom)
   return {};
 }
 
-QString DecodeText(const QByteArray& bytes, ETextEncoding encoding) {
+QString DecodeText(QByteArrayView bytes, ETextEncoding encoding) {
+  // Views, not copies, drop the byte-order mark: the list file is megabytes.
   switch (encoding) {
     case ETextEncoding::Utf8:
-      return QString::fromUtf8(bytes.startsWith(kUtf8Bom) ? bytes.mid(3) : bytes);
+      return QString::fromUtf8(bytes.startsWith(QByteArrayView(kUtf8Bom)) ? bytes.sliced(3) : bytes);
     case ETextEncoding::Utf16: {
-      QByteArray body = bytes.startsWith(kUtf16LeBom) ? bytes.mid(2) : bytes;
-      return QString(reinterpret_cast<const QChar*>(body.constData()), body.size() / 2);
+      const QByteArrayView body = bytes.startsWith(QByteArrayView(kUtf16LeBom)) ? bytes.sliced(2) : bytes;
+      return QString(reinterpret_cast<const QChar*>(body.data()), body.size() / 2);
     }
     case ETextEncoding::Ansi: {
       static thread_local Iconv cv("UTF-8", kAnsiName);
-      return QString::fromUtf8(cv.convert(bytes, QByteArray("\xEF\xBF\xBD"), 1));
+      return QString::fromUtf8(
+          cv.convert(QByteArray::fromRawData(bytes.data(), bytes.size()), QByteArray("\xEF\xBF\xBD"), 1));
     }
   }
   return {};

@@ -18,4 +18,4 @@ QByteArray EncodeText(const QString& text, ETextEncoding encoding, bool withBom 
 
 // Text of bytes in the encoding; that encoding's byte-order mark is skipped
 // when present. Bytes that are not valid CP932 decode to U+FFFD.
-QString DecodeText(const QByteArray& bytes, ETextEncoding encoding);
+QString DecodeText(QByteArrayView bytes, ETextEncoding encoding);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <QFileInfo>
@@ -65,16 +66,16 @@ QString DataFileForWrite(const QString& folder, const QString& name, ETextEncodi
   return path;
 }
 
-bool ReadTextFile(const QString& path, ETextEncoding encoding, QString& text, QString* error) {
-  // One open, one size query and as few reads as the size needs: a book is
-  // tens of thousands of small files.
+bool ReadFileBytes(const QString& path, QByteArray& bytes, QString* error) {
+  // A book is tens of thousands of small files: no more system calls than
+  // needed.
+  bytes.clear();
   const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     if (error) *error = QString::fromLocal8Bit(std::strerror(errno));
     return false;
   }
   struct stat st;
-  QByteArray bytes;
   qsizetype expected = -1;
   if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
     expected = static_cast<qsizetype>(st.st_size);
@@ -97,6 +98,12 @@ bool ReadTextFile(const QString& path, ETextEncoding encoding, QString& text, QS
   }
   ::close(fd);
   bytes.truncate(got);
+  return true;
+}
+
+bool ReadTextFile(const QString& path, ETextEncoding encoding, QString& text, QString* error) {
+  QByteArray bytes;
+  if (!ReadFileBytes(path, bytes, error)) return false;
   text = DecodeText(bytes, encoding);
   return true;
 }

@@ -19,6 +19,9 @@ QString DataFileForReadMatching(const QString& folder, const QString& pattern, E
 QString DataFileForWrite(const QString& folder, const QString& name, ETextEncoding& encoding,
                          bool referenceMode = false);
 
+// Reads a whole file's bytes with one open, one size query and as few reads
+// as the size needs. False with error filled when it cannot be read.
+bool ReadFileBytes(const QString& path, QByteArray& bytes, QString* error = nullptr);
 // Reads a whole text file in the encoding (skipping its byte-order mark).
 // False with error filled when it cannot be opened.
 bool ReadTextFile(const QString& path, ETextEncoding encoding, QString& text, QString* error = nullptr);

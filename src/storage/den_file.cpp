@@ -234,8 +234,8 @@ void MarkUnreadable(SDLStat& state) { state = SDLStat{sds未仕訳フ削除, sds
 // invalid vouchers may be deleted.
 void NoteImageFolder(RIDDenpyo& entry, const QString& path, bool referenceMode,
                      const QSet<QString>* imageFolders) {
-  const QString folderPath = ChangeFileExt(path, QStringLiteral(".FLDR"));
   if (imageFolders && !imageFolders->contains(ChangeFileExt(entry.msFName, QStringLiteral(".FLDR")))) return;
+  const QString folderPath = ChangeFileExt(path, QStringLiteral(".FLDR"));
   QDir images(folderPath);
   if (!images.exists()) return;
   if (!DirHasEntries(folderPath)) {
@@ -251,28 +251,41 @@ void NoteImageFolder(RIDDenpyo& entry, const QString& path, bool referenceMode,
 
 }  // namespace
 
-bool ReadDenpyoFile(RIDDenpyo& entry, const QString& folder, IPrompt& prompt, bool referenceMode,
-                    const QSet<QString>* imageFolders) {
-  if (entry.msFName.isEmpty()) return true;
+RDenFileLoad LoadDenpyoFile(const QString& folder, const QString& fileName, RDenpyo& voucher) {
+  RDenFileLoad load;
+  QString text;
+  load.mbOk = ReadTextFile(JoinPath(folder, fileName), DenFileEncoding(fileName), text, &load.msError);
+  if (load.mbOk) {
+    voucher = RDenpyo();
+    TextToDenpyo(text, voucher);
+  }
+  return load;
+}
+
+bool FinishDenpyoRead(RIDDenpyo& entry, const RDenFileLoad& load, const QString& folder, IPrompt& prompt,
+                      bool referenceMode, const QSet<QString>* imageFolders) {
   const QString path = JoinPath(folder, entry.msFName);
-  QString text, error;
-  if (!ReadTextFile(path, DenFileEncoding(entry.msFName), text, &error)) {
+  if (!load.mbOk) {
     if (!QFileInfo(path).isFile()) {
       prompt.ShowMessage(QStringLiteral("伝票ファイルが見つかりません:") + path, mb::IconError);
     } else {
-      prompt.ShowMessage(QStringLiteral("伝票ファイルの読込に失敗しました:") + path + kCrLf + QLatin1Char('(') + error +
-                             QLatin1Char(')'),
+      prompt.ShowMessage(QStringLiteral("伝票ファイルの読込に失敗しました:") + path + kCrLf + QLatin1Char('(') +
+                             load.msError + QLatin1Char(')'),
                          mb::IconError);
     }
     MarkUnreadable(entry.msDLStat);
     return false;
   }
-  RDenpyo voucher;
-  TextToDenpyo(text, voucher);
-  entry.mrDp = std::move(voucher);
   for (EDLStat s : {sds未読出, sds伝票イメ有, sds伝票イ有_全確定削可, sds伝票イ有_未確定含削可}) entry.msDLStat.exclude(s);
   NoteImageFolder(entry, path, referenceMode, imageFolders);
   return true;
+}
+
+bool ReadDenpyoFile(RIDDenpyo& entry, const QString& folder, IPrompt& prompt, bool referenceMode,
+                    const QSet<QString>* imageFolders) {
+  if (entry.msFName.isEmpty()) return true;
+  const RDenFileLoad load = LoadDenpyoFile(folder, entry.msFName, entry.mrDp);
+  return FinishDenpyoRead(entry, load, folder, prompt, referenceMode, imageFolders);
 }
 
 bool ReadKsisFile(RKsis& entry, const QString& folder, IPrompt& prompt) {

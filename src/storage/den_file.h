@@ -47,4 +47,19 @@ QString KsFileForWrite(const QString& folder, QString& fileName, ETextEncoding& 
 // sub-folders, so that a voucher without images costs no extra look-up.
 bool ReadDenpyoFile(RIDDenpyo& entry, const QString& folder, IPrompt& prompt, bool referenceMode = false,
                     const QSet<QString>* imageFolders = nullptr);
+
+// ReadDenpyoFile in two steps, so that many files can be read at once. The
+// load touches nothing but voucher and may run on any thread: it reads and
+// parses the file into voucher (left as it was when the file cannot be
+// read) and says whether it could.
+struct RDenFileLoad {
+  bool mbOk = false;
+  QString msError;  // the system's reason, when not ok
+};
+RDenFileLoad LoadDenpyoFile(const QString& folder, const QString& fileName, RDenpyo& voucher);
+// The finishing step, on the thread that owns the list, once the entry's
+// voucher was loaded in place: its state and image folder, or the failure
+// reported as ReadDenpyoFile does.
+bool FinishDenpyoRead(RIDDenpyo& entry, const RDenFileLoad& load, const QString& folder, IPrompt& prompt,
+                      bool referenceMode = false, const QSet<QString>* imageFolders = nullptr);
 bool ReadKsisFile(RKsis& entry, const QString& folder, IPrompt& prompt);

@@ -70,16 +70,39 @@ bool HasExtension(const char* name, const QByteArray& ext) {
   return true;
 }
 
-QStringList FindEntries(const QString& folder, const QString& pattern, bool wantDirs) {
-  const QByteArray fixedExt = FixedExtension(pattern);
-  QStringList out;
+// Every pattern's fixed extension, or none when any pattern may match a
+// name of any extension.
+QList<QByteArray> FixedExtensions(const QStringList& patterns) {
+  QList<QByteArray> out;
+  for (const QString& p : patterns) {
+    const QByteArray ext = FixedExtension(p);
+    if (ext.isEmpty()) return {};
+    out << ext;
+  }
+  return out;
+}
+
+bool IsDotEntry(const char* name) {
+  return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0));
+}
+
+}  // namespace
+
+RFolderScan ScanFolder(const QString& folder, const QStringList& filePatterns, const QStringList& folderPatterns) {
+  RFolderScan scan;
+  for (qsizetype i = 0; i < filePatterns.size(); ++i) scan.files << QStringList();
+  for (qsizetype i = 0; i < folderPatterns.size(); ++i) scan.folders << QStringList();
+  const QList<QByteArray> fixedExts = FixedExtensions(filePatterns + folderPatterns);
   const QByteArray dirPath = QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder);
   DIR* dir = opendir(dirPath.constData());
-  if (!dir) return out;
-  // readdir gives the file type without a stat call per entry, which keeps
-  // listing a folder of a hundred thousand vouchers fast.
+  if (!dir) return scan;
+  // readdir gives the file type without a stat call per entry.
   while (dirent* entry = readdir(dir)) {
-    if (!fixedExt.isEmpty() && !HasExtension(entry->d_name, fixedExt)) continue;
+    if (!fixedExts.isEmpty() &&
+        std::none_of(fixedExts.begin(), fixedExts.end(),
+                     [entry](const QByteArray& ext) { return HasExtension(entry->d_name, ext); })) {
+      continue;
+    }
     bool isFile = entry->d_type == DT_REG;
     bool isDir = entry->d_type == DT_DIR;
     if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
@@ -89,20 +112,28 @@ QStringList FindEntries(const QString& folder, const QString& pattern, bool want
       isFile = ok && S_ISREG(st.st_mode);
       isDir = ok && S_ISDIR(st.st_mode);
     }
-    if (wantDirs ? !isDir : !isFile) continue;
-    if (wantDirs && entry->d_name[0] == '.' && (entry->d_name[1] == 0 || (entry->d_name[1] == '.' && entry->d_name[2] == 0))) continue;
+    if (isDir && IsDotEntry(entry->d_name)) continue;
+    const QStringList& patterns = isFile ? filePatterns : folderPatterns;
+    QList<QStringList>& lists = isFile ? scan.files : scan.folders;
+    if (!isFile && !isDir) continue;
     const QString name = QFile::decodeName(entry->d_name);
-    if (Matches(name, pattern)) out << name;
+    for (qsizetype i = 0; i < patterns.size(); ++i) {
+      if (Matches(name, patterns[i])) lists[i] << name;
+    }
   }
   closedir(dir);
-  std::sort(out.begin(), out.end());
-  return out;
+  for (QStringList& l : scan.files) std::sort(l.begin(), l.end());
+  for (QStringList& l : scan.folders) std::sort(l.begin(), l.end());
+  return scan;
 }
-}  // namespace
 
-QStringList FindFiles(const QString& folder, const QString& pattern) { return FindEntries(folder, pattern, false); }
+QStringList FindFiles(const QString& folder, const QString& pattern) {
+  return ScanFolder(folder, {pattern}).files.first();
+}
 
-QStringList FindFolders(const QString& folder, const QString& pattern) { return FindEntries(folder, pattern, true); }
+QStringList FindFolders(const QString& folder, const QString& pattern) {
+  return ScanFolder(folder, {}, {pattern}).folders.first();
+}
 
 QString FindFirstFile(const QString& folder, const QString& pattern) {
   const QStringList found = FindFiles(folder, pattern);

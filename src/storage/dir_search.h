@@ -11,6 +11,16 @@
 QStringList FindFiles(const QString& folder, const QString& pattern);
 // Sub-folder names matching the pattern, sorted by name.
 QStringList FindFolders(const QString& folder, const QString& pattern);
+// One pass over a folder for several patterns: a folder of a hundred
+// thousand vouchers is costly to list. files[i] holds the file names
+// matching filePatterns[i], folders[i] the sub-folders matching
+// folderPatterns[i], each sorted by name.
+struct RFolderScan {
+  QList<QStringList> files;
+  QList<QStringList> folders;
+};
+RFolderScan ScanFolder(const QString& folder, const QStringList& filePatterns,
+                       const QStringList& folderPatterns = {});
 // The first file name matching, or an empty text.
 QString FindFirstFile(const QString& folder, const QString& pattern);
 // The extension of a name in upper case, with its dot (".DEN"); empty when

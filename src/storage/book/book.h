@@ -142,13 +142,23 @@ class TBook {
  private:
   RBookResult LoadAccounts(bool firstRun);
   RBookResult LoadBalanceFiles();
-  void RebuildFromVoucherFolder(bool atStartup);
+  // Reads every voucher file; ledgerFiles takes the folder's ledger item
+  // files, found in the same pass.
+  void RebuildFromVoucherFolder(bool atStartup, QStringList& ledgerFiles);
   void AddToBalances(RIDDenpyo& entry);
-  void LoadLedgerItems();
+  // The book's part of taking a voucher list line: ids, flags and states.
+  void AdoptListEntry(RIDDenpyo& entry, int tag, bool past);
+  void LoadLedgerItems(const QStringList& files);
   void RequireNewInputRow(const QString& code) const;
   // Position of the account a voucher names, sharing the list's copy of the
   // name; -1 when unlisted.
   int ResolveAccount(QString& name);
+  // The same without adding an unlisted name anywhere: reads only the
+  // account list, so threads reading vouchers may call it.
+  int ShareAccountName(QString& name) const;
+  // Shares a freshly read voucher's names: accounts with the account list's
+  // copies, other names through pool (a reading thread's own).
+  void ShareNames(RDenpyo& voucher, TNamePool& pool) const;
   bool EscPressed();
   bool WriteWorkFiles(bool provisional, QString& failedPath, QString& error, bool& escaped);
   bool WriteVoucherEntry(RIDDenpyo& entry, QString& failedPath, QString& error);

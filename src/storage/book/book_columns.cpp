@@ -38,13 +38,10 @@ void AddTotals(RIDDenpyo& e, EKKind kind, int side, Money amount) {
 
 }  // namespace
 
-int TBook::ResolveAccount(QString& name) {
+int TBook::ShareAccountName(QString& name) const {
   if (name.isEmpty()) return -1;
   const int pos = accounts_.Find(name);
-  if (pos < 0) {
-    names_.Intern(name);
-    return -1;
-  }
+  if (pos < 0) return -1;
   // Share the account list's own copy of the name: no extra memory per line.
   for (const QString& known : accounts_.At(pos).mcSAKamoku) {
     if (known == name) {
@@ -53,6 +50,22 @@ int TBook::ResolveAccount(QString& name) {
     }
   }
   return pos;
+}
+
+int TBook::ResolveAccount(QString& name) {
+  const int pos = ShareAccountName(name);
+  if (pos < 0) names_.Intern(name);
+  return pos;
+}
+
+void TBook::ShareNames(RDenpyo& v, TNamePool& pool) const {
+  pool.Intern(v.msEntUName);
+  pool.Intern(v.msUpdUName);
+  for (RDMeisai& m : v.mrMsi) {
+    for (RKariKashi& k : m.mrK) {
+      if (ShareAccountName(k.msSKamoku) < 0) pool.Intern(k.msSKamoku);
+    }
+  }
 }
 
 void TBook::RefreshListColumns(RIDDenpyo& e) {

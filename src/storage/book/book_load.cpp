@@ -3,9 +3,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <future>
 
 #include "accounts/kamoku_file.h"
 #include "core/file_util.h"
+#include "core/parallel.h"
 #include "core/text_util.h"
 #include "storage/book/book.h"
 #include "storage/book/work_files.h"
@@ -84,59 +86,64 @@ RBookResult TBook::LoadBalanceFiles() {
 bool TBook::ReadDenLstFile(const QString& path, std::vector<std::unique_ptr<RIDDenpyo>>& list, int tag,
                            bool past, ETextEncoding encoding, QString& fatal) {
   if (path.isEmpty() || !QFileInfo(path).isFile()) return true;
-  QString text, error;
-  if (!ReadTextFile(path, encoding, text, &error)) {
+  QByteArray bytes;
+  QString error;
+  if (!ReadFileBytes(path, bytes, &error)) {
     fatal = ReadFailure(QStringLiteral("作業ファイル(伝票一覧)の読込に失敗しました:"), path, error);
     return false;
   }
   status_.ShowStatus(QStringLiteral("作業データ読込中"), EStatusStyle::Normal);
-  progress_.Start(ersReading, static_cast<int>(QFileInfo(path).size()));
-  int done = 0;
-  bool stop = false;
-  TNameListCache nameLists;
-  // The entries' texts stay views into the file's text, which the book keeps
-  // for its lifetime: a hundred thousand lines need no copies of their own.
-  listTexts_.push_back(std::move(text));
-  const QString& kept = listTexts_.back();
-  try {
-    ForEachLine(kept, [&](QStringView line) {
-      if (stop) return;
-      done += static_cast<int>(line.size()) + 2;
-      progress_.Step(done);
-      auto e = std::make_unique<RIDDenpyo>();
-      bool older = false;
-      ParseDenLstLine(line, *e, older, &nameLists, true);
-      if (older) {
+  progress_.Start(ersReading, static_cast<int>(bytes.size()));
+  QByteArrayView body(bytes);
+  if (encoding == ETextEncoding::Utf8 && body.startsWith("\xEF\xBB\xBF")) body = body.sliced(3);
+  // The entries' texts stay views into the parts' texts, which the book
+  // keeps for its lifetime: a hundred thousand lines need no copies.
+  std::vector<RDenLstPart> parts = ParseDenLstBytes(body, encoding);
+  bytes.clear();
+  qsizetype done = 0;
+  for (RDenLstPart& part : parts) {
+    listTexts_.push_back(std::move(part.msText));
+    for (size_t n = 0; n < part.mlEntries.size(); ++n) {
+      std::unique_ptr<RIDDenpyo>& e = part.mlEntries[n];
+      if (part.mlOlder[n]) {
         if (!past) olderListForm_ = true;
+        // The rest of an older list is not used: the load rebuilds it.
         if (!past && !folders_.mbRefMode) {
-          stop = true;
-          return;
+          progress_.End(ersEnd);
+          return false;
         }
       }
-      if (folders_.mbRefMode) e->mbLI_CanDeleteFlg = false;
-      if (IsInvalidDenName(e->msFName)) e->mbLI_CanDeleteFlg = true;
-      if (folders_.mbRefMode && !past && (latestRefFile_.isEmpty() || e->mtLI_ToriBi > latestRefDate_)) {
-        latestRefDate_ = e->mtLI_ToriBi;
-        latestRefFile_ = e->msFName;
-      }
-      e->miDenID = NextDenID();
-      e->mbInvFlg = IsInvalidDenName(e->msFName);
-      e->msDLStat = SDLStat{sds未読出};
-      if (e->mbLI_伝票イメFlg) {
-        const bool keep = (e->meLI_DenSyu != eds家計 && !e->mbLI_CanDeleteFlg) || folders_.mbRefMode;
-        e->msDLStat.include(keep ? sds伝票イメ有 : sds伝票イ有_全確定削可);
-      }
-      e->miTag = tag;
-      names_.Intern(e->msLI_UpdUName);  // the name lists are shared through the cache
+      AdoptListEntry(*e, tag, past);
       list.push_back(std::move(e));
-    });
-  } catch (const std::exception& ex) {
-    progress_.End(ersEnd);
-    fatal = ReadFailure(QStringLiteral("作業ファイル(伝票一覧)の読込に失敗しました:"), path, QString::fromUtf8(ex.what()));
-    return false;
+    }
+    if (!part.msError.isEmpty()) {
+      progress_.End(ersEnd);
+      fatal = ReadFailure(QStringLiteral("作業ファイル(伝票一覧)の読込に失敗しました:"), path, part.msError);
+      return false;
+    }
+    done += listTexts_.back().size();
+    progress_.Step(static_cast<int>(std::min<qsizetype>(done, body.size())));
   }
   progress_.End(ersEnd);
   return false;
+}
+
+void TBook::AdoptListEntry(RIDDenpyo& e, int tag, bool past) {
+  if (folders_.mbRefMode) e.mbLI_CanDeleteFlg = false;
+  if (IsInvalidDenName(e.msFName)) e.mbLI_CanDeleteFlg = true;
+  if (folders_.mbRefMode && !past && (latestRefFile_.isEmpty() || e.mtLI_ToriBi > latestRefDate_)) {
+    latestRefDate_ = e.mtLI_ToriBi;
+    latestRefFile_ = e.msFName;
+  }
+  e.miDenID = NextDenID();
+  e.mbInvFlg = IsInvalidDenName(e.msFName);
+  e.msDLStat = SDLStat{sds未読出};
+  if (e.mbLI_伝票イメFlg) {
+    const bool keep = (e.meLI_DenSyu != eds家計 && !e.mbLI_CanDeleteFlg) || folders_.mbRefMode;
+    e.msDLStat.include(keep ? sds伝票イメ有 : sds伝票イ有_全確定削可);
+  }
+  e.miTag = tag;
+  names_.Intern(e.msLI_UpdUName);  // the name lists are shared through the parts' caches
 }
 
 void TBook::AddToBalances(RIDDenpyo& e) {
@@ -145,9 +152,14 @@ void TBook::AddToBalances(RIDDenpyo& e) {
                           false);
 }
 
-void TBook::RebuildFromVoucherFolder(bool atStartup) {
+void TBook::RebuildFromVoucherFolder(bool atStartup, QStringList& ledgerFiles) {
   balances_.ClearZandakaLstZandaka();
-  const QStringList files = FindFiles(folders_.msDenpyoDir, QStringLiteral("*.DEN"));
+  // One pass over the folder serves the vouchers, the ledger items and
+  // the image folders.
+  const RFolderScan scan = ScanFolder(folders_.msDenpyoDir, {QStringLiteral("*.DEN"), QStringLiteral("*.KS")},
+                                      {QStringLiteral("*.FLDR")});
+  const QStringList& files = scan.files[0];
+  ledgerFiles = scan.files[1];
   if (files.isEmpty() && setAside_.empty()) {
     needsOpening_ = true;
     return;
@@ -176,25 +188,40 @@ void TBook::RebuildFromVoucherFolder(bool atStartup) {
   setAside_.clear();
 
   QSet<QString> imageFolders;
-  for (const QString& name : FindFolders(folders_.msDenpyoDir, QStringLiteral("*.FLDR"))) imageFolders.insert(name);
+  for (const QString& name : scan.folders[0]) imageFolders.insert(name);
   status_.ShowStatus(QStringLiteral("伝票データ読込中"), EStatusStyle::Normal);
-  progress_.Start(ersReading, static_cast<int>(vouchers_.size()));
-  int done = 0;
-  for (auto& e : vouchers_) {
-    progress_.Step(++done);
-    if (e->msDLStat.has(sds未読出)) {
-      ReadDenpyoFile(*e, folders_.msDenpyoDir, prompt_, folders_.mbRefMode, &imageFolders);
-    }
-    RefreshListColumns(*e);  // before the balances: it shares the names
-    AddToBalances(*e);
-  }
+  const int count = static_cast<int>(vouchers_.size());
+  progress_.Start(ersReading, count);
+  // The files are read and parsed on every core; the entries are finished
+  // and added to the balances in folder order on this thread.
+  // A reading thread shares the names it reads through a pool of its own,
+  // so that the memory it allocates is not freed by another thread.
+  std::vector<RDenFileLoad> loads(count);
+  TNamePool pools[kMaxPrepareThreads];
+  const QString folder = folders_.msDenpyoDir;
+  auto unread = [](const RIDDenpyo& e) { return e.msDLStat.has(sds未読出) && !e.msFName.isEmpty(); };
+  PrepareInParallel(
+      count,
+      [&](int i, int slot) {
+        RIDDenpyo& e = *vouchers_[i];
+        if (!unread(e)) return;
+        loads[i] = LoadDenpyoFile(folder, e.msFName, e.mrDp);
+        if (loads[i].mbOk) ShareNames(e.mrDp, pools[slot]);
+      },
+      [&](int i) {
+        progress_.Step(i + 1);
+        RIDDenpyo& e = *vouchers_[i];
+        if (unread(e)) FinishDenpyoRead(e, loads[i], folder, prompt_, folders_.mbRefMode, &imageFolders);
+        RefreshListColumns(e);  // before the balances: it shares the names
+        AddToBalances(e);
+        return true;
+      });
   progress_.End(ersEnd);
   fullListRead_ = true;
   if (atStartup) loadStatus_ = QStringLiteral("作業ファイルを再構築しました。");
 }
 
-void TBook::LoadLedgerItems() {
-  const QStringList files = FindFiles(folders_.msDenpyoDir, QStringLiteral("*.KS"));
+void TBook::LoadLedgerItems(const QStringList& files) {
   for (const QString& name : files) {
     if (UpperExt(name) != QStringLiteral(".KS")) continue;
     const bool pending = std::any_of(ledger_.begin(), ledger_.end(), [&name](const auto& k) {
@@ -237,9 +264,16 @@ RBookResult TBook::OpenBook(bool firstRun, bool rebuild) {
   latestRefDate_ = 0;
 
   bool listRead = false;
+  // With a voucher list to read, the folder is searched for ledger items
+  // meanwhile on another thread; a rebuild lists the folder anyway.
+  std::future<QStringList> ledgerScan;
+  QStringList ledgerFiles;
   if (!rebuild) {
     ETextEncoding enc;
     const QString path = DataFileForRead(folders_.msWorkDir, kDenLstName, enc);
+    if (!path.isEmpty()) {
+      ledgerScan = std::async(std::launch::async, FindFiles, folders_.msDenpyoDir, QStringLiteral("*.KS"));
+    }
     QString fatal;
     listRead = !ReadDenLstFile(path, vouchers_, -1, false, enc, fatal);
     if (!fatal.isEmpty()) return RBookResult::Fatal(fatal);
@@ -253,11 +287,13 @@ RBookResult TBook::OpenBook(bool firstRun, bool rebuild) {
   } else {
     // Without a voucher list file the stored balances cannot be trusted to
     // match what the folder holds: rebuild everything from the vouchers.
-    RebuildFromVoucherFolder(!rebuild);
+    RebuildFromVoucherFolder(!rebuild, ledgerFiles);
+    ledgerScan = {};
   }
   EnsureNewInputRow(true);
   observer_->VoucherListChanged();
-  LoadLedgerItems();
+  if (ledgerScan.valid()) ledgerFiles = ledgerScan.get();
+  LoadLedgerItems(ledgerFiles);
   progress_.End(ersEnd);
   // The progress texts go; what the load has to tell stays.
   if (loadStatus_.isEmpty()) status_.ClearStatus();

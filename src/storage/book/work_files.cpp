@@ -1,6 +1,8 @@
 #include "storage/book/work_files.h"
 
+#include <algorithm>
 #include <stdexcept>
+#include <thread>
 
 #include "core/dates.h"
 #include "core/numbers.h"
@@ -161,6 +163,64 @@ void ParseDenLstLine(QStringView line, RIDDenpyo& e, bool& olderForm, TNameListC
   e.myLI_家計収入 = StrictMoney(f.NextView());
   e.mbLI_伝票イメFlg = flag();
   e.msLI_伝票イメ名Lst = UnescapeFieldText(f.Next());
+}
+
+namespace {
+
+// Parts start after a line feed: in UTF-8 and in CP932 that byte is never
+// part of a character, and CR LF stays whole.
+std::vector<QByteArrayView> CutAtLineBreaks(QByteArrayView bytes, int parts) {
+  std::vector<QByteArrayView> out;
+  qsizetype start = 0;
+  for (int p = 1; p < parts && start < bytes.size(); ++p) {
+    qsizetype cut = std::max(start, bytes.size() * p / parts);
+    while (cut < bytes.size() && bytes[cut] != '\n') ++cut;
+    if (cut >= bytes.size()) break;
+    out.push_back(bytes.sliced(start, cut + 1 - start));
+    start = cut + 1;
+  }
+  if (start < bytes.size()) out.push_back(bytes.sliced(start));
+  return out;
+}
+
+void ParsePart(QByteArrayView bytes, ETextEncoding encoding, RDenLstPart& part) {
+  part.msText = DecodeText(bytes, encoding);
+  TNameListCache names;
+  bool failed = false;
+  ForEachLine(part.msText, [&](QStringView line) {
+    if (failed) return;
+    auto e = std::make_unique<RIDDenpyo>();
+    bool older = false;
+    try {
+      ParseDenLstLine(line, *e, older, &names, true);
+    } catch (const std::exception& ex) {
+      part.msError = QString::fromUtf8(ex.what());
+      failed = true;
+      return;
+    }
+    part.mlEntries.push_back(std::move(e));
+    part.mlOlder.push_back(older);
+  });
+}
+
+}  // namespace
+
+std::vector<RDenLstPart> ParseDenLstBytes(QByteArrayView bytes, ETextEncoding encoding) {
+  // Below this a second thread costs more than it saves.
+  constexpr qsizetype kBytesPerPart = 1 << 20;
+  const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  const int wanted = static_cast<int>(std::min<qsizetype>(std::min(cores, 4), 1 + bytes.size() / kBytesPerPart));
+  const std::vector<QByteArrayView> cuts = CutAtLineBreaks(bytes, std::max(1, wanted));
+  std::vector<RDenLstPart> parts(std::max<size_t>(1, cuts.size()));
+  if (cuts.empty()) return parts;
+  {
+    std::vector<std::jthread> helpers;
+    for (size_t p = 1; p < cuts.size(); ++p) {
+      helpers.emplace_back([&, p] { ParsePart(cuts[p], encoding, parts[p]); });
+    }
+    ParsePart(cuts[0], encoding, parts[0]);
+  }
+  return parts;
 }
 
 QStringList TextLines(const QString& text) {

@@ -8,7 +8,11 @@
 #include <cstdint>
 #include <QString>
 #include <QStringList>
+#include <memory>
+#include <vector>
 
+#include "core/encoding.h"
+#include "core/text_hash.h"
 #include "core/text_util.h"
 #include "core/types.h"
 
@@ -35,11 +39,7 @@ struct TNameListKey {
   QStringView mvText;
   bool operator==(const TNameListKey& o) const { return mvText == o.mvText; }
 };
-inline size_t qHash(const TNameListKey& key, size_t seed = 0) noexcept {
-  std::uint64_t h = 1469598103934665603ULL ^ seed;
-  for (QChar c : key.mvText) h = (h ^ c.unicode()) * 1099511628211ULL;
-  return static_cast<size_t>(h);
-}
+inline size_t qHash(const TNameListKey& key, size_t seed = 0) noexcept { return CheapTextHash(key.mvText, seed); }
 struct TNameListCache {
   QHash<TNameListKey, QStringList> mhAll;
   // Lines in a row often repeat a side's list: the last one of each side
@@ -51,6 +51,18 @@ struct TNameListCache {
 // copies; the caller must keep that text alive as long as the entry.
 void ParseDenLstLine(QStringView line, RIDDenpyo& entry, bool& olderForm, TNameListCache* cache = nullptr,
                      bool shareText = false);
+
+// A voucher list file read on several threads: its bytes are cut at line
+// breaks into parts, each decoded and parsed on a thread of its own. A
+// part keeps the text its entries refer to (they share it).
+struct RDenLstPart {
+  QString msText;
+  std::vector<std::unique_ptr<RIDDenpyo>> mlEntries;
+  std::vector<bool> mlOlder;  // per entry: the line ended after field 13
+  QString msError;            // why the line after the last entry is unreadable
+};
+// bytes without the byte-order mark; a small file is one part.
+std::vector<RDenLstPart> ParseDenLstBytes(QByteArrayView bytes, ETextEncoding encoding);
 
 // Lines of a text, split at CR LF, CR or LF; a final break adds no line.
 QStringList TextLines(const QString& text);
