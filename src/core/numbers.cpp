@@ -112,7 +112,8 @@ bool TryStrToCurr(QStringView text, Money& out) {
   using U = unsigned __int128;
   U whole = 0;
   int digits = 0;
-  for (; i < t.size() && t[i].isDigit() && t[i].unicode() < 128; ++i, ++digits) {
+  auto digit = [&t](int at) { return t[at].unicode() >= u'0' && t[at].unicode() <= u'9'; };
+  for (; i < t.size() && digit(i); ++i, ++digits) {
     whole = whole * 10 + (t[i].unicode() - u'0');
     if (whole > U(std::numeric_limits<std::int64_t>::max())) return false;
   }
@@ -121,7 +122,7 @@ bool TryStrToCurr(QStringView text, Money& out) {
   bool roundUp = false;
   if (i < t.size() && t[i] == u'.') {
     ++i;
-    for (; i < t.size() && t[i].isDigit() && t[i].unicode() < 128; ++i, ++fracDigits) {
+    for (; i < t.size() && digit(i); ++i, ++fracDigits) {
       int d = t[i].unicode() - u'0';
       if (fracDigits < 4) frac = frac * 10 + d;
       else if (fracDigits == 4) roundUp = d >= 5;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <algorithm>
 #include <QStringList>
 #include <cstdint>
 
@@ -58,13 +59,20 @@ QString FlattenField(const QString& text);
 // without copying the text; a final line break adds no empty line.
 template <typename F>
 void ForEachLine(QStringView text, F f) {
-  qsizetype start = 0;
+  // The breaks are found with the library's vector search, each kind once
+  // over the whole text: the list file is megabytes.
   const qsizetype n = text.size();
+  qsizetype start = 0;
+  qsizetype lf = -2, cr = -2;  // the next of each at or after start; -1: none left
+  auto next = [&](char16_t c, qsizetype& at) {
+    if (at != -1 && at < start) at = text.indexOf(QChar(c), start);
+    return at < 0 ? n : at;
+  };
   while (start < n) {
-    qsizetype end = start;
-    while (end < n && text[end] != u'\r' && text[end] != u'\n') ++end;
+    const qsizetype nextLf = next(u'\n', lf);
+    const qsizetype nextCr = next(u'\r', cr);
+    const qsizetype end = std::min(nextLf, nextCr);
     f(text.mid(start, end - start));
-    if (end < n && text[end] == u'\r' && end + 1 < n && text[end + 1] == u'\n') ++end;
-    start = end + 1;
+    start = (end == nextCr && end + 1 == nextLf) ? end + 2 : end + 1;
   }
 }

@@ -100,3 +100,23 @@ TEST(DenSyu, MarksAndOrdinals) {
   EXPECT_EQ(KKindFromOrdinal(200), EKK_BTM);
   EXPECT_EQ(KKindFromOrdinal(17), ekk損益);
 }
+
+TEST(TextHelpers, LinesEndInCrLfCrOrLf) {
+  const struct {
+    const char* text;
+    QStringList lines;
+  } cases[] = {
+      {"", {}},
+      {"a", {"a"}},
+      {"a\r\nb\rc\nd", {"a", "b", "c", "d"}},
+      {"a\n\nb\n", {"a", "", "b"}},
+      {"a\r\r\nb\r", {"a", "", "b"}},
+      {"\r\n", {""}},
+      {"\n\r", {"", ""}},
+  };
+  for (const auto& c : cases) {
+    QStringList lines;
+    ForEachLine(QString::fromLatin1(c.text), [&lines](QStringView line) { lines << line.toString(); });
+    EXPECT_EQ(lines, c.lines) << c.text;
+  }
+}

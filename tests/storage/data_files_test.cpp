@@ -43,6 +43,12 @@ TEST(DataFiles, ExtensionsMatchInAnyLetterCase) {
   WriteAll(dir.filePath("$denlst.dat"), "");
   EXPECT_EQ(FindFiles(dir.path(), QStringLiteral("*.DEN")), (QStringList{"$1,a.den", "$2,b.Den"}));
   EXPECT_EQ(FindFiles(dir.path(), QStringLiteral("$*.ks")), (QStringList{"$3,c.KS"}));
+  // One pass for several patterns; a folder named like a file is no file.
+  QDir(dir.path()).mkdir("$2,b.fldr");
+  QDir(dir.path()).mkdir("$9,z.DEN");
+  const RFolderScan scan = ScanFolder(dir.path(), {"*.DEN", "*.KS"}, {"*.FLDR"});
+  EXPECT_EQ(scan.files, (QList<QStringList>{{"$1,a.den", "$2,b.Den"}, {"$3,c.KS"}}));
+  EXPECT_EQ(scan.folders, (QList<QStringList>{{"$2,b.fldr"}}));
   EXPECT_EQ(UpperExt(QStringLiteral("$1,a.den")), QStringLiteral(".DEN"));
   ETextEncoding enc;
   // The name before the extension must match exactly.

@@ -146,9 +146,15 @@ class TBook {
   // files, found in the same pass.
   void RebuildFromVoucherFolder(bool atStartup, QStringList& ledgerFiles);
   void AddToBalances(RIDDenpyo& entry);
-  // The book's part of taking a voucher list line: ids, flags and states.
-  void AdoptListEntry(RIDDenpyo& entry, int tag, bool past);
+  // The book's part of taking a voucher list line: id, flags and states.
+  // Reads only the folders, so the list's reading threads may call it.
+  void AdoptListEntry(RIDDenpyo& entry, int tag, TDenID id, TNamePool& pool) const;
   void LoadLedgerItems(const QStringList& files);
+  // Reads the voucher files of the first count entries not read yet, on
+  // every core, and calls then(i) for each entry in list order on this
+  // thread once it is read; false from then stops the reading (and is
+  // returned).
+  bool ReadEachVoucher(int count, const QSet<QString>* imageFolders, const std::function<bool(int)>& then);
   void RequireNewInputRow(const QString& code) const;
   // Position of the account a voucher names, sharing the list's copy of the
   // name; -1 when unlisted.

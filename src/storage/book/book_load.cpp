@@ -9,6 +9,7 @@
 #include "core/file_util.h"
 #include "core/parallel.h"
 #include "core/text_util.h"
+#include "platform/mapped_file.h"
 #include "storage/book/book.h"
 #include "storage/book/work_files.h"
 #include "storage/data_files.h"
@@ -86,23 +87,32 @@ RBookResult TBook::LoadBalanceFiles() {
 bool TBook::ReadDenLstFile(const QString& path, std::vector<std::unique_ptr<RIDDenpyo>>& list, int tag,
                            bool past, ETextEncoding encoding, QString& fatal) {
   if (path.isEmpty() || !QFileInfo(path).isFile()) return true;
-  QByteArray bytes;
+  TMappedFile file;
   QString error;
-  if (!ReadFileBytes(path, bytes, &error)) {
+  if (!file.Open(path, &error)) {
     fatal = ReadFailure(QStringLiteral("作業ファイル(伝票一覧)の読込に失敗しました:"), path, error);
     return false;
   }
   status_.ShowStatus(QStringLiteral("作業データ読込中"), EStatusStyle::Normal);
-  progress_.Start(ersReading, static_cast<int>(bytes.size()));
-  QByteArrayView body(bytes);
+  progress_.Start(ersReading, static_cast<int>(file.Bytes().size()));
+  QByteArrayView body = file.Bytes();
   if (encoding == ETextEncoding::Utf8 && body.startsWith("\xEF\xBB\xBF")) body = body.sliced(3);
   // The entries' texts stay views into the parts' texts, which the book
   // keeps for its lifetime: a hundred thousand lines need no copies.
-  std::vector<RDenLstPart> parts = ParseDenLstBytes(body, encoding);
-  bytes.clear();
-  qsizetype done = 0;
-  for (RDenLstPart& part : parts) {
+  // Each part's entries are numbered from the part's first byte (no part
+  // has more lines than bytes), so ids follow the list order without the
+  // parts waiting for each other.
+  const TDenID firstId = denIdCounter_ + 1;
+  TNamePool pools[kMaxListParts];
+  std::vector<RDenLstPart> parts = ParseDenLstBytes(
+      body, encoding, [&](RIDDenpyo& e, const RDenLstPart& part, int partIndex, qsizetype index) {
+        AdoptListEntry(e, tag, firstId + part.miFirstByte + index, pools[partIndex]);
+      });
+  file.Close();
+  for (size_t p = 0; p < parts.size(); ++p) {
+    RDenLstPart& part = parts[p];
     listTexts_.push_back(std::move(part.msText));
+    denIdCounter_ = std::max<TDenID>(denIdCounter_, firstId + part.miFirstByte + static_cast<TDenID>(part.mlEntries.size()));
     for (size_t n = 0; n < part.mlEntries.size(); ++n) {
       std::unique_ptr<RIDDenpyo>& e = part.mlEntries[n];
       if (part.mlOlder[n]) {
@@ -113,7 +123,10 @@ bool TBook::ReadDenLstFile(const QString& path, std::vector<std::unique_ptr<RIDD
           return false;
         }
       }
-      AdoptListEntry(*e, tag, past);
+      if (folders_.mbRefMode && !past && (latestRefFile_.isEmpty() || e->mtLI_ToriBi > latestRefDate_)) {
+        latestRefDate_ = e->mtLI_ToriBi;
+        latestRefFile_ = e->msFName;
+      }
       list.push_back(std::move(e));
     }
     if (!part.msError.isEmpty()) {
@@ -121,21 +134,18 @@ bool TBook::ReadDenLstFile(const QString& path, std::vector<std::unique_ptr<RIDD
       fatal = ReadFailure(QStringLiteral("作業ファイル(伝票一覧)の読込に失敗しました:"), path, part.msError);
       return false;
     }
-    done += listTexts_.back().size();
-    progress_.Step(static_cast<int>(std::min<qsizetype>(done, body.size())));
+    progress_.Step(static_cast<int>(p + 1 < parts.size() ? parts[p + 1].miFirstByte : body.size()));
   }
+  // The names the parts share through their own pools go into the book's.
+  for (TNamePool& pool : pools) names_.Adopt(pool);
   progress_.End(ersEnd);
   return false;
 }
 
-void TBook::AdoptListEntry(RIDDenpyo& e, int tag, bool past) {
+void TBook::AdoptListEntry(RIDDenpyo& e, int tag, TDenID id, TNamePool& pool) const {
   if (folders_.mbRefMode) e.mbLI_CanDeleteFlg = false;
   if (IsInvalidDenName(e.msFName)) e.mbLI_CanDeleteFlg = true;
-  if (folders_.mbRefMode && !past && (latestRefFile_.isEmpty() || e.mtLI_ToriBi > latestRefDate_)) {
-    latestRefDate_ = e.mtLI_ToriBi;
-    latestRefFile_ = e.msFName;
-  }
-  e.miDenID = NextDenID();
+  e.miDenID = id;
   e.mbInvFlg = IsInvalidDenName(e.msFName);
   e.msDLStat = SDLStat{sds未読出};
   if (e.mbLI_伝票イメFlg) {
@@ -143,7 +153,7 @@ void TBook::AdoptListEntry(RIDDenpyo& e, int tag, bool past) {
     e.msDLStat.include(keep ? sds伝票イメ有 : sds伝票イ有_全確定削可);
   }
   e.miTag = tag;
-  names_.Intern(e.msLI_UpdUName);  // the name lists are shared through the parts' caches
+  pool.Intern(e.msLI_UpdUName);
 }
 
 void TBook::AddToBalances(RIDDenpyo& e) {
@@ -192,15 +202,28 @@ void TBook::RebuildFromVoucherFolder(bool atStartup, QStringList& ledgerFiles) {
   status_.ShowStatus(QStringLiteral("伝票データ読込中"), EStatusStyle::Normal);
   const int count = static_cast<int>(vouchers_.size());
   progress_.Start(ersReading, count);
+  ReadEachVoucher(count, &imageFolders, [&](int i) {
+    progress_.Step(i + 1);
+    RIDDenpyo& e = *vouchers_[i];
+    RefreshListColumns(e);  // before the balances: it shares the names
+    AddToBalances(e);
+    return true;
+  });
+  progress_.End(ersEnd);
+  fullListRead_ = true;
+  if (atStartup) loadStatus_ = QStringLiteral("作業ファイルを再構築しました。");
+}
+
+bool TBook::ReadEachVoucher(int count, const QSet<QString>* imageFolders, const std::function<bool(int)>& then) {
   // The files are read and parsed on every core; the entries are finished
-  // and added to the balances in folder order on this thread.
-  // A reading thread shares the names it reads through a pool of its own,
-  // so that the memory it allocates is not freed by another thread.
+  // in list order on this thread. A reading thread shares the names it
+  // reads through a pool of its own, so that the memory it allocates is
+  // not freed by another thread.
   std::vector<RDenFileLoad> loads(count);
   TNamePool pools[kMaxPrepareThreads];
   const QString folder = folders_.msDenpyoDir;
   auto unread = [](const RIDDenpyo& e) { return e.msDLStat.has(sds未読出) && !e.msFName.isEmpty(); };
-  PrepareInParallel(
+  const bool done = PrepareInParallel(
       count,
       [&](int i, int slot) {
         RIDDenpyo& e = *vouchers_[i];
@@ -209,16 +232,12 @@ void TBook::RebuildFromVoucherFolder(bool atStartup, QStringList& ledgerFiles) {
         if (loads[i].mbOk) ShareNames(e.mrDp, pools[slot]);
       },
       [&](int i) {
-        progress_.Step(i + 1);
         RIDDenpyo& e = *vouchers_[i];
-        if (unread(e)) FinishDenpyoRead(e, loads[i], folder, prompt_, folders_.mbRefMode, &imageFolders);
-        RefreshListColumns(e);  // before the balances: it shares the names
-        AddToBalances(e);
-        return true;
+        if (unread(e)) FinishDenpyoRead(e, loads[i], folder, prompt_, folders_.mbRefMode, imageFolders);
+        return then(i);
       });
-  progress_.End(ersEnd);
-  fullListRead_ = true;
-  if (atStartup) loadStatus_ = QStringLiteral("作業ファイルを再構築しました。");
+  for (const TNamePool& pool : pools) names_.Adopt(pool);
+  return done;
 }
 
 void TBook::LoadLedgerItems(const QStringList& files) {
@@ -243,6 +262,14 @@ void TBook::LoadLedgerItems(const QStringList& files) {
 }
 
 RBookResult TBook::OpenBook(bool firstRun, bool rebuild) {
+  // With a voucher list to read, the folder is searched for ledger items
+  // meanwhile on another thread; a rebuild lists the folder anyway.
+  ETextEncoding listEncoding = ETextEncoding::Utf8;
+  const QString listPath = rebuild ? QString() : DataFileForRead(folders_.msWorkDir, kDenLstName, listEncoding);
+  std::future<QStringList> ledgerScan;
+  if (!listPath.isEmpty()) {
+    ledgerScan = std::async(std::launch::async, FindFiles, folders_.msDenpyoDir, QStringLiteral("*.KS"));
+  }
   settings_ = ReadBookSettings(folders_.msDenpyoDir);
   RBookResult r = LoadAccounts(firstRun);
   if (!r.mbOk) return r;
@@ -264,18 +291,10 @@ RBookResult TBook::OpenBook(bool firstRun, bool rebuild) {
   latestRefDate_ = 0;
 
   bool listRead = false;
-  // With a voucher list to read, the folder is searched for ledger items
-  // meanwhile on another thread; a rebuild lists the folder anyway.
-  std::future<QStringList> ledgerScan;
   QStringList ledgerFiles;
   if (!rebuild) {
-    ETextEncoding enc;
-    const QString path = DataFileForRead(folders_.msWorkDir, kDenLstName, enc);
-    if (!path.isEmpty()) {
-      ledgerScan = std::async(std::launch::async, FindFiles, folders_.msDenpyoDir, QStringLiteral("*.KS"));
-    }
     QString fatal;
-    listRead = !ReadDenLstFile(path, vouchers_, -1, false, enc, fatal);
+    listRead = !ReadDenLstFile(listPath, vouchers_, -1, false, listEncoding, fatal);
     if (!fatal.isEmpty()) return RBookResult::Fatal(fatal);
   }
   if (balancesRead_ && listRead) {
@@ -319,29 +338,30 @@ bool TBook::RecalcGenZanExecute() {
   status_.ShowStatus(QStringLiteral("データ処理中 (Escキーで処理中断)"), EStatusStyle::Normal);
   const int count = static_cast<int>(vouchers_.size()) - 1;
   progress_.Start(ersProcessing, count);
-  for (int i = 0; i < count; ++i) {
+  const bool done = ReadEachVoucher(count, nullptr, [&](int i) {
     progress_.Step(i + 1);
-    if (EscPressed()) {
-      prompt_.ShowMessage(QStringLiteral("Escキーにより処理を中断しました。"), mb::IconWarning);
-      status_.ShowStatus(QStringLiteral("処理中断!"), EStatusStyle::Highlighted);
-      progress_.End(ersAbort);
-      balancesStale_ = true;
-      observer_->BalancesChanged();
-      return false;
-    }
+    if (EscPressed()) return false;
     RIDDenpyo& e = *vouchers_[i];
-    EnsureRead(e);
-    if (e.mbInvFlg || e.msDLStat.has(sds未読出)) continue;
+    if (e.mbInvFlg || e.msDLStat.has(sds未読出)) return true;
     if (e.mbDelFlg) {
       if (IsValidDenName(e.msFName)) {
         balances_.CalcDenZanCountOnly(e.mrDp.meDenSyu, e.mrDp.msUpdUName, e.mrDp.mrMsi, e.msDLStat, e.msFName,
                                       e.mbKariJime);
       }
-      continue;
+      return true;
     }
     RefreshListColumns(e);
     balances_.CalcDenZanAdd(e.mrDp.meDenSyu, e.mrDp.msUpdUName, e.mrDp.mrMsi, e.msDLStat, e.msFName, e.mbKariJime,
                             false);
+    return true;
+  });
+  if (!done) {
+    prompt_.ShowMessage(QStringLiteral("Escキーにより処理を中断しました。"), mb::IconWarning);
+    status_.ShowStatus(QStringLiteral("処理中断!"), EStatusStyle::Highlighted);
+    progress_.End(ersAbort);
+    balancesStale_ = true;
+    observer_->BalancesChanged();
+    return false;
   }
   fullListRead_ = true;
   balancesStale_ = false;

@@ -31,3 +31,7 @@ void TNamePool::Intern(RIDDenpyo& e) {
   }
   if (!e.msDLStat.has(sds未読出)) Intern(e.mrDp);
 }
+
+void TNamePool::Adopt(const TNamePool& other) {
+  for (const QString& name : other.pool_) pool_.insert(name);
+}

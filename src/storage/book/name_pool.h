@@ -13,6 +13,9 @@ class TNamePool {
   void Intern(QString& text);
   void Intern(RDenpyo& voucher);
   void Intern(RIDDenpyo& entry);  // the cached columns and, when read, the voucher
+  // Takes in the names of another pool (one a reading thread filled), so
+  // that later names share them too.
+  void Adopt(const TNamePool& other);
   void Clear() {
     pool_.clear();
     for (QString& r : recent_) r.clear();

@@ -1,6 +1,7 @@
 #include "storage/book/work_files.h"
 
 #include <algorithm>
+#include <atomic>
 #include <stdexcept>
 #include <thread>
 
@@ -61,18 +62,26 @@ class CsvFields {
       return {};
     }
     bool inQuotes = false;
+    lastQuoted_ = false;
     qsizetype end = pos_;
     for (; end < line_.size(); ++end) {
       const QChar c = line_[end];
-      if (c == u'"') inQuotes = !inQuotes;
-      else if (c == u',' && !inQuotes) break;
+      if (c == u'"') {
+        inQuotes = !inQuotes;
+        lastQuoted_ = true;
+      } else if (c == u',' && !inQuotes) break;
     }
     const QStringView field = line_.mid(pos_, end - pos_);
     pos_ = end + 1;
     if (pos_ > line_.size()) pos_ = line_.size();
     return field;
   }
-  QString Next() { return Unquoted(NextView()); }
+  // The next field as text; the scan already knows whether it holds a
+  // double quote.
+  QString Next() {
+    const QStringView f = NextView();
+    return lastQuoted_ ? Unquoted(f) : Text(f);
+  }
   // A field holding a double quote is quoted: drop the outer quotes and
   // undo the doubled ones.
   QString Unquoted(QStringView f) const {
@@ -95,6 +104,7 @@ class CsvFields {
   }
   QStringView line_;
   bool share_ = false;
+  bool lastQuoted_ = false;
   qsizetype pos_ = 0;
 };
 
@@ -183,7 +193,8 @@ std::vector<QByteArrayView> CutAtLineBreaks(QByteArrayView bytes, int parts) {
   return out;
 }
 
-void ParsePart(QByteArrayView bytes, ETextEncoding encoding, RDenLstPart& part) {
+void ParsePart(QByteArrayView bytes, ETextEncoding encoding, RDenLstPart& part, int partIndex,
+               const DenLstAdopt& adopt) {
   part.msText = DecodeText(bytes, encoding);
   TNameListCache names;
   bool failed = false;
@@ -198,6 +209,7 @@ void ParsePart(QByteArrayView bytes, ETextEncoding encoding, RDenLstPart& part) 
       failed = true;
       return;
     }
+    if (adopt) adopt(*e, part, partIndex, static_cast<qsizetype>(part.mlEntries.size()));
     part.mlEntries.push_back(std::move(e));
     part.mlOlder.push_back(older);
   });
@@ -205,20 +217,27 @@ void ParsePart(QByteArrayView bytes, ETextEncoding encoding, RDenLstPart& part) 
 
 }  // namespace
 
-std::vector<RDenLstPart> ParseDenLstBytes(QByteArrayView bytes, ETextEncoding encoding) {
-  // Below this a second thread costs more than it saves.
-  constexpr qsizetype kBytesPerPart = 1 << 20;
+std::vector<RDenLstPart> ParseDenLstBytes(QByteArrayView bytes, ETextEncoding encoding, const DenLstAdopt& adopt,
+                                          qsizetype bytesPerPart) {
+  constexpr int kPartsPerThread = 4;
   const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  const int wanted = static_cast<int>(std::min<qsizetype>(std::min(cores, 4), 1 + bytes.size() / kBytesPerPart));
+  const int threads = std::min(cores, kMaxListParts / kPartsPerThread);
+  const qsizetype bySize = 1 + bytes.size() / std::max<qsizetype>(1, bytesPerPart);
+  const int wanted = static_cast<int>(std::min<qsizetype>(threads * kPartsPerThread, bySize));
   const std::vector<QByteArrayView> cuts = CutAtLineBreaks(bytes, std::max(1, wanted));
   std::vector<RDenLstPart> parts(std::max<size_t>(1, cuts.size()));
-  if (cuts.empty()) return parts;
+  for (size_t p = 0; p < cuts.size(); ++p) parts[p].miFirstByte = cuts[p].data() - bytes.data();
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    for (size_t p = next++; p < cuts.size(); p = next++) {
+      ParsePart(cuts[p], encoding, parts[p], static_cast<int>(p), adopt);
+    }
+  };
   {
     std::vector<std::jthread> helpers;
-    for (size_t p = 1; p < cuts.size(); ++p) {
-      helpers.emplace_back([&, p] { ParsePart(cuts[p], encoding, parts[p]); });
-    }
-    ParsePart(cuts[0], encoding, parts[0]);
+    const int helperCount = cuts.size() > 1 ? std::min(threads, static_cast<int>(cuts.size())) - 1 : 0;
+    for (int h = 0; h < helperCount; ++h) helpers.emplace_back(work);
+    work();
   }
   return parts;
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -53,16 +54,26 @@ void ParseDenLstLine(QStringView line, RIDDenpyo& entry, bool& olderForm, TNameL
                      bool shareText = false);
 
 // A voucher list file read on several threads: its bytes are cut at line
-// breaks into parts, each decoded and parsed on a thread of its own. A
-// part keeps the text its entries refer to (they share it).
+// breaks into parts, several per core so that the cores finish together
+// even when one of them has other work; the threads take the parts in
+// turn, decode and parse them. A part keeps the text its entries refer to
+// (they share it).
 struct RDenLstPart {
+  qsizetype miFirstByte = 0;  // where the part starts in the bytes
   QString msText;
   std::vector<std::unique_ptr<RIDDenpyo>> mlEntries;
   std::vector<bool> mlOlder;  // per entry: the line ended after field 13
   QString msError;            // why the line after the last entry is unreadable
 };
-// bytes without the byte-order mark; a small file is one part.
-std::vector<RDenLstPart> ParseDenLstBytes(QByteArrayView bytes, ETextEncoding encoding);
+// bytes without the byte-order mark. adopt(entry, part, partIndex, index)
+// runs on the parsing thread for each entry parsed, while it is fresh in
+// that thread's cache; it must touch nothing another part's adopt touches,
+// except what belongs to the part (partIndex is below kMaxListParts). A
+// file under bytesPerPart is one part.
+constexpr int kMaxListParts = 16;
+using DenLstAdopt = std::function<void(RIDDenpyo& entry, const RDenLstPart& part, int partIndex, qsizetype index)>;
+std::vector<RDenLstPart> ParseDenLstBytes(QByteArrayView bytes, ETextEncoding encoding, const DenLstAdopt& adopt,
+                                          qsizetype bytesPerPart = 256 * 1024);
 
 // Lines of a text, split at CR LF, CR or LF; a final break adds no line.
 QStringList TextLines(const QString& text);

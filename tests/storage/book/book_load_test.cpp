@@ -160,3 +160,95 @@ TEST_F(BookFixture, BalancesWithoutTheListAreRebuiltFromTheVouchers) {
   ASSERT_EQ(book->Vouchers().size(), 2u);  // not an empty book that stays empty
   EXPECT_EQ(Current(*book, u"現金"), 1000);
 }
+
+// A list cut into many parts reads as the same entries, in order, as one
+// part; a bad line ends its part with the reason, after the lines before it.
+TEST(WorkFileLines, ListReadInPartsMatchesOnePart) {
+  QString text;
+  for (int i = 0; i < 60; ++i) {
+    RIDDenpyo e;
+    e.mtLI_ToriBi = EncodeDate(2025, 3, 1 + i % 28);
+    e.msLI_DenNo = QString::number(i);
+    e.msLI_SeiTeki = S(u"摘要, \"") + QString::number(i);
+    e.myLI_合計 = i * kMoneyScale;
+    e.msFName = QString("$%1,X.DEN").arg(i);
+    e.msLI_SKamokuLst = {QStringList{S(u"現金")}, QStringList{S(u"売上"), S(u"雑収入")}};
+    text += DenLstLine(e) + (i % 2 ? "\r\n" : "\n");
+  }
+  const QByteArray bytes = text.toUtf8();
+  auto read = [&bytes](qsizetype bytesPerPart, QStringList& lines, QString& error) {
+    auto parts = ParseDenLstBytes(bytes, ETextEncoding::Utf8,
+                                  [&](RIDDenpyo& e, const RDenLstPart& part, int, qsizetype index) {
+                                    e.miDenID = part.miFirstByte + index;
+                                  }, bytesPerPart);
+    for (const RDenLstPart& part : parts) {
+      for (const auto& e : part.mlEntries) lines << DenLstLine(*e) + QString::number(e->miDenID - part.miFirstByte);
+      if (error.isEmpty()) error = part.msError;
+    }
+    return parts.size();
+  };
+  QStringList whole, inParts;
+  QString error;
+  EXPECT_EQ(read(1 << 20, whole, error), 1u);
+  EXPECT_GT(read(500, inParts, error), 1u);
+  EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+  EXPECT_EQ(whole.size(), 60);
+  // Ids count from each part's start: compare the lines without them.
+  for (QString& l : whole) l.chop(l.size() - l.lastIndexOf(u'"') - 1);
+  for (QString& l : inParts) l.chop(l.size() - l.lastIndexOf(u'"') - 1);
+  EXPECT_EQ(inParts, whole);
+
+  QByteArray broken = bytes;
+  broken.insert(broken.indexOf("\n", bytes.size() / 2) + 1, "x,2025/03/01\n");
+  auto parts = ParseDenLstBytes(broken, ETextEncoding::Utf8, nullptr, 500);
+  size_t before = 0;
+  QString reason;
+  for (const RDenLstPart& part : parts) {
+    before += part.mlEntries.size();
+    if (!part.msError.isEmpty()) {
+      reason = part.msError;
+      break;
+    }
+  }
+  EXPECT_EQ(reason, "'x' is not a valid voucher kind");
+  EXPECT_GE(before, 30u);
+  EXPECT_LE(before, 31u);
+}
+
+// A book large enough to be read on several threads and its list in parts
+// opens from its work files as it was built from its voucher files.
+TEST_F(BookFixture, LargeBookOpensAlikeFromVouchersAndFromWorkFiles) {
+  const QString accounts[] = {S(u"消耗品費"), S(u"通信費"), S(u"普通預金"), S(u"旅費交通費")};
+  for (int i = 0; i < 3000; ++i) {
+    const QString name = QString(i % 7 ? "$%1,A.DEN" : "#%1,A.DEN").arg(i, 5, 10, QLatin1Char('0'));
+    WriteVoucherFile(Voucher(eds出金, 1 + i % 28, QString::number(i), accounts[i % 4], S(u"現金"), 1 + i), name);
+  }
+  auto describe = [this](const TBook& book) {
+    QStringList out;
+    TDenID lastId = 0;
+    for (const auto& e : book.Vouchers()) {
+      if (e->msDLStat.has(sds新入力行)) continue;
+      out << e->msFName + "," + e->msLI_DenNo + "," + QString::number(e->myLI_合計) + "," +
+                 e->msLI_SKamokuLst[0].join(u'/');
+      EXPECT_GT(e->miDenID, lastId);  // ids follow the list order
+      lastId = e->miDenID;
+    }
+    out << QString::number(Current(book, u"現金")) << QString::number(Current(book, u"通信費", 1));
+    return out;
+  };
+  QStringList built;
+  {
+    auto book = Open();
+    built = describe(*book);
+    ASSERT_TRUE(book->SaveBook(false));
+  }
+  ASSERT_GT(QFileInfo(work_ + "/$DENLST.DAT").size(), 256 * 1024);
+  auto book = Open();
+  EXPECT_TRUE(book->Vouchers()[0]->msDLStat.has(sds未読出));  // from the list, not the files
+  EXPECT_EQ(describe(*book), built);
+  EXPECT_EQ(built.size(), 3002);
+  EXPECT_EQ(built[3000], QString::number(-(3000 * 3001 / 2)));
+  // A voucher added after the load gets an id of its own.
+  const TDenID next = book->NextDenID();
+  for (const auto& e : book->Vouchers()) EXPECT_NE(e->miDenID, next);
+}
