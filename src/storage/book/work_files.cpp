@@ -62,25 +62,29 @@ class CsvFields {
       return {};
     }
     bool inQuotes = false;
-    lastQuoted_ = false;
+    lastQuotes_ = 0;
     qsizetype end = pos_;
     for (; end < line_.size(); ++end) {
       const QChar c = line_[end];
       if (c == u'"') {
         inQuotes = !inQuotes;
-        lastQuoted_ = true;
-      } else if (c == u',' && !inQuotes) break;
+        ++lastQuotes_;
+      } else if (c == u',' && !inQuotes) {
+        break;
+      }
     }
     const QStringView field = line_.mid(pos_, end - pos_);
     pos_ = end + 1;
     if (pos_ > line_.size()) pos_ = line_.size();
     return field;
   }
-  // The next field as text; the scan already knows whether it holds a
-  // double quote.
+  // The next field as text. The scan counted the field's double quotes:
+  // none, or just the outer pair, leave nothing to undo.
   QString Next() {
     const QStringView f = NextView();
-    return lastQuoted_ ? Unquoted(f) : Text(f);
+    if (lastQuotes_ == 0) return Text(f);
+    if (lastQuotes_ == 2 && f.size() >= 2 && f.front() == u'"' && f.back() == u'"') return Text(f.mid(1, f.size() - 2));
+    return Unquoted(f);
   }
   // A field holding a double quote is quoted: drop the outer quotes and
   // undo the doubled ones.
@@ -104,7 +108,7 @@ class CsvFields {
   }
   QStringView line_;
   bool share_ = false;
-  bool lastQuoted_ = false;
+  int lastQuotes_ = 0;  // double quotes in the field NextView gave last
   qsizetype pos_ = 0;
 };
 
