@@ -19,12 +19,26 @@ struct RBenchBookShape {
 };
 
 // TALLYO_BENCH_DIR names a folder to keep the generated book in (for
-// profiling: it is generated once); by default a temporary folder is used.
+// profiling: it is generated once), in a sub-folder of its own; by default
+// a temporary folder is used. The benchmarks delete only the work files of
+// that sub-folder, whatever the variable holds.
+inline QString BenchBookRoot(const QTemporaryDir& tmp) {
+  const QString kept = qEnvironmentVariable("TALLYO_BENCH_DIR");
+  if (kept.trimmed().isEmpty()) return tmp.path();
+  return QDir(kept).absoluteFilePath(QStringLiteral("tallyo-bench-book"));
+}
+
 struct TBenchBook {
   QTemporaryDir tmp;
-  QString root = qEnvironmentVariableIsSet("TALLYO_BENCH_DIR") ? qEnvironmentVariable("TALLYO_BENCH_DIR") : tmp.path();
+  QString root = BenchBookRoot(tmp);
   QString den = root + "/den";
   QString work = root + "/work";
+
+  // Deletes the work files an open or save left, and nothing else.
+  void RemoveWorkFiles() const {
+    const QDir dir(work);
+    for (const QString& name : dir.entryList(QDir::Files)) QFile::remove(dir.filePath(name));
+  }
 
   explicit TBenchBook(const RBenchBookShape& shape) {
     if (QDir(den).exists()) return;

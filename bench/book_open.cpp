@@ -88,7 +88,7 @@ void BM_OpenWithoutWorkFiles(benchmark::State& state) {
   double peakMb = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    QDir(b.work).removeRecursively();  // left by the iteration before, or a kept bench book
+    b.RemoveWorkFiles();  // left by the iteration before, or a kept bench book
     ResetPeakRss();
     state.ResumeTiming();
     auto s = std::make_unique<TBenchSession>(b.den, b.work);
