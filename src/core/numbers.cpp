@@ -102,6 +102,19 @@ Money LenientStrToCurr(QStringView text) {
 Money LenientStrToCurr(const QString& text) { return LenientStrToCurr(QStringView(text)); }
 
 bool TryStrToCurr(QStringView text, Money& out) {
+  // Most amounts in the files are whole yen: a run of at most 14 digits
+  // cannot overflow and needs no wide arithmetic.
+  if (!text.isEmpty() && text.size() <= 14) {
+    std::int64_t whole = 0;
+    qsizetype i = 0;
+    for (; i < text.size() && text[i].unicode() >= u'0' && text[i].unicode() <= u'9'; ++i) {
+      whole = whole * 10 + (text[i].unicode() - u'0');
+    }
+    if (i == text.size()) {
+      out = whole * kMoneyScale;
+      return true;
+    }
+  }
   const QStringView t = text.trimmed();
   int i = 0;
   bool negative = false;

@@ -15,7 +15,8 @@ inline std::size_t CheapTextHash(QStringView text, std::size_t seed = 0) noexcep
   return static_cast<std::size_t>(h);
 }
 
-// For std::unordered_map<QString, T, TCheapTextHash>.
+// For std::unordered_map<QString, T, TCheapTextHash> (or QStringView keys).
 struct TCheapTextHash {
   std::size_t operator()(const QString& text) const noexcept { return CheapTextHash(text); }
+  std::size_t operator()(QStringView text) const noexcept { return CheapTextHash(text); }
 };

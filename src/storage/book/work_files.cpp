@@ -141,15 +141,19 @@ QString DenLstLine(const RIDDenpyo& e) {
 
 void ParseDenLstLine(QStringView line, RIDDenpyo& e, bool& olderForm, TNameListCache* cache, bool shareText) {
   CsvFields f(line, shareText);
-  auto names = [&f, cache](int side) {
+  auto names = [&f, cache](int side, QStringList& out) {
     const QStringView raw = f.NextView();
-    if (!cache) return NamesOf(f.Unquoted(raw));
-    if (!cache->mvLastKey[side].isNull() && cache->mvLastKey[side] == raw) return cache->mlLastList[side];
-    auto it = cache->mhAll.constFind(TNameListKey{raw});
-    if (it == cache->mhAll.constEnd()) it = cache->mhAll.insert(TNameListKey{raw}, NamesOf(f.Unquoted(raw)));
-    cache->mvLastKey[side] = raw;
-    cache->mlLastList[side] = it.value();
-    return it.value();
+    if (!cache) {
+      out = NamesOf(f.Unquoted(raw));
+      return;
+    }
+    if (!cache->mpLastList[side] || cache->mvLastKey[side] != raw) {
+      auto it = cache->mhAll.find(raw);
+      if (it == cache->mhAll.end()) it = cache->mhAll.emplace(raw, NamesOf(f.Unquoted(raw))).first;
+      cache->mvLastKey[side] = raw;
+      cache->mpLastList[side] = &it->second;
+    }
+    out = *cache->mpLastList[side];
   };
   auto flag = [&f]() {
     const QStringView v = f.NextView();
@@ -167,8 +171,8 @@ void ParseDenLstLine(QStringView line, RIDDenpyo& e, bool& olderForm, TNameListC
   e.mbLI_CanDeleteFlg = flag();
   e.mbFlag[0] = flag();
   e.mbFlag[1] = flag();
-  e.msLI_SKamokuLst[0] = names(0);
-  e.msLI_SKamokuLst[1] = names(1);
+  names(0, e.msLI_SKamokuLst[0]);
+  names(1, e.msLI_SKamokuLst[1]);
   olderForm = f.AtEnd();
   if (olderForm) return;
   e.myLI_費用 = StrictMoney(f.NextView());
@@ -200,6 +204,9 @@ std::vector<QByteArrayView> CutAtLineBreaks(QByteArrayView bytes, int parts) {
 void ParsePart(QByteArrayView bytes, ETextEncoding encoding, RDenLstPart& part, int partIndex,
                const DenLstAdopt& adopt) {
   part.msText = DecodeText(bytes, encoding);
+  // A list line is well over a hundred characters.
+  part.mlEntries.reserve(static_cast<size_t>(part.msText.size() / 100 + 1));
+  part.mlOlder.reserve(part.mlEntries.capacity());
   TNameListCache names;
   bool failed = false;
   ForEachLine(part.msText, [&](QStringView line) {

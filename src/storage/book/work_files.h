@@ -3,13 +3,12 @@
 // start-up fast and can always be rebuilt from the voucher folder.
 #pragma once
 
-#include <QHash>
 #include <QStringView>
-#include <cstdint>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "core/encoding.h"
@@ -34,19 +33,14 @@ QString DenLstLine(const RIDDenpyo& entry);
 // that ends after field 13.
 // The account-name fields repeat from line to line: a cache maps a field's
 // text to its list, so that equal lists are parsed once and shared.
-// A field's text as it stands in the line (a view into the file's text,
-// which outlives the cache), hashed cheaply: the keys are short and many.
-struct TNameListKey {
-  QStringView mvText;
-  bool operator==(const TNameListKey& o) const { return mvText == o.mvText; }
-};
-inline size_t qHash(const TNameListKey& key, size_t seed = 0) noexcept { return CheapTextHash(key.mvText, seed); }
+// The keys are a field's text as it stands in the line (views into the
+// file's text, which outlives the cache), hashed cheaply: they are short
+// and many. The table's nodes stay put, so the last list of each side is
+// kept by address: lines in a row often repeat it.
 struct TNameListCache {
-  QHash<TNameListKey, QStringList> mhAll;
-  // Lines in a row often repeat a side's list: the last one of each side
-  // is compared before the table is searched.
+  std::unordered_map<QStringView, QStringList, TCheapTextHash> mhAll;
   QStringView mvLastKey[2];
-  QStringList mlLastList[2];
+  const QStringList* mpLastList[2] = {nullptr, nullptr};
 };
 // shareText: the entry's texts refer to the line's storage instead of
 // copies; the caller must keep that text alive as long as the entry.
