@@ -58,4 +58,23 @@ TEST(MoneyText, CanonicalAndGroupedForms) {
   EXPECT_FALSE(TryStrToCurr(QStringLiteral("1,000"), out));
   EXPECT_FALSE(TryStrToCurr(QStringLiteral(""), out));
   EXPECT_FALSE(TryStrToCurr(QStringLiteral("922337203685477.5808"), out));
+  // Whole yen up to the limit, either side of the short form's length.
+  const struct {
+    const char* text;
+    bool ok;
+    Money value;
+  } wholes[] = {
+      {"0", true, 0},
+      {"99999999999999", true, 99999999999999 * kMoneyScale},
+      {"922337203685477", true, 922337203685477 * kMoneyScale},
+      {"922337203685478", false, 0},
+      {" 12 ", true, 12 * kMoneyScale},
+  };
+  for (const auto& w : wholes) {
+    out = 0;
+    EXPECT_EQ(TryStrToCurr(QString::fromLatin1(w.text), out), w.ok) << w.text;
+    if (w.ok) {
+      EXPECT_EQ(out, w.value) << w.text;
+    }
+  }
 }
