@@ -76,6 +76,21 @@ QDateTime DecodeDateTime(TDateTime value) {
 
 TDateTime DateOf(TDateTime value) { return std::floor(value); }
 
+void AppendDateYMD(QString& out, TDateTime value) {
+  const QDate d = DecodeDate(value);
+  if (!d.isValid()) return;
+  if (d.year() < 1 || d.year() > 9999) {
+    out += DateToStrYMD(value);
+    return;
+  }
+  const int y = d.year(), m = d.month(), day = d.day();
+  const char text[10] = {char('0' + y / 1000),    char('0' + y / 100 % 10), char('0' + y / 10 % 10),
+                         char('0' + y % 10),      '/',                      char('0' + m / 10),
+                         char('0' + m % 10),      '/',                      char('0' + day / 10),
+                         char('0' + day % 10)};
+  out += QLatin1StringView(text, 10);
+}
+
 QString DateToStrYMD(TDateTime value) {
   const QDate d = DecodeDate(value);
   if (!d.isValid()) return {};

@@ -16,6 +16,8 @@ TDateTime DateOf(TDateTime value);                             // whole days
 
 // "yyyy/mm/dd" of the date part; empty text for 0.
 QString DateToStrYMD(TDateTime value);
+// DateToStrYMD appended to out, without a string of its own.
+void AppendDateYMD(QString& out, TDateTime value);
 // "yyyy/mm/dd.hh:nn:ss.zz" (milliseconds without leading zeros).
 QString DateTimeToStamp(TDateTime value);
 // Three "/" fields read leniently; empty or invalid gives 0.

@@ -1,5 +1,6 @@
 #include "core/numbers.h"
 
+#include <charconv>
 #include <limits>
 
 namespace {
@@ -150,18 +151,32 @@ bool TryStrToCurr(QStringView text, Money& out) {
   return true;
 }
 
-QString CurrToStr(Money value) {
+void AppendCurrText(QString& out, Money value) {
+  // Written straight into out: a list of a hundred thousand vouchers holds
+  // half a million amounts.
+  char buf[48];
+  char* p = buf;
   const bool negative = value < 0;
-  unsigned __int128 a = negative ? -static_cast<__int128>(value) : value;
-  auto whole = static_cast<unsigned long long>(a / kMoneyScale);
-  auto frac = static_cast<int>(a % kMoneyScale);
-  QString s = QString::number(whole);
+  const unsigned __int128 a = negative ? -static_cast<__int128>(value) : value;
+  const auto whole = static_cast<unsigned long long>(a / kMoneyScale);
+  const auto frac = static_cast<int>(a % kMoneyScale);
+  if (negative) *p++ = '-';
+  p = std::to_chars(p, buf + sizeof buf, whole).ptr;
   if (frac != 0) {
-    QString f = QString::number(frac).rightJustified(4, QLatin1Char('0'));
-    while (f.endsWith(QLatin1Char('0'))) f.chop(1);
-    s += QLatin1Char('.') + f;
+    *p++ = '.';
+    char digits[4] = {char('0' + frac / 1000), char('0' + frac / 100 % 10), char('0' + frac / 10 % 10),
+                      char('0' + frac % 10)};
+    int n = 4;
+    while (digits[n - 1] == '0') --n;
+    for (int i = 0; i < n; ++i) *p++ = digits[i];
   }
-  return negative ? QLatin1Char('-') + s : s;
+  out += QLatin1StringView(buf, p - buf);
+}
+
+QString CurrToStr(Money value) {
+  QString s;
+  AppendCurrText(s, value);
+  return s;
 }
 
 QString FormatMoneyInt(Money value) {

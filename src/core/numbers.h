@@ -24,6 +24,8 @@ bool TryStrToCurr(QStringView text, Money& out);
 // The canonical money text of the files: no grouping, up to four decimals,
 // no trailing zeros, "0" for zero (0, 1500, -12.5).
 QString CurrToStr(Money value);
+// CurrToStr appended to out, without a string of its own.
+void AppendCurrText(QString& out, Money value);
 
 // "#,##0": the amount rounded half away from zero to whole units, grouped.
 QString FormatMoneyInt(Money value);

@@ -1,5 +1,7 @@
 #include "core/text_util.h"
 
+#include <algorithm>
+
 namespace {
 
 const QString kBsl = QStringLiteral("\\");
@@ -58,6 +60,7 @@ QString SplitCsvField(QString& text, QChar delimiter) {
 }
 
 QString QuoteCsvText(const QString& text) {
+  if (!text.contains(u'"')) return QLatin1Char('"') + text + QLatin1Char('"');
   QString t = text;
   t.replace(QStringLiteral("\""), QStringLiteral("\"\""));
   return QLatin1Char('"') + t + QLatin1Char('"');
@@ -268,9 +271,12 @@ QString IntToBaseText(int radix, std::uint64_t value) {
 }
 
 QString FlattenField(const QString& text) {
+  auto isBreak = [](QChar c) { return c == u'\t' || c == u'\r' || c == u'\n'; };
+  // Most fields hold no break: they are shared, not copied.
+  if (std::none_of(text.cbegin(), text.cend(), isBreak)) return text;
   QString t = text;
   for (QChar& c : t) {
-    if (c == u'\t' || c == u'\r' || c == u'\n') c = u' ';
+    if (isBreak(c)) c = u' ';
   }
   return t;
 }

@@ -152,6 +152,7 @@ bool TBook::WriteWorkFiles(bool provisional, QString& failedPath, QString& error
   }
 
   QString list;
+  list.reserve(static_cast<qsizetype>(vouchers_.size()) * 200);  // about a list line each
   if (vouchers_.size() > 1) {
     status_.ShowStatus(QStringLiteral("データ保存中 (Escキーで処理中断)"), EStatusStyle::Normal);
     progress_.Start(ersSaving, static_cast<int>(vouchers_.size()) - 1);
@@ -167,7 +168,10 @@ bool TBook::WriteWorkFiles(bool provisional, QString& failedPath, QString& error
     if (!provisional && e.msDLStat.has(sds未登録)) {
       if (!WriteVoucherEntry(e, failedPath, error)) return fail();
     }
-    if (!provisional || e.mbKariJime) list += DenLstLine(e) + kCrLf;
+    if (!provisional || e.mbKariJime) {
+      AppendDenLstLine(list, e);
+      list += kCrLf;
+    }
   }
   if (vouchers_.size() > 1 && !write(WorkFileName(kDenLstName, provisional), list)) return fail();
   if (!provisional && !SaveLedgerItems(failedPath, error, escaped)) return fail();

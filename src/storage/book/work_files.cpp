@@ -23,11 +23,6 @@ QString WorkFileName(const QString& name, bool provisional) {
 
 namespace {
 
-QString Flag(bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); }
-
-// A text field of the list line: one line, quoted.
-QString Quoted(const QString& text) { return QuoteCsvText(FlattenField(text)); }
-
 int StrictInt(QStringView field, const char* what) {
   bool ok = false;
   const int v = field.trimmed().toInt(&ok);
@@ -114,29 +109,83 @@ class CsvFields {
 
 }  // namespace
 
-QString DenLstLine(const RIDDenpyo& e) {
-  const QStringList fields = {
-      QString::number(static_cast<int>(e.meLI_DenSyu)),
-      DateToStrYMD(e.mtLI_ToriBi),
-      Quoted(e.msLI_DenNo),  // quoted so that a "," or '"' in a number keeps the line whole
-      Quoted(e.msLI_SeiTeki),
-      CurrToStr(e.myLI_合計),
-      Quoted(e.msFName),
-      Quoted(e.msLI_UpdUName),
-      Flag(e.mbLI_KisyuFlg),
-      Flag(e.mbLI_CanDeleteFlg),
-      Flag(e.mbFlag[0]),
-      Flag(e.mbFlag[1]),
-      QuoteCsvText(EscapeFieldText(e.msLI_SKamokuLst[0].join(u'\t'))),
-      QuoteCsvText(EscapeFieldText(e.msLI_SKamokuLst[1].join(u'\t'))),
-      CurrToStr(e.myLI_費用),
-      CurrToStr(e.myLI_収益),
-      CurrToStr(e.myLI_家計支出),
-      CurrToStr(e.myLI_家計収入),
-      Flag(e.mbLI_伝票イメFlg),
-      QuoteCsvText(EscapeFieldText(e.msLI_伝票イメ名Lst)),
+namespace {
+
+// A text field of the list line, as QuoteCsvText(FlattenField(text)) or,
+// with escape, QuoteCsvText(EscapeFieldText(text)) gives it, written
+// straight into out: most fields hold nothing to change.
+void AppendQuoted(QString& out, QStringView text, bool escape) {
+  out += u'"';
+  auto special = [](QChar c) { return c == u'"' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\\'; };
+  if (std::none_of(text.begin(), text.end(), special)) {
+    out += text;
+  } else {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+      const QChar c = text[i];
+      if (c == u'"') {
+        out += QLatin1StringView("\"\"");
+      } else if (!escape) {
+        out += (c == u'\t' || c == u'\r' || c == u'\n') ? QChar(u' ') : c;
+      } else if (c == u'\\') {
+        out += QLatin1StringView("\\\\");
+      } else if (c == u'\t') {
+        out += QLatin1StringView("\\t");
+      } else if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
+        out += QLatin1StringView("\\n");
+        ++i;
+      } else {
+        out += c;
+      }
+    }
+  }
+  out += u'"';
+}
+
+}  // namespace
+
+void AppendDenLstLine(QString& out, const RIDDenpyo& e) {
+  auto text = [&out](const QString& t) {
+    AppendQuoted(out, t, false);
+    out += u',';
   };
-  return fields.join(u',');
+  auto money = [&out](Money m) {
+    AppendCurrText(out, m);
+    out += u',';
+  };
+  auto flag = [&out](bool b) {
+    out += b ? u'1' : u'0';
+    out += u',';
+  };
+  auto names = [&out](const QStringList& list) { AppendQuoted(out, list.join(u'\t'), true); };
+  out += QString::number(static_cast<int>(e.meLI_DenSyu));
+  out += u',';
+  AppendDateYMD(out, e.mtLI_ToriBi);
+  out += u',';
+  text(e.msLI_DenNo);  // quoted so that a "," or '"' in a number keeps the line whole
+  text(e.msLI_SeiTeki);
+  money(e.myLI_合計);
+  text(e.msFName);
+  text(e.msLI_UpdUName);
+  flag(e.mbLI_KisyuFlg);
+  flag(e.mbLI_CanDeleteFlg);
+  flag(e.mbFlag[0]);
+  flag(e.mbFlag[1]);
+  names(e.msLI_SKamokuLst[0]);
+  out += u',';
+  names(e.msLI_SKamokuLst[1]);
+  out += u',';
+  money(e.myLI_費用);
+  money(e.myLI_収益);
+  money(e.myLI_家計支出);
+  money(e.myLI_家計収入);
+  flag(e.mbLI_伝票イメFlg);
+  AppendQuoted(out, e.msLI_伝票イメ名Lst, true);
+}
+
+QString DenLstLine(const RIDDenpyo& e) {
+  QString line;
+  AppendDenLstLine(line, e);
+  return line;
 }
 
 void ParseDenLstLine(QStringView line, RIDDenpyo& e, bool& olderForm, TNameListCache* cache, bool shareText) {

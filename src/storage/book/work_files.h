@@ -27,6 +27,8 @@ QString WorkFileName(const QString& name, bool provisional);
 
 // One voucher list line: 19 comma-separated fields.
 QString DenLstLine(const RIDDenpyo& entry);
+// The same appended to out, for writing a whole list without a copy per line.
+void AppendDenLstLine(QString& out, const RIDDenpyo& entry);
 
 // A voucher list line read back into a cleared entry. Throws
 // std::runtime_error on a malformed number; olderForm is set for a line

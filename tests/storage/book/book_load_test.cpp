@@ -252,3 +252,20 @@ TEST_F(BookFixture, LargeBookOpensAlikeFromVouchersAndFromWorkFiles) {
   const TDenID next = book->NextDenID();
   for (const auto& e : book->Vouchers()) EXPECT_NE(e->miDenID, next);
 }
+
+// The list line is written straight into the list's text; its text fields
+// must come out as the field helpers make them, for any content.
+TEST(WorkFileLines, TextFieldsAsTheFieldHelpersWriteThem) {
+  const QString texts[] = {"", "plain", S(u"店 \"特売\""), "a\tb\r\nc\rd\ne", "back\\slash", "\"", "\r\n\r\n"};
+  for (const QString& t : texts) {
+    RIDDenpyo e;
+    e.msLI_SeiTeki = t;
+    e.msLI_SKamokuLst[0] = QStringList{t, "x"};
+    e.msLI_伝票イメ名Lst = t;
+    const QStringList fields = {
+        "0", "", QuoteCsvText(""), QuoteCsvText(FlattenField(t)), "0", QuoteCsvText(""), QuoteCsvText(""),
+        "0", "0", "0", "0", QuoteCsvText(EscapeFieldText(t + "\tx")), QuoteCsvText(EscapeFieldText("")),
+        "0", "0", "0", "0", "0", QuoteCsvText(EscapeFieldText(t))};
+    EXPECT_EQ(DenLstLine(e), fields.join(u',')) << t.toStdString();
+  }
+}
