@@ -9,7 +9,6 @@
 #include "core/file_util.h"
 #include "core/parallel.h"
 #include "core/text_util.h"
-#include "platform/mapped_file.h"
 #include "storage/book/book.h"
 #include "storage/book/work_files.h"
 #include "storage/data_files.h"
@@ -87,15 +86,15 @@ RBookResult TBook::LoadBalanceFiles() {
 bool TBook::ReadDenLstFile(const QString& path, std::vector<std::unique_ptr<RIDDenpyo>>& list, int tag,
                            bool past, ETextEncoding encoding, QString& fatal) {
   if (path.isEmpty() || !QFileInfo(path).isFile()) return true;
-  TMappedFile file;
+  QByteArray bytes;
   QString error;
-  if (!file.Open(path, &error)) {
+  if (!ReadFileBytes(path, bytes, &error)) {
     fatal = ReadFailure(QStringLiteral("作業ファイル(伝票一覧)の読込に失敗しました:"), path, error);
     return false;
   }
   status_.ShowStatus(QStringLiteral("作業データ読込中"), EStatusStyle::Normal);
-  progress_.Start(ersReading, static_cast<int>(file.Bytes().size()));
-  QByteArrayView body = file.Bytes();
+  progress_.Start(ersReading, static_cast<int>(bytes.size()));
+  QByteArrayView body = bytes;
   if (encoding == ETextEncoding::Utf8 && body.startsWith("\xEF\xBB\xBF")) body = body.sliced(3);
   // The entries' texts stay views into the parts' texts, which the book
   // keeps for its lifetime: a hundred thousand lines need no copies.
@@ -108,7 +107,7 @@ bool TBook::ReadDenLstFile(const QString& path, std::vector<std::unique_ptr<RIDD
       body, encoding, [&](RIDDenpyo& e, const RDenLstPart& part, int partIndex, qsizetype index) {
         AdoptListEntry(e, tag, firstId + part.miFirstByte + index, pools[partIndex]);
       });
-  file.Close();
+  bytes.clear();
   for (size_t p = 0; p < parts.size(); ++p) {
     RDenLstPart& part = parts[p];
     listTexts_.push_back(std::move(part.msText));
