@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
-#include <memory>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -75,10 +75,14 @@ bool PrepareInParallel(int count, const std::function<void(int, int)>& prepare,
   helpers.reserve(helperCount);
   StopOnExit stopOnExit{run};  // declared after helpers: runs before they are joined
   for (int h = 0; h < helperCount; ++h) {
-    helpers.emplace_back([&run, slot = h + 1] {
-      while (run.PrepareNext(slot)) {
-      }
-    });
+    try {
+      helpers.emplace_back([&run, slot = h + 1] {
+        while (run.PrepareNext(slot)) {
+        }
+      });
+    } catch (const std::system_error&) {
+      break;  // no thread to spare: the calling thread prepares the rest
+    }
   }
   for (int b = 0; b < run.Blocks(); ++b) {
     run.AwaitBlock(b);

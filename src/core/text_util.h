@@ -2,8 +2,8 @@
 #pragma once
 
 #include <QString>
-#include <algorithm>
 #include <QStringList>
+#include <algorithm>
 #include <cstdint>
 
 #include "core/types.h"

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <future>
+#include <system_error>
 
 #include "accounts/kamoku_file.h"
 #include "core/file_util.h"
@@ -111,7 +112,8 @@ bool TBook::ReadDenLstFile(const QString& path, std::vector<std::unique_ptr<RIDD
   for (size_t p = 0; p < parts.size(); ++p) {
     RDenLstPart& part = parts[p];
     listTexts_.push_back(std::move(part.msText));
-    denIdCounter_ = std::max<TDenID>(denIdCounter_, firstId + part.miFirstByte + static_cast<TDenID>(part.mlEntries.size()));
+    const TDenID lastId = firstId + part.miFirstByte + static_cast<TDenID>(part.mlEntries.size());
+    denIdCounter_ = std::max(denIdCounter_, lastId);
     for (size_t n = 0; n < part.mlEntries.size(); ++n) {
       std::unique_ptr<RIDDenpyo>& e = part.mlEntries[n];
       if (part.mlOlder[n]) {
@@ -267,7 +269,11 @@ RBookResult TBook::OpenBook(bool firstRun, bool rebuild) {
   const QString listPath = rebuild ? QString() : DataFileForRead(folders_.msWorkDir, kDenLstName, listEncoding);
   std::future<QStringList> ledgerScan;
   if (!listPath.isEmpty()) {
-    ledgerScan = std::async(std::launch::async, FindFiles, folders_.msDenpyoDir, QStringLiteral("*.KS"));
+    try {
+      ledgerScan = std::async(std::launch::async, FindFiles, folders_.msDenpyoDir, QStringLiteral("*.KS"));
+    } catch (const std::system_error&) {
+      // No thread to spare: the folder is searched after the list instead.
+    }
   }
   settings_ = ReadBookSettings(folders_.msDenpyoDir);
   RBookResult r = LoadAccounts(firstRun);
@@ -291,6 +297,7 @@ RBookResult TBook::OpenBook(bool firstRun, bool rebuild) {
 
   bool listRead = false;
   QStringList ledgerFiles;
+  bool ledgerListed = false;
   if (!rebuild) {
     QString fatal;
     listRead = !ReadDenLstFile(listPath, vouchers_, -1, false, listEncoding, fatal);
@@ -306,11 +313,16 @@ RBookResult TBook::OpenBook(bool firstRun, bool rebuild) {
     // Without a voucher list file the stored balances cannot be trusted to
     // match what the folder holds: rebuild everything from the vouchers.
     RebuildFromVoucherFolder(!rebuild, ledgerFiles);
-    ledgerScan = {};
+    ledgerListed = true;
   }
   EnsureNewInputRow(true);
   observer_->VoucherListChanged();
-  if (ledgerScan.valid()) ledgerFiles = ledgerScan.get();
+  if (ledgerScan.valid()) {
+    QStringList scanned = ledgerScan.get();
+    if (!ledgerListed) ledgerFiles = scanned;
+  } else if (!ledgerListed) {
+    ledgerFiles = FindFiles(folders_.msDenpyoDir, QStringLiteral("*.KS"));
+  }
   LoadLedgerItems(ledgerFiles);
   progress_.End(ersEnd);
   // The progress texts go; what the load has to tell stays.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 
 #include "core/dates.h"
@@ -296,7 +297,13 @@ std::vector<RDenLstPart> ParseDenLstBytes(QByteArrayView bytes, ETextEncoding en
   {
     std::vector<std::jthread> helpers;
     const int helperCount = cuts.size() > 1 ? std::min(threads, static_cast<int>(cuts.size())) - 1 : 0;
-    for (int h = 0; h < helperCount; ++h) helpers.emplace_back(work);
+    for (int h = 0; h < helperCount; ++h) {
+      try {
+        helpers.emplace_back(work);
+      } catch (const std::system_error&) {
+        break;  // no thread to spare: this thread parses the rest
+      }
+    }
     work();
   }
   return parts;
