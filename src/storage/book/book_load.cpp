@@ -288,6 +288,9 @@ RBookResult TBook::OpenBook(bool firstRun, bool rebuild) {
   }
   balances_.SyncBalanceLists(true);
   vouchers_.clear();
+  // Windows that show the list let go of the old entries now: they may
+  // repaint while the load shows its progress.
+  observer_->VoucherListChanged();
   needsOpening_ = false;
   loadStatus_.clear();
   olderListForm_ = false;

@@ -94,7 +94,14 @@ TEST_F(BookFixture, BrokenWorkFilesAreFatal) {
 
 TEST_F(BookFixture, RebuildKeepsUnsavedChanges) {
   WriteVoucherFile(Voucher(eds入金, 1, "1", S(u"現金"), S(u"売上"), 1000), "$1,A.DEN");
+  struct ListWatch : BookObserver {
+    const TBook* book = nullptr;
+    std::vector<size_t> sizes;
+    void VoucherListChanged() override { sizes.push_back(book->Vouchers().size()); }
+  } watch;
   auto book = Open();
+  watch.book = book.get();
+  book->SetObserver(&watch);
   RIDDenpyo& saved = *book->Vouchers()[0];
   saved.mrDp.mrMsi[0].mrK[0].myKingaku = saved.mrDp.mrMsi[0].mrK[1].myKingaku = 2000 * kMoneyScale;
   saved.msDLStat.include(sds未登録);
@@ -107,6 +114,12 @@ TEST_F(BookFixture, RebuildKeepsUnsavedChanges) {
   EXPECT_EQ(book->Vouchers()[0]->mrDp.mrMsi[0].mrK[0].myKingaku, 2000 * kMoneyScale);  // matched by name
   EXPECT_EQ(book->Vouchers()[1]->msLI_DenNo, "2");                                    // unsaved new one appended
   EXPECT_EQ(Current(*book, u"現金"), 1900);
+  // Windows showing the list let go of the old entries before the load
+  // refills it (a window may repaint while the progress is shown).
+  ASSERT_FALSE(watch.sizes.empty());
+  EXPECT_EQ(watch.sizes.front(), 0u);
+  EXPECT_EQ(watch.sizes.back(), 3u);
+  book->SetObserver(nullptr);
 }
 
 TEST_F(BookFixture, RecalculationStopsOnEsc) {
