@@ -60,9 +60,8 @@ RKamokuFileResult WriteKamokuFile(const QString& folder, const TKamokuLst& list,
   if (referenceMode) return {};
   ETextEncoding encoding = ETextEncoding::Utf8;
   const QString path = DataFileForWrite(folder, kKamokuFileName, encoding, referenceMode);
-  if (QFile::exists(path)) BackupExisting(path);
   QString error;
-  if (!WriteTextFile(path, encoding, KamokuFileText(list), &error)) {
+  if (!WriteTextFile(path, encoding, KamokuFileText(list), &error, EKeepBackup::Yes)) {
     return Failure(QStringLiteral("ファイルの書き込みに失敗しました:"), path, error, false);
   }
   return {};

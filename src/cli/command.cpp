@@ -25,6 +25,9 @@ void PrintErr(const QString& line) {
 
 int CliPrompt::ShowMessage(const QString& text, int flags) {
   PrintErr(text);
+  // A question whose safe answer is No (the second button) gets No: a
+  // command never makes a change nobody agreed to.
+  if ((flags & mb::ButtonMask) == mb::YesNo && (flags & mb::DefButton2)) return idNo;
   return DefaultAnswer(flags);
 }
 

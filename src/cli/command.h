@@ -21,7 +21,8 @@ class CliUserError : public std::runtime_error {
   explicit CliUserError(const QString& message) : std::runtime_error(message.toStdString()) {}
 };
 
-// Messages go to standard error; questions get their default answer.
+// Messages go to standard error; questions get their default answer (No
+// when the second button is the default).
 class CliPrompt : public IPrompt {
  public:
   int ShowMessage(const QString& text, int flags) override;

@@ -3,11 +3,28 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStorageInfo>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+bool RenameOver(const QString& source, const QString& target, QString* error) {
+  // rename(2) replaces a file target atomically; Qt's rename refuses an
+  // existing target, which would need a removal first and leave a moment
+  // without the file.
+  if (std::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) == 0) return true;
+  if (error) *error = SysErrorText(errno);
+  return false;
+}
+
 void ReplaceFile(const QString& source, const QString& target) {
+  if (RenameOver(source, target)) return;
+  // A folder, or a target of another kind: the old way.
   if (QFileInfo::exists(target)) QFile::remove(target);
   QFile::rename(source, target);
 }
@@ -56,11 +73,86 @@ QString JoinPath(const QString& folder, const QString& name) {
   return folder + QLatin1Char('/') + name;
 }
 
-bool WriteFileAtomic(const QString& path, const QByteArray& bytes, QString* error) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-    if (error) *error = file.errorString();
+QString TempNameFor(const QString& path) {
+  static std::atomic<unsigned> counter{0};
+  return path + QLatin1Char('.') + QString::number(::getpid()) + QLatin1Char('-') + QString::number(++counter) +
+         QStringLiteral(".TMP");
+}
+
+void SyncFolderOf(const QString& path) {
+  const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+  const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+namespace {
+
+bool Fail(QString* error, int code) {
+  if (error) *error = SysErrorText(code);
+  return false;
+}
+
+// Writes all of bytes to fd, going on after interruptions.
+bool WriteAll(int fd, const QByteArray& bytes) {
+  const char* p = bytes.constData();
+  qsizetype left = bytes.size();
+  while (left > 0) {
+    const ssize_t n = ::write(fd, p, static_cast<size_t>(left));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    p += n;
+    left -= n;
+  }
+  return true;
+}
+
+// The previous content of path under its ".BAK" name: a second link to the
+// same file where the file system has links, a copy elsewhere.
+void KeepBackupOf(const QString& path) {
+  if (!QFileInfo(path).isFile()) return;
+  const QString backup = ChangeFileExt(path, QStringLiteral(".BAK"));
+  if (QFileInfo::exists(backup)) QFile::remove(backup);
+  if (::link(QFile::encodeName(path).constData(), QFile::encodeName(backup).constData()) == 0) return;
+  QFile::copy(path, backup);
+}
+
+}  // namespace
+
+bool WriteTempFileFor(const QString& path, const QByteArray& bytes, QString& tempPath, QString* error) {
+  tempPath = TempNameFor(path);
+  const QByteArray temp = QFile::encodeName(tempPath);
+  // 0666 less the umask, as any new file; an existing file's own mode when
+  // it is replaced.
+  const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return Fail(error, errno);
+  struct stat old {};
+  if (::stat(QFile::encodeName(path).constData(), &old) == 0 && S_ISREG(old.st_mode)) {
+    ::fchmod(fd, old.st_mode & 07777);
+  }
+  if (!WriteAll(fd, bytes) || ::fsync(fd) != 0) {
+    const int code = errno;
+    ::close(fd);
+    ::unlink(temp.constData());
+    return Fail(error, code);
+  }
+  if (::close(fd) != 0) {
+    const int code = errno;
+    ::unlink(temp.constData());
+    return Fail(error, code);
+  }
+  return true;
+}
+
+bool WriteFileAtomic(const QString& path, const QByteArray& bytes, QString* error, EKeepBackup keep) {
+  QString temp;
+  if (!WriteTempFileFor(path, bytes, temp, error)) return false;
+  if (keep == EKeepBackup::Yes) KeepBackupOf(path);
+  if (!RenameOver(temp, path, error)) {
+    QFile::remove(temp);
     return false;
   }
+  SyncFolderOf(path);
   return true;
 }

@@ -3,9 +3,11 @@
 
 #include <QString>
 
-// Deletes target if it exists, then renames source to target; failures are
-// ignored.
+// Renames source to target, replacing a target file in one step (there is
+// no moment without a target); failures are ignored.
 void ReplaceFile(const QString& source, const QString& target);
+// The same, telling whether it worked (error filled when not).
+bool RenameOver(const QString& source, const QString& target, QString* error = nullptr);
 // Moves path aside to the same name with the extension ".BAK".
 void BackupExisting(const QString& path);
 // Size of the first file the name or wildcard pattern finds, 0 if none.
@@ -21,6 +23,27 @@ QString SysErrorText(int code);
 QString ChangeFileExt(const QString& path, const QString& ext);
 // Joins a folder (with or without a trailing separator) and a name.
 QString JoinPath(const QString& folder, const QString& name);
-// Writes bytes to path through a temporary file in the same folder and a
-// rename, so a crash leaves the old or the new file whole. Fills error.
-bool WriteFileAtomic(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+// Whether a file that is written anew keeps its previous content under its
+// ".BAK" name (ChangeFileExt(path, ".BAK"), an older backup replaced).
+enum class EKeepBackup { No, Yes };
+// Writes bytes to path so that a kill at any moment leaves either the old
+// or the new file whole, never an empty or half-written one: the bytes go
+// to a temporary file beside path (a name of this process's own, ending in
+// ".TMP"), are flushed to the disk (fsync), and the temporary file is
+// renamed over path. With EKeepBackup::Yes the previous file is linked (or
+// copied) to its ".BAK" name just before the rename. An existing file's
+// permissions are kept. False with error filled on failure; path is then
+// untouched and the temporary file gone.
+bool WriteFileAtomic(const QString& path, const QByteArray& bytes, QString* error = nullptr,
+                     EKeepBackup keep = EKeepBackup::No);
+// The first half of WriteFileAtomic, for writers that put several files in
+// place together: writes and flushes bytes to a new temporary file beside
+// path and sets tempPath. The caller renames it over path (RenameOver) or
+// removes it. False with error filled (and nothing left) on failure.
+bool WriteTempFileFor(const QString& path, const QByteArray& bytes, QString& tempPath, QString* error = nullptr);
+// A temporary name beside path that no other process or thread uses:
+// path + "." + process id + "-" + a counter of this process + ".TMP".
+QString TempNameFor(const QString& path);
+// Makes the renames and creations in the folder of path durable (fsync of
+// the folder); best effort.
+void SyncFolderOf(const QString& path);

@@ -74,15 +74,23 @@ bool PlainDecimal(QStringView t, Money& out) {
   qsizetype i = 0;
   const bool negative = !t.isEmpty() && t[0] == u'-';
   if (negative) ++i;
+  // Digits past the few this form takes are counted, never added up: a
+  // run of twenty digits would overflow.
+  constexpr int kMaxWholeDigits = 14;
+  constexpr int kMaxFracDigits = 4;
   Money whole = 0;
   int digits = 0;
-  for (; i < t.size() && t[i] >= u'0' && t[i] <= u'9'; ++i, ++digits) whole = whole * 10 + (t[i].unicode() - u'0');
-  if (digits == 0 || digits > 14) return false;
+  for (; i < t.size() && t[i] >= u'0' && t[i] <= u'9'; ++i, ++digits) {
+    if (digits < kMaxWholeDigits) whole = whole * 10 + (t[i].unicode() - u'0');
+  }
+  if (digits == 0 || digits > kMaxWholeDigits) return false;
   Money frac = 0;
   int fracDigits = 0;
   if (i < t.size() && t[i] == u'.') {
-    for (++i; i < t.size() && t[i] >= u'0' && t[i] <= u'9'; ++i, ++fracDigits) frac = frac * 10 + (t[i].unicode() - u'0');
-    if (fracDigits == 0 || fracDigits > 4) return false;
+    for (++i; i < t.size() && t[i] >= u'0' && t[i] <= u'9'; ++i, ++fracDigits) {
+      if (fracDigits < kMaxFracDigits) frac = frac * 10 + (t[i].unicode() - u'0');
+    }
+    if (fracDigits == 0 || fracDigits > kMaxFracDigits) return false;
   }
   if (i != t.size()) return false;
   for (int k = fracDigits; k < 4; ++k) frac *= 10;

@@ -108,22 +108,7 @@ bool ReadTextFile(const QString& path, ETextEncoding encoding, QString& text, QS
   return true;
 }
 
-bool WriteTextFile(const QString& path, ETextEncoding encoding, const QString& text, QString* error) {
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-    if (error) *error = file.errorString();
-    return false;
-  }
-  const QByteArray bytes = EncodeText(text, encoding, true);
-  if (file.write(bytes) != bytes.size() || !file.flush()) {
-    if (error) *error = file.errorString();
-    file.close();
-    return false;
-  }
-  file.close();
-  if (file.error() != QFileDevice::NoError) {
-    if (error) *error = file.errorString();
-    return false;
-  }
-  return true;
+bool WriteTextFile(const QString& path, ETextEncoding encoding, const QString& text, QString* error,
+                   EKeepBackup keep) {
+  return WriteFileAtomic(path, EncodeText(text, encoding, true), error, keep);
 }

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "core/encoding.h"
+#include "core/file_util.h"
 
 // The "$" + name file (UTF-8) if it exists, else the plain name (ANSI) if it
 // exists, else an empty path.
@@ -25,6 +26,8 @@ bool ReadFileBytes(const QString& path, QByteArray& bytes, QString* error = null
 // Reads a whole text file in the encoding (skipping its byte-order mark).
 // False with error filled when it cannot be opened.
 bool ReadTextFile(const QString& path, ETextEncoding encoding, QString& text, QString* error = nullptr);
-// Creates the file anew with the text in the encoding (with the mark for
-// UTF-8). False with error filled on failure.
-bool WriteTextFile(const QString& path, ETextEncoding encoding, const QString& text, QString* error = nullptr);
+// Writes the file anew with the text in the encoding (with the mark for
+// UTF-8), whole or not at all (WriteFileAtomic); keep: the previous file
+// stays as its ".BAK". False with error filled on failure.
+bool WriteTextFile(const QString& path, ETextEncoding encoding, const QString& text, QString* error = nullptr,
+                   EKeepBackup keep = EKeepBackup::No);

@@ -98,6 +98,64 @@ void TextToDenpyo(const QString& text, RDenpyo& v) {
   });
 }
 
+namespace {
+
+// The first character of text no text file holds, or -1.
+qsizetype ForeignCharAt(QStringView text) {
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i].unicode();
+    if ((c < 0x20 && c != u'\t') || c == 0x7F || c == 0xFFFD) return i;
+  }
+  return -1;
+}
+
+bool IsFileDate(QStringView field) { return field.isEmpty() || StrToDateYMD(field) != 0; }
+
+bool IsFileAmount(QStringView field) {
+  Money value = 0;
+  return field.isEmpty() || TryStrToCurr(field, value);
+}
+
+QString LineProblem(int lineNo, const QString& what) {
+  return QString::number(lineNo) + QStringLiteral("行目: ") + what;
+}
+
+}  // namespace
+
+QString DenpyoTextProblem(QStringView text) {
+  if (text.trimmed().isEmpty()) return QStringLiteral("空のファイルです");
+  QString problem;
+  int lineNo = 0;
+  ForEachLine(text, [&](QStringView line) {
+    ++lineNo;
+    if (!problem.isEmpty()) return;
+    if (ForeignCharAt(line) >= 0) {
+      problem = LineProblem(lineNo, QStringLiteral("テキストとして読めない文字があります"));
+      return;
+    }
+    const QList<QStringView> f = line.split(u'\t');
+    if (lineNo == 1) {
+      if (f.size() != 7) {
+        problem = LineProblem(lineNo, QStringLiteral("見出し行の欄の数が7ではありません(%1)").arg(f.size()));
+      } else if (StrToDenSyu(f[0].toString()) == EDS_BTM || DenSyuToStr(StrToDenSyu(f[0].toString())) != f[0]) {
+        problem = LineProblem(lineNo, QStringLiteral("伝票の種類が正しくありません"));
+      } else if (!IsFileDate(f[1]) || !IsFileDate(f[4])) {
+        problem = LineProblem(lineNo, QStringLiteral("日付が正しくありません"));
+      } else if (!f[6].isEmpty() && StrToDateTimeStamp(f[6].toString()) == 0) {
+        problem = LineProblem(lineNo, QStringLiteral("更新日時が正しくありません"));
+      }
+      return;
+    }
+    if (f.size() != 5) {
+      problem = LineProblem(lineNo, QStringLiteral("明細行の欄の数が5ではありません(%1)").arg(f.size()));
+    } else if (!IsFileAmount(f[2]) || !IsFileAmount(f[4])) {
+      problem = LineProblem(lineNo, QStringLiteral("金額が正しくないか、扱える桁数を超えています"));
+    }
+  });
+  if (problem.isEmpty() && lineNo < 2) problem = LineProblem(2, QStringLiteral("明細行がありません"));
+  return problem;
+}
+
 QString KoteiShisanToText(const RKoteiShisan& k) {
   QString out = JoinFields({k.msEntUName, DateToStrYMD(k.mtEntDate), k.msUpdUName, DateToStrYMD(k.mtUpdDate),
                             k.msBango, k.msSKamSyurui, k.msShisanMei, DateToStrYMD(k.mtSyutokuBi), k.msSyozai,
@@ -249,22 +307,65 @@ void NoteImageFolder(RIDDenpyo& entry, const QString& path, bool referenceMode,
   }
 }
 
+// A damaged voucher file whose ".BAK" holds a voucher: the user is told
+// and, outside reference mode, asked whether to put the backup back. True
+// when it was put back (the damaged file is then gone).
+bool OfferBackup(const RIDDenpyo& entry, const QString& folder, IPrompt& prompt, bool referenceMode) {
+  const QString backupName = ChangeFileExt(entry.msFName, QStringLiteral(".BAK"));
+  const QString backup = JoinPath(folder, backupName);
+  QByteArray bytes;
+  if (!QFileInfo(backup).isFile() || !ReadFileBytes(backup, bytes)) return false;
+  if (!DenpyoTextProblem(DecodeText(bytes, DenFileEncoding(entry.msFName))).isEmpty()) return false;
+  const QString found = QStringLiteral("バックアップファイルには読み取れる伝票があります:") + backup;
+  if (referenceMode) {
+    prompt.ShowMessage(found, mb::IconInformation);
+    return false;
+  }
+  const int answer = prompt.ShowMessage(found + kCrLf + QStringLiteral("バックアップファイルから復元しますか?"),
+                                        mb::YesNo | mb::IconWarning | mb::DefButton2);
+  if (answer != idYes) return false;
+  QString error;
+  if (!WriteFileAtomic(JoinPath(folder, entry.msFName), bytes, &error)) {
+    prompt.ShowMessage(QStringLiteral("ファイルの書き込みに失敗しました:") + JoinPath(folder, entry.msFName) + kCrLf +
+                           QLatin1Char('(') + error + QLatin1Char(')'),
+                       mb::IconError);
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 RDenFileLoad LoadDenpyoFile(const QString& folder, const QString& fileName, RDenpyo& voucher) {
   RDenFileLoad load;
   QString text;
   load.mbOk = ReadTextFile(JoinPath(folder, fileName), DenFileEncoding(fileName), text, &load.msError);
-  if (load.mbOk) {
-    voucher = RDenpyo();
-    TextToDenpyo(text, voucher);
+  if (!load.mbOk) return load;
+  load.msError = DenpyoTextProblem(text);
+  if (!load.msError.isEmpty()) {
+    load.mbOk = false;
+    load.mbDamaged = true;
+    return load;
   }
+  voucher = RDenpyo();
+  TextToDenpyo(text, voucher);
   return load;
 }
 
 bool FinishDenpyoRead(RIDDenpyo& entry, const RDenFileLoad& load, const QString& folder, IPrompt& prompt,
                       bool referenceMode, const QSet<QString>* imageFolders) {
   const QString path = JoinPath(folder, entry.msFName);
+  if (!load.mbOk && load.mbDamaged) {
+    prompt.ShowMessage(QStringLiteral("伝票ファイルが壊れています:") + path + kCrLf + QLatin1Char('(') + load.msError +
+                           QLatin1Char(')'),
+                       mb::IconError);
+    if (OfferBackup(entry, folder, prompt, referenceMode)) {
+      return FinishDenpyoRead(entry, LoadDenpyoFile(folder, entry.msFName, entry.mrDp), folder, prompt,
+                              referenceMode, imageFolders);
+    }
+    MarkUnreadable(entry.msDLStat);
+    return false;
+  }
   if (!load.mbOk) {
     if (!QFileInfo(path).isFile()) {
       prompt.ShowMessage(QStringLiteral("伝票ファイルが見つかりません:") + path, mb::IconError);

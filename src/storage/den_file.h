@@ -13,6 +13,14 @@
 // separated, every line ending in CR LF; empty without lines.
 QString DenpyoToText(const RDenpyo& voucher);
 void TextToDenpyo(const QString& text, RDenpyo& voucher);
+// Why the text of a voucher file is no voucher, naming the line; empty when
+// it is one. Refused: an empty file (what a write cut short leaves), a
+// character no text file holds (control characters other than TAB, bytes
+// that decode to U+FFFD), a header that is not seven fields with a kind
+// mark and dates of the file's form that exist, a voucher line that is not
+// five fields, and an amount that is not an exact decimal within the range
+// of money. The file's own text is never quoted: it may be binary.
+QString DenpyoTextProblem(QStringView text);
 QString KoteiShisanToText(const RKoteiShisan& item);
 void TextToKoteiShisan(const QString& text, RKoteiShisan& item);
 
@@ -41,8 +49,12 @@ QString DenFileForWrite(const QString& folder, const QString& fileName, ETextEnc
 // + ".BAK" first (outside reference mode). fileName takes the new name.
 QString KsFileForWrite(const QString& folder, QString& fileName, ETextEncoding& encoding, bool referenceMode);
 
-// Reads the entry's voucher file into mrDp. A missing or unreadable file
-// is reported through prompt and marks the entry {未仕訳フ削除, 未読出}.
+// Reads the entry's voucher file into mrDp. A missing, unreadable or
+// damaged file is reported through prompt and marks the entry
+// {未仕訳フ削除, 未読出} (the list's error state). When the file is damaged
+// but its ".BAK" holds a voucher, the user is told and asked (default No)
+// whether to put the backup back in its place, outside reference mode;
+// on Yes the backup is read instead.
 // imageFolders, when given, holds the names of the folder's ".FLDR"
 // sub-folders, so that a voucher without images costs no extra look-up.
 bool ReadDenpyoFile(RIDDenpyo& entry, const QString& folder, IPrompt& prompt, bool referenceMode = false,
@@ -54,7 +66,8 @@ bool ReadDenpyoFile(RIDDenpyo& entry, const QString& folder, IPrompt& prompt, bo
 // read) and says whether it could.
 struct RDenFileLoad {
   bool mbOk = false;
-  QString msError;  // the system's reason, when not ok
+  bool mbDamaged = false;  // read, but no voucher (DenpyoTextProblem)
+  QString msError;         // the system's reason or the damage, when not ok
 };
 RDenFileLoad LoadDenpyoFile(const QString& folder, const QString& fileName, RDenpyo& voucher);
 // The finishing step, on the thread that owns the list, once the entry's

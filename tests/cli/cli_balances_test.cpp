@@ -86,3 +86,16 @@ TEST_F(CliBalances, BrokenWorkFilesExitWithTheMessage) {
   EXPECT_TRUE(r.err.startsWith(S(u"作業ファイル(残高)の読込に失敗しました:")));
   EXPECT_EQ(RunCli({"balances", tmp_.filePath("missing")}).exitCode, 2);
 }
+
+TEST_F(CliBalances, CheckFailsNamingAnEmptyVoucherFile) {
+  const QString work = tmp_.filePath("work");
+  ASSERT_EQ(RunCli({"rebuild", book_, "--work", work}).exitCode, 0);
+  ASSERT_EQ(RunCli({"check", book_, "--work", work}).exitCode, 0);
+  WriteAll(book_ + "/$1,A.DEN", QByteArray());
+  for (const QStringList& args : {QStringList{"check", book_}, QStringList{"check", book_, "--work", work}}) {
+    const CliResult r = RunCli(args);
+    EXPECT_EQ(r.exitCode, 2) << r.out.toStdString();
+    EXPECT_TRUE(r.err.contains("$1,A.DEN")) << r.err.toStdString();
+    EXPECT_FALSE(r.out.contains("OK"));
+  }
+}

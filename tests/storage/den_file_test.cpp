@@ -246,3 +246,38 @@ TEST_F(FileFixture, ItemFilesAreRewrittenAsUtf8KeepingTheOlderFile) {
   EXPECT_EQ(denPath, Path(QStringLiteral("#12,ABC.DEN")));
   EXPECT_EQ(enc, ETextEncoding::Ansi);
 }
+
+// Texts that are no voucher, each with what the problem must say.
+TEST(DenpyoTextProblem, DamagedTextsAreRefusedNamingTheLine) {
+  const QString header = S(u"出\t2025/03/19\t12\t山田\t2025/03/19\t山田\t2025/03/19.12:34:56.789\r\n");
+  const QString line = S(u"文具代\t経費\t1980\t現金\t1980\r\n");
+  EXPECT_EQ(DenpyoTextProblem(header + line), QString());
+  EXPECT_EQ(DenpyoTextProblem(DenpyoToText(SampleVoucher())), QString());
+  struct Case {
+    QString text;
+    QString problem;
+  };
+  const Case cases[] = {
+      {QString(), S(u"空のファイルです")},
+      {S(u"\r\n"), S(u"空のファイルです")},
+      {header, S(u"2行目: 明細行がありません")},
+      {S(u"\t") + header + line, S(u"1行目: 見出し行の欄の数が7ではありません(8)")},
+      {S(u"X\t2025/03/19\t12\t山田\t2025/03/19\t山田\t2025/03/19.12:34:56.789\r\n") + line,
+       S(u"1行目: 伝票の種類が正しくありません")},
+      {S(u"出\t2025/13/45\t12\t山田\t2025/03/19\t山田\t2025/03/19.12:34:56.789\r\n") + line,
+       S(u"1行目: 日付が正しくありません")},
+      {S(u"出\t2025/03/19\t12\t山田\t2025/03/19\t山田\t2025/02/30.12:34:56.789\r\n") + line,
+       S(u"1行目: 更新日時が正しくありません")},
+      {header + S(u"文具代\t\t経費\t1980\t現金\t1980\r\n"), S(u"2行目: 明細行の欄の数が5ではありません(6)")},
+      {header + line + S(u"文具代\t経費\t1234567890123456789\t現金\t1\r\n"),
+       S(u"3行目: 金額が正しくないか、扱える桁数を超えています")},
+      {header + S(u"文具代\t経費\t1.00000000000000000001x\t現金\t1\r\n"),
+       S(u"2行目: 金額が正しくないか、扱える桁数を超えています")},
+      {header + S(u"文具代\t経費\t経費\t現金\t1980\r\n"), S(u"2行目: 金額が正しくないか、扱える桁数を超えています")},
+      {header + S(u"文") + QChar(0) + S(u"具\t経費\t1980\t現金\t1980\r\n"),
+       S(u"2行目: テキストとして読めない文字があります")},
+      {DecodeText(QByteArray("\x8f\xff\x01\x02\x03\xfe\x80", 7), ETextEncoding::Utf8),
+       S(u"1行目: テキストとして読めない文字があります")},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DenpyoTextProblem(c.text), c.problem) << c.text.toStdString();
+}

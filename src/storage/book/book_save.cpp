@@ -84,25 +84,22 @@ bool TBook::WriteVoucherEntry(RIDDenpyo& e, QString& failedPath, QString& error)
   const QString folder = folders_.msDenpyoDir;
   const QString oldName = e.msFName;
   const bool classMismatch = !oldName.isEmpty() && IsInvalidDenName(oldName) != e.mbInvFlg;
-  if (classMismatch) {
-    BackupExisting(JoinPath(folder, oldName));
-    if (!e.mbInvFlg) prompt_.ShowMessage(QStringLiteral("[frmMain]なんかすっげーえらー#00511"), mb::IconError);
-  }
+  if (classMismatch && !e.mbInvFlg) prompt_.ShowMessage(QStringLiteral("[frmMain]なんかすっげーえらー#00511"), mb::IconError);
   if (oldName.isEmpty() || classMismatch) e.msFName = MakeDenFileName(folder, e.msLI_DenNo, e.mbInvFlg);
   ETextEncoding enc;
   const QString text = DenpyoToText(e.mrDp);
-  if (DenFileEncoding(e.msFName) == ETextEncoding::Ansi && !FitsAnsi(text)) {
-    // The older encoding cannot hold the text: keep every character by
-    // moving the voucher to the UTF-8 form of its name.
-    BackupExisting(JoinPath(folder, e.msFName));
-    e.msFName = Utf8NameOf(e.msFName);
-  }
+  // The older encoding cannot hold the text: keep every character by
+  // moving the voucher to the UTF-8 form of its name.
+  if (DenFileEncoding(e.msFName) == ETextEncoding::Ansi && !FitsAnsi(text)) e.msFName = Utf8NameOf(e.msFName);
   const QString path = DenFileForWrite(folder, e.msFName, enc);
-  BackupExisting(path);
-  if (!WriteTextFile(path, enc, text, &error)) {
+  // The new file is whole before the old one is moved aside: a kill in
+  // between leaves both, never only the backup.
+  if (!WriteTextFile(path, enc, text, &error, EKeepBackup::Yes)) {
     failedPath = path;
+    e.msFName = oldName;
     return false;
   }
+  if (e.msFName != oldName && !oldName.isEmpty()) BackupExisting(JoinPath(folder, oldName));
   e.msDLStat.exclude(sds未登録);
   RefreshListColumns(e);
   if (e.msFName != oldName) MoveImageFolder(folder, oldName, e.msFName);
@@ -122,9 +119,11 @@ bool TBook::WriteWorkFiles(bool provisional, QString& failedPath, QString& error
   auto write = [&](const QString& name, const QString& text) {
     ETextEncoding enc;
     const QString path = DataFileForWrite(dir, name, enc, folders_.mbRefMode);
-    const QString temp = path + QStringLiteral(".TMP");
-    pending.push_back({temp, path});
-    if (WriteTextFile(temp, enc, text, &error)) return true;
+    QString temp;
+    if (WriteTempFileFor(path, EncodeText(text, enc, true), temp, &error)) {
+      pending.push_back({temp, path});
+      return true;
+    }
     failedPath = path;
     return false;
   };
@@ -177,13 +176,12 @@ bool TBook::WriteWorkFiles(bool provisional, QString& failedPath, QString& error
   if (!provisional && !SaveLedgerItems(failedPath, error, escaped)) return fail();
 
   for (const auto& p : pending) {
-    if (QFileInfo::exists(p.second)) QFile::remove(p.second);
-    if (!QFile::rename(p.first, p.second)) {
+    if (!RenameOver(p.first, p.second, &error)) {
       failedPath = p.second;
-      error = QStringLiteral("cannot rename ") + p.first;
       return fail();
     }
   }
+  if (!pending.isEmpty()) SyncFolderOf(pending.first().second);
   return true;
 }
 
@@ -215,18 +213,16 @@ bool TBook::SaveLedgerItems(QString& failedPath, QString& error, bool& escaped) 
     }
     if (!k->msKLStat.has(sds未登録)) continue;
     const bool mismatch = !k->msFName.isEmpty() && IsInvalidDenName(k->msFName) != k->mbInvFlg;
-    if (mismatch) {
-      BackupExisting(JoinPath(folder, k->msFName));
-      if (!k->mbInvFlg) prompt_.ShowMessage(QStringLiteral("[frmMain]なんかすっげーえらー#005111"), mb::IconError);
-    }
+    if (mismatch && !k->mbInvFlg) prompt_.ShowMessage(QStringLiteral("[frmMain]なんかすっげーえらー#005111"), mb::IconError);
+    const QString mismatchedName = mismatch ? k->msFName : QString();
     if (k->msFName.isEmpty() || mismatch) k->msFName = MakeKSFileName(folder, k->mrKs.msBango, k->mbInvFlg);
     ETextEncoding enc;
     const QString path = KsFileForWrite(folder, k->msFName, enc, folders_.mbRefMode);
-    BackupExisting(path);
-    if (!WriteTextFile(path, enc, KoteiShisanToText(k->mrKs), &error)) {
+    if (!WriteTextFile(path, enc, KoteiShisanToText(k->mrKs), &error, EKeepBackup::Yes)) {
       failedPath = path;
       return false;
     }
+    if (!mismatchedName.isEmpty()) BackupExisting(JoinPath(folder, mismatchedName));
     k->msKLStat.exclude(sds未登録);
   }
   return true;

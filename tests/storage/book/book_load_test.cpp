@@ -282,3 +282,43 @@ TEST(WorkFileLines, TextFieldsAsTheFieldHelpersWriteThem) {
     EXPECT_EQ(DenLstLine(e), fields.join(u',')) << t.toStdString();
   }
 }
+
+TEST_F(BookFixture, EmptyOrDamagedVoucherFilesAreErrorEntriesNamingTheFile) {
+  WriteVoucherFile(Voucher(eds出金, 1, "1", S(u"雑費"), S(u"現金"), 10), "$1,A.DEN");
+  WriteAll(den_ + "/$2,B.DEN", QByteArray());
+  WriteAll(den_ + "/$3,C.DEN", QByteArray("\x7f\x45\x4c\x46\x02\x01\x01\x00", 8));
+  auto book = Open();
+  ASSERT_EQ(book->Vouchers().size(), 4u);
+  int errors = 0;
+  for (size_t i = 0; i + 1 < book->Vouchers().size(); ++i) {
+    const RIDDenpyo& e = *book->Vouchers()[i];
+    const bool damaged = e.msFName != "$1,A.DEN";
+    EXPECT_EQ(e.msDLStat.has(sds未仕訳フ削除), damaged) << e.msFName.toStdString();
+    if (damaged) ++errors;
+  }
+  EXPECT_EQ(errors, 2);
+  EXPECT_EQ(Current(*book, u"現金"), -10);
+  const QStringList texts = prompt_.texts();
+  ASSERT_EQ(texts.size(), 2);
+  EXPECT_TRUE(texts.filter("$2,B.DEN").first().contains(S(u"空のファイルです")));
+  EXPECT_TRUE(texts.filter("$3,C.DEN").first().contains(S(u"1行目: テキストとして読めない文字があります")));
+  for (const QString& t : texts) EXPECT_FALSE(t.contains(QChar(0x7f)) || t.contains(QChar(0)));
+  EXPECT_EQ(book->CheckBeforeSave(0), idNo);
+}
+
+TEST_F(BookFixture, DamagedVoucherWithAReadableBackupOffersIt) {
+  WriteVoucherFile(Voucher(eds出金, 1, "1", S(u"雑費"), S(u"現金"), 10), "$1,A.BAK");
+  WriteAll(den_ + "/$1,A.DEN", QByteArray());
+  for (int answer : {idNo, idYes}) {
+    prompt_.Answer(idOK);  // the message about the damaged file
+    prompt_.Answer(answer);
+    auto book = Open();
+    const RIDDenpyo& e = *book->Vouchers()[0];
+    ASSERT_EQ(prompt_.messages().size(), 2);
+    EXPECT_TRUE(prompt_.messages()[1].text.contains(den_ + "/$1,A.BAK"));
+    EXPECT_EQ(prompt_.messages()[1].flags & mb::ButtonMask, mb::YesNo);
+    EXPECT_EQ(e.msDLStat.has(sds未仕訳フ削除), answer == idNo);
+    EXPECT_EQ(Current(*book, u"現金"), answer == idNo ? 0 : -10);
+    EXPECT_EQ(ReadAll(den_ + "/$1,A.DEN").isEmpty(), answer == idNo);
+  }
+}

@@ -1,0 +1,68 @@
+// Files are replaced whole or not at all: a write that cannot finish (here
+// a file-size limit stands in for a kill or a full disk) leaves the
+// previous file as it was.
+#include <sys/resource.h>
+
+#include <csignal>
+
+#include "storage/book/book_fixture.h"
+
+namespace {
+
+// Limits the size of files this process writes for its lifetime.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, oldHandler_);
+  }
+
+ private:
+  rlimit saved_{};
+  void (*oldHandler_)(int) = nullptr;
+};
+
+QStringList TempFiles(const QString& folder) { return QDir(folder).entryList({"*.TMP"}, QDir::Files); }
+
+}  // namespace
+
+TEST_F(BookFixture, RewriteThatCannotFinishLeavesThePreviousVoucherWhole) {
+  WriteVoucherFile(Voucher(eds出金, 1, "1", S(u"雑費"), S(u"現金"), 10), "$1,A.DEN");
+  const QByteArray before = ReadAll(den_ + "/$1,A.DEN");
+  auto book = Open();
+  RIDDenpyo& e = *book->Vouchers()[0];
+  ASSERT_TRUE(book->EnsureRead(e));
+  e.mrDp.mrMsi[0].msTekiyo = QString(4000, u'長');
+  e.msDLStat.include(sds未登録);
+  {
+    FileSizeLimit limit(static_cast<rlim_t>(before.size() + 16));
+    EXPECT_FALSE(book->SaveVoucherFiles());
+  }
+  EXPECT_EQ(ReadAll(den_ + "/$1,A.DEN"), before);
+  EXPECT_EQ(e.msFName, "$1,A.DEN");
+  EXPECT_TRUE(TempFiles(den_).isEmpty());
+
+  ASSERT_TRUE(book->SaveVoucherFiles());
+  EXPECT_EQ(ReadAll(den_ + "/$1,A.BAK"), before);
+  EXPECT_TRUE(DecodeText(ReadAll(den_ + "/$1,A.DEN"), ETextEncoding::Utf8).contains(QString(4000, u'長')));
+}
+
+TEST_F(BookFixture, WorkFilesThatCannotBeWrittenLeaveNoTemporaryFiles) {
+  WriteVoucherFile(Voucher(eds出金, 1, "1", S(u"雑費"), S(u"現金"), 10), "$1,A.DEN");
+  auto book = Open();
+  {
+    FileSizeLimit limit(64);
+    EXPECT_FALSE(book->SaveBook(false));
+  }
+  EXPECT_TRUE(TempFiles(work_).isEmpty());
+  EXPECT_TRUE(TempFiles(den_).isEmpty());
+  ASSERT_TRUE(book->SaveBook(false));
+  EXPECT_TRUE(QFileInfo::exists(work_ + "/$DENLST.DAT"));
+}
