@@ -1,0 +1,62 @@
+// The statement row of a ledger item for a chosen year (the columns [イ] to
+// [ヌ] of the blue-return depreciation statement), its headers, the derived
+// sold/completed flags, the selection totals and the missing-depreciation
+// check.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+#include "core/types.h"
+
+// The columns of the ledger list, 0 being the row header.
+enum EKLCol : int {
+  klcState = 1,       // 状態
+  klcBango = 2,       // 番号
+  klcName = 3,        // 名称
+  klcQuantity = 4,    // 面積又は数量
+  klcAcquired = 5,    // 取得年月
+  klcCost = 6,        // [イ] 取得価格
+  klcGuarantee = 7,   // (償却保証額)
+  klcBasis = 8,       // [ロ] 償却の基礎になる金額
+  klcMethod = 9,      // 償却方法
+  klcLife = 10,       // 耐用年数
+  klcRate = 11,       // [ハ] 償却率又は改訂償却率
+  klcMonths = 12,     // [ニ] 本年中の償却期間
+  klcOrdinary = 13,   // [ホ] 本年分の普通償却費
+  klcExtra = 14,      // [ヘ] 割増(特別)償却費
+  klcTotal = 15,      // [ト] 本年分の償却費合計
+  klcShare = 16,      // [チ] 事業専用割合
+  klcExpense = 17,    // [リ] 本年分の必要経費算入額
+  klcBalance = 18,    // [ヌ] 未償却残高
+  klcRemarks = 19,    // 摘要
+  KLC_COUNT = 20,
+};
+
+extern const QString kKanryoShisan;   // "償却完了資産"
+extern const QString kBaikyakuShisan;  // "売却、損失資産"
+
+// The list headers of columns 0 to 19 (line breaks as "\r\n").
+const QStringList& KsisListHeaders();
+// The one-line headers of the clipboard columns.
+const QStringList& KsisListOneLineHeaders();
+QStringList EmptyKsisListRow();
+
+// Fills entry.maTmpKL and the flags mbKanFlg / mbBaiFlg for year.
+void SetKsisListRow(RKsis& entry, int year, int decFract);
+
+// Sums over the entries that count (not deleted, empty or invalid):
+// " 償却費合計:…  必要経費参入額:…  未償却残高:…  年度より前の最末行現在金額:…",
+// amounts "#,##0". The rows must have been filled for year.
+QString KsisSelectionTotalsText(const std::vector<const RKsis*>& entries, int year);
+
+// The items missing their depreciation of year: counting, not sold or
+// completed, with a book value above 0 at the end of year and no
+// 本年分減価償却費 or 割増償却費 line dated in year. The rows must have been
+// filled for year.
+std::vector<RKsis*> FindMissingDepreciation(const std::vector<std::unique_ptr<RKsis>>& list, int year);
+// The check itself: the selection becomes exactly the missing items; true
+// when nothing is missing.
+bool ChkKLGenkaSyokyaku(const std::vector<std::unique_ptr<RKsis>>& list, int year);
