@@ -1,5 +1,7 @@
 #include "storage/app_settings.h"
 
+#include <utility>
+
 #include "core/tallyo_error.h"
 
 namespace {
@@ -146,8 +148,11 @@ bool TAppSettings::WriteRaw(const QString& section, const QString& key, const QS
   lsWriteError.clear();
   if (lcFile.WriteString(section, key, value)) return true;
   lsWriteError = SettingsWriteErrorText(lcFile.CurrentPath(), lcFile.LastError());
+  if (lsFirstWriteError.isEmpty()) lsFirstWriteError = lsWriteError;
   return false;
 }
+
+QString TAppSettings::TakeFirstWriteError() { return std::exchange(lsFirstWriteError, QString()); }
 
 void TAppSettings::Remember(const QString& section, const QString& key, const QString& value) {
   // Only a write to the key's own section changes what the program uses.

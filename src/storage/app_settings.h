@@ -174,6 +174,10 @@ class TAppSettings {
 
   // Why the last write failed, as the program shows it; empty after success.
   QString WriteErrorText() const { return lsWriteError; }
+  // The message of the first failed write since the last call (empty when
+  // every write succeeded), and forgets it: for a series of writes, such
+  // as those at close, that reports one failure.
+  QString TakeFirstWriteError();
 
  private:
   const RAppSettingKey& Entry(const QString& key) const;
@@ -190,4 +194,5 @@ class TAppSettings {
   std::array<QString, 7> laSectionNames;
   QHash<QString, QString> lvValues;  // keys present, in stored form
   QString lsWriteError;
+  QString lsFirstWriteError;
 };

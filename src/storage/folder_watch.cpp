@@ -9,7 +9,10 @@ QString WatchStartFailedMsg(const QString& folder) {
 }
 
 std::chrono::milliseconds WatchInterval(int intervalSetting) {
-  return std::chrono::seconds(std::clamp(intervalSetting, 1, 24 * 3600));
+  using namespace std::chrono;
+  if (intervalSetting <= kWatchIntervalMostSeconds) return seconds(std::max(intervalSetting, 1));
+  const milliseconds older = 1000ms + milliseconds(intervalSetting);
+  return std::min<milliseconds>(older, seconds(kWatchIntervalMostSeconds));
 }
 
 bool IsUnwatchedName(const QString& fileName) {

@@ -32,8 +32,13 @@
 inline const QString kDenDirUpdatedMsg = QStringLiteral("伝票フォルダが更新されました。");
 QString WatchStartFailedMsg(const QString& folder);
 
-// The check interval for the setting "WATCH_INTERVAL_DEN_DIR", a number of
-// seconds (at least one).
+// The check interval for the setting "WATCH_INTERVAL_DEN_DIR". The settings
+// window offers it in seconds, and 1 to 60 are seconds (below 1: one
+// second). A larger value was stored in the older form, milliseconds added
+// to a base second, and is read so: 1000 + the value in milliseconds, at
+// most one minute. A value meant in milliseconds thus never becomes a poll
+// of minutes or hours.
+inline constexpr int kWatchIntervalMostSeconds = 60;
 std::chrono::milliseconds WatchInterval(int intervalSetting);
 
 // Files of the folder that are not watched: the book settings file in both
@@ -78,6 +83,7 @@ class TFolderWatch {
   void EnabledWatchDenDirTimer(bool enabled);
 
   bool Active() const { return timer_.isActive(); }
+  std::chrono::milliseconds Interval() const { return timer_.intervalAsDuration(); }
   // One poll now; true when a change was found (and reported).
   bool CheckNow();
 

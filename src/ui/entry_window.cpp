@@ -77,7 +77,8 @@ TfrmSubDenpyo::TfrmSubDenpyo(TBook& book, TDenpyoOps& ops, TIniDenNo& denNo, ISt
       lcAiteMap(aite),
       lcPrompt(this),
       lcModel(ops, denNo, lcPrompt),
-      lcParser(std::make_unique<ClsParser>()) {
+      lcOwnParser(std::make_unique<ClsParser>()),
+      lcParser(lcOwnParser.get()) {
   setWindowTitle(QStringLiteral("伝票"));
   setObjectName(QStringLiteral("frmSubDenpyo"));
   TCalcLimit limit;
@@ -91,6 +92,16 @@ TfrmSubDenpyo::~TfrmSubDenpyo() {
   // leave before the fields are destroyed, so no change reaches a field
   // that is half gone.
   if (QWidget* focus = QApplication::focusWidget(); focus && isAncestorOf(focus)) focus->clearFocus();
+}
+
+void TfrmSubDenpyo::SetHouseholdAccountFont(const QFont& font) { lfrmMCKeiKam->setFont(font); }
+
+void TfrmSubDenpyo::FitLineLimit() {
+  if (lcModel.Format() == EDS_BTM) return;
+  if (QWidget* ed = lcDelegate->Editor()) lcGrid->FinishEdit(ed);
+  ReadForm(false);
+  FitDenGridRows(lcModel.Form());
+  WriteForm();
 }
 
 void TfrmSubDenpyo::GetDefWinPos(int& top, int& left, int& width, int& height) const {

@@ -104,6 +104,16 @@ class TfrmSubDenpyo : public TTallyoSubForm {
   RDenFormatWidths FormatWidths();
   void SetAssist(const RDenAssist& assist);
   const RDenAssist& Assist() const { return lrAssist; }
+  // The calculator of the amount cells: the program's one calculator, so
+  // that variables carry between windows (the window's own until set).
+  void UseCalculator(ClsParser& parser) { lcParser = &parser; }
+  ClsParser& Calculator() const { return *lcParser; }
+  // The font of the household accounts ("KKAMOKU_FONT_*"): the household
+  // account picker shows it, at the window's size.
+  void SetHouseholdAccountFont(const QFont& font);
+  // The line limits changed: the grid shows as many rows as they give now
+  // (never fewer than the voucher's lines).
+  void FitLineLimit();
 
   // --- parts, for the frame and the tests ------------------------------------
   TFenkDateTimeEdit* DateEdit() const { return lcDate; }
@@ -174,7 +184,8 @@ class TfrmSubDenpyo : public TTallyoSubForm {
   const QHash<QString, QString>* lcAiteMap;
   TBalloonPrompt lcPrompt;
   TDenEntryModel lcModel;
-  std::unique_ptr<ClsParser> lcParser;
+  std::unique_ptr<ClsParser> lcOwnParser;
+  ClsParser* lcParser = nullptr;
   RDenAssist lrAssist;
   RDenFormatWidths lrWidths;
   bool lbEditable = true;

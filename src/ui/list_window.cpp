@@ -271,6 +271,13 @@ void TfrmSubDenList::SetAppSettings(TAppSettings* settings) {
   tbUndoSort->setEnabled(!model_->UndoSortKeys().isEmpty());
 }
 
+void TfrmSubDenList::ReadDisplaySettings() {
+  if (!lcSettings) return;
+  model_->SetDupKamoku(lcSettings->Int(QStringLiteral("DLDSP_DUP_KAMOKU")));
+  lcTable->SetSonsColor(lcSettings->Bool(QStringLiteral("SKAM_SONSCOLOR")));
+  lcTable->RepaintAll();
+}
+
 void TfrmSubDenList::SaveSettings() {
   if (lcSettings) SaveDenListSettings(*lcSettings, *model_);
 }

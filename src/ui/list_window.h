@@ -43,6 +43,7 @@ class TDenListTableModel : public QAbstractTableModel {
   void SetSearchLight(int row) { searchRow_ = row; }
   // "SKAM_SONSCOLOR": other assets in teal.
   void SetSonsColor(bool on) { sonsColor_ = on; }
+  bool SonsColor() const { return sonsColor_; }
   // The coloured marks of the state, flag and kind columns.
   TMarkParts MarksAt(int row, int col) const;
   bool IsMarkColumn(int col) const;
@@ -78,6 +79,10 @@ class TfrmSubDenList : public TTallyoSubForm, public IDenpyoView {
   // written back by SaveSettings (the widths as they change).
   void SetAppSettings(TAppSettings* settings);
   void SaveSettings();
+  // Reads again how the grid shows accounts ("DLDSP_DUP_KAMOKU",
+  // "SKAM_SONSCOLOR") and repaints it: after the settings window's OK.
+  void ReadDisplaySettings();
+  bool ShowsSonsColor() const { return lcTable->SonsColor(); }
   // The western year of the book (provisional closing takes it and earlier).
   void SetBookYear(int year) { liBookYear = year; }
   // The entry window's settling of an unfinished edit before a click

@@ -17,12 +17,14 @@
 #include <QStatusBar>
 #include <QUrl>
 
+#include "calc/parser.h"
 #include "core/file_util.h"
 #include "storage/folder_watch.h"
 #include "core/version_info.h"
 #include "storage/network_wait.h"
 #include "ui/bllon_msg.h"
 #include "ui/command_table.h"
+#include "ui/entry_window.h"
 #include "ui/fenk_actions.h"
 #include "ui/proxy_items.h"
 #include "ui/shell_view.h"
@@ -85,6 +87,7 @@ TfrmTallyo::TfrmTallyo(const RResolvedFolders& folders, TAppSettings& settings, 
   CreateMenus();
   CreateSubForms();
   CreateStatusPanel();
+  ApplyProgramSettings();
   if (lbRefMode) ApplyRefModeDisabling();
 }
 
@@ -604,8 +607,12 @@ void TfrmTallyo::closeEvent(QCloseEvent* event) {
   closeConfirmed_ = true;
   if (watch_) watch_->Stop();
   if (!lbRefMode) {
+    settings_.TakeFirstWriteError();
     WriteEntrySettings();
     WritePlacements();
+    // Closing goes on; the user learns that the settings were not kept.
+    if (const QString error = settings_.TakeFirstWriteError(); !error.isEmpty())
+      ShowBllonMsg(this, error, mb::OK | mb::IconError);
     if (book_->ClearWorkFilesAtClose()) book_->ClearWorkFiles(false, true);
   }
   event->accept();
@@ -618,6 +625,9 @@ bool TfrmTallyo::OpenSettings(bool firstRun) {
   SetAllEnabled(true);
   if (!accepted) return false;
   const RConfigApplied& applied = config.Applied();
+  if (!applied.DenpyoDirChanged()) book_->SetSettings(applied.mrBook);
+  ApplyProgramSettings();
+  denpyo_->FitLineLimit();
   if (firstRun) {
     // The folders the first run chose are those this start uses.
     folders_.msWorkDir = settings_.Folder(QStringLiteral("WORKDIR"));

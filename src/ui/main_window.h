@@ -21,6 +21,8 @@ class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
 class QProgressBar;
+class ClsParser;
+struct RDenAssist;
 class TDenpyoOps;
 class TfrmSubDenList;
 class TfrmSubDenpyo;
@@ -99,6 +101,9 @@ class TfrmTallyo : public QMainWindow, public IStatus, public IProgress, public 
   TfrmSubDenpyo* Denpyo() const { return denpyo_; }
   TDenpyoOps& Ops() { return *ops_; }
   class TFolderWatch* FolderWatch() const { return watch_.get(); }
+  // The program's one calculator of amount cells (entry and opening
+  // windows), with the time limit "DEN_UNI_INTERVAL".
+  ClsParser& Calculator() const { return *calc_; }
   QMenu* Menu(const QString& title) const;
   bool lbRefMode = false;
   bool lbOpCancel = false;
@@ -136,8 +141,14 @@ class TfrmTallyo : public QMainWindow, public IStatus, public IProgress, public 
   void DspKisyuZanExecute();
   void EntryStateChanged();
   void ReadEntrySettings();
+  void ReadFormatWidths();
   void WriteEntrySettings();
-  void WriteAssist(const struct RDenAssist& assist);
+  void WriteAssist(const RDenAssist& assist);
+  // The settings the open windows follow, read when they open and again
+  // after the settings window's OK (main_window_settings.cpp).
+  void ApplyProgramSettings();
+  void ApplyFonts();
+  void ApplyWatchSettings();
   // Closing: an unfinished voucher may be thrown away (asks).
   bool EntryEditDiscardable();
   void RebuildCaption();
@@ -155,6 +166,10 @@ class TfrmTallyo : public QMainWindow, public IStatus, public IProgress, public 
   std::unique_ptr<class TFolderWatch> watch_;
   std::unique_ptr<TShellView> view_;
   std::unique_ptr<TDenpyoOps> ops_;
+  std::unique_ptr<ClsParser> calc_;
+  // The input-assist options as the settings file holds them: only what
+  // the user changes in the entry window is written back.
+  std::unique_ptr<RDenAssist> assistStored_;
   TfrmSubDenList* denList_ = nullptr;
   TfrmSubDenpyo* denpyo_ = nullptr;
   QMdiArea* mdi_ = nullptr;

@@ -6,6 +6,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#include "calc/parser.h"
 #include "ui/bllon_msg.h"
 #include "ui/command_table.h"
 #include "ui/entry_window.h"
@@ -20,8 +21,10 @@
 void TfrmTallyo::CreateVoucherWindows() {
   view_ = std::make_unique<TShellView>(*this);
   ops_ = std::make_unique<TDenpyoOps>(*book_, prompt_, *this, *denNo_, view_.get());
+  calc_ = std::make_unique<ClsParser>();
   denList_ = new TfrmSubDenList(*book_, *ops_, *this, prompt_, *this);
   denpyo_ = new TfrmSubDenpyo(*book_, *ops_, *denNo_, *this, view_.get());
+  denpyo_->UseCalculator(*calc_);
   denList_->SetAppSettings(&settings_);
   denList_->SetSettleEdit([this](bool alt) {
     if (settings_.Bool(QStringLiteral("NONINQ_UNCHKDEN")) != alt) {
@@ -53,7 +56,7 @@ void TfrmTallyo::CreateVoucherWindows() {
     for (const char* n : {"ChkKJDen", "UnchKJDen"}) actions_.value(QString::fromLatin1(n))->setVisible(on);
     if (kjSeparator_) kjSeparator_->setVisible(on);
   });
-  ReadEntrySettings();
+  ReadFormatWidths();
   EnableSelectionCommands(0);
 }
 
@@ -143,6 +146,7 @@ void TfrmTallyo::VoucherListChanged() {
 void TfrmTallyo::DspKisyuZanExecute() {
   SetAllEnabled(false);
   TfrmKisyuZan window(book_->Accounts(), *this, this);
+  window.UseCalculator(*calc_);
   if (book_->NeedsOpeningBalances()) {
     if (KisyuZanSyoriInit(window, *ops_, prompt_)) book_->SetNeedsOpeningBalances(false);
   } else {
@@ -175,43 +179,12 @@ void TfrmTallyo::EntryStateChanged() {
   for (const auto& f : formats) actions_.value(QString::fromLatin1(f.name))->setEnabled(denpyo_->FormatEnabled(f.kind));
 }
 
-namespace {
-// The entry window's options and their keys in the settings file.
-struct AssistKey {
-  const char* key;
-  bool RDenAssist::*flag;
-};
-const AssistKey kAssistKeys[] = {
-    {"RK_ASS_TORIBIRTMEISAI", &RDenAssist::mbToriBiRtMeisai}, {"ASS_KINRTBTNADDUPD", &RDenAssist::mbKinRtBtnAddUpd},
-    {"RK_ASS_KAMOKUKEEP", &RDenAssist::mbKamokuKeep},         {"ASS_DISABLETORIBINOW", &RDenAssist::mbDisableToriBiNow},
-    {"ASS_TORIBIKEEP", &RDenAssist::mbToriBiKeep},            {"ASS_DISABLEDENNOINC", &RDenAssist::mbDisableDenNoInc},
-    {"ASS_DENNOKEEP", &RDenAssist::mbDenNoKeep},              {"ASS_MEISAIKAMOKUKEEP", &RDenAssist::mbMeisaiKamokuKeep},
-    {"ASS_AFTADDUPDFOCUS", &RDenAssist::mbAftAddUpdFocus},    {"ASS_NO_IME_CTL", &RDenAssist::mbNoImeCtl},
-    {"ASS_DEF_KAMOKUDLG", &RDenAssist::mbDefKamokuDlg},       {"GEN_BUN_PAR_REN", &RDenAssist::mbGenBunParRen},
-};
-}  // namespace
-
-void TfrmTallyo::ReadEntrySettings() {
-  RDenAssist a = denpyo_->Assist();
-  for (const AssistKey& k : kAssistKeys) {
-    const QString key = QString::fromLatin1(k.key);
-    if (FindAppSettingKey(key)) a.*k.flag = settings_.Bool(key);
-  }
-  if (FindAppSettingKey(QStringLiteral("RK_ASS_DEFYEAR"))) a.msDefYear = settings_.Str(QStringLiteral("RK_ASS_DEFYEAR"));
-  denpyo_->SetAssist(a);
+void TfrmTallyo::ReadFormatWidths() {
   RDenFormatWidths w;
   w.miNyuDen = settings_.Int(QStringLiteral("WW_NYUDEN"), 0);
   w.miFuriDen = settings_.Int(QStringLiteral("WW_FURIDEN"), 0);
   w.miKakeiDen = settings_.Int(QStringLiteral("WW_KAKEIDEN"), 0);
   denpyo_->SetFormatWidths(w);
-}
-
-void TfrmTallyo::WriteAssist(const RDenAssist& a) {
-  if (lbRefMode) return;
-  for (const AssistKey& k : kAssistKeys) {
-    const QString key = QString::fromLatin1(k.key);
-    if (FindAppSettingKey(key)) settings_.SetBool(key, a.*k.flag);
-  }
 }
 
 void TfrmTallyo::WriteEntrySettings() {

@@ -77,7 +77,9 @@ class TKisyuZanDelegate : public QStyledItemDelegate {
 }  // namespace
 
 TfrmKisyuZan::TfrmKisyuZan(const TKamokuLst& accounts, IStatus& status, QWidget* parent)
-    : QDialog(parent), lcAccounts(accounts), lcStatus(status), lcParser(std::make_unique<ClsParser>()) {
+    : QDialog(parent), lcAccounts(accounts), lcStatus(status),
+      lcOwnParser(std::make_unique<ClsParser>()),
+      lcParser(lcOwnParser.get()) {
   setObjectName(QStringLiteral("frmKisyuZan"));
   TCalcLimit limit;
   limit.timeoutMs = DEN_UNI_INTERVAL_DEFAULT;

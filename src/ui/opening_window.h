@@ -24,6 +24,9 @@ class TfrmKisyuZan : public QDialog {
  public:
   TfrmKisyuZan(const TKamokuLst& accounts, IStatus& status, QWidget* parent = nullptr);
   ~TfrmKisyuZan() override;
+  // The calculator of the amount cells: the program's one calculator, so
+  // that variables carry between windows (the window's own until set).
+  void UseCalculator(ClsParser& parser) { lcParser = &parser; }
 
   EKisyuZanMode Mode() const { return leMode; }
   void SetMode(EKisyuZanMode mode);
@@ -90,7 +93,8 @@ class TfrmKisyuZan : public QDialog {
 
   const TKamokuLst& lcAccounts;
   IStatus& lcStatus;
-  std::unique_ptr<ClsParser> lcParser;
+  std::unique_ptr<ClsParser> lcOwnParser;
+  ClsParser* lcParser = nullptr;
   EKisyuZanMode leMode = kzmInit;
   QVector<RRowMark> lrMarks;
   bool lbShowPerUser = false;

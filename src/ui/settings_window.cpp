@@ -17,6 +17,7 @@
 #include "ui/fenk_combo.h"
 #include "ui/fenk_edit.h"
 #include "ui/fenk_grid.h"
+#include "ui/font_setting.h"
 #include "ui/radio_group.h"
 #include "ui/settings_texts.h"
 
@@ -32,17 +33,7 @@ QString KKTypeText(EKKType type) {
   return type == ekk農業所得用 ? QStringLiteral("農業所得用") : QStringLiteral("一般用");
 }
 
-QFont ShownFont(const RFontSetting& setting) {
-  QFont font = QApplication::font();
-  if (!setting.msName.isEmpty()) font.setFamily(setting.msName);
-  if (setting.miSize > 0) font.setPointSize(setting.miSize);
-  const std::array<bool, 4> flags = FontStyleFlags(setting.msStyle);
-  font.setBold(flags[0]);
-  font.setItalic(flags[1]);
-  font.setUnderline(flags[2]);
-  font.setStrikeOut(flags[3]);
-  return font;
-}
+QFont ShownFont(const RFontSetting& setting) { return SettingFont(setting, QApplication::font()); }
 
 }  // namespace
 

@@ -25,9 +25,17 @@ void CleanRow(RDenFormRow& row) {
   for (QString& a : row.msKingaku) a = OneLineCellText(a);
 }
 
+int gDenLineLimit = MAX_DENLIN;
+int gKakeiLineLimit = MAX_KAKEILIN;
+
 }  // namespace
 
-int DenGridRowLimit(EDenSyu format) { return format == eds家計 ? MAX_KAKEILIN : MAX_DENLIN; }
+void SetDenGridRowLimits(int lines, int householdLines) {
+  gDenLineLimit = std::max(lines, 1);
+  gKakeiLineLimit = std::max(householdLines, 1);
+}
+
+int DenGridRowLimit(EDenSyu format) { return format == eds家計 ? gKakeiLineLimit : gDenLineLimit; }
 
 QVector<EDenField> DenGridColumns(EDenSyu format) {
   switch (format) {

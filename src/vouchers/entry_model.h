@@ -11,9 +11,13 @@
 #include "vouchers/den_check.h"
 #include "vouchers/denpyo_ops.h"
 
-// The line limits of the grids ("MAX_DENLIN", "MAX_KAKEILIN").
+// The line limits of the grids ("MAX_DENLIN", "MAX_KAKEILIN"): their
+// defaults, and the limits in force, which the program sets from its
+// settings at start and after every change of them (a value below 1 is
+// taken as 1).
 constexpr int MAX_DENLIN = 10;
 constexpr int MAX_KAKEILIN = 100;
+void SetDenGridRowLimits(int lines, int householdLines);
 int DenGridRowLimit(EDenSyu format);
 
 // The grid columns of a format, left to right, as fields of RDenFormRow.

@@ -178,6 +178,13 @@ TEST(FolderWatchInterval, IsTheSettingInSeconds) {
   EXPECT_EQ(WatchInterval(5), 5000ms);
   EXPECT_EQ(WatchInterval(0), 1000ms);
   EXPECT_EQ(WatchInterval(-3), 1000ms);
+  EXPECT_EQ(WatchInterval(60), 60000ms);
+}
+
+TEST(FolderWatchInterval, ReadsALargeValueAsMillisecondsOverABaseSecondNeverMinutes) {
+  EXPECT_EQ(WatchInterval(500), 1500ms);
+  EXPECT_EQ(WatchInterval(3000), 4000ms);
+  EXPECT_EQ(WatchInterval(86400), 60000ms);
 }
 
 }  // namespace

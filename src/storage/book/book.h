@@ -115,6 +115,9 @@ class TBook {
   const TBalanceLists& Balances() const { return balances_; }
   TKamokuLst& Accounts() { return accounts_; }
   const RBookSettings& Settings() const { return settings_; }
+  // The settings window changed the book's settings (red vouchers): the
+  // open book goes on with them.
+  void SetSettings(const RBookSettings& settings) { settings_ = settings; }
   TDenID NextDenID() { return ++denIdCounter_; }
   // Reads the entry's voucher file when it has not been read yet.
   bool EnsureRead(RIDDenpyo& entry);
