@@ -26,6 +26,7 @@
 #include "ui/command_table.h"
 #include "ui/entry_window.h"
 #include "ui/fenk_actions.h"
+#include "ui/help_page.h"
 #include "ui/proxy_items.h"
 #include "ui/shell_view.h"
 #include "vouchers/denpyo_ops.h"
@@ -521,8 +522,8 @@ void TfrmTallyo::ShowVersion() {
 }
 
 void TfrmTallyo::ShowHelp() {
-  const QString path = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("README.HTM"));
-  if (!QFileInfo::exists(path)) {
+  const QString path = FindHelpPage(QCoreApplication::applicationDirPath());
+  if (path.isEmpty()) {
     ShowBllonMsg(this, QStringLiteral("ファイル「README.HTM」が見つかりません。"), mb::IconError);
     return;
   }

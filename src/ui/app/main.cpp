@@ -12,6 +12,7 @@
 #include "platform/single_instance.h"
 #include "storage/book/folders.h"
 #include "storage/input_user.h"
+#include "ui/japanese_texts.h"
 #include "ui/main_window.h"
 
 namespace {
@@ -32,6 +33,7 @@ RStartEnv StartEnv(const QStringList& args) {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("tallyo"));
+  InstallQtJapanese(app);
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/share/tallyo.png")));
   const QStringList args = app.arguments().mid(1);
 
