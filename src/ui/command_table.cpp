@@ -13,7 +13,8 @@ const char* const kBuilt[] = {
     "NewDenpyo", "FlshEdtDenpyo", "CanclDenpyo", "CopyDenRefModeCell", "ChgDenFmtNyu", "ChgDenFmtSyu",
     "ChgDenFmtFuri", "ChgDenFmtKakei", "ChgDenFmtFMatsu", "DenpyoDel", "DenpyoInv", "DenpyoCopy", "DenpyoAkaCopy",
     "DenpyoMerge", "DenpyoSyncDT", "ChkDLFlagB", "UnchDLFlagB", "SelDLFlagB", "SelDLAll", "UndoDLSort",
-    "ResetFilterDL", "FilterDLFlagB", "FilterDLOther", "FilterDLUser", "ForwardDen", "BackwardDen", "ForwardFlgDen",
+    "ResetFilterDL", "FilterDLFlagB", "FilterDLOther", "FilterDLUser", "FilterDLSkamokuSel", "FilterDLDateOpen",
+    "ForwardDen", "BackwardDen", "ForwardFlgDen",
     "BackwardFlgDen", "SelDenpyoProper", "DspKisyuZan", "ModeKariJime", "ChkKJDen", "UnchKJDen",
     // the edit commands of the focused text control
     "EditCopy1", "EditCut1", "EditPaste1", "EditDelete1",

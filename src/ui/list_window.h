@@ -83,6 +83,12 @@ class TfrmSubDenList : public TTallyoSubForm, public IDenpyoView {
   // "SKAM_SONSCOLOR") and repaints it: after the settings window's OK.
   void ReadDisplaySettings();
   bool ShowsSonsColor() const { return lcTable->SonsColor(); }
+  // 科目フィルタ / 日付フィルタ of the menu: focuses the account (or date)
+  // filter box and drops its list down; nothing while the date filter box
+  // is disabled. False when nothing was done.
+  bool DropDownFilter(bool account);
+  QComboBox* KamokuFilterBox() const { return cmbFilterDLSKamoku; }
+  QComboBox* DateFilterBox() const { return cmbFilterDLDate; }
   // The western year of the book (provisional closing takes it and earlier).
   void SetBookYear(int year) { liBookYear = year; }
   // The entry window's settling of an unfinished edit before a click

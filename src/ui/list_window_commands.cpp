@@ -273,6 +273,14 @@ bool TfrmSubDenList::FilterDLSrch(bool on) {
   return on;
 }
 
+bool TfrmSubDenList::DropDownFilter(bool account) {
+  if (!cmbFilterDLDate->isEnabled()) return false;
+  QComboBox* box = account ? cmbFilterDLSKamoku : cmbFilterDLDate;
+  box->setFocus();
+  box->showPopup();
+  return true;
+}
+
 void TfrmSubDenList::SetDateFilter(int index) {
   if (index < 0 || index >= kDateFilterCount) return;
   model_->Filter().miDate = index;

@@ -89,6 +89,7 @@ TfrmTallyo::TfrmTallyo(const RResolvedFolders& folders, TAppSettings& settings, 
   CreateSubForms();
   CreateStatusPanel();
   ApplyProgramSettings();
+  CreateMenuMarks();
   if (lbRefMode) ApplyRefModeDisabling();
 }
 
@@ -273,6 +274,7 @@ void TfrmTallyo::CreateSubForms() {
     subWindows_[i] = mdi_->addSubWindow(form);
     subWindows_[i]->setWindowTitle(kCaptions[i]);
     QAction* item = window->addAction(QStringLiteral("&%1 - %2").arg(i + 1).arg(kCaptions[i]));
+    windowItems_[i] = item;
     connect(item, &QAction::triggered, this, [this, i] {
       subWindows_[i]->showNormal();
       mdi_->setActiveSubWindow(subWindows_[i]);

@@ -157,6 +157,14 @@ class TfrmTallyo : public QMainWindow, public IStatus, public IProgress, public 
   void RetargetProxies();
   void CreateEditActions();
   int ActiveSubForm() const;
+  // The marks of the menus (main_window_menus.cpp): the format radio items,
+  // the filter items ticked as the list's filters are, the window items
+  // ticked for the active window, and the two filter drop-down items.
+  void CreateMenuMarks();
+  void SyncFilterItems();
+  void SyncFormatItems();
+  void SyncWindowItems();
+  void DropDownListFilter(bool account);
 
   RResolvedFolders folders_;
   TAppSettings& settings_;
@@ -175,6 +183,7 @@ class TfrmTallyo : public QMainWindow, public IStatus, public IProgress, public 
   QMdiArea* mdi_ = nullptr;
   TTallyoSubForm* subForms_[4] = {};
   QMdiSubWindow* subWindows_[4] = {};
+  QAction* windowItems_[4] = {};
   QLineEdit* statusLine_ = nullptr;
   QProgressBar* progress_ = nullptr;
   EStatusStyle statusStyle_ = EStatusStyle::Normal;

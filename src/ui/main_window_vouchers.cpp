@@ -99,6 +99,8 @@ bool TfrmTallyo::RunVoucherCommand(const QString& name) {
       {"FilterDLFlagB", [](TfrmTallyo* w, auto, bool on) { w->denList_->FilterDLFlagB(on); }},
       {"FilterDLOther", [](TfrmTallyo* w, auto, bool on) { w->denList_->FilterDLOther(on); }},
       {"FilterDLUser", [](TfrmTallyo* w, auto, bool on) { w->denList_->FilterDLUser(on); }},
+      {"FilterDLSkamokuSel", [](TfrmTallyo* w, auto, bool) { w->DropDownListFilter(true); }},
+      {"FilterDLDateOpen", [](TfrmTallyo* w, auto, bool) { w->DropDownListFilter(false); }},
       {"ForwardDen", [](TfrmTallyo* w, auto, bool) { if (!w->denList_->MoveCrrDenList(1)) QApplication::beep(); }},
       {"BackwardDen", [](TfrmTallyo* w, auto, bool) { if (!w->denList_->MoveCrrDenList(-1)) QApplication::beep(); }},
       {"ForwardFlgDen", [](TfrmTallyo* w, auto, bool) { if (!w->denList_->ForwardCrrFlgDenList()) QApplication::beep(); }},

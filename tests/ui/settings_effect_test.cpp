@@ -8,10 +8,8 @@
 #include <QDir>
 #include <QFontDialog>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <functional>
 
-#include "accounts/kamoku_file.h"
 #include "calc/parser.h"
 #include "storage/folder_watch.h"
 #include "ui/bllon_msg.h"
@@ -25,6 +23,7 @@
 #include "vouchers/denpyo_ops.h"
 #include "vouchers/entry_model.h"
 #include "modal_driver.h"
+#include "program_fixture.h"
 #include "ui_test_app.h"
 
 namespace {
@@ -50,33 +49,9 @@ void Type(TfrmConfig& config, const char* name, const QString& text) {
 void Tick(TfrmConfig& config, const char* name, bool on) { Child<QCheckBox>(&config, name)->setChecked(on); }
 void Choose(TfrmConfig& config, const char* name, int value) { Child<TRadioGroup>(&config, name)->SetValue(value); }
 
-class SettingsEffectTest : public ::testing::Test {
+class SettingsEffectTest : public ProgramFixture {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(tmp_.isValid());
-    den_ = tmp_.filePath("den") + "/";
-    work_ = tmp_.filePath("work") + "/";
-    QDir().mkpath(den_);
-    QDir().mkpath(work_);
-    WriteDefaultKamokuFile(den_, ekk一般用);
-    settings_.SetFolder("DENPYODIR", den_);
-    settings_.SetFolder("WORKDIR", work_);
-  }
   void TearDown() override { SetDenGridRowLimits(MAX_DENLIN, MAX_KAKEILIN); }
-  RResolvedFolders Folders() const {
-    RResolvedFolders f;
-    f.msDenpyoDir = den_;
-    f.msWorkDir = work_;
-    f.msInputUserName = S(u"山田");
-    f.msCaption = "Tallyo";
-    return f;
-  }
-  std::unique_ptr<TfrmTallyo> OpenProgram() {
-    auto window = std::make_unique<TfrmTallyo>(Folders(), settings_);
-    window->show();
-    EXPECT_TRUE(window->FirstActivation());
-    return window;
-  }
   // 環境設定 with change made in the window, then 設定(&S).
   void ChangeSettings(TfrmTallyo& window, const std::function<void(TfrmConfig&)>& change) {
     ModalDriver driver;
@@ -89,16 +64,6 @@ class SettingsEffectTest : public ::testing::Test {
     window.Execute("SetConfig");
     EXPECT_TRUE(driver.Done());
   }
-  TAppSettings Reloaded() const {
-    TAppSettings s(tmp_.path(), "tallyo.INI", S(u"山田"), "pc");
-    s.Load();
-    return s;
-  }
-
-  QApplication* app_ = EnsureApp();
-  QTemporaryDir tmp_;
-  TAppSettings settings_{tmp_.path(), "tallyo.INI", S(u"山田"), "pc"};
-  QString den_, work_;
 };
 
 struct REffectCase {

@@ -1,0 +1,84 @@
+// The marks of the main window's menus: the format items are radio items
+// ticked for the entry window's format, the filter items are ticked as the
+// voucher list's filters are (toolbar, stored filters), the window items
+// tick the active child window, and the two filter items drop the list's
+// filter boxes down.
+#include <QAction>
+#include <QActionGroup>
+#include <QComboBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+
+#include "ui/entry_window.h"
+#include "ui/list_window.h"
+#include "ui/main_window.h"
+#include "ui/proxy_items.h"
+
+namespace {
+
+struct RFormatItem {
+  const char* name;
+  EDenSyu format;
+};
+const RFormatItem kFormatItems[] = {{"ChgDenFmtNyu", eds入金}, {"ChgDenFmtSyu", eds出金}, {"ChgDenFmtFuri", eds振替},
+                                    {"ChgDenFmtKakei", eds家計}, {"ChgDenFmtFMatsu", eds振期末}};
+
+}  // namespace
+
+void TfrmTallyo::CreateMenuMarks() {
+  // The four formats are one radio group; the period-end item is ticked on
+  // its own (while it is shown none of the four is).
+  auto* formats = new QActionGroup(this);
+  formats->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+  for (const RFormatItem& f : kFormatItems) {
+    QAction* a = actions_.value(QString::fromLatin1(f.name));
+    a->setCheckable(true);
+    if (f.format != eds振期末) formats->addAction(a);
+  }
+  for (const char* n : {"FilterDLFlagB", "FilterDLOther", "FilterDLSrch"}) actions_.value(QString::fromLatin1(n))->setCheckable(true);
+  actions_.value(QStringLiteral("FilterDLSkamokuSel"))->setText(QStringLiteral("科目フィルタ(&K)"));
+  actions_.value(QStringLiteral("FilterDLDateOpen"))->setText(QStringLiteral("日付フィルタ(&H)"));
+  auto* windows = new QActionGroup(this);
+  windows->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+  for (QAction* item : windowItems_) {
+    item->setCheckable(true);
+    windows->addAction(item);
+  }
+  connect(mdi_, &QMdiArea::subWindowActivated, this, [this] { SyncWindowItems(); });
+  QMenu* view = menus_.value(QStringLiteral("表示"));
+  connect(view, &QMenu::aboutToShow, this, [this] {
+    SyncFilterItems();
+    SyncFormatItems();
+  });
+  connect(menus_.value(QStringLiteral("ウィンドウ")), &QMenu::aboutToShow, this, [this] { SyncWindowItems(); });
+  connect(denpyo_, &TfrmSubDenpyo::StateChanged, this, [this] { SyncFormatItems(); });
+  SyncWindowItems();
+}
+
+void TfrmTallyo::SyncFilterItems() {
+  const RDenListFilter& f = denList_->Model().Filter();
+  actions_.value(QStringLiteral("FilterDLFlagB"))->setChecked(f.mbFlagB);
+  actions_.value(QStringLiteral("FilterDLOther"))->setChecked(f.mbOther);
+  actions_.value(QStringLiteral("FilterDLUser"))->setChecked(f.mbUser);
+  actions_.value(QStringLiteral("FilterDLSrch"))->setChecked(f.mbSrch);
+}
+
+void TfrmTallyo::SyncFormatItems() {
+  const EDenSyu shown = denpyo_->GetDenFmtDenSyu();
+  for (const RFormatItem& f : kFormatItems) actions_.value(QString::fromLatin1(f.name))->setChecked(f.format == shown);
+}
+
+void TfrmTallyo::SyncWindowItems() {
+  const int active = ActiveSubForm();
+  for (int i = 0; i < 4; ++i) windowItems_[i]->setChecked(i == active);
+}
+
+void TfrmTallyo::DropDownListFilter(bool account) {
+  if (!denList_->DateFilterBox()->isEnabled()) return;
+  QMdiSubWindow* list = subWindows_[eswDenList];
+  if (list->isMinimized()) list->showNormal();
+  list->show();
+  mdi_->setActiveSubWindow(list);
+  denList_->DropDownFilter(account);
+}
