@@ -280,3 +280,14 @@ QString FlattenField(const QString& text) {
   }
   return t;
 }
+
+QString SafeText(QStringView text, qsizetype maxChars) {
+  const bool cut = text.size() > maxChars;
+  QString out = (cut ? text.left(maxChars) : text).toString();
+  for (QChar& c : out) {
+    const char16_t u = c.unicode();
+    if (u < 0x20 || (u >= 0x7F && u < 0xA0)) c = QChar(0xFFFD);
+  }
+  if (cut) out += QChar(0x2026);
+  return out;
+}

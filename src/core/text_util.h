@@ -30,6 +30,11 @@ QString UnescapeCommaText(const QString& text);
 
 // Characters a file name cannot hold, replaced by their full-width forms.
 QString SafeFileName(const QString& text);
+// Text read from a file, fit to be shown in a message or on a terminal:
+// control characters (TAB, CR and LF included), DEL and the C1 controls
+// become U+FFFD, so that a damaged file can neither break a line nor send
+// the terminal a command; past maxChars the rest becomes "…".
+QString SafeText(QStringView text, qsizetype maxChars = 80);
 int CountOccurrences(const QString& part, const QString& text);
 // CR removed; LF, TAB and U+3000 become spaces; trimmed.
 QString NormalizeSpaces(const QString& text);

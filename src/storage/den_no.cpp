@@ -5,10 +5,15 @@
 #include <QFile>
 #include <QLockFile>
 #include <QRandomGenerator>
+#include <QSysInfo>
 #include <QThread>
+#include <cerrno>
 #include <limits>
 
+#include <signal.h>
+
 #include "core/encoding.h"
+#include "core/text_util.h"
 #include "platform/profile_file.h"
 #include "storage/book_settings.h"
 #include "storage/den_file.h"
@@ -18,9 +23,9 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-// A voucher number made of decimal digits only (red vouchers carry a prefix
-// and repeat the number of the voucher they reverse).
-std::optional<qint64> PlainNumber(const QString& text) {
+}  // namespace
+
+std::optional<qint64> PlainDenNo(const QString& text) {
   if (text.isEmpty()) return std::nullopt;
   for (QChar c : text) {
     if (c < u'0' || c > u'9') return std::nullopt;
@@ -29,6 +34,8 @@ std::optional<qint64> PlainNumber(const QString& text) {
   qint64 value = text.toLongLong(&ok, 10);
   return ok ? std::optional<qint64>(value) : std::nullopt;
 }
+
+namespace {
 
 std::optional<qint64> Higher(std::optional<qint64> a, std::optional<qint64> b) {
   if (!a) return b;
@@ -52,12 +59,33 @@ RCounter ReadCounter(const TProfileFile& ini) {
   return c;
 }
 
-// The number a counter hands out when it is usable: a number, or missing in
-// a book without numbered vouchers (then "1").
-std::optional<qint64> UsableValue(const RCounter& c, bool bookHasNumbers) {
-  if (c.value) return c.value;
-  if (!c.present && !bookHasNumbers) return 1;
-  return std::nullopt;
+
+// An empty lock file younger than this may be one being written.
+constexpr std::chrono::milliseconds kUnwrittenLockGrace{1000};
+
+// Why the lock file at path was abandoned, or empty when it is held (or
+// absent): an empty or unreadable file, a process of this computer that no
+// longer runs, or a file of another computer older than staleTime.
+QString AbandonedLockReason(const QString& path, std::chrono::milliseconds staleTime) {
+  const QFileInfo info(path);
+  if (!info.isFile()) return {};
+  const qint64 ageMs = info.lastModified().msecsTo(QDateTime::currentDateTime());
+  qint64 pid = 0;
+  QString host, app;
+  QLockFile probe(path);
+  if (info.size() == 0 || !probe.getLockInfo(&pid, &host, &app)) {
+    return ageMs >= kUnwrittenLockGrace.count() ? QStringLiteral("空または読み取れないロックファイル") : QString();
+  }
+  if (host == QSysInfo::machineHostName()) {
+    if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) {
+      return QStringLiteral("プロセス %1 は終了しています").arg(pid);
+    }
+    return {};
+  }
+  if (staleTime.count() > 0 && ageMs > staleTime.count()) {
+    return QStringLiteral("%1 のロックファイルが古くなっています").arg(SafeText(host));
+  }
+  return {};
 }
 
 }  // namespace
@@ -74,11 +102,29 @@ TBookSettingsLock::TBookSettingsLock(const QString& voucherFolder, std::chrono::
     : lock_(BookSettingsLockPath(voucherFolder)) {
   lock_.setStaleLockTime(static_cast<int>(staleTime.count()));
   QDeadlineTimer deadline(wait);
+  // An abandoned lock is judged here, before QLockFile would take it over
+  // without a word.
+  const QString path = BookSettingsLockPath(voucherFolder);
+  TakeOverAbandoned(path, staleTime);
   while (!lock_.tryLock(0)) {
     if (lock_.error() != QLockFile::LockFailedError || deadline.hasExpired()) return;
     QThread::msleep(2 + QRandomGenerator::global()->bounded(8));
+    TakeOverAbandoned(path, staleTime);
   }
   locked_ = true;
+}
+
+// Removal is serialised through a second lock and the file judged again
+// under it: two processes that both found the same abandoned file must not
+// have the second remove the fresh lock the first has made meanwhile.
+void TBookSettingsLock::TakeOverAbandoned(const QString& path, std::chrono::milliseconds staleTime) {
+  if (AbandonedLockReason(path, staleTime).isEmpty()) return;
+  QLockFile removal(path + QStringLiteral(".rmlock"));
+  if (!removal.tryLock(0)) return;
+  const QString reason = AbandonedLockReason(path, staleTime);
+  if (reason.isEmpty() || !QFile::remove(path)) return;
+  takeOverNote_ = QStringLiteral("使われていない伝票番号のロックファイルを引き継ぎました:") + path + kCrLf +
+                  QLatin1Char('(') + reason + QLatin1Char(')');
 }
 
 QString TBookSettingsLock::Reason() const {
@@ -96,7 +142,7 @@ std::optional<qint64> HighestDenNoInFolder(const QString& folder) {
     if (!file.open(QIODevice::ReadOnly)) continue;
     RDenpyo voucher;
     TextToDenpyo(DecodeText(file.readAll(), DenFileEncoding(name)), voucher);
-    highest = Higher(highest, PlainNumber(voucher.msDenNo.trimmed()));
+    highest = Higher(highest, PlainDenNo(voucher.msDenNo.trimmed()));
   }
   return highest;
 }
@@ -107,6 +153,8 @@ TIniDenNo::TIniDenNo(const QString& iniDir, IPrompt& prompt, bool referenceMode)
 void TIniDenNo::Reset(const QString& iniDir) {
   CancelNo();
   lsIniDir = iniDir;
+  knownHighest_.reset();
+  knownHighestRead_ = false;
 }
 
 void TIniDenNo::SetLockTimes(std::chrono::milliseconds staleTime, std::chrono::milliseconds wait) {
@@ -126,9 +174,12 @@ void TIniDenNo::ShowWriteError(const QString& detail) {
                       mb::OK | mb::IconError);
 }
 
-std::optional<qint64> TIniDenNo::RecoveredNext() {
-  std::optional<qint64> highest = HighestDenNoInFolder(lsIniDir);
-  if (highestNo_) highest = Higher(highest, highestNo_());
+void TIniDenNo::ShowLockNote(const QString& note) {
+  if (!note.isEmpty()) prompt_.ShowMessage(note, mb::OK | mb::IconInformation | mb::NonModal);
+}
+
+std::optional<qint64> TIniDenNo::RecoveredNext(std::optional<qint64> folderHighest) {
+  const std::optional<qint64> highest = Higher(folderHighest, KnownHighest());
   if (!highest || *highest == std::numeric_limits<qint64>::max()) return std::nullopt;
   return *highest + 1;
 }
@@ -143,52 +194,94 @@ QString TIniDenNo::GetNo() {
   return Draw();
 }
 
+namespace {
+
+// Why the stored counter cannot be used as it is, or empty when it can.
+// known: the highest number the book is known to hold.
+QString CounterProblem(const RCounter& c, std::optional<qint64> known) {
+  if (!c.present) return {};
+  if (!c.value) return QStringLiteral("伝票番号(SEC_DEN_NO)が読み取れません:");
+  if (*c.value < 1 || *c.value == std::numeric_limits<qint64>::max()) {
+    return QStringLiteral("伝票番号(SEC_DEN_NO)が範囲外です:");
+  }
+  if (known && *c.value <= *known) return QStringLiteral("伝票番号(SEC_DEN_NO)が登録済みの伝票番号と重なります:");
+  return {};
+}
+
+}  // namespace
+
+std::optional<qint64> TIniDenNo::KnownHighest() {
+  if (!knownHighestRead_) {
+    knownHighest_ = highestNo_ ? highestNo_() : std::nullopt;
+    knownHighestRead_ = true;
+  }
+  return knownHighest_;
+}
+
+void TIniDenNo::SetHighestNoSource(THighestNoSource source) {
+  highestNo_ = std::move(source);
+  knownHighestRead_ = false;
+}
+
 QString TIniDenNo::Draw() {
   // The book's vouchers are read only when the counter looks wrong, and
   // before the lock is taken: a large folder on a slow share must not keep
   // the other users waiting.
-  std::optional<qint64> recovered;
-  auto recover = [&]() -> std::optional<qint64> {
-    if (!recovered) recovered = RecoveredNext();
-    return recovered;
+  std::optional<qint64> folderHighest;
+  bool folderRead = false;
+  auto folderHigh = [&]() {
+    if (!folderRead) folderHighest = HighestDenNoInFolder(lsIniDir);
+    folderRead = true;
+    return folderHighest;
+  };
+  // The number to hand out for the counter c, and why the counter was not
+  // used (empty when it was).
+  auto decide = [&](const RCounter& c, QString& problem) -> qint64 {
+    problem = CounterProblem(c, KnownHighest());
+    if (!problem.isEmpty()) return RecoveredNext(folderHigh()).value_or(1);
+    if (c.present) return *c.value;
+    // A missing counter in a book whose files already hold numbers.
+    if (folderHigh()) {
+      problem = QStringLiteral("伝票番号(SEC_DEN_NO)が読み取れません:");
+      return RecoveredNext(folderHigh()).value_or(1);
+    }
+    return 1;
   };
   {
     TProfileFile peek(lsIniDir, kBookSettingsName, true);
-    RCounter c = ReadCounter(peek);
-    if (!c.value) recover();
+    const RCounter c = ReadCounter(peek);
+    if (!c.present || !CounterProblem(c, KnownHighest()).isEmpty()) folderHigh();
   }
 
   if (referenceMode_) {
-    RCounter c = ReadCounter(TProfileFile(lsIniDir, kBookSettingsName, true));
-    std::optional<qint64> next = UsableValue(c, c.value ? false : recover().has_value());
-    return QString::number(next ? *next : recover().value_or(1));
+    QString problem;
+    return QString::number(decide(ReadCounter(TProfileFile(lsIniDir, kBookSettingsName, true)), problem));
   }
 
   // The user is told only once the lock is released: a message left open
   // must not hold up the other users' draws.
   qint64 next = 1;
-  bool recoveredNow = false;
-  QString writeError;
+  QString problem, writeError, lockNote;
   {
     TBookSettingsLock lock(lsIniDir, staleTime_, lockWait_);
+    lockNote = lock.TakeOverNote();
     if (!lock.Locked()) {
       prompt_.ShowMessage(QStringLiteral("伝票番号のロックファイルを確保できません:") + LockPath() + kCrLf + u'(' +
                               lock.Reason() + u')' + kCrLf + QStringLiteral("ロックせずに採番します。"),
                           mb::OK | mb::IconWarning);
     }
     TProfileFile ini(lsIniDir, kBookSettingsName);
-    RCounter c = ReadCounter(ini);
-    std::optional<qint64> usable = UsableValue(c, c.value ? false : recover().has_value());
-    recoveredNow = !usable;
-    next = usable ? *usable : recover().value_or(1);
+    next = decide(ReadCounter(ini), problem);
     if (next == std::numeric_limits<qint64>::max()) {
       writeError = QStringLiteral("伝票番号が上限に達しました");
     } else if (!ini.WriteInt64(kBookSettingsSection, kDenNoKey, next + 1)) {
       writeError = ini.LastError();
     }
   }
-  if (recoveredNow) {
-    prompt_.ShowMessage(QStringLiteral("伝票番号(SEC_DEN_NO)が読み取れません:") + SettingsPath() + kCrLf +
+  if (knownHighestRead_) knownHighest_ = Higher(knownHighest_, next);
+  ShowLockNote(lockNote);
+  if (!problem.isEmpty()) {
+    prompt_.ShowMessage(problem + SettingsPath() + kCrLf +
                             QStringLiteral("登録済みの伝票番号の次の番号 %1 から採番し直します。").arg(next),
                         mb::OK | mb::IconWarning);
   }
@@ -209,17 +302,18 @@ void TIniDenNo::CancelNo() {
   QString held = lsKeepDenNo;
   lsKeepDenNo.clear();
   if (held.isEmpty() || lsIniDir.isEmpty() || referenceMode_) return;
-  std::optional<qint64> heldNo = PlainNumber(held);
+  std::optional<qint64> heldNo = PlainDenNo(held);
   if (!heldNo || *heldNo == std::numeric_limits<qint64>::max()) return;
 
-  QString error;
+  QString error, lockNote;
   {
     TBookSettingsLock lock(lsIniDir, staleTime_, lockWait_);
+    lockNote = lock.TakeOverNote();
     TProfileFile ini(lsIniDir, kBookSettingsName);
     RCounter c = ReadCounter(ini);
-    if (c.value != *heldNo + 1) return;  // someone drew a number since
-    if (!ini.WriteInt64(kBookSettingsSection, kDenNoKey, *heldNo)) error = ini.LastError();
+    if (c.value == *heldNo + 1 && !ini.WriteInt64(kBookSettingsSection, kDenNoKey, *heldNo)) error = ini.LastError();
   }
+  ShowLockNote(lockNote);
   if (!error.isEmpty()) {
     prompt_.ShowMessage(QStringLiteral("INIファイルの書き込みに失敗しました(r):") + SettingsPath() + kCrLf + u'(' +
                             error + u')',
@@ -230,13 +324,15 @@ void TIniDenNo::CancelNo() {
 bool TIniDenNo::SetCounter(qint64 next) {
   FlushNo();
   if (lsIniDir.isEmpty() || referenceMode_) return false;
-  QString error;
+  QString error, lockNote;
   {
     TBookSettingsLock lock(lsIniDir, staleTime_, lockWait_);
+    lockNote = lock.TakeOverNote();
     TProfileFile ini(lsIniDir, kBookSettingsName);
-    if (ini.WriteInt64(kBookSettingsSection, kDenNoKey, next)) return true;
-    error = ini.LastError();
+    if (!ini.WriteInt64(kBookSettingsSection, kDenNoKey, next)) error = ini.LastError();
   }
+  ShowLockNote(lockNote);
+  if (error.isEmpty()) return true;
   ShowWriteError(error);
   return false;
 }

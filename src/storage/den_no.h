@@ -7,17 +7,20 @@
 // file beside the settings file ("%DEN.INI.LOCK", created exclusively and
 // holding the host and process id), so two processes never receive the same
 // number. A lock left by a process that died is taken over at once on the
-// same computer; a lock of another computer is taken over when its file is
-// older than the stale time (the lock is held only for the few milliseconds
+// same computer, and so is an empty or unreadable lock file (a process
+// killed between creating and writing it) once it is a moment old; a lock
+// of another computer is taken over when its file is older than the stale
+// time (the lock is held only for the few milliseconds
 // of a draw, so an old lock file is an abandoned one; clocks of the computers
 // sharing the folder must not differ by more than the stale time). When the
 // lock cannot be had at all (a folder where no file can be created, or a
 // lock that stays fresh past the wait), the user is told and the draw is
 // made without it, as before locks existed.
 //
-// A counter that is there but is not a number, or a missing counter in a
-// book that already holds numbered vouchers, would hand out numbers already
-// in use. The next number is then the highest numeric voucher number of the
+// A counter that is there but is not a number, below 1 or at the end of
+// the range, at or below the highest number the book holds, or a missing
+// counter in a book that already holds numbered vouchers, would hand out
+// numbers already in use. The next number is then the highest numeric voucher number of the
 // book + 1 (the caller's highest known number and the headers of the
 // folder's voucher files), the user is told, and the counter is written
 // again.
@@ -54,11 +57,21 @@ class TBookSettingsLock {
                              std::chrono::milliseconds wait = kDefaultWait);
   bool Locked() const { return locked_; }
   QString Reason() const;
+  // When an abandoned lock file was taken over: a note for the user naming
+  // it and why it was abandoned; empty otherwise.
+  const QString& TakeOverNote() const { return takeOverNote_; }
 
  private:
+  void TakeOverAbandoned(const QString& path, std::chrono::milliseconds staleTime);
+
   QLockFile lock_;  // unlocks when destroyed
   bool locked_ = false;
+  QString takeOverNote_;
 };
+
+// The number of a voucher number made of decimal digits only; none for
+// any other (red vouchers carry a prefix).
+std::optional<qint64> PlainDenNo(const QString& text);
 
 // The highest voucher number that is a plain decimal number among the
 // headers of the voucher files (*.DEN) of folder; none when there is none.
@@ -79,7 +92,9 @@ class TIniDenNo {
   // Gives back a held number (CancelNo), then uses the new folder.
   void Reset(const QString& iniDir);
   void SetReferenceMode(bool referenceMode) { referenceMode_ = referenceMode; }
-  void SetHighestNoSource(THighestNoSource source) { highestNo_ = std::move(source); }
+  // The source is asked once, at the first draw; later draws add the
+  // numbers they hand out themselves.
+  void SetHighestNoSource(THighestNoSource source);
   // How old another computer's lock file must be to be taken over, and how
   // long a draw waits for the lock.
   void SetLockTimes(std::chrono::milliseconds staleTime, std::chrono::milliseconds wait);
@@ -107,14 +122,21 @@ class TIniDenNo {
  private:
   QString SettingsPath() const;
   QString Draw();
-  std::optional<qint64> RecoveredNext();
+  // The highest of the folder's and the known numbers + 1; none when there
+  // is none (or no number after it).
+  std::optional<qint64> RecoveredNext(std::optional<qint64> folderHighest);
+  std::optional<qint64> KnownHighest();
   void ShowWriteError(const QString& detail);
+  // Tells the user, without stopping, that an abandoned lock was taken over.
+  void ShowLockNote(const QString& note);
 
   QString lsIniDir;
   QString lsKeepDenNo;
   IPrompt& prompt_;
   bool referenceMode_;
   THighestNoSource highestNo_;
+  std::optional<qint64> knownHighest_;
+  bool knownHighestRead_ = false;
   std::chrono::milliseconds staleTime_ = TBookSettingsLock::kDefaultStaleTime;
   std::chrono::milliseconds lockWait_ = TBookSettingsLock::kDefaultWait;
 };

@@ -9,7 +9,18 @@
 TDenpyoOps::TDenpyoOps(TBook& book, IPrompt& prompt, IStatus& status, TIniDenNo& denNo, IDenpyoView* view,
                        RDenpyoOpsSettings settings)
     : book_(book), prompt_(prompt), status_(status), denNo_(denNo), view_(view ? view : &nullView_),
-      settings_(std::move(settings)) {}
+      settings_(std::move(settings)) {
+  denNo_.SetHighestNoSource([this]() {
+    std::optional<qint64> highest;
+    for (const auto& e : book_.Vouchers()) {
+      const std::optional<qint64> no = PlainDenNo(e->msLI_DenNo.trimmed());
+      if (no && (!highest || *no > *highest)) highest = no;
+    }
+    return highest;
+  });
+}
+
+TDenpyoOps::~TDenpyoOps() { denNo_.SetHighestNoSource({}); }
 
 RIDDenpyo& TDenpyoOps::TakeNewInputRow(const QString& code, SDLStat initial) {
   auto& list = book_.Vouchers();

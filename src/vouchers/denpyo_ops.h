@@ -28,6 +28,11 @@ class TDenpyoOps {
  public:
   TDenpyoOps(TBook& book, IPrompt& prompt, IStatus& status, TIniDenNo& denNo, IDenpyoView* view = nullptr,
              RDenpyoOpsSettings settings = {});
+  // The counter learns the highest voucher number of the book from these
+  // operations while they live.
+  ~TDenpyoOps();
+  TDenpyoOps(const TDenpyoOps&) = delete;
+  TDenpyoOps& operator=(const TDenpyoOps&) = delete;
 
   void SetView(IDenpyoView* view) { view_ = view ? view : &nullView_; }
   void SetSettings(const RDenpyoOpsSettings& settings) { settings_ = settings; }

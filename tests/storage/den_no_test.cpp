@@ -172,6 +172,37 @@ TEST_F(DenNoTest, UnreadableCounterRecoversFromTheHighestVoucherNumber) {
   }
 }
 
+// A counter that would hand out a number in use: at or below the highest
+// number the book holds, below 1, or at the end of the range.
+TEST_F(DenNoTest, CounterBelowTheBookOrOutOfRangeRecoversFromTheHighestNumber) {
+  struct Case {
+    const char* counter;
+    std::optional<qint64> callerHighest;
+    const char* expected;
+    QString problem;
+  } cases[] = {
+      {"5", 12, "42", QStringLiteral("伝票番号(SEC_DEN_NO)が登録済みの伝票番号と重なります:")},
+      {"50", 60, "61", QStringLiteral("伝票番号(SEC_DEN_NO)が登録済みの伝票番号と重なります:")},
+      {"-3", std::nullopt, "42", QStringLiteral("伝票番号(SEC_DEN_NO)が範囲外です:")},
+      {"0", std::nullopt, "42", QStringLiteral("伝票番号(SEC_DEN_NO)が範囲外です:")},
+      {"9223372036854775807", std::nullopt, "42", QStringLiteral("伝票番号(SEC_DEN_NO)が範囲外です:")},
+  };
+  AddVoucher(QStringLiteral("$b,2.DEN"), QStringLiteral("41"));
+  for (const Case& c : cases) {
+    prompt_.clear();
+    SetCounter(c.counter);
+    TIniDenNo no(Dir(), prompt_);
+    no.SetHighestNoSource([&] { return c.callerHighest; });
+    EXPECT_EQ(no.GetNo(), c.expected) << c.counter;
+    ASSERT_EQ(prompt_.messages().size(), 1) << c.counter;
+    EXPECT_EQ(prompt_.messages()[0].text,
+              c.problem + Ini().CurrentPath() +
+                  QStringLiteral("\r\n登録済みの伝票番号の次の番号 %1 から採番し直します。").arg(c.expected));
+    EXPECT_EQ(no.GetNo(), QString::number(QString(c.expected).toLongLong() + 1)) << c.counter;
+    EXPECT_EQ(prompt_.messages().size(), 1) << "told only once";
+  }
+}
+
 // A settings file that cannot be read or written (here a folder in its
 // place) still gives a number that is not in use, and says why.
 TEST_F(DenNoTest, ACounterThatCannotBeWrittenIsReportedAndNoNumberInUseIsGiven) {
@@ -256,22 +287,29 @@ qint64 DeadPid() {
   return pid;
 }
 
-TEST_F(DenNoTest, StaleLockIsTakenOver) {
+TEST_F(DenNoTest, AbandonedLockIsTakenOverAtOnceWithANote) {
   struct Case {
     const char* what;
     QByteArray content;
     bool old;
+    std::chrono::milliseconds staleTime;
+    QString reason;
   } cases[] = {
-      {"another computer, old file", "999999\ntallyo\nother-host.example\n", true},
+      {"another computer, old file", "999999\ntallyo\nother-host.example\n", true, 1000ms,
+       QStringLiteral("other-host.example のロックファイルが古くなっています")},
       {"this computer, process gone",
-       QByteArray::number(DeadPid()) + "\ntallyo\n" + QSysInfo::machineHostName().toUtf8() + "\n", false},
+       QByteArray::number(DeadPid()) + "\ntallyo\n" + QSysInfo::machineHostName().toUtf8() + "\n", false, 600000ms,
+       QStringLiteral("プロセス %1 は終了しています")},
+      {"empty file left by a kill", QByteArray(), true, 600000ms, QStringLiteral("空または読み取れないロックファイル")},
+      {"unreadable file", QByteArray("\x01\x02\xff", 3), true, 600000ms,
+       QStringLiteral("空または読み取れないロックファイル")},
   };
   for (const Case& c : cases) {
     prompt_.clear();
     SetCounter("20");
     TIniDenNo no(Dir(), prompt_);
     // Long enough that only a judgement of staleness ends the wait in time.
-    no.SetLockTimes(c.old ? 1000ms : 600000ms, 20000ms);
+    no.SetLockTimes(c.staleTime, 2000ms);
     WriteAll(no.LockPath(), c.content);
     if (c.old) {
       QFile f(no.LockPath());
@@ -280,7 +318,13 @@ TEST_F(DenNoTest, StaleLockIsTakenOver) {
     }
     EXPECT_EQ(no.GetNo(), "20") << c.what;
     EXPECT_EQ(Counter(), "21") << c.what;
-    EXPECT_TRUE(prompt_.texts().isEmpty()) << c.what;
+    ASSERT_EQ(prompt_.messages().size(), 1) << c.what << ": " << prompt_.texts().join('|').toStdString();
+    const QString reason = c.reason.contains("%1") ? c.reason.arg(QString::fromUtf8(c.content.split('\n')[0]))
+                                                   : c.reason;
+    EXPECT_EQ(prompt_.messages()[0].text, QStringLiteral("使われていない伝票番号のロックファイルを引き継ぎました:") +
+                                              no.LockPath() + QStringLiteral("\r\n(") + reason + u')')
+        << c.what;
+    EXPECT_TRUE(prompt_.messages()[0].flags & mb::NonModal) << c.what;
     EXPECT_FALSE(QFile::exists(no.LockPath())) << c.what;
   }
 }
