@@ -99,9 +99,10 @@ class TBook {
   bool SaveBook(bool provisional);
   // The 全て保存 command.
   bool WriteDataExecute();
-  // Writes the changed voucher files and moves deleted ones aside, leaving
-  // every work folder alone: a headless change to a book whose work files
-  // are kept elsewhere (they are rebuilt from the voucher folder there).
+  // Writes the changed voucher and ledger item files and moves deleted ones
+  // aside, leaving every work folder alone: a headless change to a book
+  // whose work files are kept elsewhere (they are rebuilt from the voucher
+  // folder there).
   // False, with the message shown, when a file could not be written.
   bool SaveVoucherFiles();
 

@@ -306,6 +306,16 @@ bool TBook::SaveVoucherFiles() {
       return false;
     }
   }
+  QString failedPath, error;
+  bool escaped = false;
+  if (!SaveLedgerItems(failedPath, error, escaped)) {
+    if (!escaped) {
+      prompt_.ShowMessage(QStringLiteral("ファイルの書き込みに失敗しました:") + failedPath + kCrLf + QLatin1Char('(') +
+                              error + QLatin1Char(')'),
+                          mb::IconError);
+    }
+    return false;
+  }
   modified_ = false;
   return true;
 }
