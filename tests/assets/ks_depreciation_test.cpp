@@ -138,16 +138,39 @@ TEST(Depreciation, ALateYearAcquisitionDoesNotSwitchInItsFirstYear) {
 }
 
 TEST(Depreciation, OldRuleEqualDepreciationStartsIn2008AndIsMarked) {
-  // The limit is reached in 2007: the equal years are 2008 to 2012.
-  RKoteiShisan item = MakeKsItem(ESHTeiritsu, 10, EncodeDate(1995, 1, 1), Yen(1000000));
+  // Both reach the limit in 2007 or earlier: the equal years are 2008 to
+  // 2012, the fifth taking the rest down to 1 yen.
+  struct Case { int method; int acquired; int limitYear; int linesBefore; } cases[] = {
+      {ESHTeiritsu, 1995, 2007, 13},
+      {ESHTeigaku, 1990, 2000, 11},
+  };
+  for (const Case& c : cases) {
+    RKoteiShisan item = MakeKsItem(c.method, 10, EncodeDate(c.acquired, 1, 1), Yen(1000000));
+    ScriptedPrompt prompt;
+    const Written w = RunWriting(item, edfRoundDown, 2015, prompt);
+    ASSERT_EQ(w.years.size(), c.linesBefore + 5) << c.method;
+    EXPECT_EQ(w.years[c.linesBefore - 1], QString::number(c.limitYear)) << c.method;
+    EXPECT_EQ(w.years.mid(c.linesBefore), QStringList({"2008", "2009", "2010", "2011", "2012"})) << c.method;
+    EXPECT_EQ(w.amounts.mid(c.linesBefore), QVector<std::int64_t>({9999, 9999, 9999, 9999, 10003})) << c.method;
+    EXPECT_EQ(w.remarks[c.linesBefore], kKintoSyokyaku);
+    EXPECT_TRUE(w.rates[c.linesBefore].isEmpty());
+    EXPECT_EQ(w.finalValue, 1);
+  }
+}
+
+TEST(Depreciation, OldRuleLifeEndedBefore2007CatchesUpToTheLimitIn2008) {
+  // December 1990, life 10: 92,500 is left at the end of 2000; nothing is
+  // written from 2001 to 2007, then 2008 takes it down to the limit of
+  // 50,000 and the equal years follow.
+  RKoteiShisan item = MakeKsItem(ESHTeigaku, 10, EncodeDate(1990, 12, 1), Yen(1000000));
   ScriptedPrompt prompt;
-  const Written w = RunWriting(item, edfRoundDown, 2015, prompt);
-  ASSERT_EQ(w.years.size(), 18);
-  EXPECT_EQ(w.years[12], "2007");
-  EXPECT_EQ(w.years[13], "2008");
-  EXPECT_EQ(w.years[17], "2012");
-  EXPECT_EQ(w.remarks[13], kKintoSyokyaku);
-  EXPECT_TRUE(w.rates[13].isEmpty());
+  const Written w = RunWriting(item, edfRoundDown, 2009, prompt);
+  ASSERT_EQ(w.years.size(), 13);
+  EXPECT_EQ(w.years[10], "2000");
+  EXPECT_EQ(w.years[11], "2008");
+  EXPECT_EQ(w.amounts[11], 42500);
+  EXPECT_EQ(w.years[12], "2009");
+  EXPECT_EQ(w.amounts[12], 9999);
 }
 
 TEST(Depreciation, OldStraightLineYearAtTheLimitTakesNoMoreThanTheAnnualAmount) {

@@ -193,3 +193,20 @@ TEST_F(KsList, TheMissingCheckSelectsItemsWithoutTheirYear) {
   for (auto& k : book_->LedgerItems()) SetKsisListRow(*k, 2024, edfRoundDown);
   EXPECT_TRUE(ChkKLGenkaSyokyaku(book_->LedgerItems(), 2024));
 }
+
+TEST_F(KsList, MonthsOfTheStatementAreTheMonthsActuallyDepreciated) {
+  Open();
+  const PKsis desk = Enter(Depreciated(MakeKsItem(ESHTeigaku, 5, EncodeDate(2020, 4, 1), Yen(1000000), "机"), 2030));
+  const PKsis car = Enter(Depreciated(MakeKsItem(ESHTeiritsu, 2, EncodeDate(2020, 4, 1), Yen(1000000), "車両"), 2030));
+  struct Case { PKsis item; int year; const char* months; const char* amount; } cases[] = {
+      {desk, 2020, "9", "150,000"}, {desk, 2021, "12", "200,000"}, {desk, 2025, "3", "49,999"},
+      {car, 2020, "9", "750,000"},  {car, 2021, "12", "249,999"},
+  };
+  for (const Case& c : cases) {
+    SetKsisListRow(*c.item, c.year, edfRoundDown);
+    EXPECT_EQ(c.item->maTmpKL[klcMonths], c.months) << c.year;
+    EXPECT_EQ(c.item->maTmpKL[klcOrdinary], c.amount) << c.year;
+  }
+  SetKsisListRow(*car, 2021, edfRoundDown);
+  EXPECT_TRUE(car->maTmpKL[klcGuarantee].isEmpty());  // life 2 has no guarantee rate
+}
