@@ -243,10 +243,77 @@ Money SumKounyuuKingaku(const TKSMeisaiGrid& grid, int row) {
   return sum;
 }
 
+namespace {
+
+// Everything the years depend on, from the item and its purchase line;
+// empty when nothing can be computed (no amount, no life, no basis).
+std::optional<RDepBasis> BuildBasis(const TKSMeisaiGrid& grid, int purchase) {
+  const RKoteiShisan& item = grid.Item();
+  RDepBasis b;
+  b.method = grid.Method();
+  const QDate acquired = DecodeDate(item.mtSyutokuBi);
+  b.old = IsOldRuleAsset(item.mtSyutokuBi);
+  b.acqYear = acquired.isValid() ? acquired.year() : 0;
+  b.acqMonth = acquired.isValid() ? acquired.month() : 0;
+  b.life = item.miTaiyoNensu;
+  b.mode = grid.DecFract();
+  std::optional<Money> cost;
+  if (b.method == ESHSyogaku) {
+    cost = SumKounyuuKingaku(grid, purchase);
+  } else if (purchase >= 0 && IsFilledCell(grid.Line(purchase).msyGenKingaku)) {
+    cost = KSMoney(grid.Line(purchase).msyGenKingaku);
+  }
+  const std::optional<Money> basis = GetSyokyakuKisoGaku(b.method, item.miZanzonWariai, item.mtSyutokuBi, cost);
+  if (!cost || !basis || *basis == 0 || b.life == 0 || b.acqMonth == 0) return std::nullopt;
+  b.rate = GetSyokyakuRitsu(b.life, b.method, item.mtSyutokuBi);
+  b.revisedRate = GetKaiteiRitsu(b.life, b.method, item.mtSyutokuBi);
+  b.guarantee = GetHosyoGaku(b.method, b.life, item.mtSyutokuBi, cost);
+  b.cost = *cost;
+  b.basis = *basis;
+  b.floor = b.old ? RoundByDecFract(Scaled(b.cost, item.miSKanoGendoWariai, kFullShare), b.mode) : kOneYen;
+  return b;
+}
+
+// What the lines from the purchase line down say about one year.
+struct RYearScan {
+  int existing = -1;  // the year's 本年分減価償却費 line
+  int target = -1;    // the first empty line, where the year's line goes
+  Money value = 0;    // the book value before the year
+};
+
+RYearScan ScanYear(const TKSMeisaiGrid& grid, int purchase, int year) {
+  RYearScan scan;
+  for (int r = purchase; r < grid.RowCount(); ++r) {
+    const RKMeisai& m = grid.Line(r);
+    if (IsEmptyKSLine(m)) {
+      if (scan.target < 0) scan.target = r;
+      continue;
+    }
+    if (grid.Kind(r) == EKTSyokyaku && KSLineYear(m) == year) {
+      scan.existing = r;
+      scan.value = grid.GetPrevGenKingaku(r);
+      return scan;
+    }
+    if (grid.Kind(r) != EKT_OTHER) scan.value = KSMoney(m.msyGenKingaku);
+  }
+  return scan;
+}
+
+RYearLine YearLine(const TKSMeisaiGrid& grid, const RDepBasis& b, int year, Money value, const RRunState& state) {
+  switch (b.method) {
+    case ESHTeigaku: return TeigakuYear(grid, b, year, value);
+    case ESHTeiritsu: return b.old ? OldTeiritsuYear(grid, b, year, value) : NewTeiritsuYear(b, year, value, state);
+    case ESHIkkatsu: return IkkatsuYear(b, year, value);
+    case ESHSyogaku: return SyogakuYear(b, value);
+    default: return {};
+  }
+}
+
+}  // namespace
+
 RGenkaSyoResult SetGenkaSyoLin(TKSMeisaiGrid& grid, int lastYear, IPrompt& prompt,
                                const PurchaseAmountAsk& askPurchase) {
   RGenkaSyoResult result;
-  const RKoteiShisan& item = grid.Item();
   int purchase = FindKounyuuLin(grid);
   if (purchase < 0) {
     const std::optional<QString> text = askPurchase ? askPurchase() : std::nullopt;
@@ -257,62 +324,16 @@ RGenkaSyoResult SetGenkaSyoLin(TKSMeisaiGrid& grid, int lastYear, IPrompt& promp
     WritePurchaseLine(grid, *text);
     purchase = FindKounyuuLin(grid);
   }
-  RDepBasis b;
-  b.method = grid.Method();
-  const QDate acquired = DecodeDate(item.mtSyutokuBi);
-  b.old = IsOldRuleAsset(item.mtSyutokuBi);
-  b.acqYear = acquired.isValid() ? acquired.year() : 0;
-  b.acqMonth = acquired.isValid() ? acquired.month() : 0;
-  b.life = item.miTaiyoNensu;
-  b.mode = grid.DecFract();
-  const Money sum = SumKounyuuKingaku(grid, purchase);
-  std::optional<Money> cost;
-  if (b.method == ESHSyogaku) {
-    cost = sum;
-  } else if (purchase >= 0 && IsFilledCell(grid.Line(purchase).msyGenKingaku)) {
-    cost = KSMoney(grid.Line(purchase).msyGenKingaku);
-  }
-  b.rate = GetSyokyakuRitsu(b.life, b.method, item.mtSyutokuBi);
-  b.revisedRate = GetKaiteiRitsu(b.life, b.method, item.mtSyutokuBi);
-  b.guarantee = GetHosyoGaku(b.method, b.life, item.mtSyutokuBi, cost);
-  const std::optional<Money> basis = GetSyokyakuKisoGaku(b.method, item.miZanzonWariai, item.mtSyutokuBi, cost);
-  const bool computable = cost && basis && *basis != 0 && b.life != 0 && b.acqMonth != 0;
-  if (computable) {
-    b.cost = *cost;
-    b.basis = *basis;
-    b.floor = b.old ? RoundByDecFract(Scaled(b.cost, item.miSKanoGendoWariai, kFullShare), b.mode) : kOneYen;
-  }
-
+  const std::optional<RDepBasis> basis = BuildBasis(grid, purchase);
   RRunState state;
-  for (int year = b.acqYear; computable && year <= lastYear; ++year) {
-    int existing = -1, target = -1;
-    Money value = 0;
-    for (int r = purchase; r < grid.RowCount(); ++r) {
-      const RKMeisai& m = grid.Line(r);
-      if (IsEmptyKSLine(m)) {
-        if (target < 0) target = r;
-        continue;
-      }
-      if (grid.Kind(r) == EKTSyokyaku && KSLineYear(m) == year) {
-        existing = r;
-        break;
-      }
-      if (grid.Kind(r) != EKT_OTHER) value = KSMoney(m.msyGenKingaku);
-    }
-    const bool newTeiritsu = b.method == ESHTeiritsu && !b.old;
-    if (newTeiritsu) UpdateSwitch(b, existing >= 0 ? grid.GetPrevGenKingaku(existing) : value, state);
-    if (existing >= 0) continue;
-    RYearLine y;
-    switch (b.method) {
-      case ESHTeigaku: y = TeigakuYear(grid, b, year, value); break;
-      case ESHTeiritsu: y = b.old ? OldTeiritsuYear(grid, b, year, value) : NewTeiritsuYear(b, year, value, state); break;
-      case ESHIkkatsu: y = IkkatsuYear(b, year, value); break;
-      case ESHSyogaku: y = SyogakuYear(b, value); break;
-      default: break;
-    }
+  for (int year = basis ? basis->acqYear : 1; basis && year <= lastYear; ++year) {
+    const RYearScan scan = ScanYear(grid, purchase, year);
+    if (basis->method == ESHTeiritsu && !basis->old) UpdateSwitch(*basis, scan.value, state);
+    if (scan.existing >= 0) continue;
+    const RYearLine y = YearLine(grid, *basis, year, scan.value, state);
     if (!y.write) continue;
-    WriteYearLine(grid, target, year, y);
-    result.writtenRows << (target >= 0 ? target : grid.RowCount() - 1);
+    WriteYearLine(grid, scan.target, year, y);
+    result.writtenRows << (scan.target >= 0 ? scan.target : grid.RowCount() - 1);
   }
   if (result.writtenRows.isEmpty()) prompt.ShowMessage(kNothingToWrite, mb::OK | mb::IconInformation);
   return result;

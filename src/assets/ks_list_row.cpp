@@ -136,6 +136,75 @@ QStringList EmptyKsisListRow() {
   return row;
 }
 
+namespace {
+
+// Columns 3 to 10: what the item is and what it cost.
+void FillItemColumns(const TKSMeisaiGrid& grid, int method, int purchase, QStringList& row) {
+  const RKoteiShisan& item = grid.Item();
+  std::optional<Money> cost;
+  row[klcName] = item.msShisanMei;
+  if (method == ESHSyogaku) {
+    // Every purchase counts; the quantity only when all purchases agree.
+    Money sum = 0;
+    bool first = true;
+    for (int r = 0; r < grid.RowCount(); ++r) {
+      if (grid.Kind(r) != EKTKounyuu) continue;
+      const QString quantity = grid.Line(r).msySytSuryo;
+      if (first) row[klcQuantity] = quantity;
+      else if (quantity != row[klcQuantity]) row[klcQuantity] = QStringLiteral(" ");
+      first = false;
+      sum += KSMoney(grid.Line(r).msySytKingaku);
+    }
+    cost = sum;
+  } else if (purchase >= 0) {
+    row[klcQuantity] = grid.Line(purchase).msySytSuryo;
+    if (IsFilledCell(grid.Line(purchase).msySytKingaku)) cost = KSMoney(grid.Line(purchase).msySytKingaku);
+  }
+  row[klcAcquired] = DateToStrYMD(item.mtSyutokuBi);
+  row[klcCost] = Amount(cost);
+  if (method == ESHTeigaku || method == ESHTeiritsu) {
+    row[klcGuarantee] = Amount(GetHosyoGaku(method, item.miTaiyoNensu, item.mtSyutokuBi, cost));
+  }
+  if (method == ESHIkkatsu) row[klcBasis] = row[klcCost];
+  else if (method == ESHSyogaku) row[klcBasis] = kDetailsKeptApart;
+  else row[klcBasis] = Amount(GetSyokyakuKisoGaku(method, item.miZanzonWariai, item.mtSyutokuBi, cost));
+  row[klcMethod] = MethodText(item, method);
+  row[klcLife] = QString::number(item.miTaiyoNensu);
+}
+
+// Columns 11 to 17: the year's depreciation and extra depreciation.
+void FillYearColumns(const RKoteiShisan& item, int method, int year, const RKMeisai* ordinary,
+                     const RKMeisai* extra, int decFract, QStringList& row) {
+  if (ordinary) {
+    row[klcRate] = ordinary->msdSyoRitsuOrKai;
+    row[klcMonths] = QString::number(DepreciatedMonths(item, method, year));
+    if (IsFilledCell(ordinary->msySyokyakuGaku)) row[klcOrdinary] = Amount(KSMoney(ordinary->msySyokyakuGaku));
+  }
+  if (extra && IsFilledCell(extra->msySyokyakuGaku)) row[klcExtra] = Amount(KSMoney(extra->msySyokyakuGaku));
+  if (row[klcOrdinary].isEmpty() && row[klcExtra].isEmpty()) return;
+  const Money ordinaryAmount = ordinary ? KSMoney(ordinary->msySyokyakuGaku) : 0;
+  const Money extraAmount = extra ? KSMoney(extra->msySyokyakuGaku) : 0;
+  row[klcTotal] = Amount(ordinaryAmount + extraAmount);
+  const QString share = ordinary && IsFilledCell(ordinary->msiBkoSenWariai) ? ordinary->msiBkoSenWariai.trimmed()
+                                                                             : QString::number(kFullShare);
+  row[klcShare] = share;
+  const Money ordinaryExpense = ordinary ? KSMoney(ordinary->msyBkoHitsuyoGaku) : 0;
+  const Money extraExpense = RoundByDecFract(Scaled(extraAmount, LenientStrToInt(share), kFullShare), decFract);
+  row[klcExpense] = Amount(ordinaryExpense + extraExpense);
+}
+
+QString Remarks(const RKsis& entry, const RKMeisai* ordinary, const RKMeisai* extra) {
+  if (entry.mbKanFlg) return kKanryoShisan;
+  if (entry.mbBaiFlg) return kBaikyakuShisan;
+  QString remarks;
+  for (const RKMeisai* m : {ordinary, extra}) {
+    if (m && IsFilledCell(m->msBkoSonota)) remarks += m->msBkoSonota + QLatin1Char(' ');
+  }
+  return remarks;
+}
+
+}  // namespace
+
 void SetKsisListRow(RKsis& entry, int year, int decFract) {
   QStringList row = EmptyKsisListRow();
   RKoteiShisan& item = entry.mrKs;
@@ -148,63 +217,13 @@ void SetKsisListRow(RKsis& entry, int year, int decFract) {
   TKSMeisaiGrid grid(item, decFract);
   const int method = grid.Method();
   const RRowLines l = FindRowLines(grid, year);
-  std::optional<Money> cost;
-  row[klcName] = item.msShisanMei;
-  if (method == ESHSyogaku) {
-    Money sum = 0;
-    bool first = true;
-    for (int r = 0; r < grid.RowCount(); ++r) {
-      if (grid.Kind(r) != EKTKounyuu) continue;
-      const QString quantity = grid.Line(r).msySytSuryo;
-      if (first) row[klcQuantity] = quantity;
-      else if (quantity != row[klcQuantity] && row[klcQuantity] != QStringLiteral(" ")) row[klcQuantity] = QStringLiteral(" ");
-      first = false;
-      sum += KSMoney(grid.Line(r).msySytKingaku);
-    }
-    cost = sum;
-  } else if (l.purchase >= 0) {
-    row[klcQuantity] = grid.Line(l.purchase).msySytSuryo;
-    if (IsFilledCell(grid.Line(l.purchase).msySytKingaku)) cost = KSMoney(grid.Line(l.purchase).msySytKingaku);
-  }
-  row[klcAcquired] = DateToStrYMD(item.mtSyutokuBi);
-  row[klcCost] = Amount(cost);
-  if (method == ESHTeigaku || method == ESHTeiritsu) {
-    row[klcGuarantee] = Amount(GetHosyoGaku(method, item.miTaiyoNensu, item.mtSyutokuBi, cost));
-  }
-  if (method == ESHIkkatsu) row[klcBasis] = row[klcCost];
-  else if (method == ESHSyogaku) row[klcBasis] = kDetailsKeptApart;
-  else row[klcBasis] = Amount(GetSyokyakuKisoGaku(method, item.miZanzonWariai, item.mtSyutokuBi, cost));
-  row[klcMethod] = MethodText(item, method);
-  row[klcLife] = QString::number(item.miTaiyoNensu);
-
   const RKMeisai* ordinary = l.ordinary >= 0 ? &grid.Line(l.ordinary) : nullptr;
   const RKMeisai* extra = l.extra >= 0 ? &grid.Line(l.extra) : nullptr;
-  if (ordinary) {
-    row[klcRate] = ordinary->msdSyoRitsuOrKai;
-    row[klcMonths] = QString::number(DepreciatedMonths(item, method, year));
-    if (IsFilledCell(ordinary->msySyokyakuGaku)) row[klcOrdinary] = Amount(KSMoney(ordinary->msySyokyakuGaku));
-  }
-  if (extra && IsFilledCell(extra->msySyokyakuGaku)) row[klcExtra] = Amount(KSMoney(extra->msySyokyakuGaku));
-  if (!row[klcOrdinary].isEmpty() || !row[klcExtra].isEmpty()) {
-    const Money ordinaryAmount = ordinary ? KSMoney(ordinary->msySyokyakuGaku) : 0;
-    const Money extraAmount = extra ? KSMoney(extra->msySyokyakuGaku) : 0;
-    row[klcTotal] = Amount(ordinaryAmount + extraAmount);
-    const QString share = ordinary && IsFilledCell(ordinary->msiBkoSenWariai) ? ordinary->msiBkoSenWariai.trimmed()
-                                                                               : QString::number(kFullShare);
-    row[klcShare] = share;
-    const Money ordinaryExpense = ordinary ? KSMoney(ordinary->msyBkoHitsuyoGaku) : 0;
-    const Money extraExpense = RoundByDecFract(Scaled(extraAmount, LenientStrToInt(share), kFullShare), decFract);
-    row[klcExpense] = Amount(ordinaryExpense + extraExpense);
-  }
+  FillItemColumns(grid, method, l.purchase, row);
+  FillYearColumns(item, method, year, ordinary, extra, decFract, row);
   row[klcBalance] = Amount(GetKSNendoMatsuGenKin(entry, year, false));
-
   SetFlags(entry, method, year);
-  QString remarks;
-  for (const RKMeisai* m : {ordinary, extra}) {
-    if (m && IsFilledCell(m->msBkoSonota)) remarks += m->msBkoSonota + QLatin1Char(' ');
-  }
-  if (entry.mbKanFlg) remarks = kKanryoShisan;
-  else if (entry.mbBaiFlg) remarks = kBaikyakuShisan;
+  QString remarks = Remarks(entry, ordinary, extra);
   if (method == ESHSyogaku) {
     for (const int c : {klcOrdinary, klcTotal, klcShare, klcBalance}) row[c].clear();
     const RKMeisai& last = item.mrKMsi.last();

@@ -67,7 +67,9 @@ TEST_F(KsCheck, CostBoundsOfLumpSumAndSmallAmountItems) {
     ScriptedPrompt prompt;
     const RDaichoCheckResult r = CheckDaichoInput(input, *ops_, *accounts_, prompt, true);
     EXPECT_EQ(r.mbOk, c.message == nullptr) << c.purchases[0];
-    if (c.message) EXPECT_EQ(r.msMessage, c.message);
+    if (c.message) {
+      EXPECT_EQ(r.msMessage, c.message);
+    }
   }
 }
 

@@ -96,7 +96,9 @@ TEST_F(KsList, ANameIsADuplicateOnlyOfALiveItemWithExactlyThatName) {
   for (const Case& c : cases) {
     TDenID id = -1;
     EXPECT_EQ(ops_->KsisListDupChkShisanMei(c.name, id), c.dup) << c.name;
-    if (c.dup) EXPECT_EQ(id, desk->miDenID);
+    if (c.dup) {
+      EXPECT_EQ(id, desk->miDenID);
+    }
   }
   TDenID self = desk->miDenID;
   EXPECT_FALSE(ops_->KsisListDupChkShisanMei("机", self));
