@@ -55,17 +55,28 @@ TEST_F(CliAssets, DepreciateWritesThePublishedSchedules) {
       {"一括償却資産", "2020/08/01", "", "down", {"50000", "50000", "50000"}},
       {"定額法", "2000/01/01", "10", "down", {"90000", "90000", "90000", "90000", "90000", "90000", "90000",
                                             "90000", "90000", "90000", "50000", "9999", "9999", "9999", "9999", "10003"}},
+      {"定額法", "2015/01/01", "10", "half",
+       {"100000", "100000", "100000", "100000", "100000", "100000", "100000", "100000", "100000", "99999"}},
+      {"定率法", "2015/01/01", "10", "half",
+       {"200000", "160000", "128000", "102400", "81920", "65536", "65536", "65536", "65536", "65535"}},
+      {"定率法", "1995/01/01", "10", "down",
+       {"206000", "163564", "129869", "103116", "81874", "65008", "51617", "40984", "32541", "25837", "20515",
+        "16289", "12786", "9999", "9999", "9999", "9999", "10003"}},
+      {"少額減価償却資産", "2020/07/01", "", "down", {"250000"}},
   };
   int n = 0;
   for (const CliSchedule& c : cases) {
     const QString name = QStringLiteral("資産%1").arg(++n);
-    const QString cost = QString(c.method) == "一括償却資産" ? "150000" : "1000000";
+    const QString cost = QString(c.method) == "一括償却資産"       ? "150000"
+                         : QString(c.method) == "少額減価償却資産" ? "250000"
+                                                                   : "1000000";
     const CliResult add = AddAsset(name, c.method, c.acquired, c.life, cost);
     ASSERT_EQ(add.exitCode, 0) << add.err.toStdString();
     const CliResult r = Depreciate(name, "2030", c.rounding);
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(Amounts(r), c.amounts) << c.method << " " << c.acquired;
-    EXPECT_TRUE(r.lines().last().endsWith(QString(c.method) == "一括償却資産" ? "\t0" : "\t1")) << c.method;
+    const bool toZero = QString(c.method) == "一括償却資産" || QString(c.method) == "少額減価償却資産";
+    EXPECT_TRUE(r.lines().last().endsWith(toZero ? "\t0" : "\t1")) << c.method;
   }
 }
 
