@@ -21,10 +21,17 @@ struct RBenchBookShape {
 // TALLYO_BENCH_DIR names a folder to keep the generated book in (for
 // profiling: it is generated once), in a sub-folder of its own; by default
 // a temporary folder is used. The benchmarks delete only the work files of
-// that sub-folder, whatever the variable holds.
+// that sub-folder, whatever the variable holds. A temporary folder that
+// cannot be made stops the benchmark: its empty path would put the book,
+// and the deleting of work files, into the root or the working folder.
 inline QString BenchBookRoot(const QTemporaryDir& tmp) {
   const QString kept = qEnvironmentVariable("TALLYO_BENCH_DIR");
-  if (kept.trimmed().isEmpty()) return tmp.path();
+  if (kept.trimmed().isEmpty()) {
+    if (!tmp.isValid() || tmp.path().isEmpty()) {
+      qFatal("cannot make a temporary folder: %s", qPrintable(tmp.errorString()));
+    }
+    return tmp.path();
+  }
   return QDir(kept).absoluteFilePath(QStringLiteral("tallyo-bench-book"));
 }
 

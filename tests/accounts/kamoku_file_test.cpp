@@ -34,7 +34,7 @@ QByteArray ToCp932(const QByteArray& utf8) {
 class KamokuFileTest : public ::testing::Test {
  protected:
   QString Path(const char* name) const { return dir.filePath(U(name)); }
-  QTemporaryDir dir;
+  TestTempDir dir;
 };
 
 TEST_F(KamokuFileTest, ReadsEveryFormOfTheFile) {
@@ -46,7 +46,7 @@ TEST_F(KamokuFileTest, ReadsEveryFormOfTheFile) {
       {"$KAMOKU.DAT", QByteArray(kTwoLines).replace("\r\n", "\n").chopped(1)},
   };
   for (const Case& c : cases) {
-    QTemporaryDir folder;
+    TestTempDir folder;
     WriteAll(folder.filePath(U(c.file)), c.bytes);
     TKamokuLst list;
     list.InitLst(ekk一般用);
@@ -202,7 +202,7 @@ TEST_F(KamokuFileTest, FailedLoadChangesNothing) {
 
 TEST_F(KamokuFileTest, WrittenDefaultListLoadsBackUnchanged) {
   for (EKKType type : {ekk一般用, ekk農業所得用}) {
-    QTemporaryDir folder;
+    TestTempDir folder;
     ASSERT_TRUE(WriteDefaultKamokuFile(folder.path(), type).mbOk);
     TKamokuLst written;
     written.InitLst(type);

@@ -2,10 +2,10 @@
 
 #include "balances/balance_lists.h"
 #include "core/tallyo_error.h"
+#include "support/text_literal.h"
 
 namespace {
 
-QString S(const char16_t* s) { return QString::fromUtf16(s); }
 constexpr Money Y = kMoneyScale;
 
 RDMeisai Line(const QString& summary, const QString& debit, Money d, const QString& credit, Money c) {

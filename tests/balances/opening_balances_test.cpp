@@ -3,10 +3,10 @@
 #include "balances/opening_balances.h"
 #include "core/tallyo_error.h"
 #include "support/scripted_prompt.h"
+#include "support/text_literal.h"
 
 namespace {
 
-QString S(const char16_t* s) { return QString::fromUtf16(s); }
 constexpr Money Y = kMoneyScale;
 
 class Opening : public ::testing::Test {

@@ -8,10 +8,9 @@
 
 #include "cli/cli_runner.h"
 #include "support/temp_dir.h"
+#include "support/text_literal.h"
 
 namespace {
-
-QString S(const char16_t* s) { return QString::fromUtf16(s); }
 
 class CliAdd : public ::testing::Test {
  protected:
@@ -35,7 +34,7 @@ class CliAdd : public ::testing::Test {
   QStringList Files() const { return QDir(book_).entryList(QDir::Files, QDir::Name); }
   QStringList DenFiles() const { return QDir(book_).entryList({"*.DEN"}, QDir::Files, QDir::Name); }
 
-  QTemporaryDir tmp_;
+  TestTempDir tmp_;
   QString book_;
 };
 

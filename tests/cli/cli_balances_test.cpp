@@ -7,10 +7,9 @@
 #include "cli/cli_runner.h"
 #include "core/encoding.h"
 #include "support/temp_dir.h"
+#include "support/text_literal.h"
 
 namespace {
-
-QString S(const char16_t* s) { return QString::fromUtf16(s); }
 
 class CliBalances : public ::testing::Test {
  protected:
@@ -38,7 +37,7 @@ class CliBalances : public ::testing::Test {
     }
     return {};
   }
-  QTemporaryDir tmp_;
+  TestTempDir tmp_;
   QString book_;
 };
 

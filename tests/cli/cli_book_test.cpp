@@ -6,13 +6,10 @@
 
 #include "cli/cli_runner.h"
 #include "support/temp_dir.h"
-
-namespace {
-QString S(const char16_t* s) { return QString::fromUtf16(s); }
-}
+#include "support/text_literal.h"
 
 TEST(CliBook, NewBookThenAccounts) {
-  QTemporaryDir tmp;
+  TestTempDir tmp;
   const QString general = tmp.filePath("general");
   CliResult r = RunCli({"new-book", general});
   ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
@@ -35,7 +32,7 @@ TEST(CliBook, NewBookThenAccounts) {
 }
 
 TEST(CliBook, RefusesAFolderInUseAndBadArguments) {
-  QTemporaryDir tmp;
+  TestTempDir tmp;
   WriteAll(tmp.filePath("keep.txt"), "mine");
   CliResult r = RunCli({"new-book", tmp.path()});
   EXPECT_EQ(r.exitCode, 2);

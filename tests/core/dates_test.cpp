@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "core/dates.h"
+#include "support/text_literal.h"
 
 namespace {
-QString S(const char16_t* s) { return QString::fromUtf16(s); }
-
 class FixedClock : public ::testing::Test {
  protected:
   void SetUp() override { SetAppNowForTest(QDateTime(QDate(2025, 3, 10), QTime(9, 0))); }

@@ -2,10 +2,7 @@
 
 #include "core/text_util.h"
 #include "core/types.h"
-
-namespace {
-QString S(const char16_t* s) { return QString::fromUtf16(s); }
-}
+#include "support/text_literal.h"
 
 TEST(Split, HeadTakesFieldsUntilEmpty) {
   QString t = QStringLiteral("a\tb");

@@ -30,7 +30,7 @@ class ProfileFileTest : public ::testing::Test {
   }
   QStringList Entries() const { return QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden); }
 
-  QTemporaryDir dir_;
+  TestTempDir dir_;
 };
 
 TEST_F(ProfileFileTest, PathsOfTheTwoForms) {

@@ -10,6 +10,7 @@
 #include <QThread>
 
 #include "platform/single_instance.h"
+#include "support/recording_status.h"
 #include "support/scripted_prompt.h"
 #include "support/temp_dir.h"
 
@@ -94,7 +95,7 @@ class SingleInstanceTest : public ::testing::Test {
   }
   static QString Read(const QString& path) { return QFile::exists(path) ? QString::fromUtf8(ReadAll(path)) : QString(); }
 
-  QTemporaryDir runtime_;
+  TestTempDir runtime_;
 };
 
 TEST_F(SingleInstanceTest, ASecondStartHandsOverItsFoldersAndEnds) {
@@ -103,7 +104,7 @@ TEST_F(SingleInstanceTest, ASecondStartHandsOverItsFoldersAndEnds) {
   primary.SetOnHandOver([&](const RHandOver& h) { received.push_back(h); });
   ASSERT_EQ(primary.Claim({}), TSingleInstance::ERole::Primary);
 
-  QTemporaryDir settings;
+  TestTempDir settings;
   auto child = StartChild("SecondStart", settings.path());
   const qint64 childPid = child->processId();
   ASSERT_TRUE(Until([&] { return !received.empty() && child->state() == QProcess::NotRunning; }));
@@ -134,7 +135,7 @@ TEST_F(SingleInstanceTest, TheRunOfAProcessThatDiedIsTakenOver) {
 }
 
 TEST_F(SingleInstanceTest, ReferenceProcessesAreFoundBroughtToFrontAndClosed) {
-  QTemporaryDir book;
+  TestTempDir book;
   auto child = StartChild("ReferenceProcess", QString(), book.path() + "/");
   ASSERT_TRUE(Until([&] { return QFile::exists(Out() + ".ready"); }));
 
@@ -172,15 +173,8 @@ TEST_F(SingleInstanceTest, EntriesOfProcessesThatAreGoneAreDropped) {
   EXPECT_FALSE(registry.Send(gone, ERefCommand::Close));
 }
 
-class RecordingStatus : public IStatus {
- public:
-  void ShowStatus(const QString& text, EStatusStyle style) override { shown.push_back({text, style}); }
-  void ClearStatus() override {}
-  std::vector<std::pair<QString, EStatusStyle>> shown;
-};
-
 TEST(HandOver, WhatTheRunningProcessDoes) {
-  QTemporaryDir own, other;
+  TestTempDir own, other;
   const QString missing = other.filePath("gone");
   struct Case {
     QString folder;
@@ -206,9 +200,9 @@ TEST(HandOver, WhatTheRunningProcessDoes) {
   ASSERT_EQ(prompt.messages().size(), 1);
   EXPECT_EQ(prompt.messages()[0].text, QStringLiteral("無効な作業フォルダです。\r\n[") + missing + "]");
   EXPECT_EQ(prompt.messages()[0].flags & mb::IconMask, mb::IconWarning);
-  ASSERT_EQ(status.shown.size(), 1u);
-  EXPECT_EQ(status.shown[0].first, QStringLiteral("同一作業フォルダです"));
-  EXPECT_EQ(status.shown[0].second, EStatusStyle::Highlighted);
+  ASSERT_EQ(status.texts.size(), 1);
+  EXPECT_EQ(status.texts[0], QStringLiteral("同一作業フォルダです"));
+  EXPECT_EQ(status.styles[0], EStatusStyle::Highlighted);
   ASSERT_EQ(started.size(), 1u);
   EXPECT_EQ(started[0], std::make_pair(other.path(), kHandingProgram));
 }

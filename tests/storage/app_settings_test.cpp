@@ -28,7 +28,7 @@ class AppSettingsTest : public ::testing::Test {
   void Put(const QString& section, const QString& key, const QString& value) {
     ASSERT_TRUE(Ini().WriteString(section, key, value));
   }
-  QTemporaryDir dir_;
+  TestTempDir dir_;
 };
 
 TEST_F(AppSettingsTest, MissingFileGivesEveryDefault) {

@@ -8,7 +8,7 @@
 #include "support/temp_dir.h"
 
 TEST(DataFiles, CurrentFormFirstThenOlderForm) {
-  QTemporaryDir dir;
+  TestTempDir dir;
   ETextEncoding enc;
   EXPECT_TRUE(DataFileForRead(dir.path(), QStringLiteral("KAMOKU.DAT"), enc).isEmpty());
 
@@ -36,7 +36,7 @@ TEST(DataFiles, CurrentFormFirstThenOlderForm) {
 }
 
 TEST(DataFiles, ExtensionsMatchInAnyLetterCase) {
-  QTemporaryDir dir;
+  TestTempDir dir;
   WriteAll(dir.filePath("$1,a.den"), "");
   WriteAll(dir.filePath("$2,b.Den"), "");
   WriteAll(dir.filePath("$3,c.KS"), "");

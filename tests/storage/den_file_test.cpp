@@ -10,10 +10,9 @@
 #include "storage/den_file.h"
 #include "support/scripted_prompt.h"
 #include "support/temp_dir.h"
+#include "support/text_literal.h"
 
 namespace {
-
-QString S(const char16_t* s) { return QString::fromUtf16(s); }
 
 RDenpyo SampleVoucher() {
   RDenpyo v;
@@ -37,7 +36,7 @@ class FileFixture : public ::testing::Test {
   void SetUp() override { SetAppNowForTest(QDateTime(QDate(2025, 3, 19), QTime(12, 34, 56, 789))); }
   void TearDown() override { ResetAppNow(); }
   QString Path(const QString& name) const { return dir_.filePath(name); }
-  QTemporaryDir dir_;
+  TestTempDir dir_;
 };
 
 }  // namespace

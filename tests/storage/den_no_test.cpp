@@ -42,7 +42,7 @@ class DenNoTest : public ::testing::Test {
     WriteAll(QDir(Dir()).filePath(fileName), EncodeText(DenpyoToText(v), DenFileEncoding(fileName)));
   }
 
-  QTemporaryDir dir_;
+  TestTempDir dir_;
   ScriptedPrompt prompt_;
 };
 
@@ -96,7 +96,7 @@ TEST_F(DenNoTest, CancelNoGivesBackOnlyWhenNobodyDrewSince) {
 
 TEST_F(DenNoTest, ResetGivesBackTheHeldNumber) {
   SetCounter("5");
-  QTemporaryDir otherBook;
+  TestTempDir otherBook;
   TIniDenNo no(Dir(), prompt_);
   no.KeepNo();
   no.Reset(otherBook.path());

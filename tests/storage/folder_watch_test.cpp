@@ -41,7 +41,7 @@ class FolderWatchTest : public ::testing::Test {
     ASSERT_TRUE(QFile::rename(dir_.filePath(name + ".tmp"), dir_.filePath(name)));
   }
 
-  QTemporaryDir dir_;
+  TestTempDir dir_;
   ScriptedPrompt prompt_;
   TFolderWatch watch_{prompt_};
   QStringList offers_;

@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "storage/network_wait.h"
+#include "support/temp_dir.h"
 
 using namespace std::chrono_literals;
 
@@ -111,7 +112,7 @@ TEST_F(NetworkWaitTest, AHangingTestDoesNotBlockCancel) {
 }
 
 TEST_F(NetworkWaitTest, AnExistingFolderIsFoundAtTheFirstCheck) {
-  QTemporaryDir dir;
+  TestTempDir dir;
   TNetPathWait wait(dir.path(), 10s);  // the default test, no second check needed
   Watch(wait);
   EXPECT_TRUE(wait.Exec());

@@ -28,7 +28,7 @@ TEST(ReopenList, PushPutsTheFolderFirstWithoutDuplicatesAndKeepsFive) {
 }
 
 TEST(ReopenList, RoundTripsThroughTheSettingsFile) {
-  QTemporaryDir dir;
+  TestTempDir dir;
   TProfileFile settings(dir.path(), "TALLYO.INI");
   const QStringList list{QStringLiteral("/共有/2024年/"), "/b/2/"};
   ASSERT_TRUE(WriteReopenList(settings, "PC1", list));
@@ -48,7 +48,7 @@ TEST(ReopenList, TextsOfTheMenuAndTheReferenceCommand) {
 }
 
 TEST(ReopenList, AVoucherFolderHoldsTheAccountFileInEitherForm) {
-  QTemporaryDir current, older, none;
+  TestTempDir current, older, none;
   WriteAll(current.filePath("$KAMOKU.DAT"), "");
   WriteAll(older.filePath("KAMOKU.DAT"), "");
   WriteAll(none.filePath("$a,1.DEN"), "");
@@ -74,7 +74,7 @@ struct StartRefFixture : ::testing::Test {
                             return startWorks ? std::optional<qint64>(99999) : std::nullopt;
                           });
   }
-  QTemporaryDir book, runtime;
+  TestTempDir book, runtime;
   RStartRef how;
   QStringList reopen{"/b/1/"};
   ScriptedPrompt prompt;
@@ -90,7 +90,7 @@ TEST_F(StartRefFixture, ABookIsPutFirstInTheListAndStarted) {
 }
 
 TEST_F(StartRefFixture, AFolderWithoutTheAccountFileIsRefused) {
-  QTemporaryDir notABook;
+  TestTempDir notABook;
   EXPECT_EQ(Run(notABook.path()), EStartRefResult::Refused);
   EXPECT_EQ(prompt.texts(), QStringList{QStringLiteral("無効な伝票フォルダです。\r\n[") + notABook.path() + "]"});
   EXPECT_EQ(reopen, QStringList{"/b/1/"});

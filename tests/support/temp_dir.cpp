@@ -1,7 +1,20 @@
 #include "support/temp_dir.h"
 
 #include <QFile>
+#include <QtGlobal>
 #include <stdexcept>
+
+namespace {
+void StopUnlessMade(const QTemporaryDir& dir) {
+  if (!dir.isValid() || dir.path().isEmpty()) {
+    qFatal("cannot make a temporary folder: %s", qPrintable(dir.errorString()));
+  }
+}
+}  // namespace
+
+TestTempDir::TestTempDir() { StopUnlessMade(*this); }
+
+TestTempDir::TestTempDir(const QString& templatePath) : QTemporaryDir(templatePath) { StopUnlessMade(*this); }
 
 QByteArray ReadAll(const QString& path) {
   QFile f(path);

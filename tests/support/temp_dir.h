@@ -5,6 +5,16 @@
 #include <QString>
 #include <QTemporaryDir>
 
+// A temporary folder that exists for the whole life of the object, or the
+// test program stops at once. Tests build every path they write or delete
+// from it; an unmade QTemporaryDir answers path() and filePath() with empty
+// text, which later code would take for the working folder.
+class TestTempDir : public QTemporaryDir {
+ public:
+  TestTempDir();
+  explicit TestTempDir(const QString& templatePath);
+};
+
 QByteArray ReadAll(const QString& path);
 void WriteAll(const QString& path, const QByteArray& bytes);
 // The checker tools shipped beside the project (xmlss-check, xmlss-to-csv).

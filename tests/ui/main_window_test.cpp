@@ -6,23 +6,24 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QTableView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <deque>
 
 #include "accounts/kamoku_file.h"
-#include "core/version_info.h"
-#include "ui/bllon_msg.h"
-#include "ui/command_table.h"
 #include "core/dates.h"
+#include "core/version_info.h"
 #include "storage/den_file.h"
 #include "storage/folder_watch.h"
 #include "support/temp_dir.h"
+#include "support/text_literal.h"
+#include "ui/bllon_msg.h"
+#include "ui/command_table.h"
 #include "ui/entry_window.h"
 #include "ui/fenk_date_edit.h"
 #include "ui/list_window.h"
@@ -31,9 +32,6 @@
 #include "ui_test_app.h"
 
 namespace {
-
-QString S(const char16_t* s) { return QString::fromUtf16(s); }
-
 // Answers every modal balloon as it appears: from the script, else with its
 // first button, and records the texts.
 class BalloonAnswers {
@@ -91,7 +89,7 @@ class MainWindowTest : public ::testing::Test {
     return f;
   }
   QApplication* app_ = EnsureApp();
-  QTemporaryDir tmp_;
+  TestTempDir tmp_;
   TAppSettings settings_{tmp_.path(), "tallyo.INI", S(u"山田"), "pc"};
   QString den_, work_;
 };

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 
 #include "storage/app_settings.h"
+#include "support/temp_dir.h"
 #include "ui/bllon_msg.h"
 #include "ui/fenk_edit.h"
 #include "ui/settings_window.h"
@@ -60,7 +61,7 @@ QStringList Overlaps(QWidget* page) {
 
 TEST(SettingsSnapshot, EveryPageDrawnWhole) {
   EnsureApp();
-  QTemporaryDir dir;
+  TestTempDir dir;
   TAppSettings settings(dir.path(), QStringLiteral("tallyo.INI"), QStringLiteral("yamada"), QStringLiteral("PC1"));
   settings.Load();
   TfrmConfig window(settings, nullptr);
@@ -82,7 +83,7 @@ TEST(SettingsSnapshot, EveryPageDrawnWhole) {
 
 TEST(SettingsSnapshot, FaultBalloonAtItsControl) {
   EnsureApp();
-  QTemporaryDir dir;
+  TestTempDir dir;
   TAppSettings settings(dir.path(), QStringLiteral("tallyo.INI"), QStringLiteral("yamada"), QStringLiteral("PC1"));
   settings.Load();
   TfrmConfig window(settings, nullptr);

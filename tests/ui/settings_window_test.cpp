@@ -16,6 +16,7 @@
 #include "storage/book_settings.h"
 #include "storage/den_no.h"
 #include "support/scripted_prompt.h"
+#include "support/temp_dir.h"
 #include "ui/bllon_msg.h"
 #include "ui/fenk_combo.h"
 #include "ui/fenk_edit.h"
@@ -93,7 +94,7 @@ class SettingsWindowTest : public ::testing::Test {
     return s;
   }
 
-  QTemporaryDir dir_;
+  TestTempDir dir_;
   ScriptedPrompt denPrompt_;
   std::unique_ptr<TAppSettings> settings_;
   std::unique_ptr<TIniDenNo> denNo_;
@@ -228,7 +229,7 @@ TEST_F(SettingsWindowTest, ImageFolderOnTheVoucherVolumeNeedsTheTick) {
   const QString shm = QStringLiteral("/dev/shm");
   if (QFileInfo(shm).isDir() && QFileInfo(shm).isWritable() &&
       QStorageInfo(shm).rootPath() != QStorageInfo(dir_.path()).rootPath()) {
-    QTemporaryDir other(shm + "/tallyo-XXXXXX");
+    TestTempDir other(shm + "/tallyo-XXXXXX");
     Open();
     Type("txtIniEscDenImgDir", other.path());
     EXPECT_TRUE(window_->TryAccept());

@@ -5,12 +5,11 @@
 #include "accounts/kamoku_lst.h"
 #include "core/dates.h"
 #include "support/scripted_prompt.h"
+#include "support/text_literal.h"
 #include "vouchers/den_check.h"
 #include "vouchers/tekiyo_no.h"
 
 namespace {
-
-QString S(const char16_t* s) { return QString::fromUtf16(s); }
 
 RDenFormRow Row(const QString& summary, const QString& debit, const QString& dAmount, const QString& credit,
                 const QString& cAmount) {

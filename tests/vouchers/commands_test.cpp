@@ -39,7 +39,7 @@ TEST_F(CommandsTest, DeleteAndInvalidateTakeOnlyChangeableVouchersRedOnlyFixedOn
   for (const Case& c : cases) {
     OpenMixed();
     prompt_.clear();
-    status_.texts.clear();
+    status_.clear();
     for (PIDDenpyo e : All()) e->mbSelItem = true;
     EXPECT_EQ(c.run(*ops_, All()), 2) << c.name;
     EXPECT_EQ(prompt_.texts(), QStringList{c.question}) << c.name;
@@ -186,7 +186,7 @@ TEST_F(CommandsTest, SettingDatesSkipsFixedVouchersAndCountsThemAllTheSame) {
   };
   for (const Case& c : cases) {
     prompt_.clear();
-    status_.texts.clear();
+    status_.clear();
     QList<PIDDenpyo> rows = All();
     rows << undated;
     EXPECT_EQ(ops_->DenpyoSyncDTExecute(rows, fixedIn_, c.mode), 5);

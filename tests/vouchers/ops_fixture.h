@@ -13,18 +13,12 @@
 #include "storage/book/book.h"
 #include "storage/den_file.h"
 #include "storage/den_no.h"
+#include "support/book_folder_fixture.h"
+#include "support/recording_status.h"
 #include "support/scripted_prompt.h"
 #include "support/temp_dir.h"
+#include "support/text_literal.h"
 #include "vouchers/denpyo_ops.h"
-
-inline QString S(const char16_t* s) { return QString::fromUtf16(s); }
-
-class RecordingStatus : public IStatus {
- public:
-  void ShowStatus(const QString& text, EStatusStyle) override { texts << text; }
-  void ClearStatus() override {}
-  QStringList texts;
-};
 
 // Records what the operations ask of the windows.
 class RecordingView : public IDenpyoView {
@@ -49,22 +43,16 @@ class RecordingView : public IDenpyoView {
   PIDDenpyo next = nullptr;
 };
 
-class OpsFixture : public ::testing::Test {
+class OpsFixture : public BookFolderFixture {
  protected:
   void SetUp() override {
-    SetAppNowForTest(QDateTime(QDate(2025, 3, 19), QTime(12, 0)));
-    den_ = tmp_.filePath("den");
-    work_ = tmp_.filePath("work");
-    QDir().mkpath(den_);
-    WriteDefaultKamokuFile(den_, ekk一般用);
-    WriteAll(den_ + "/$KAMOKU.DAT", ReadAll(den_ + "/$KAMOKU.DAT") +
-                                        S(u"普通預金\t\t普通預金\t1\t0\t\t1\r\n"
-                                          u"家計現金\t\t事業主現金\t0\t1\t\t1\r\n").toUtf8());
+    BookFolderFixture::SetUp();
+    AppendAccounts(S(u"家計現金\t\t事業主現金\t0\t1\t\t1\r\n"));
   }
   void TearDown() override {
     ops_.reset();
     denNo_.reset();
-    ResetAppNow();
+    BookFolderFixture::TearDown();
   }
 
   // The older plain settings file: read when there is no "%" form.
@@ -82,26 +70,6 @@ class OpsFixture : public ::testing::Test {
     denNo_ = std::make_unique<TIniDenNo>(den_, prompt_, refMode);
     ops_ = std::make_unique<TDenpyoOps>(*book_, prompt_, status_, *denNo_, &view_, settings);
     return *ops_;
-  }
-
-  static RDenpyo Voucher(EDenSyu kind, int day, const QString& no, const QString& debit, const QString& credit,
-                         Money yen, const QString& summary = S(u"摘要")) {
-    RDenpyo v;
-    v.meDenSyu = kind;
-    v.mtToriBi = EncodeDate(2025, 3, day);
-    v.msDenNo = no;
-    v.msEntUName = v.msUpdUName = S(u"山田");
-    RDMeisai m;
-    m.msTekiyo = summary;
-    m.mrK[0] = {debit, yen * kMoneyScale};
-    m.mrK[1] = {credit, yen * kMoneyScale};
-    v.mrMsi = {m};
-    return v;
-  }
-
-  // A saved voucher of the folder (fixed unless household), before Open.
-  void WriteVoucherFile(const RDenpyo& v, const QString& name) {
-    WriteAll(den_ + "/" + name, EncodeText(DenpyoToText(v), DenFileEncoding(name)));
   }
 
   // Enters a voucher as the entry window does; it stays unsaved.
@@ -137,8 +105,6 @@ class OpsFixture : public ::testing::Test {
     }
   }
 
-  QTemporaryDir tmp_;
-  QString den_, work_;
   ScriptedPrompt prompt_;
   RecordingStatus status_;
   RecordingProgress progress_;

@@ -13,35 +13,17 @@
 #include "core/tallyo_error.h"
 #include "storage/book/book.h"
 #include "storage/den_file.h"
+#include "support/book_folder_fixture.h"
+#include "support/recording_status.h"
 #include "support/scripted_prompt.h"
 #include "support/temp_dir.h"
+#include "support/text_literal.h"
 
-inline QString S(const char16_t* s) { return QString::fromUtf16(s); }
-
-class RecordingStatus : public IStatus {
- public:
-  void ShowStatus(const QString& text, EStatusStyle style) override { texts << text; styles << style; }
-  void ClearStatus() override {}
-  QStringList texts;
-  QVector<EStatusStyle> styles;
-};
-
-class BookFixture : public ::testing::Test {
+class BookFixture : public BookFolderFixture {
  protected:
-  void SetUp() override {
-    SetAppNowForTest(QDateTime(QDate(2025, 3, 19), QTime(12, 0)));
-    den_ = tmp_.filePath("den");
-    work_ = tmp_.filePath("work");
-    QDir().mkpath(den_);
-    WriteDefaultKamokuFile(den_, ekk一般用);
-    WriteAll(den_ + "/$KAMOKU.DAT", ReadAll(den_ + "/$KAMOKU.DAT") +
-                                        S(u"普通預金\t\t普通預金\t1\t0\t\t1\r\n").toUtf8());
-  }
-  void TearDown() override { ResetAppNow(); }
-
   std::unique_ptr<TBook> Open(bool firstRun = false) {
     prompt_.clear();
-    status_.texts.clear();
+    status_.clear();
     accounts_ = std::make_unique<TKamokuLst>();
     accounts_->InitLst(ekk一般用);
     auto book = std::make_unique<TBook>(prompt_, status_, progress_, *accounts_, aite_);
@@ -50,29 +32,6 @@ class BookFixture : public ::testing::Test {
     const RBookResult r = book->OpenBook(firstRun, false);
     EXPECT_TRUE(r.mbOk) << r.msFatal.toStdString();
     return book;
-  }
-
-  static RDenpyo Voucher(EDenSyu kind, int day, const QString& no, const QString& debit, const QString& credit,
-                         Money yen, const QString& summary = S(u"摘要")) {
-    RDenpyo v;
-    v.meDenSyu = kind;
-    v.mtToriBi = EncodeDate(2025, 3, day);
-    v.msDenNo = no;
-    v.msEntUName = v.msUpdUName = S(u"山田");
-    v.mtEntDate = v.mtToriBi;
-    v.mtUpdDateTime = v.mtToriBi;
-    RDMeisai m;
-    m.msTekiyo = summary;
-    m.mrK[0] = {debit, yen * kMoneyScale};
-    m.mrK[1] = {credit, yen * kMoneyScale};
-    v.mrMsi = {m};
-    return v;
-  }
-
-  // A voucher file in the voucher folder, as another session saved it.
-  QString WriteVoucherFile(const RDenpyo& v, const QString& name) {
-    WriteAll(den_ + "/" + name, EncodeText(DenpyoToText(v), DenFileEncoding(name)));
-    return name;
   }
 
   // Enters a new voucher in memory the way the voucher operations do.
@@ -99,8 +58,6 @@ class BookFixture : public ::testing::Test {
 
   QStringList WorkFiles() const { return QDir(work_).entryList(QDir::Files, QDir::Name); }
 
-  QTemporaryDir tmp_;
-  QString den_, work_;
   ScriptedPrompt prompt_;
   RecordingStatus status_;
   RecordingProgress progress_;

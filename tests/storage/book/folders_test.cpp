@@ -7,10 +7,9 @@
 #include "platform/profile_file.h"
 #include "storage/book/folders.h"
 #include "support/temp_dir.h"
+#include "support/text_literal.h"
 
 namespace {
-QString S(const char16_t* s) { return QString::fromUtf16(s); }
-
 class Folders : public ::testing::Test {
  protected:
   void SetUp() override { SetAppNowForTest(QDateTime(QDate(2025, 2, 10), QTime(9, 0))); }
@@ -18,7 +17,7 @@ class Folders : public ::testing::Test {
   RStartEnv Env(QStringList args) const {
     return {args, tmp_.path(), "tallyo", "pc1", S(u"山田"), "Tallyo"};
   }
-  QTemporaryDir tmp_;
+  TestTempDir tmp_;
 };
 }  // namespace
 
