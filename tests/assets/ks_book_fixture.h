@@ -61,7 +61,7 @@ class KsBookFixture : public ::testing::Test {
 
   QStringList KsFiles() const { return QDir(den_).entryList({"*.KS"}, QDir::Files, QDir::Name); }
 
-  QTemporaryDir tmp_;
+  TestTempDir tmp_;
   QString den_, work_;
   ScriptedPrompt prompt_;
   NullStatus status_;

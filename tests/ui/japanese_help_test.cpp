@@ -9,15 +9,11 @@
 #include <QTemporaryDir>
 #include <QTranslator>
 
+#include "support/temp_dir.h"
+#include "support/text_literal.h"
 #include "ui/help_page.h"
 #include "ui/japanese_texts.h"
 #include "ui_test_app.h"
-
-namespace {
-
-QString S(const char16_t* s) { return QString::fromUtf16(s); }
-
-}  // namespace
 
 TEST(JapaneseTexts, QtsOwnMenusAndButtonsSpeakJapanese) {
   QApplication* app = EnsureApp();
@@ -49,7 +45,7 @@ TEST(HelpPage, IsBesideTheBuiltProgramAndTellsTheFirstStepsInJapanese) {
 }
 
 TEST(HelpPage, IsFoundInTheSharedDocumentsOfAnInstallationAndNotInAnEmptyFolder) {
-  QTemporaryDir root;
+  TestTempDir root;
   ASSERT_TRUE(root.isValid());
   const QString bin = root.filePath("bin");
   ASSERT_TRUE(QDir().mkpath(bin));

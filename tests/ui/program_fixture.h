@@ -11,6 +11,7 @@
 
 #include "accounts/kamoku_file.h"
 #include "storage/app_settings.h"
+#include "support/temp_dir.h"
 #include "ui/main_window.h"
 #include "ui_test_app.h"
 
@@ -50,7 +51,7 @@ class ProgramFixture : public ::testing::Test {
   static QString UserName() { return QString::fromUtf16(u"山田"); }
 
   QApplication* app_ = EnsureApp();
-  QTemporaryDir tmp_;
+  TestTempDir tmp_;
   TAppSettings settings_{tmp_.path(), "tallyo.INI", UserName(), "pc"};
   QString den_, work_;
 };

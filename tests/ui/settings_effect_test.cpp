@@ -12,6 +12,7 @@
 
 #include "calc/parser.h"
 #include "storage/folder_watch.h"
+#include "support/text_literal.h"
 #include "ui/bllon_msg.h"
 #include "ui/entry_window.h"
 #include "ui/fenk_edit.h"
@@ -29,8 +30,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-QString S(const char16_t* s) { return QString::fromUtf16(s); }
 
 template <class T>
 T* Child(QWidget* parent, const char* name) {
