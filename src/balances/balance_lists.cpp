@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "core/numbers.h"
+#include "core/sides.h"
 #include "core/tallyo_error.h"
 #include "core/text_util.h"
 #include "storage/den_file.h"
@@ -185,8 +186,8 @@ int TBalanceLists::OpeningUser(const QString& summary) {
 
 void TBalanceLists::Accumulate(const Voucher& v, const QVector<RDMeisai>& lines) {
   if (lines.isEmpty()) return;
-  const bool openingDebit = IsCapitalLikeName(lines[0].mrK[1].msSKamoku);
-  const bool openingCredit = IsCapitalLikeName(lines[0].mrK[0].msSKamoku);
+  const bool openingDebit = IsCapitalLikeName(lines[0].mrK[kCreditSide].msSKamoku);
+  const bool openingCredit = IsCapitalLikeName(lines[0].mrK[kDebitSide].msSKamoku);
   for (const RDMeisai& line : lines) {
     for (int side = 0; side < 2; ++side) {
       const RKariKashi& k = line.mrK[side];

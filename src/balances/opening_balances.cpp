@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "core/numbers.h"
+#include "core/sides.h"
 #include "core/tallyo_error.h"
 
 TCalcShihon::TCalcShihon(TCalcShihon2Event pfMin, TCalcShihon2Event pfMax, TCalcShihon1Event pflc,
@@ -88,8 +89,8 @@ RDenpyo OneLine(const RKisyuZanInput& in, EDenSyu kind, const QString& summary, 
                 const QString& credit, Money amount) {
   RDenpyo v = Template(in, kind);
   v.mrMsi[0].msTekiyo = summary;
-  v.mrMsi[0].mrK[0] = {debit, amount};
-  v.mrMsi[0].mrK[1] = {credit, amount};
+  v.mrMsi[0].mrK[kDebitSide] = {debit, amount};
+  v.mrMsi[0].mrK[kCreditSide] = {credit, amount};
   return v;
 }
 
@@ -165,8 +166,8 @@ QVector<RDenpyo> MakeKisyuZanDenpyo(const RKisyuZanInput& in, const TBalanceList
       const RDMeisai& m = inv.mrMsi[0];
       RDenpyo v = Template(in, eds振替);
       v.mrMsi[0].msTekiyo = m.msTekiyo;
-      v.mrMsi[0].mrK[0] = {accounts.SLS(m.mrK[1].msSKamoku), m.mrK[1].myKingaku};
-      v.mrMsi[0].mrK[1] = {accounts.SLS(m.mrK[0].msSKamoku), m.mrK[0].myKingaku};
+      v.mrMsi[0].mrK[kDebitSide] = {accounts.SLS(m.mrK[kCreditSide].msSKamoku), m.mrK[kCreditSide].myKingaku};
+      v.mrMsi[0].mrK[kCreditSide] = {accounts.SLS(m.mrK[kDebitSide].msSKamoku), m.mrK[kDebitSide].myKingaku};
       out << v;
     }
   }

@@ -6,6 +6,7 @@
 #include "core/dates.h"
 #include "core/file_util.h"
 #include "core/numbers.h"
+#include "core/sides.h"
 #include "core/tallyo_error.h"
 #include "core/text_util.h"
 #include "storage/data_files.h"
@@ -38,8 +39,8 @@ QString DenpyoToText(const RDenpyo& v) {
   QString out = JoinFields({DenSyuToStr(v.meDenSyu), DateToStrYMD(v.mtToriBi), v.msDenNo, v.msEntUName,
                             DateToStrYMD(v.mtEntDate), v.msUpdUName, DateTimeToStamp(v.mtUpdDateTime)});
   for (const RDMeisai& m : v.mrMsi) {
-    out += JoinFields({m.msTekiyo, m.mrK[0].msSKamoku, CurrToStr(m.mrK[0].myKingaku), m.mrK[1].msSKamoku,
-                       CurrToStr(m.mrK[1].myKingaku)});
+    out += JoinFields({m.msTekiyo, m.mrK[kDebitSide].msSKamoku, CurrToStr(m.mrK[kDebitSide].myKingaku),
+                       m.mrK[kCreditSide].msSKamoku, CurrToStr(m.mrK[kCreditSide].myKingaku)});
   }
   return out;
 }
@@ -90,10 +91,10 @@ void TextToDenpyo(const QString& text, RDenpyo& v) {
     }
     RDMeisai m;
     m.msTekiyo = f.NextString();
-    m.mrK[0].msSKamoku = f.NextString();
-    m.mrK[0].myKingaku = LenientStrToCurr(f.Next());
-    m.mrK[1].msSKamoku = f.NextString();
-    m.mrK[1].myKingaku = LenientStrToCurr(f.Next());
+    m.mrK[kDebitSide].msSKamoku = f.NextString();
+    m.mrK[kDebitSide].myKingaku = LenientStrToCurr(f.Next());
+    m.mrK[kCreditSide].msSKamoku = f.NextString();
+    m.mrK[kCreditSide].myKingaku = LenientStrToCurr(f.Next());
     v.mrMsi.push_back(std::move(m));
   });
 }

@@ -36,13 +36,13 @@
 
 namespace {
 
-const QString kCaptions[4] = {QStringLiteral("伝票一覧グリッド"), QStringLiteral("伝票"),
+const QString kCaptions[kSubWindowCount] = {QStringLiteral("伝票一覧グリッド"), QStringLiteral("伝票"),
                               QStringLiteral("現在残高一覧グリッド"), QStringLiteral("固定資産台帳")};
-const RSubFormDefault* const kDefaults[4] = {&kDenListDefault, &kDenpyoDefault, &kGenZanListDefault,
+const RSubFormDefault* const kDefaults[kSubWindowCount] = {&kDenListDefault, &kDenpyoDefault, &kGenZanListDefault,
                                               &kKoteiShisanDefault};
-const QString kPlacementPrefixes[4] = {QStringLiteral("SUBDENLIST_"), QStringLiteral("SUBDENPYO_"),
+const QString kPlacementPrefixes[kSubWindowCount] = {QStringLiteral("SUBDENLIST_"), QStringLiteral("SUBDENPYO_"),
                                        QStringLiteral("SUBGENZANLIST_"), QStringLiteral("SUBKOTEISHISAN_")};
-constexpr int kLedger = 3;
+constexpr int kLedger = eswKoteiShisan;
 
 // The commands disabled for the whole run in reference mode.
 const char* const kRefModeDisabled[] = {
@@ -226,7 +226,7 @@ QAction* TfrmTallyo::ProxyItem(const QString& key) {
 
 int TfrmTallyo::ActiveSubForm() const {
   QMdiSubWindow* active = mdi_->activeSubWindow();
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < kSubWindowCount; ++i) {
     if (subWindows_[i] == active) return i;
   }
   return eswNone;
@@ -265,9 +265,9 @@ void TfrmTallyo::RetargetProxies() {
 void TfrmTallyo::CreateSubForms() {
   QMenu* window = menus_.value(QStringLiteral("ウィンドウ"));
   CreateVoucherWindows();
-  for (int i = 0; i < 4; ++i) {
-    TTallyoSubForm* form = i == 0   ? static_cast<TTallyoSubForm*>(denList_)
-                           : i == 1 ? static_cast<TTallyoSubForm*>(denpyo_)
+  for (int i = 0; i < kSubWindowCount; ++i) {
+    TTallyoSubForm* form = i == eswDenList ? static_cast<TTallyoSubForm*>(denList_)
+                           : i == eswDenpyo ? static_cast<TTallyoSubForm*>(denpyo_)
                                     : new TPlaceholderSubForm(kCaptions[i], *kDefaults[i]);
     form->SetFormKeys(this);
     subForms_[i] = form;
@@ -470,7 +470,7 @@ void TfrmTallyo::RunCommand(const QString& name) {
 
 void TfrmTallyo::ReadPlacements() {
   const auto key = [](int i, const char* name) { return kPlacementPrefixes[i] + QLatin1String(name); };
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < kSubWindowCount; ++i) {
     const RWinStat def = subForms_[i]->DefWinStat();
     // The ledger window keeps its height under WIDTH and its width under
     // HEIGHT; both are swapped back here and on writing.
@@ -493,10 +493,10 @@ void TfrmTallyo::ReadPlacements() {
 void TfrmTallyo::WritePlacements() {
   if (lbRefMode) return;
   const auto key = [](int i, const char* name) { return kPlacementPrefixes[i] + QLatin1String(name); };
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < kSubWindowCount; ++i) {
     settings_.SetInt(key(i, "WINDOWSTATE"), subForms_[i]->WinStat().miWindowState);
   }
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < kSubWindowCount; ++i) {
     if (subWindows_[i]->isMinimized() || subWindows_[i]->isMaximized()) subWindows_[i]->showNormal();
     const RWinStat w = subForms_[i]->WinStat();
     settings_.SetInt(key(i, "TOP"), w.miTop);
@@ -514,7 +514,7 @@ void TfrmTallyo::WritePlacements() {
 }
 
 void TfrmTallyo::WinResetPosExecute() {
-  for (int i = 0; i < 4; ++i) subForms_[i]->SetWinStat(subForms_[i]->DefWinStat());
+  for (int i = 0; i < kSubWindowCount; ++i) subForms_[i]->SetWinStat(subForms_[i]->DefWinStat());
   resize(800, 600);
 }
 

@@ -14,6 +14,7 @@
 #include "storage/den_no.h"
 #include "ui/balloon_prompt.h"
 #include "ui/sub_form.h"
+#include "ui/sub_window.h"
 
 class QAction;
 class QLineEdit;
@@ -181,9 +182,9 @@ class TfrmTallyo : public QMainWindow, public IStatus, public IProgress, public 
   TfrmSubDenList* denList_ = nullptr;
   TfrmSubDenpyo* denpyo_ = nullptr;
   QMdiArea* mdi_ = nullptr;
-  TTallyoSubForm* subForms_[4] = {};
-  QMdiSubWindow* subWindows_[4] = {};
-  QAction* windowItems_[4] = {};
+  TTallyoSubForm* subForms_[kSubWindowCount] = {};
+  QMdiSubWindow* subWindows_[kSubWindowCount] = {};
+  QAction* windowItems_[kSubWindowCount] = {};
   QLineEdit* statusLine_ = nullptr;
   QProgressBar* progress_ = nullptr;
   EStatusStyle statusStyle_ = EStatusStyle::Normal;

@@ -71,7 +71,7 @@ void TfrmTallyo::SyncFormatItems() {
 
 void TfrmTallyo::SyncWindowItems() {
   const int active = ActiveSubForm();
-  for (int i = 0; i < 4; ++i) windowItems_[i]->setChecked(i == active);
+  for (int i = 0; i < kSubWindowCount; ++i) windowItems_[i]->setChecked(i == active);
 }
 
 void TfrmTallyo::DropDownListFilter(bool account) {

@@ -59,7 +59,7 @@ void SetAftFocusValue(RDenAssist& a, int value) {
 }
 
 // The docked windows' font keys, in the order of the sub-window indexes.
-const QString* const kSubFormFonts[4] = {&kFontDenList, &kFontDenpyo, &kFontGenZanList, &kFontKoteiShisan};
+const QString* const kSubFormFonts[kSubWindowCount] = {&kFontDenList, &kFontDenpyo, &kFontGenZanList, &kFontKoteiShisan};
 
 }  // namespace
 
@@ -76,7 +76,7 @@ void TfrmTallyo::ApplyProgramSettings() {
 }
 
 void TfrmTallyo::ApplyFonts() {
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < kSubWindowCount; ++i) {
     if (subForms_[i]) subForms_[i]->setFont(SettingFont(settings_.Font(*kSubFormFonts[i]), QApplication::font()));
   }
   // The household accounts keep the entry window's size.

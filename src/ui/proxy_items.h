@@ -7,10 +7,9 @@
 #include <QVector>
 #include <functional>
 
-class QAction;
+#include "ui/sub_window.h"
 
-// The child windows, in menu order.
-enum ESubWindow { eswNone = -1, eswDenList = 0, eswDenpyo = 1, eswGenZanList = 2, eswKoteiShisan = 3 };
+class QAction;
 
 struct RProxyRule {
   QVector<ESubWindow> mlWindows;  // where the rule applies; empty: anywhere

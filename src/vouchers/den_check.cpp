@@ -3,6 +3,7 @@
 
 #include "balances/balance_lists.h"
 #include "core/numbers.h"
+#include "core/sides.h"
 
 namespace {
 
@@ -322,8 +323,8 @@ RDenpyo DenFormToDenpyo(const RDenForm& f, bool keepAllRows) {
       case eds家計: {
         if (!keepAllRows && !Has(row.msKingaku[0]) && !Has(row.msKingaku[1])) continue;
         const Money amount = Has(row.msKingaku[0]) ? Amount(row.msKingaku[0]) : -Amount(row.msKingaku[1]);
-        m.mrK[0] = {f.msKakeiSsiKam, amount};
-        m.mrK[1] = {row.msKamoku[1], amount};
+        m.mrK[kDebitSide] = {f.msKakeiSsiKam, amount};
+        m.mrK[kCreditSide] = {row.msKamoku[1], amount};
         break;
       }
       default:
@@ -349,22 +350,22 @@ RDenpyo SplitByCash(RDenpyo& v, bool parRen) {
   Money total = 0;
   QVector<RDMeisai> credits, debits;
   for (const RDMeisai& m : v.mrMsi) {
-    if (!m.mrK[1].msSKamoku.trimmed().isEmpty()) {
+    if (!m.mrK[kCreditSide].msSKamoku.trimmed().isEmpty()) {
       RDMeisai c = m;
-      c.mrK[0] = {};
+      c.mrK[kDebitSide] = {};
       credits << c;
-      total += m.mrK[1].myKingaku;
+      total += m.mrK[kCreditSide].myKingaku;
     }
-    if (!m.mrK[0].msSKamoku.trimmed().isEmpty()) {
+    if (!m.mrK[kDebitSide].msSKamoku.trimmed().isEmpty()) {
       RDMeisai d = m;
-      d.mrK[1] = {};
+      d.mrK[kCreditSide] = {};
       debits << d;
     }
   }
   if (credits.isEmpty()) credits << RDMeisai{};
   if (debits.isEmpty()) debits << RDMeisai{};
-  credits[0].mrK[0] = {kCashAccount, total};
-  debits[0].mrK[1] = {kCashAccount, total};
+  credits[0].mrK[kDebitSide] = {kCashAccount, total};
+  debits[0].mrK[kCreditSide] = {kCashAccount, total};
   v.mrMsi = credits;
   extra.mrMsi = debits;
   if (parRen) {

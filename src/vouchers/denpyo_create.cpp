@@ -2,6 +2,7 @@
 // pasted statement rows. Each turns the new-input row into the voucher.
 #include "core/dates.h"
 #include "core/numbers.h"
+#include "core/sides.h"
 #include "storage/den_file.h"
 #include "vouchers/denpyo_ops.h"
 
@@ -20,7 +21,7 @@ void MakeReverse(RDenpyo& v, EAkaDenGenType type) {
     return;
   }
   if (v.meDenSyu == eds入金 || v.meDenSyu == eds出金) v.meDenSyu = eds振替;
-  for (RDMeisai& m : v.mrMsi) std::swap(m.mrK[0], m.mrK[1]);
+  for (RDMeisai& m : v.mrMsi) std::swap(m.mrK[kDebitSide], m.mrK[kCreditSide]);
 }
 
 }  // namespace
@@ -93,11 +94,11 @@ PIDDenpyo TDenpyoOps::MakeNewDenpy1Mei(const RDenpyNMei& r) {
     line.mrK[income ? 0 : 1].msSKamoku = r.msSKamoku;
   } else {
     rec.meDenSyu = r.meDenSyu;
-    line.mrK[0].msSKamoku = r.msSKamoku;
-    line.mrK[1].msSKamoku = r.msSKamokSc;
+    line.mrK[kDebitSide].msSKamoku = r.msSKamoku;
+    line.mrK[kCreditSide].msSKamoku = r.msSKamokSc;
     amount = LenientStrToCurr(row.msSyuunyuu);
   }
-  line.mrK[0].myKingaku = line.mrK[1].myKingaku = amount;
+  line.mrK[kDebitSide].myKingaku = line.mrK[kCreditSide].myKingaku = amount;
   rec.mrMsi = {line};
   rec.mtToriBi = r.mtToriBi;
 
@@ -135,7 +136,7 @@ PIDDenpyo TDenpyoOps::MakeNewDenpyNMei(const RDenpyNMei& r, PIDDenpyo merge) {
   if (merge && !rec.mrMsi.isEmpty()) {
     RDMeisai& first = rec.mrMsi.first();
     first.msTekiyo = oldFirst.msTekiyo + QLatin1Char(' ') + first.msTekiyo;
-    first.mrK[1] = oldFirst.mrK[1];
+    first.mrK[kCreditSide] = oldFirst.mrK[kCreditSide];
   }
 
   RIDDenpyo* e = merge;

@@ -3,6 +3,7 @@
 #include "vouchers/denpyo_ops.h"
 
 #include "core/dates.h"
+#include "core/sides.h"
 #include "core/tallyo_error.h"
 #include "storage/den_file.h"
 
@@ -140,7 +141,7 @@ bool TDenpyoOps::Is一行明細貸方金額一致(PIDDenpyo pIDP, Money py金額
   if (!pIDP) return false;
   book_.EnsureRead(*pIDP);
   const auto& lines = pIDP->mrDp.mrMsi;
-  return lines.size() == 1 && lines[0].mrK[1].myKingaku == py金額;
+  return lines.size() == 1 && lines[0].mrK[kCreditSide].myKingaku == py金額;
 }
 
 bool TDenpyoOps::IsActiveDenpyo(PIDDenpyo e) {

@@ -3,9 +3,10 @@
 
 #include <cstdlib>
 
+#include "accounts/kamoku_load.h"
 #include "core/dates.h"
 #include "core/numbers.h"
-#include "accounts/kamoku_load.h"
+#include "core/sides.h"
 #include "storage/den_file.h"
 
 namespace {
@@ -99,8 +100,8 @@ RDenForm DenRecordForm(const RDenpyo& rec, EDenSyu format, const QString& ssiKam
         break;
       }
       case eds家計: {
-        if (f.msKakeiSsiKam.isEmpty()) f.msKakeiSsiKam = ssiKam.isEmpty() ? m.mrK[0].msSKamoku : ssiKam;
-        const RKariKashi& k = m.mrK[1];
+        if (f.msKakeiSsiKam.isEmpty()) f.msKakeiSsiKam = ssiKam.isEmpty() ? m.mrK[kDebitSide].msSKamoku : ssiKam;
+        const RKariKashi& k = m.mrK[kCreditSide];
         row.msKamoku[1] = k.msSKamoku;
         if (k.myKingaku < 0) row.msKingaku[1] = CurrToStr(-k.myKingaku);
         else row.msKingaku[0] = AmountText(k.msSKamoku, k.myKingaku);
@@ -108,7 +109,7 @@ RDenForm DenRecordForm(const RDenpyo& rec, EDenSyu format, const QString& ssiKam
       }
       default: {
         // Household expenditures read as debit 科目 / credit 収支対象.
-        const bool flip = rec.meDenSyu == eds家計 && m.mrK[0].myKingaku < 0;
+        const bool flip = rec.meDenSyu == eds家計 && m.mrK[kDebitSide].myKingaku < 0;
         for (int side = 0; side < 2; ++side) {
           const RKariKashi& k = m.mrK[flip ? 1 - side : side];
           const Money amount = flip ? -k.myKingaku : k.myKingaku;

@@ -5,6 +5,7 @@
 
 #include "accounts/kamoku_lst.h"
 #include "core/numbers.h"
+#include "core/sides.h"
 #include "core/text_util.h"
 #include "storage/book/book.h"
 #include "vouchers/list_model.h"
@@ -12,7 +13,7 @@
 namespace {
 // +1 or -1: how a quantity counts, by the accounts of its line.
 int QuantitySign(const TKamokuLst& accounts, const RDMeisai& line) {
-  const EKKind debit = accounts.GetKKind(line.mrK[0].msSKamoku);
+  const EKKind debit = accounts.GetKKind(line.mrK[kDebitSide].msSKamoku);
   if (debit >= 0 && debit < EKK_BTM) {
     switch (debit) {
       case ekk売上: return -1;
@@ -21,7 +22,7 @@ int QuantitySign(const TKamokuLst& accounts, const RDMeisai& line) {
       default: return 1;
     }
   }
-  const EKKind credit = accounts.GetKKind(line.mrK[1].msSKamoku);
+  const EKKind credit = accounts.GetKKind(line.mrK[kCreditSide].msSKamoku);
   if (credit >= 0 && credit < EKK_BTM) {
     switch (credit) {
       case ekk売上: return 1;

@@ -4,6 +4,7 @@
 
 #include "balances/balance_lists.h"
 #include "core/file_util.h"
+#include "core/sides.h"
 #include "core/types.h"
 #include "storage/book/book.h"
 
@@ -98,7 +99,7 @@ void TBook::RefreshListColumns(RIDDenpyo& e) {
       if (IsCapitalLikeName(name)) e.mbLI_KisyuFlg = true;
       AddTotals(e, pos < 0 ? EKK_BTM : accounts_.At(pos).mr.meKKind, side, m.mrK[side].myKingaku);
     }
-    total += m.mrK[0].myKingaku;
+    total += m.mrK[kDebitSide].myKingaku;
   }
   e.myLI_合計 = (v.meDenSyu == eds家計 && total < 0) ? -total : total;
 

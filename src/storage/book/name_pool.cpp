@@ -1,5 +1,7 @@
 #include "storage/book/name_pool.h"
 
+#include "core/sides.h"
+
 void TNamePool::Intern(QString& text) {
   if (text.isEmpty()) return;
   for (const QString& r : recent_) {
@@ -19,8 +21,8 @@ void TNamePool::Intern(RDenpyo& v) {
   Intern(v.msEntUName);
   Intern(v.msUpdUName);
   for (RDMeisai& m : v.mrMsi) {
-    Intern(m.mrK[0].msSKamoku);
-    Intern(m.mrK[1].msSKamoku);
+    Intern(m.mrK[kDebitSide].msSKamoku);
+    Intern(m.mrK[kCreditSide].msSKamoku);
   }
 }
 
