@@ -37,11 +37,12 @@
 namespace {
 
 const QString kCaptions[kSubWindowCount] = {QStringLiteral("伝票一覧グリッド"), QStringLiteral("伝票"),
-                              QStringLiteral("現在残高一覧グリッド"), QStringLiteral("固定資産台帳")};
+                                            QStringLiteral("現在残高一覧グリッド"), QStringLiteral("固定資産台帳")};
 const RSubFormDefault* const kDefaults[kSubWindowCount] = {&kDenListDefault, &kDenpyoDefault, &kGenZanListDefault,
-                                              &kKoteiShisanDefault};
+                                                           &kKoteiShisanDefault};
 const QString kPlacementPrefixes[kSubWindowCount] = {QStringLiteral("SUBDENLIST_"), QStringLiteral("SUBDENPYO_"),
-                                       QStringLiteral("SUBGENZANLIST_"), QStringLiteral("SUBKOTEISHISAN_")};
+                                                     QStringLiteral("SUBGENZANLIST_"),
+                                                     QStringLiteral("SUBKOTEISHISAN_")};
 constexpr int kLedger = eswKoteiShisan;
 
 // The commands disabled for the whole run in reference mode.
@@ -266,9 +267,9 @@ void TfrmTallyo::CreateSubForms() {
   QMenu* window = menus_.value(QStringLiteral("ウィンドウ"));
   CreateVoucherWindows();
   for (int i = 0; i < kSubWindowCount; ++i) {
-    TTallyoSubForm* form = i == eswDenList ? static_cast<TTallyoSubForm*>(denList_)
+    TTallyoSubForm* form = i == eswDenList  ? static_cast<TTallyoSubForm*>(denList_)
                            : i == eswDenpyo ? static_cast<TTallyoSubForm*>(denpyo_)
-                                    : new TPlaceholderSubForm(kCaptions[i], *kDefaults[i]);
+                                            : new TPlaceholderSubForm(kCaptions[i], *kDefaults[i]);
     form->SetFormKeys(this);
     subForms_[i] = form;
     subWindows_[i] = mdi_->addSubWindow(form);

@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "core/ui_interfaces.h"
-#include "storage/book/book.h"
 #include "storage/app_settings.h"
+#include "storage/book/book.h"
 #include "storage/book/folders.h"
 #include "storage/den_no.h"
 #include "ui/balloon_prompt.h"

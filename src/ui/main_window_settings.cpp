@@ -59,7 +59,8 @@ void SetAftFocusValue(RDenAssist& a, int value) {
 }
 
 // The docked windows' font keys, in the order of the sub-window indexes.
-const QString* const kSubFormFonts[kSubWindowCount] = {&kFontDenList, &kFontDenpyo, &kFontGenZanList, &kFontKoteiShisan};
+const QString* const kSubFormFonts[kSubWindowCount] = {&kFontDenList, &kFontDenpyo, &kFontGenZanList,
+                                                       &kFontKoteiShisan};
 
 }  // namespace
 
