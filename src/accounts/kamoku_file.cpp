@@ -4,6 +4,7 @@
 
 #include "accounts/kamoku_rec_str.h"
 #include "core/file_util.h"
+#include "core/text_util.h"
 #include "storage/data_files.h"
 
 namespace {
@@ -42,8 +43,12 @@ RKamokuFileResult ReadKamokuFile(const QString& folder, TKamokuLst& list, bool& 
   if (!ReadTextFile(path, encoding, text, &error)) return ReadFailure(path, error);
   TKamokuLst read;
   read.ClearLst();
-  for (const QString& line : TextLines(text)) {
-    if (!read.AddLstRcStr(line, &error)) return ReadFailure(path, error);
+  const QStringList lines = TextLines(text);
+  if (lines.isEmpty()) return ReadFailure(path, QStringLiteral("空のファイルです"));
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    if (!read.AddLstRcStr(lines[i], &error)) {
+      return ReadFailure(path, QString::number(i + 1) + QStringLiteral("行目: ") + SafeText(error, 200));
+    }
   }
   list = read;
   return {};

@@ -1,5 +1,7 @@
 #include "calc/radix.h"
 
+#include "calc/calc_limit.h"
+
 int f桁値(QChar c) {
   const char16_t u = c.unicode();
   if (u >= u'0' && u <= u'9') return u - u'0';
@@ -11,9 +13,13 @@ int f桁値(QChar c) {
 bool f基数自然数10進変換(const QString& ps表記自然数, int pi表記基数, BigInt& rs10進数) {
   if (ps表記自然数.isEmpty() || pi表記基数 < 2 || pi表記基数 > 36) return false;
   if (pi表記基数 == 10) return BigInt::FromDecimal(ps表記自然数, rs10進数);
+  // Each digit costs a pass over the value so far: a long numeral takes
+  // time, which the evaluation's limit must cover.
+  constexpr qsizetype kDigitsPerCheckpoint = 256;
   BigInt value(0);
-  for (QChar c : ps表記自然数) {
-    const int d = f桁値(c);
+  for (qsizetype i = 0; i < ps表記自然数.size(); ++i) {
+    if (i % kDigitsPerCheckpoint == 0) CalcCheckpoint();
+    const int d = f桁値(ps表記自然数[i]);
     if (d < 0 || d >= pi表記基数) return false;
     value = value.MulSmall(static_cast<std::uint32_t>(pi表記基数)) + BigInt(d);
   }

@@ -84,12 +84,17 @@ RDenForm BuildForm(EDenSyu kind, TDateTime date, const QString& user, const QStr
   return form;
 }
 
-// Saves as 全て保存 does, after its check for unfinished vouchers; without a
-// work folder only the voucher files are written.
+// Saves as 全て保存 does, after its check for unfinished vouchers: the
+// voucher files first, then, with a work folder, the work files. Once the
+// voucher files are written the command has done its work and succeeds:
+// work files that cannot be written are only reported (the next start
+// rebuilds them), since a retry would enter the voucher twice.
 void Save(TBook& book, bool withWork) {
   if (book.CheckBeforeSave(0) != idYes) throw CliUserError(QStringLiteral("保存しませんでした。"));
-  const bool ok = withWork ? book.SaveBook(false) : book.SaveVoucherFiles();
-  if (!ok) throw CliUserError(QStringLiteral("保存に失敗しました。"));
+  if (!book.SaveVoucherFiles()) throw CliUserError(QStringLiteral("保存に失敗しました。"));
+  if (withWork && !book.SaveBook(false)) {
+    PrintErr(QStringLiteral("伝票は保存しましたが、作業ファイルを書き込めませんでした(次回の起動時に再構築されます)。"));
+  }
 }
 
 int Add(CliArgs& args) {

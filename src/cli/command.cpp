@@ -15,13 +15,28 @@ CliRegistrar::CliRegistrar(const char* name, const char* usage, CliRun run) {
 
 const QVector<CliCommand>& CliCommands() { return Registry(); }
 
-void PrintOut(const QString& line) {
-  std::fputs((line + QLatin1Char('\n')).toUtf8().constData(), stdout);
+namespace {
+// The line as it is written: a NUL would cut it short (and merge it with
+// the next), a CR or LF would split it, other control characters would
+// reach the terminal; each becomes U+FFFD. TAB separates fields and stays.
+// Messages (standard error) keep their CR LF line breaks as breaks.
+QByteArray OutputLine(const QString& line, bool keepBreaks) {
+  QString out = line;
+  if (keepBreaks) out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  for (QChar& c : out) {
+    const char16_t u = c.unicode();
+    if ((u < 0x20 && u != u'\t' && !(keepBreaks && u == u'\n')) || (u >= 0x7F && u < 0xA0)) c = QChar(0xFFFD);
+  }
+  out += QLatin1Char('\n');
+  return out.toUtf8();
 }
 
-void PrintErr(const QString& line) {
-  std::fputs((line + QLatin1Char('\n')).toUtf8().constData(), stderr);
-}
+void Write(const QByteArray& bytes, std::FILE* stream) { std::fwrite(bytes.constData(), 1, bytes.size(), stream); }
+}  // namespace
+
+void PrintOut(const QString& line) { Write(OutputLine(line, false), stdout); }
+
+void PrintErr(const QString& line) { Write(OutputLine(line, true), stderr); }
 
 int CliPrompt::ShowMessage(const QString& text, int flags) {
   PrintErr(text);

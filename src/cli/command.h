@@ -28,8 +28,13 @@ class CliPrompt : public IPrompt {
   int ShowMessage(const QString& text, int flags) override;
 };
 
-void PrintOut(const QString& line);  // one line on standard output, UTF-8
-void PrintErr(const QString& line);  // one line on standard error, UTF-8
+// One line on standard output, UTF-8: whatever a field holds (NUL, CR, LF,
+// other control characters) shows as U+FFFD, so each call is exactly one
+// line.
+void PrintOut(const QString& line);
+// A message on standard error, UTF-8, the same way; its own line breaks
+// (CR LF) stay breaks.
+void PrintErr(const QString& line);
 
 // Simple option reader over the arguments after the command name.
 class CliArgs {

@@ -255,6 +255,24 @@ bool IsValidDenName(const QString& fileName) {
   return k == EDenFileKind::ValidAnsi || k == EDenFileKind::ValidUtf8;
 }
 
+namespace {
+bool IsPlainComponent(const QString& name) {
+  if (name.isEmpty() || name == QStringLiteral(".") || name == QStringLiteral("..")) return false;
+  return std::none_of(name.begin(), name.end(), [](QChar c) {
+    return c == u'/' || c == u'\\' || c.unicode() < 0x20 || c.unicode() == 0x7F;
+  });
+}
+}  // namespace
+
+bool IsBookFileName(const QString& name, const QString& ext) {
+  return IsPlainComponent(name) && DenFileKind(name) != EDenFileKind::Other && name.size() > ext.size() + 1 &&
+         name.endsWith(ext, Qt::CaseInsensitive);
+}
+
+QString PathInFolder(const QString& folder, const QString& name) {
+  return IsPlainComponent(name) ? JoinPath(folder, name) : QString();
+}
+
 bool SameDenName(const QString& a, const QString& b) {
   if (a.isEmpty() && b.isEmpty()) return true;
   const bool sameClass = (IsValidDenName(a) && IsValidDenName(b)) || (IsInvalidDenName(a) && IsInvalidDenName(b));
@@ -312,10 +330,9 @@ void NoteImageFolder(RIDDenpyo& entry, const QString& path, bool referenceMode,
 // and, outside reference mode, asked whether to put the backup back. True
 // when it was put back (the damaged file is then gone).
 bool OfferBackup(const RIDDenpyo& entry, const QString& folder, IPrompt& prompt, bool referenceMode) {
-  const QString backupName = ChangeFileExt(entry.msFName, QStringLiteral(".BAK"));
-  const QString backup = JoinPath(folder, backupName);
+  const QString backup = PathInFolder(folder, ChangeFileExt(entry.msFName, QStringLiteral(".BAK")));
   QByteArray bytes;
-  if (!QFileInfo(backup).isFile() || !ReadFileBytes(backup, bytes)) return false;
+  if (backup.isEmpty() || !QFileInfo(backup).isFile() || !ReadFileBytes(backup, bytes)) return false;
   if (!DenpyoTextProblem(DecodeText(bytes, DenFileEncoding(entry.msFName))).isEmpty()) return false;
   const QString found = QStringLiteral("バックアップファイルには読み取れる伝票があります:") + backup;
   if (referenceMode) {
@@ -339,8 +356,14 @@ bool OfferBackup(const RIDDenpyo& entry, const QString& folder, IPrompt& prompt,
 
 RDenFileLoad LoadDenpyoFile(const QString& folder, const QString& fileName, RDenpyo& voucher) {
   RDenFileLoad load;
+  const QString path = PathInFolder(folder, fileName);
+  if (path.isEmpty()) {
+    load.mbDamaged = true;
+    load.msError = QStringLiteral("伝票ファイル名が正しくありません");
+    return load;
+  }
   QString text;
-  load.mbOk = ReadTextFile(JoinPath(folder, fileName), DenFileEncoding(fileName), text, &load.msError);
+  load.mbOk = ReadTextFile(path, DenFileEncoding(fileName), text, &load.msError);
   if (!load.mbOk) return load;
   load.msError = DenpyoTextProblem(text);
   if (!load.msError.isEmpty()) {
@@ -355,7 +378,12 @@ RDenFileLoad LoadDenpyoFile(const QString& folder, const QString& fileName, RDen
 
 bool FinishDenpyoRead(RIDDenpyo& entry, const RDenFileLoad& load, const QString& folder, IPrompt& prompt,
                       bool referenceMode, const QSet<QString>* imageFolders) {
-  const QString path = JoinPath(folder, entry.msFName);
+  const QString path = PathInFolder(folder, entry.msFName);
+  if (path.isEmpty()) {
+    prompt.ShowMessage(QStringLiteral("伝票ファイル名が正しくありません:") + SafeText(entry.msFName), mb::IconError);
+    MarkUnreadable(entry.msDLStat);
+    return false;
+  }
   if (!load.mbOk && load.mbDamaged) {
     prompt.ShowMessage(QStringLiteral("伝票ファイルが壊れています:") + path + kCrLf + QLatin1Char('(') + load.msError +
                            QLatin1Char(')'),
@@ -392,9 +420,10 @@ bool ReadDenpyoFile(RIDDenpyo& entry, const QString& folder, IPrompt& prompt, bo
 
 bool ReadKsisFile(RKsis& entry, const QString& folder, IPrompt& prompt) {
   if (entry.msFName.isEmpty()) return true;
-  const QString path = JoinPath(folder, entry.msFName);
-  if (!QFileInfo(path).isFile()) {
-    prompt.ShowMessage(QStringLiteral("固定資産台帳ファイルが見つかりません:") + path, mb::IconError);
+  const QString path = PathInFolder(folder, entry.msFName);
+  if (path.isEmpty() || !QFileInfo(path).isFile()) {
+    prompt.ShowMessage(QStringLiteral("固定資産台帳ファイルが見つかりません:") + JoinPath(folder, SafeText(entry.msFName)),
+                       mb::IconError);
     MarkUnreadable(entry.msKLStat);
     return false;
   }

@@ -36,6 +36,16 @@ enum class EDenFileKind { ValidAnsi, InvalidAnsi, ValidUtf8, InvalidUtf8, Other 
 EDenFileKind DenFileKind(const QString& fileName);
 bool IsInvalidDenName(const QString& fileName);  // prefix "I" or "J"
 bool IsValidDenName(const QString& fileName);    // prefix "#" or "$"
+// A name read from a work file that may stand for a voucher (ext ".DEN")
+// or ledger item (".KS") file of the book: one path component (no "/",
+// "\\", no "." or ".."), no control character, the prefix "#", "$", "I" or
+// "J" and the extension, in any letter case. Anything else is refused
+// before it reaches a path.
+bool IsBookFileName(const QString& name, const QString& ext);
+// The path of name in folder when name is one plain component (no
+// separator, not "." or "..", no control character); empty otherwise, so
+// that no name can reach outside the folder.
+QString PathInFolder(const QString& folder, const QString& name);
 // Same file for matching: same class ("#"/"$" or "I"/"J") and equal from
 // the second character on; two empty names match.
 bool SameDenName(const QString& a, const QString& b);

@@ -3,7 +3,11 @@
 // roots, undefined forms, and amounts taken from the exact value.
 #include <gtest/gtest.h>
 
+#include <atomic>
+
+#include "calc/calc_limit.h"
 #include "calc/formula_cell.h"
+#include "calc/radix.h"
 #include "calc/kalkuleto.h"
 #include "calc_test_helpers.h"
 #include "core/numbers.h"
@@ -194,3 +198,14 @@ TEST(CellLimitTest, PowersOfInfinity) {
 }
 
 }  // namespace
+
+// A long numeral in another radix takes a pass per digit: the conversion
+// must stop when the evaluation's time is up or it is cancelled.
+TEST(FaultTest, RadixNumeralsStopWhenTheEvaluationIsCancelled) {
+  std::atomic<bool> cancel{true};
+  TCalcBudget budget(TCalcLimit{}, cancel);
+  BigInt value;
+  EXPECT_THROW(f基数自然数10進変換(QString(2000, u'z'), 36, value), TCalcCancel);
+  T分数型 fraction;
+  EXPECT_THROW(f基数10進変換(QStringLiteral("0.") + QString(2000, u'z'), 36, fraction), TCalcCancel);
+}

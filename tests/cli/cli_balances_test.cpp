@@ -63,15 +63,20 @@ TEST_F(CliBalances, RebuildWritesWorkFilesThatOpenTheSame) {
   CliResult r = RunCli({"rebuild", book_, "--work", work});
   ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
   EXPECT_TRUE(QFileInfo::exists(work + "/$DENLST.DAT"));
-  // With the work files the voucher files are not read: remove one and the
-  // cached list and balances still show it.
-  QFile::remove(book_ + "/$1,A.DEN");
   EXPECT_EQ(Cash(RunCli({"balances", book_, "--work", work}).lines()), S(u"現金\t0\t9019.5"));
-  EXPECT_EQ(RunCli({"list", book_, "--work", work}).lines().size(), 3);
-  // The check reads every voucher and finds the missing one.
+  // The voucher files are not read, but the folder is listed: a voucher
+  // file gone no longer hides behind the cached list.
+  QFile::remove(book_ + "/$1,A.DEN");
+  r = RunCli({"balances", book_, "--work", work});
+  EXPECT_EQ(Cash(r.lines()), S(u"現金\t0\t-1980.5"));
+  EXPECT_TRUE(r.err.contains(S(u"見つからない伝票 1件"))) << r.err.toStdString();
+  EXPECT_EQ(RunCli({"list", book_, "--work", work}).lines().size(), 2);
+  // The check reads every voucher the list names and finds a damaged one.
+  ASSERT_EQ(RunCli({"rebuild", book_, "--work", work}).exitCode, 0);
+  WriteAll(book_ + "/J3,C.DEN", QByteArray("\x00\x01", 2));
   r = RunCli({"check", book_, "--work", work});
   EXPECT_EQ(r.exitCode, 2);
-  EXPECT_TRUE(r.err.contains(S(u"伝票ファイルが見つかりません:"))) << r.err.toStdString();
+  EXPECT_TRUE(r.err.contains(S(u"伝票ファイルが壊れています:"))) << r.err.toStdString();
   EXPECT_TRUE(r.err.contains(S(u"編集の完了していない伝票が存在します。")));
 }
 
@@ -80,9 +85,12 @@ TEST_F(CliBalances, BrokenWorkFilesExitWithTheMessage) {
   ASSERT_EQ(RunCli({"rebuild", book_, "--work", work}).exitCode, 0);
   EXPECT_EQ(RunCli({"check", book_, "--work", work}).out, "OK\n");
   WriteAll(work + "/$KGZANDAKA.DAT", S(u"現金\t0\tabc\t0\r\n").toUtf8());
+  // Damaged balances are computed afresh, never shown as read.
   const CliResult r = RunCli({"balances", book_, "--work", work});
-  EXPECT_EQ(r.exitCode, 2);
-  EXPECT_TRUE(r.err.startsWith(S(u"作業ファイル(残高)の読込に失敗しました:")));
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_TRUE(r.err.startsWith(S(u"作業ファイル(残高)の読込に失敗しました:"))) << r.err.toStdString();
+  EXPECT_TRUE(r.err.contains(S(u"1行目: 残高の行として読めません")));
+  EXPECT_EQ(Cash(r.lines()), S(u"現金\t0\t9019.5"));
   EXPECT_EQ(RunCli({"balances", tmp_.filePath("missing")}).exitCode, 2);
 }
 
@@ -97,4 +105,31 @@ TEST_F(CliBalances, CheckFailsNamingAnEmptyVoucherFile) {
     EXPECT_TRUE(r.err.contains("$1,A.DEN")) << r.err.toStdString();
     EXPECT_FALSE(r.out.contains("OK"));
   }
+}
+
+// Whatever a field of a work file holds, each listed voucher is one line.
+TEST_F(CliBalances, ControlCharactersInAFieldNeverBreakOrMergeLines) {
+  const QString work = tmp_.filePath("work");
+  ASSERT_EQ(RunCli({"rebuild", book_, "--work", work}).exitCode, 0);
+  QString list = DecodeText(ReadAll(work + "/$DENLST.DAT"), ETextEncoding::Utf8);
+  ASSERT_TRUE(list.contains(",\"1\","));
+  list.replace(",\"1\",", QString(",\"1") + QChar(0) + QChar(0x1b) + QChar(7) + "2\",");
+  WriteAll(work + "/$DENLST.DAT", EncodeText(list, ETextEncoding::Utf8));
+  const CliResult r = RunCli({"list", book_, "--work", work});
+  ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+  const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 3) << r.out.toStdString();
+  EXPECT_TRUE(lines.contains(S(u"入\t2025/01/05\t1\uFFFD\uFFFD\uFFFD2\t11000\t$1,A.DEN"))) << r.out.toStdString();
+}
+
+// A command whose voucher was saved reports success even when the work
+// files cannot be written: a retry would enter the voucher twice.
+TEST_F(CliBalances, AVoucherSavedIsReportedSavedWhenTheWorkFilesFail) {
+  const QString blocker = tmp_.filePath("file");
+  WriteAll(blocker, "not a folder");
+  const CliResult r = RunCli({"add", book_, "--work", blocker + "/work", "--kind", S(u"出"), "--date", "2025/01/08",
+                              "--line", S(u"文具,消耗品費,100,,100")});
+  EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+  EXPECT_TRUE(r.err.contains(S(u"作業ファイル"))) << r.err.toStdString();
+  EXPECT_EQ(QDir(book_).entryList({"*.DEN"}, QDir::Files).size(), 4);
 }

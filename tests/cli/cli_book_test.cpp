@@ -56,3 +56,32 @@ TEST(CliBook, RefusesAFolderInUseAndBadArguments) {
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_TRUE(r.err.startsWith(S(u"科目リストファイルの読込に失敗しました:"))) << r.err.toStdString();
 }
+
+// A missing or empty account file is reported by name; a damaged one names
+// its line and never echoes what it holds.
+TEST(CliBook, AccountFileProblemsNameTheFileAndLine) {
+  QTemporaryDir tmp;
+  const QString book = tmp.filePath("book");
+  ASSERT_EQ(RunCli({"new-book", book}).exitCode, 0);
+  const QString path = book + "/$KAMOKU.DAT";
+  const QByteArray good = ReadAll(path);
+  struct Case {
+    const char* what;
+    QByteArray bytes;
+    QString problem;
+  } cases[] = {
+      {"empty", QByteArray("\xEF\xBB\xBF"), S(u"空のファイルです")},
+      {"binary line", good + QByteArray("\x1b[2J\x01\x02\r\n"), S(u"行目: ")},
+  };
+  for (const Case& c : cases) {
+    WriteAll(path, c.bytes);
+    const CliResult r = RunCli({"balances", book});
+    EXPECT_EQ(r.exitCode, 2) << c.what;
+    EXPECT_TRUE(r.err.startsWith(S(u"科目リストファイルの読込に失敗しました:") + path)) << c.what << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(c.problem)) << c.what << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains(QChar(0x1b)) || r.err.contains(QChar(1))) << c.what;
+  }
+  QFile::remove(path);
+  const CliResult r = RunCli({"balances", book});
+  EXPECT_TRUE(r.err.contains(S(u"科目リストファイルがありません:") + path)) << r.err.toStdString();
+}

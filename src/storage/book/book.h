@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QString>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -76,11 +77,17 @@ class TBook {
   // --- loading ------------------------------------------------------------
   RBookResult OpenBook(bool firstRun, bool rebuild);
   // Reads a voucher list file into list. True when there is no file
-  // (nothing read); false when it was read. fatal is set on failure. The
-  // entries' texts refer to the file's text, which this book keeps: the
-  // entries must not outlive the book.
+  // (nothing read); false when it was read. damage is set, naming the file
+  // and the line, when it cannot be used (too large, unreadable, cut short,
+  // a line that is not a list line or names no voucher file of the
+  // folder); list may then hold part of it. The entries' texts refer to the
+  // file's text, which this book keeps: the entries must not outlive the
+  // book.
   bool ReadDenLstFile(const QString& path, std::vector<std::unique_ptr<RIDDenpyo>>& list, int tag, bool past,
-                      ETextEncoding encoding, QString& fatal);
+                      ETextEncoding encoding, QString& damage);
+  // Why the voucher list read does not match the voucher files of the
+  // folder (folderFiles: the folder's file names), or empty when it does.
+  QString ListFolderMismatch(const QStringList& folderFiles) const;
   void RefreshListColumns(RIDDenpyo& entry);
   void EnsureNewInputRow(bool keepEditState = true);
   // The 作業ファイルの再構築 command. False when the user said no or the
@@ -96,7 +103,11 @@ class TBook {
   // purpose: 0 saving, 1 workbook files, 2 ledger vouchers, 3 bad-debt
   // allowance vouchers. Answers idYes to go on, idNo to stop.
   int CheckBeforeSave(int purpose, const QString& ledgerYear = QString());
+  // The work files are put in place holding the work folder's lock
+  // (kWorkLockName); a save that cannot have it within the wait (15 s
+  // unless set) writes nothing there and says so.
   bool SaveBook(bool provisional);
+  void SetWorkLockWait(std::chrono::milliseconds wait) { workLockWait_ = wait; }
   // The 全て保存 command.
   bool WriteDataExecute();
   // Writes the changed voucher and ledger item files and moves deleted ones
@@ -145,7 +156,9 @@ class TBook {
 
  private:
   RBookResult LoadAccounts(bool firstRun);
-  RBookResult LoadBalanceFiles();
+  // Reads the balance users and balance files of the work folder. Returns
+  // why they cannot be used (naming the file and line), or empty.
+  QString LoadBalanceFiles();
   // Reads every voucher file; ledgerFiles takes the folder's ledger item
   // files, found in the same pass.
   void RebuildFromVoucherFolder(bool atStartup, QStringList& ledgerFiles);
@@ -204,6 +217,7 @@ class TBook {
   bool balancesStale_ = false;  // a recalculation was stopped midway
   bool clearAtClose_ = false;
   bool imagesCopied_ = false;
+  std::chrono::milliseconds workLockWait_{15000};
   TDateTime latestRefDate_ = 0;
   QString latestRefFile_;
   QString loadStatus_;  // the status text the load leaves behind

@@ -32,6 +32,13 @@ RBookResult TBook::LoadAccounts(bool firstRun) {
     accounts_.InitLst(settings_.meKKType);
     const RKamokuFileResult written = WriteDefaultKamokuFile(folders_.msDenpyoDir, settings_.meKKType);
     if (!written.mbOk) prompt_.ShowMessage(written.msMessage, mb::IconError);
+  } else if (!found) {
+    // The book goes on with the built-in accounts, but the user must know
+    // that the book's own list was not there.
+    prompt_.ShowMessage(QStringLiteral("科目リストファイルがありません:") +
+                            JoinPath(folders_.msDenpyoDir, QLatin1Char('$') + kKamokuFileName) + kCrLf +
+                            QStringLiteral("標準の勘定科目で開きます。"),
+                        mb::IconWarning);
   }
   const RKamokuFileResult loaded =
       LoadBookKamokuLst(accounts_, aite_, folders_.msDenpyoDir, settings_.meKKType, userStrs_);
@@ -39,58 +46,109 @@ RBookResult TBook::LoadAccounts(bool firstRun) {
   return {};
 }
 
-RBookResult TBook::LoadBalanceFiles() {
+namespace {
+
+// Sizes past which a work file is no longer one this program wrote: reading
+// it would take minutes for nothing.
+constexpr qint64 kMaxUserFileBytes = 256 * 1024;
+constexpr int kMaxBalanceUsers = 1000;
+constexpr qint64 kMaxBalanceFileBytes = 64 * 1024 * 1024;
+constexpr qint64 kMaxListFileBytes = qint64(1) << 30;
+
+QString LineProblem(qsizetype lineNo, const QString& what) {
+  return QString::number(lineNo) + QStringLiteral("行目: ") + what;
+}
+
+// A name read from a work file that no account or user name can be.
+bool IsAbsurdName(const QString& name) {
+  return name.isEmpty() || name.size() > 200 ||
+         std::any_of(name.begin(), name.end(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0xFFFD; });
+}
+
+// The text of a work file, or why it is not one: too large, unreadable,
+// cut short (no line break at its end) or empty.
+QString ReadWorkText(const QString& path, ETextEncoding encoding, qint64 maxBytes, QString& text) {
+  const qint64 size = QFileInfo(path).size();
+  if (size > maxBytes) return QStringLiteral("ファイルが大きすぎます(%1バイト)").arg(size);
+  QString error;
+  if (!ReadTextFile(path, encoding, text, &error)) return error;
+  if (text.isEmpty()) return QStringLiteral("空のファイルです");
+  if (!text.endsWith(u'\n') && !text.endsWith(u'\r')) return QStringLiteral("ファイルが途中で切れています");
+  return {};
+}
+
+}  // namespace
+
+QString TBook::LoadBalanceFiles() {
   ETextEncoding enc;
   const QString userPath = DataFileForRead(folders_.msWorkDir, kZanUserName, enc);
+  auto failure = [](const QString& path, const QString& why) {
+    return ReadFailure(QStringLiteral("作業ファイル(残高)の読込に失敗しました:"), path, why);
+  };
   if (!userPath.isEmpty()) {
-    QString text, error;
-    if (!ReadTextFile(userPath, enc, text, &error)) {
-      return RBookResult::Fatal(ReadFailure(QStringLiteral("作業ファイル(残高ユーザ)の読込に失敗しました:"), userPath, error));
+    QString text;
+    QString problem = ReadWorkText(userPath, enc, kMaxUserFileBytes, text);
+    if (problem == QStringLiteral("空のファイルです")) problem.clear();  // the book-wide list alone
+    if (!problem.isEmpty()) return failure(userPath, problem);
+    const QStringList names = TextLines(text);
+    if (names.size() > kMaxBalanceUsers) return failure(userPath, QStringLiteral("入力者が多すぎます(%1人)").arg(names.size()));
+    for (qsizetype i = 0; i < names.size(); ++i) {
+      if (IsAbsurdName(names[i])) return failure(userPath, LineProblem(i + 1, QStringLiteral("入力者名として読めません")));
+      balances_.AppendUser(names[i]);
     }
-    for (const QString& name : TextLines(text)) balances_.AppendUser(name);
   }
+  QString missing;
   for (int user = 0; user < balances_.UserCount(); ++user) {
     const QString path = DataFileForRead(folders_.msWorkDir, BalanceFileName(user, false), enc);
-    if (path.isEmpty()) continue;
-    QString text, error;
-    if (!ReadTextFile(path, enc, text, &error)) {
-      return RBookResult::Fatal(ReadFailure(QStringLiteral("作業ファイル(残高)の読込に失敗しました:"), path, error));
+    if (path.isEmpty()) {
+      missing = JoinPath(folders_.msWorkDir, QLatin1Char('$') + BalanceFileName(user, false));
+      continue;
     }
+    QString text;
+    const QString problem = ReadWorkText(path, enc, kMaxBalanceFileBytes, text);
+    if (!problem.isEmpty()) return failure(path, problem);
     QVector<RZandakaAl> rows;
-    for (const QString& line : TextLines(text)) {
+    const QStringList lines = TextLines(text);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
       RZandakaAl row;
-      if (!ParseBalanceLine(line, row.mrZ)) {
-        return RBookResult::Fatal(ReadFailure(QStringLiteral("作業ファイル(残高)の読込に失敗しました:"), path,
-                                              QStringLiteral("'") + line + QStringLiteral("' is not a valid balance line")));
+      if (!ParseBalanceLine(lines[i], row.mrZ) || IsAbsurdName(row.mrZ.msSKamoku)) {
+        return failure(path, LineProblem(i + 1, QStringLiteral("残高の行として読めません")));
       }
       row.mrZ.msSKamoku = accounts_.SLS(row.mrZ.msSKamoku);
       row.mrKariZ = row.mrZ;
       rows << row;
     }
+    if (user > 0 && rows.size() != balances_.List(0).size()) {
+      return failure(path, QStringLiteral("勘定科目の数が全体の残高と違います"));
+    }
     balances_.List(user) = rows;
     balancesRead_ = true;
   }
-  // A user whose file is missing gets the whole book's rows, all zero, so
-  // that every list holds the same accounts.
-  for (int user = 1; user < balances_.UserCount(); ++user) {
-    if (balances_.List(user).size() == balances_.List(0).size()) continue;
-    QVector<RZandakaAl> rows = balances_.List(0);
-    for (RZandakaAl& r : rows) {
-      r.mrZ.myKisyuZan = r.mrZ.myGenZan = 0;
-      r.mrKariZ = r.mrZ;
-    }
-    balances_.List(user) = rows;
-  }
+  // Stored balances of the book without those of a user (or the other way
+  // round) are not a whole set.
+  if (balancesRead_ && !missing.isEmpty()) return failure(missing, QStringLiteral("ファイルがありません"));
   return {};
 }
 
 bool TBook::ReadDenLstFile(const QString& path, std::vector<std::unique_ptr<RIDDenpyo>>& list, int tag,
-                           bool past, ETextEncoding encoding, QString& fatal) {
+                           bool past, ETextEncoding encoding, QString& damage) {
   if (path.isEmpty() || !QFileInfo(path).isFile()) return true;
+  auto failure = [&path](const QString& why) {
+    return ReadFailure(QStringLiteral("作業ファイル(伝票一覧)の読込に失敗しました:"), path, why);
+  };
+  const qint64 size = QFileInfo(path).size();
+  if (size > kMaxListFileBytes) {
+    damage = failure(QStringLiteral("ファイルが大きすぎます(%1バイト)").arg(size));
+    return false;
+  }
   QByteArray bytes;
   QString error;
   if (!ReadFileBytes(path, bytes, &error)) {
-    fatal = ReadFailure(QStringLiteral("作業ファイル(伝票一覧)の読込に失敗しました:"), path, error);
+    damage = failure(error);
+    return false;
+  }
+  if (!bytes.isEmpty() && !bytes.endsWith('\n')) {
+    damage = failure(QStringLiteral("ファイルが途中で切れています"));
     return false;
   }
   status_.ShowStatus(QStringLiteral("作業データ読込中"), EStatusStyle::Normal);
@@ -109,6 +167,7 @@ bool TBook::ReadDenLstFile(const QString& path, std::vector<std::unique_ptr<RIDD
         AdoptListEntry(e, tag, firstId + part.miFirstByte + index, pools[partIndex]);
       });
   bytes.clear();
+  qsizetype lineNo = 0;
   for (size_t p = 0; p < parts.size(); ++p) {
     RDenLstPart& part = parts[p];
     listTexts_.push_back(std::move(part.msText));
@@ -116,6 +175,15 @@ bool TBook::ReadDenLstFile(const QString& path, std::vector<std::unique_ptr<RIDD
     denIdCounter_ = std::max(denIdCounter_, lastId);
     for (size_t n = 0; n < part.mlEntries.size(); ++n) {
       std::unique_ptr<RIDDenpyo>& e = part.mlEntries[n];
+      ++lineNo;
+      // A name from the file reaches paths only when it is a voucher
+      // file's name: a crafted line must not make the book open, move or
+      // delete anything outside its folder.
+      if (!IsBookFileName(e->msFName, QStringLiteral(".DEN"))) {
+        progress_.End(ersEnd);
+        damage = failure(LineProblem(lineNo, QStringLiteral("伝票ファイル名が正しくありません")));
+        return false;
+      }
       if (part.mlOlder[n]) {
         if (!past) olderListForm_ = true;
         // The rest of an older list is not used: the load rebuilds it.
@@ -132,7 +200,7 @@ bool TBook::ReadDenLstFile(const QString& path, std::vector<std::unique_ptr<RIDD
     }
     if (!part.msError.isEmpty()) {
       progress_.End(ersEnd);
-      fatal = ReadFailure(QStringLiteral("作業ファイル(伝票一覧)の読込に失敗しました:"), path, part.msError);
+      damage = failure(LineProblem(lineNo + 1, SafeText(part.msError)));
       return false;
     }
     progress_.Step(static_cast<int>(p + 1 < parts.size() ? parts[p + 1].miFirstByte : body.size()));
@@ -141,6 +209,24 @@ bool TBook::ReadDenLstFile(const QString& path, std::vector<std::unique_ptr<RIDD
   for (TNamePool& pool : pools) names_.Adopt(pool);
   progress_.End(ersEnd);
   return false;
+}
+
+QString TBook::ListFolderMismatch(const QStringList& folderFiles) const {
+  QSet<QString> inFolder;
+  inFolder.reserve(folderFiles.size());
+  for (const QString& name : folderFiles) {
+    if (UpperExt(name) == QStringLiteral(".DEN")) inFolder.insert(name);
+  }
+  qsizetype listed = 0, found = 0;
+  for (const auto& e : vouchers_) {
+    if (e->msFName.isEmpty()) continue;
+    ++listed;
+    if (inFolder.contains(e->msFName)) ++found;
+  }
+  if (found == listed && listed == inFolder.size()) return {};
+  return QStringLiteral("作業ファイル(伝票一覧)が伝票フォルダと一致しません(一覧にない伝票 %1件、見つからない伝票 %2件)。")
+      .arg(inFolder.size() - found)
+      .arg(listed - found);
 }
 
 void TBook::AdoptListEntry(RIDDenpyo& e, int tag, TDenID id, TNamePool& pool) const {
@@ -267,10 +353,14 @@ RBookResult TBook::OpenBook(bool firstRun, bool rebuild) {
   // meanwhile on another thread; a rebuild lists the folder anyway.
   ETextEncoding listEncoding = ETextEncoding::Utf8;
   const QString listPath = rebuild ? QString() : DataFileForRead(folders_.msWorkDir, kDenLstName, listEncoding);
-  std::future<QStringList> ledgerScan;
+  // The same listing tells whether the list still matches the folder.
+  auto scanFolder = [folder = folders_.msDenpyoDir] {
+    return ScanFolder(folder, {QStringLiteral("*.DEN"), QStringLiteral("*.KS")});
+  };
+  std::future<RFolderScan> folderScan;
   if (!listPath.isEmpty()) {
     try {
-      ledgerScan = std::async(std::launch::async, FindFiles, folders_.msDenpyoDir, QStringLiteral("*.KS"));
+      folderScan = std::async(std::launch::async, scanFolder);
     } catch (const std::system_error&) {
       // No thread to spare: the folder is searched after the list instead.
     }
@@ -283,8 +373,13 @@ RBookResult TBook::OpenBook(bool firstRun, bool rebuild) {
   balancesRead_ = false;
   balancesStale_ = false;
   if (!rebuild) {
-    r = LoadBalanceFiles();
-    if (!r.mbOk) return r;
+    const QString damage = LoadBalanceFiles();
+    if (!damage.isEmpty()) {
+      // Never balances silently shown as 0: they are computed afresh.
+      prompt_.ShowMessage(damage + kCrLf + QStringLiteral("残高を再計算します。"), mb::IconWarning);
+      balances_.Reset();
+      balancesRead_ = false;
+    }
   }
   balances_.SyncBalanceLists(true);
   vouchers_.clear();
@@ -302,9 +397,22 @@ RBookResult TBook::OpenBook(bool firstRun, bool rebuild) {
   QStringList ledgerFiles;
   bool ledgerListed = false;
   if (!rebuild) {
-    QString fatal;
-    listRead = !ReadDenLstFile(listPath, vouchers_, -1, false, listEncoding, fatal);
-    if (!fatal.isEmpty()) return RBookResult::Fatal(fatal);
+    QString damage;
+    listRead = !ReadDenLstFile(listPath, vouchers_, -1, false, listEncoding, damage);
+    if (listRead && damage.isEmpty()) {
+      // Files another user saved since, files gone, a list cut short at a
+      // line: the folder decides.
+      const RFolderScan scan = folderScan.valid() ? folderScan.get() : scanFolder();
+      ledgerFiles = scan.files[1];
+      ledgerListed = true;
+      damage = ListFolderMismatch(scan.files[0]);
+    }
+    if (!damage.isEmpty()) {
+      prompt_.ShowMessage(damage + kCrLf + QStringLiteral("作業ファイルを再構築します。"), mb::IconWarning);
+      vouchers_.clear();
+      listRead = false;
+      ledgerListed = false;
+    }
   }
   if (balancesRead_ && listRead) {
     // The cached list is used as it is; voucher files are read on demand.
@@ -320,12 +428,7 @@ RBookResult TBook::OpenBook(bool firstRun, bool rebuild) {
   }
   EnsureNewInputRow(true);
   observer_->VoucherListChanged();
-  if (ledgerScan.valid()) {
-    QStringList scanned = ledgerScan.get();
-    if (!ledgerListed) ledgerFiles = scanned;
-  } else if (!ledgerListed) {
-    ledgerFiles = FindFiles(folders_.msDenpyoDir, QStringLiteral("*.KS"));
-  }
+  if (!ledgerListed) ledgerFiles = (folderScan.valid() ? folderScan.get() : scanFolder()).files[1];
   LoadLedgerItems(ledgerFiles);
   progress_.End(ersEnd);
   // The progress texts go; what the load has to tell stays.

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <stdexcept>
 
 #include "balances/balance_lists.h"
@@ -29,9 +30,9 @@ bool Unfinished(SDLStat s) { return s.has(sds未仕訳フ削除) || s.has(sds未
 
 // Moves the image folder of a file name to the new name's folder.
 void MoveImageFolder(const QString& folder, const QString& oldName, const QString& newName) {
-  const QString from = JoinPath(folder, ChangeFileExt(oldName, QStringLiteral(".FLDR")));
-  const QString to = JoinPath(folder, ChangeFileExt(newName, QStringLiteral(".FLDR")));
-  if (oldName.isEmpty() || from == to || !QFileInfo(from).isDir()) return;
+  const QString from = PathInFolder(folder, ChangeFileExt(oldName, QStringLiteral(".FLDR")));
+  const QString to = PathInFolder(folder, ChangeFileExt(newName, QStringLiteral(".FLDR")));
+  if (from.isEmpty() || to.isEmpty() || from == to || !QFileInfo(from).isDir()) return;
   if (QFileInfo::exists(to)) QDir(to).removeRecursively();
   QDir().rename(from, to);
 }
@@ -91,7 +92,13 @@ bool TBook::WriteVoucherEntry(RIDDenpyo& e, QString& failedPath, QString& error)
   // The older encoding cannot hold the text: keep every character by
   // moving the voucher to the UTF-8 form of its name.
   if (DenFileEncoding(e.msFName) == ETextEncoding::Ansi && !FitsAnsi(text)) e.msFName = Utf8NameOf(e.msFName);
-  const QString path = DenFileForWrite(folder, e.msFName, enc);
+  const QString path = PathInFolder(folder, e.msFName).isEmpty() ? QString() : DenFileForWrite(folder, e.msFName, enc);
+  if (path.isEmpty()) {
+    failedPath = JoinPath(folder, SafeText(e.msFName));
+    error = QStringLiteral("伝票ファイル名が正しくありません");
+    e.msFName = oldName;
+    return false;
+  }
   // The new file is whole before the old one is moved aside: a kill in
   // between leaves both, never only the backup.
   if (!WriteTextFile(path, enc, text, &error, EKeepBackup::Yes)) {
@@ -99,7 +106,8 @@ bool TBook::WriteVoucherEntry(RIDDenpyo& e, QString& failedPath, QString& error)
     e.msFName = oldName;
     return false;
   }
-  if (e.msFName != oldName && !oldName.isEmpty()) BackupExisting(JoinPath(folder, oldName));
+  const QString oldPath = PathInFolder(folder, oldName);
+  if (e.msFName != oldName && !oldPath.isEmpty()) BackupExisting(oldPath);
   e.msDLStat.exclude(sds未登録);
   RefreshListColumns(e);
   if (e.msFName != oldName) MoveImageFolder(folder, oldName, e.msFName);
@@ -186,8 +194,9 @@ bool TBook::WriteWorkFiles(bool provisional, QString& failedPath, QString& error
 }
 
 void TBook::MoveDeletedAside(RIDDenpyo& e) {
-  if (e.msFName.isEmpty()) return;
-  const QString path = JoinPath(folders_.msDenpyoDir, e.msFName);
+  const QString path = PathInFolder(folders_.msDenpyoDir, e.msFName);
+  e.msFName.clear();
+  if (path.isEmpty()) return;
   BackupExisting(path);
   const QString images = ChangeFileExt(path, QStringLiteral(".FLDR"));
   if (QFileInfo(images).isDir()) {
@@ -195,7 +204,6 @@ void TBook::MoveDeletedAside(RIDDenpyo& e) {
     if (QFileInfo::exists(aside)) QDir(aside).removeRecursively();
     QDir().rename(images, aside);
   }
-  e.msFName.clear();
 }
 
 bool TBook::SaveLedgerItems(QString& failedPath, QString& error, bool& escaped) {
@@ -207,7 +215,8 @@ bool TBook::SaveLedgerItems(QString& failedPath, QString& error, bool& escaped) 
     progress_.Step(++done);
     if (EscPressed()) return escaped = true, false;
     if (k->mbDelFlg) {
-      if (!k->msFName.isEmpty()) BackupExisting(JoinPath(folder, k->msFName));
+      const QString path = PathInFolder(folder, k->msFName);
+      if (!path.isEmpty()) BackupExisting(path);
       k->msFName.clear();
       continue;
     }
@@ -222,7 +231,8 @@ bool TBook::SaveLedgerItems(QString& failedPath, QString& error, bool& escaped) 
       failedPath = path;
       return false;
     }
-    if (!mismatchedName.isEmpty()) BackupExisting(JoinPath(folder, mismatchedName));
+    const QString mismatchedPath = PathInFolder(folder, mismatchedName);
+    if (!mismatchedPath.isEmpty()) BackupExisting(mismatchedPath);
     k->msKLStat.exclude(sds未登録);
   }
   return true;
@@ -239,13 +249,21 @@ bool TBook::SaveBook(bool provisional) {
   bool escaped = false;
   QString failedPath, error;
   try {
-    ClearWorkFiles(provisional, false);
-    if (EscPressed()) {
-      escaped = true;
-    } else if (!QDir().mkpath(folders_.msWorkDir)) {
+    if (!QDir().mkpath(folders_.msWorkDir)) {
       prompt_.ShowMessage(QStringLiteral("フォルダ作成に失敗しました:") + folders_.msWorkDir, mb::IconError);
     } else {
-      ok = WriteWorkFiles(provisional, failedPath, error, escaped);
+      // Several processes may share the work folder: one at a time moves
+      // the old work files aside and puts the new ones in place.
+      QLockFile lock(JoinPath(folders_.msWorkDir, kWorkLockName));
+      if (!lock.tryLock(static_cast<int>(workLockWait_.count()))) {
+        prompt_.ShowMessage(QStringLiteral("作業ファイルのロックを確保できません:") +
+                                JoinPath(folders_.msWorkDir, kWorkLockName),
+                            mb::IconError);
+      } else {
+        ClearWorkFiles(provisional, false);
+        if (EscPressed()) escaped = true;
+        else ok = WriteWorkFiles(provisional, failedPath, error, escaped);
+      }
     }
   } catch (const ETallyoError&) {
     progress_.End(ersErr);

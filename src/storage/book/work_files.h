@@ -18,6 +18,8 @@
 
 inline const QString kDenLstName = QStringLiteral("DENLST.DAT");
 inline const QString kZanUserName = QStringLiteral("KGZANUSER.DAT");
+// The lock file held while a save puts the work files in place.
+inline const QString kWorkLockName = QStringLiteral("WORK.LOCK");
 
 // "KGZANDAKA.DAT" for the whole book (user 0), "KGZANDAKA<n>.DAT" for user
 // n; with the extension ".KAR" for the provisional closing.

@@ -1,6 +1,8 @@
 #include "storage/book/book_fixture.h"
 #include "storage/book/work_files.h"
 
+#include <QRegularExpression>
+
 TEST_F(BookFixture, EmptyFolderNeedsOpeningBalances) {
   auto book = Open();
   ASSERT_EQ(book->Vouchers().size(), 1u);
@@ -75,21 +77,129 @@ TEST_F(BookFixture, OlderListFormIsRebuiltAfterLoad) {
   EXPECT_TRUE(book->Modified());  // the next save writes fresh work files
 }
 
-TEST_F(BookFixture, BrokenWorkFilesAreFatal) {
-  { auto book = Open(); Enter(*book, Voucher(eds入金, 1, "1", S(u"現金"), S(u"売上"), 1000)); book->SaveBook(false); }
-  WriteAll(work_ + "/$KGZANDAKA.DAT", S(u"\uFEFF現金\t0\tabc\t0\r\n").toUtf8());
-  accounts_ = std::make_unique<TKamokuLst>();
-  TBook book(prompt_, status_, progress_, *accounts_, aite_);
-  book.SetFolders({den_ + "/", work_ + "/", false});
-  RBookResult r = book.OpenBook(false, false);
-  EXPECT_FALSE(r.mbOk);
-  EXPECT_TRUE(r.msFatal.startsWith(S(u"作業ファイル(残高)の読込に失敗しました:") + work_ + "/$KGZANDAKA.DAT\r\n("));
+// Damaged balance files: the balances are computed afresh from the list,
+// with a message naming the file and, where there is one, the line.
+TEST_F(BookFixture, DamagedBalanceFilesLeadToARecalculation) {
+  {
+    auto book = Open();
+    Enter(*book, Voucher(eds入金, 1, "1", S(u"現金"), S(u"売上"), 1000));
+    ASSERT_TRUE(book->SaveBook(false));
+  }
+  const QString balances = work_ + "/$KGZANDAKA.DAT";
+  const QString users = work_ + "/$KGZANUSER.DAT";
+  const QByteArray goodBalances = ReadAll(balances);
+  const QByteArray goodUsers = ReadAll(users);
+  struct Case {
+    const char* what;
+    QString file;
+    QByteArray bytes;  // empty with removeFile: the file is removed
+    bool removeFile;
+    QString problem;
+  } cases[] = {
+      {"empty", balances, QByteArray(), false, S(u"空のファイルです")},
+      {"cut", balances, goodBalances.left(goodBalances.size() - 7), false, S(u"ファイルが途中で切れています")},
+      {"invalid text", balances, goodBalances + S(u"現金\t0\tabc\t0\r\n").toUtf8(), false, S(u"行目: 残高の行として読めません")},
+      {"absurd name", balances, S(u"\uFEFF現\x01金\t0\t0\t0\r\n").toUtf8() + goodBalances.mid(3), false,
+       S(u"1行目: 残高の行として読めません")},
+      {"user file gone", work_ + "/$KGZANDAKA1.DAT", QByteArray(), true, S(u"ファイルがありません")},
+      {"absurd users", users, QByteArray(300 * 1024, 'a') + "\r\n", false, S(u"ファイルが大きすぎます")},
+      {"control character in a user", users, QByteArray("\xEF\xBB\xBF\x1b[2J\r\n"), false,
+       S(u"1行目: 入力者名として読めません")},
+  };
+  for (const Case& c : cases) {
+    WriteAll(balances, goodBalances);
+    WriteAll(users, goodUsers);
+    const QByteArray kept = ReadAll(c.file);
+    if (c.removeFile) QFile::remove(c.file);
+    else WriteAll(c.file, c.bytes);
+    auto book = Open();
+    ASSERT_GE(prompt_.texts().size(), 1) << c.what;
+    const QString message = prompt_.texts()[0];
+    EXPECT_TRUE(message.startsWith(S(u"作業ファイル(残高)の読込に失敗しました:") + c.file)) << c.what << message.toStdString();
+    EXPECT_TRUE(message.contains(c.problem)) << c.what << message.toStdString();
+    EXPECT_FALSE(message.contains(QChar(0x1b)) || message.contains(QChar(1))) << c.what;
+    EXPECT_EQ(Current(*book, u"現金"), 1000) << c.what;
+    EXPECT_EQ(Current(*book, u"現金", 1), 1000) << c.what;
+    WriteAll(c.file, kept);
+  }
+}
 
-  QFile::remove(work_ + "/$KGZANDAKA.DAT");
-  WriteAll(work_ + "/$DENLST.DAT", QByteArray("x,2025/03/01,1\r\n"));
-  r = book.OpenBook(false, false);
-  EXPECT_FALSE(r.mbOk);
-  EXPECT_TRUE(r.msFatal.startsWith(S(u"作業ファイル(伝票一覧)の読込に失敗しました:"))) << r.msFatal.toStdString();
+// A damaged voucher list is rebuilt from the voucher files, with a message
+// naming the line; a name in it never reaches a path outside the book.
+TEST_F(BookFixture, DamagedVoucherListIsRebuiltFromTheFolder) {
+  {
+    auto book = Open();
+    Enter(*book, Voucher(eds入金, 1, "1", S(u"現金"), S(u"売上"), 1000));
+    Enter(*book, Voucher(eds出金, 2, "2", S(u"雑費"), S(u"現金"), 300));
+    ASSERT_TRUE(book->SaveBook(false));
+  }
+  const QString list = work_ + "/$DENLST.DAT";
+  const QString good = DecodeText(ReadAll(list), ETextEncoding::Utf8);
+  const QStringList lines = good.split("\r\n", Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 2);
+  QString outside = lines[1];
+  outside.replace(QRegularExpression("\"\\$2,[^\"]*\\.DEN\""), "\"../../outside.DEN\"");
+  ASSERT_NE(outside, lines[1]);
+  QString badAmount = lines[1];
+  badAmount.replace(QRegularExpression(",300,"), ",99999999999999999999,");
+  ASSERT_NE(badAmount, lines[1]);
+  struct Case {
+    const char* what;
+    QString text;
+    QString problem;
+  } cases[] = {
+      {"a name outside the book", lines[0] + "\r\n" + outside + "\r\n", S(u"2行目: 伝票ファイル名が正しくありません")},
+      {"an amount out of range", lines[0] + "\r\n" + badAmount + "\r\n", S(u"2行目: ")},
+      {"cut inside a line", good.left(good.size() - 10), S(u"ファイルが途中で切れています")},
+      {"binary", QString::fromLatin1("\x01\x02\x03\r\n"), S(u"1行目: ")},
+  };
+  for (const Case& c : cases) {
+    WriteAll(list, EncodeText(c.text, ETextEncoding::Utf8));
+    auto book = Open();
+    ASSERT_GE(prompt_.texts().size(), 1) << c.what;
+    const QString message = prompt_.texts()[0];
+    EXPECT_TRUE(message.startsWith(S(u"作業ファイル(伝票一覧)の読込に失敗しました:") + list)) << c.what;
+    EXPECT_TRUE(message.contains(c.problem)) << c.what << message.toStdString();
+    EXPECT_TRUE(message.endsWith(S(u"作業ファイルを再構築します。"))) << c.what;
+    EXPECT_FALSE(message.contains(QChar(1))) << c.what;
+    ASSERT_EQ(book->Vouchers().size(), 3u) << c.what;
+    for (size_t i = 0; i < 2; ++i) EXPECT_TRUE(book->Vouchers()[i]->msFName.startsWith('$')) << c.what;
+    EXPECT_EQ(Current(*book, u"現金"), 700) << c.what;
+  }
+}
+
+// The list read at start is compared with the folder: a voucher another
+// user saved since, or one gone, makes the load rebuild with a message.
+TEST_F(BookFixture, ListThatNoLongerMatchesTheFolderIsRebuilt) {
+  {
+    auto book = Open();
+    Enter(*book, Voucher(eds入金, 1, "1", S(u"現金"), S(u"売上"), 1000));
+    Enter(*book, Voucher(eds出金, 2, "2", S(u"雑費"), S(u"現金"), 300));
+    ASSERT_TRUE(book->SaveBook(false));
+  }
+  const QStringList saved = QDir(den_).entryList({"*.DEN"}, QDir::Files, QDir::Name);
+  ASSERT_EQ(saved.size(), 2);
+  {
+    auto book = Open();
+    EXPECT_TRUE(prompt_.texts().isEmpty()) << "a list that matches is used as it is";
+    EXPECT_TRUE(book->Vouchers()[0]->msDLStat.has(sds未読出));
+  }
+  WriteVoucherFile(Voucher(eds出金, 3, "3", S(u"雑費"), S(u"現金"), 50), "$3,C.DEN");
+  {
+    auto book = Open();
+    ASSERT_EQ(prompt_.texts().size(), 1);
+    EXPECT_EQ(prompt_.texts()[0], S(u"作業ファイル(伝票一覧)が伝票フォルダと一致しません(一覧にない伝票 1件、見つからない伝票 0件)。"
+                                     u"\r\n作業ファイルを再構築します。"));
+    EXPECT_EQ(book->Vouchers().size(), 4u);
+    EXPECT_EQ(Current(*book, u"現金"), 650);
+  }
+  QFile::remove(den_ + "/" + saved[0]);
+  {
+    auto book = Open();
+    ASSERT_EQ(prompt_.texts().size(), 1);
+    EXPECT_TRUE(prompt_.texts()[0].contains(S(u"一覧にない伝票 1件、見つからない伝票 1件")));
+    EXPECT_EQ(book->Vouchers().size(), 3u);
+  }
 }
 
 TEST_F(BookFixture, RebuildKeepsUnsavedChanges) {

@@ -5,7 +5,10 @@
 
 #include <csignal>
 
+#include <QLockFile>
+
 #include "storage/book/book_fixture.h"
+#include "storage/book/work_files.h"
 
 namespace {
 
@@ -65,4 +68,25 @@ TEST_F(BookFixture, WorkFilesThatCannotBeWrittenLeaveNoTemporaryFiles) {
   EXPECT_TRUE(TempFiles(den_).isEmpty());
   ASSERT_TRUE(book->SaveBook(false));
   EXPECT_TRUE(QFileInfo::exists(work_ + "/$DENLST.DAT"));
+}
+
+TEST_F(BookFixture, SaveWaitsForTheWorkFolderLockAndWritesNothingWithoutIt) {
+  {
+    auto book = Open();
+    Enter(*book, Voucher(eds入金, 1, "1", S(u"現金"), S(u"売上"), 1000));
+    ASSERT_TRUE(book->SaveBook(false));
+  }
+  const QStringList before = WorkFiles();
+  auto book = Open();
+  Enter(*book, Voucher(eds出金, 2, "2", S(u"雑費"), S(u"現金"), 300));
+  QLockFile other(work_ + "/" + kWorkLockName);
+  ASSERT_TRUE(other.tryLock(0));
+  book->SetWorkLockWait(std::chrono::milliseconds(50));
+  EXPECT_FALSE(book->SaveBook(false));
+  EXPECT_EQ(prompt_.texts().last(), S(u"作業ファイルのロックを確保できません:") + work_ + "/" + kWorkLockName);
+  QStringList after = WorkFiles();
+  after.removeAll(kWorkLockName);
+  EXPECT_EQ(after, before);
+  other.unlock();
+  EXPECT_TRUE(book->SaveBook(false));
 }
