@@ -111,15 +111,21 @@ void BM_OpenWithoutWorkFiles(benchmark::State& state) {
 void BM_OpenFromWorkFiles(benchmark::State& state) {
   TBenchBook& b = Book();
   double shortest = 0;
+  bool listUsed = false;
   for (auto _ : state) {
     auto s = std::make_unique<TBenchSession>(b.den, b.work);
     const auto start = std::chrono::steady_clock::now();
     s->book.OpenBook(false, false);
     benchmark::DoNotOptimize(s->book.Vouchers().size());
     KeepShortest(shortest, MsSince(start));
+    listUsed = !s->book.FullListRead();
     CloseUntimed(state, s);
   }
   state.counters["shortest_ms"] = shortest;
+  // The open lists the voucher folder and compares it with the list, so
+  // the ratio includes that check; 1 here says the list was used, not
+  // rebuilt (a mismatch would make this the open without work files).
+  state.counters["list_used"] = listUsed ? 1 : 0;
   state.counters["x_open_without"] = gOpenMs > 0 ? shortest / gOpenMs : 0;
 }
 

@@ -75,7 +75,11 @@ RDenForm BuildForm(EDenSyu kind, TDateTime date, const QString& user, const QStr
       row.msKamoku[0].clear();
       row.msKingaku = {};
       if (!amount.isEmpty()) {
-        const Money value = LenientStrToCurr(amount);
+        // Read exactly or refused: an amount of too many digits is never 0.
+        Money value = 0;
+        if (!TryStrToCurr(QString(amount).remove(u','), value)) {
+          throw CliUserError(QStringLiteral("金額が読み取れません: ") + amount);
+        }
         row.msKingaku[value < 0 ? 1 : 0] = CurrToStr(value < 0 ? -value : value);
       }
     }

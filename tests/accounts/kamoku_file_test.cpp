@@ -81,8 +81,8 @@ TEST_F(KamokuFileTest, NoFileLeavesTheListAlone) {
 TEST_F(KamokuFileTest, BadAttributeFieldIsFatal) {
   struct Case { QByteArray bytes; const char* error; };
   const Case cases[] = {
-      {kTwoLines + "壊れ\t\t経費\t1\t0\t\tx\r\n", "'x' is not a valid integer value"},
-      {"\r\n" + kTwoLines, "'' is not a valid integer value"},
+      {kTwoLines + "壊れ\t\t経費\t1\t0\t\tx\r\n", "3行目: 'x' is not a valid integer value"},
+      {"\r\n" + kTwoLines, "1行目: '' is not a valid integer value"},
   };
   for (const Case& c : cases) {
     WriteAll(Path("$KAMOKU.DAT"), kBom + c.bytes);

@@ -73,6 +73,7 @@ TEST_F(CliAdd, AVoucherFailingTheChecksWritesNothing) {
       {S(u"出"), {}, u"データが1件も入力されていません。"},
       {S(u"入"), {S(u"x,,,前期繰越,100")}, u"期首の伝票は作成出来ません(前期繰越)"},
       {S(u"入"), {S(u"x,雑費,100,売上,100")}, u"入金伝票の借方は現金です"},
+      {S(u"家"), {S(u"食料,事業主元入金,,食費,-99999999999999999999")}, u"金額が読み取れません: -99999999999999999999"},
   };
   for (const Case& c : cases) {
     const CliResult r = Add(c.kind, c.lines, {"--work", tmp_.filePath("work")});

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "core/numbers.h"
 
 TEST(LenientReaders, ReadWhatAPersonTyped) {
@@ -76,5 +78,32 @@ TEST(MoneyText, CanonicalAndGroupedForms) {
     if (w.ok) {
       EXPECT_EQ(out, w.value) << w.text;
     }
+  }
+}
+
+// Runs of digits longer than money holds, in the whole or the fraction
+// part: refused (or 0 from the lenient reader, by its contract), never a
+// wrapped-around value, and without signed overflow on the way.
+TEST(StrictMoney, LongDigitRunsAreRefusedOrExact) {
+  struct Case {
+    const char* text;
+    bool ok;
+    Money value;
+  } cases[] = {
+      {"922337203685477.5807", true, std::numeric_limits<Money>::max()},
+      {"-922337203685477.5808", true, std::numeric_limits<Money>::min()},
+      {"922337203685477.5808", false, 0},
+      {"1234567890123456789", false, 0},
+      {"12345678901234567890123456789", false, 0},
+      {"-99999999999999999999", false, 0},
+      {"1.00000000000000000000000001", true, kMoneyScale},
+      {"0.99999999999999999999999999", true, kMoneyScale},
+      {"123456789012345.1234", true, 1234567890123451234},
+  };
+  for (const auto& c : cases) {
+    Money value = 0;
+    EXPECT_EQ(TryStrToCurr(QString::fromLatin1(c.text), value), c.ok) << c.text;
+    if (c.ok) EXPECT_EQ(value, c.value) << c.text;
+    EXPECT_EQ(LenientStrToCurr(QString::fromLatin1(c.text)), c.ok ? c.value : 0) << c.text;
   }
 }
