@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include "cli/cli_runner.h"
+#include "core/encoding.h"
 #include "support/temp_dir.h"
 #include "support/text_literal.h"
 
@@ -148,4 +149,28 @@ TEST_F(CliAdd, TwoUsersAddingAtOnceGetDistinctNumbers) {
   EXPECT_EQ(Row(S(u"現金")), S(u"現金\t0\t") + QString::number(-2 * each));
   EXPECT_EQ(Row(S(u"現金"), "A"), S(u"現金\t0\t") + QString::number(-each));
   EXPECT_EQ(Row(S(u"現金"), "B"), S(u"現金\t0\t") + QString::number(-each));
+}
+
+// A crafted list line cannot make delete touch anything outside the book:
+// the list is refused and rebuilt from the voucher files.
+TEST_F(CliAdd, ACraftedListLineNeverReachesOutsideTheBook) {
+  const QString work = tmp_.filePath("work");
+  // A household voucher: it may always be deleted.
+  ASSERT_EQ(Add(S(u"家"), {S(u"食料,事業主元入金,,食費,-800")}, {"--work", work}).exitCode, 0);
+  const QString outside = tmp_.filePath("outside.DEN");
+  WriteAll(outside, "not the book's");
+  QString list = DecodeText(ReadAll(work + "/$DENLST.DAT"), ETextEncoding::Utf8);
+  const QString name = DenFiles().first();
+  ASSERT_TRUE(list.contains("\"" + name + "\""));
+  list.replace("\"" + name + "\"", "\"../outside.DEN\"");
+  WriteAll(work + "/$DENLST.DAT", EncodeText(list, ETextEncoding::Utf8));
+  for (const char* command : {"check", "delete"}) {
+    QStringList args{command, book_, "--work", work};
+    if (QString(command) == "delete") args << "--number" << "1";
+    const CliResult r = RunCli(args);
+    EXPECT_TRUE(r.err.contains(S(u"伝票ファイル名が正しくありません"))) << command << r.err.toStdString();
+    EXPECT_EQ(ReadAll(outside), "not the book's") << command;
+    EXPECT_TRUE(QFileInfo::exists(outside)) << command;
+  }
+  EXPECT_TRUE(DenFiles().isEmpty()) << "the voucher itself was deleted";
 }

@@ -103,7 +103,9 @@ TEST(StrictMoney, LongDigitRunsAreRefusedOrExact) {
   for (const auto& c : cases) {
     Money value = 0;
     EXPECT_EQ(TryStrToCurr(QString::fromLatin1(c.text), value), c.ok) << c.text;
-    if (c.ok) EXPECT_EQ(value, c.value) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(value, c.value) << c.text;
+    }
     EXPECT_EQ(LenientStrToCurr(QString::fromLatin1(c.text)), c.ok ? c.value : 0) << c.text;
   }
 }
