@@ -27,6 +27,7 @@
 #include "ui/entry_window.h"
 #include "ui/fenk_actions.h"
 #include "ui/help_page.h"
+#include "ui/kept_sub_window.h"
 #include "ui/proxy_items.h"
 #include "ui/shell_view.h"
 #include "vouchers/denpyo_ops.h"
@@ -272,14 +273,14 @@ void TfrmTallyo::CreateSubForms() {
                                             : new TPlaceholderSubForm(kCaptions[i], *kDefaults[i]);
     form->SetFormKeys(this);
     subForms_[i] = form;
-    subWindows_[i] = mdi_->addSubWindow(form);
+    auto* frame = new TKeptSubWindow;
+    frame->setWidget(form);
+    mdi_->addSubWindow(frame);
+    subWindows_[i] = frame;
     subWindows_[i]->setWindowTitle(kCaptions[i]);
     QAction* item = window->addAction(QStringLiteral("&%1 - %2").arg(i + 1).arg(kCaptions[i]));
     windowItems_[i] = item;
-    connect(item, &QAction::triggered, this, [this, i] {
-      subWindows_[i]->showNormal();
-      mdi_->setActiveSubWindow(subWindows_[i]);
-    });
+    connect(item, &QAction::triggered, this, [frame] { frame->Restore(); });
   }
   WinResetPosExecute();
 }
@@ -415,15 +416,23 @@ void TfrmTallyo::StartFolderWatch() {
   watch_->SetReferenceMode(lbRefMode);
   watch_->SetWatchSetting(settings_.Bool(QStringLiteral("WATCH_DEN_DIR")));
   watch_->SetInterval(WatchInterval(settings_.Int(QStringLiteral("WATCH_INTERVAL_DEN_DIR"), 1)));
-  watch_->SetOfferRebuild([this](const QStringList&) {
-    SetAllEnabled(false);
-    RBookResult result;
-    book_->RebuildWorkFiles(true, &result);
-    SetAllEnabled(true);
-    if (!result.mbOk) ShowFatal(result.msFatal);
-  });
+  watch_->SetOfferRebuild([this](const QStringList&) { RebuildWorkFiles(); });
   bookOpen_ = true;
   watch_->Start();
+}
+
+// The book is read again from its voucher folder; the windows then start
+// afresh as after opening, so that none keeps an entry the rebuild replaced.
+void TfrmTallyo::RebuildWorkFiles() {
+  SetAllEnabled(false);
+  RBookResult result;
+  const bool rebuilt = book_->RebuildWorkFiles(true, &result);
+  SetAllEnabled(true);
+  if (!result.mbOk) {
+    ShowFatal(result.msFatal);
+    return;
+  }
+  if (rebuilt) AfterBookLoaded();
 }
 
 bool TfrmTallyo::PreCommand(const QString& name) {
@@ -455,11 +464,7 @@ void TfrmTallyo::RunCommand(const QString& name) {
     book_->RecalcGenZanExecute();
     SetAllEnabled(true);
   } else if (name == QLatin1String("RebuildDenWork")) {
-    SetAllEnabled(false);
-    RBookResult result;
-    book_->RebuildWorkFiles(true, &result);
-    SetAllEnabled(true);
-    if (!result.mbOk) ShowFatal(result.msFatal);
+    RebuildWorkFiles();
   } else if (name == QLatin1String("WinResetPos")) {
     WinResetPosExecute();
   } else if (name == QLatin1String("SetConfig")) {
@@ -592,7 +597,9 @@ bool TfrmTallyo::AskToClose() {
   const int answer = ShowBllonMsg(this, QStringLiteral("データ") + what + QStringLiteral("を保存して、終了しますか"),
                                   mb::YesNo | mb::IconInformation);
   if (answer == idYes) {
-    if (book_->CheckBeforeSave(0) == idYes && book_->SaveBook(false)) return true;
+    // A check that stops the save keeps the program open with its vouchers.
+    if (book_->CheckBeforeSave(0) != idYes) return false;
+    if (book_->SaveBook(false)) return true;
     return ShowBllonMsg(this, QStringLiteral("このまま ") + ProductNameText() + QStringLiteral(" を終了しますか"),
                         mb::OKCancel | mb::IconInformation) == idOK;
   }
@@ -610,6 +617,7 @@ void TfrmTallyo::closeEvent(QCloseEvent* event) {
   }
   closeConfirmed_ = true;
   if (watch_) watch_->Stop();
+  denNo_->CancelNo();  // the number held for the new voucher goes back
   if (!lbRefMode) {
     settings_.TakeFirstWriteError();
     WriteEntrySettings();

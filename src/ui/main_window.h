@@ -139,6 +139,7 @@ class TfrmTallyo : public QMainWindow, public IStatus, public IProgress, public 
   void EnableSelectionCommands(int selected);
   void AfterBookLoaded();
   void StartFolderWatch();
+  void RebuildWorkFiles();
   void DspKisyuZanExecute();
   void EntryStateChanged();
   void ReadEntrySettings();
