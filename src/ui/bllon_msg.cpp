@@ -188,6 +188,40 @@ void TfrmBllonMsg::CreateButtons() {
   }
 }
 
+void TfrmBllonMsg::keyPressEvent(QKeyEvent* event) {
+  const QList<QPushButton*> shown = VisibleButtons();
+  auto press = [&shown](int index) {
+    if (index < 0 || index >= shown.size()) return false;
+    shown[index]->click();
+    return true;
+  };
+  auto captioned = [&shown](const QString& accessKey) {
+    for (int i = 0; i < shown.size(); ++i) {
+      if (shown[i]->text().contains(accessKey)) return i;
+    }
+    return -1;
+  };
+  const bool plain = (event->modifiers() & ~(Qt::AltModifier | Qt::KeypadModifier)) == Qt::NoModifier;
+  bool done = false;
+  switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      // 0x100 names the second button, 0x200 the third; without one no
+      // button is preselected and Enter chooses nothing.
+      done = lrMBOpt.miDef == 0 || press(lrMBOpt.miDef >> 8);
+      break;
+    case Qt::Key_Y:
+      done = plain && press(captioned(QStringLiteral("(&Y)")));
+      break;
+    case Qt::Key_N:
+      done = plain && press(captioned(QStringLiteral("(&N)")));
+      break;
+    default:
+      break;
+  }
+  if (!done) QDialog::keyPressEvent(event);
+}
+
 QList<QPushButton*> TfrmBllonMsg::VisibleButtons() const {
   QList<QPushButton*> shown;
   for (QPushButton* b : lcBtnLst) {

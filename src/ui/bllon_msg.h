@@ -34,6 +34,8 @@ class TfrmBllonMsg : public QDialog {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  // Enter: the default button of the flags, if any; Y and N: Yes and No.
+  void keyPressEvent(QKeyEvent* event) override;
   void changeEvent(QEvent* event) override;
 
  private:

@@ -16,8 +16,9 @@ enum EFBallonMsgType { blnInfo, blnError, blnWarning };
 enum EFBallonMsgHoriz { blnLeft, blnMiddle, blnRight };
 enum EFBallonMsgVert { blnTop, blnCenter, blnBottom };
 
-// Options read from the flags. The default-button and modality bits are kept
-// only for completeness: no button is ever preselected.
+// Options read from the flags. The default-button bits name the button Enter
+// answers with (0x100 the second, 0x200 the third); none is drawn as
+// preselected. The modality bits are kept only for completeness.
 struct RMBOpt {
   int miType = 0;   // button set, or kBllonNonModalType
   int miIcon = 0;   // 0x10, 0x30 or 0x40

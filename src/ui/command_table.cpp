@@ -15,7 +15,7 @@ const char* const kBuilt[] = {
     "DenpyoMerge", "DenpyoSyncDT", "ChkDLFlagB", "UnchDLFlagB", "SelDLFlagB", "SelDLAll", "UndoDLSort",
     "ResetFilterDL", "FilterDLFlagB", "FilterDLOther", "FilterDLUser", "FilterDLSkamokuSel", "FilterDLDateOpen",
     "ForwardDen", "BackwardDen", "ForwardFlgDen",
-    "BackwardFlgDen", "SelDenpyoProper", "DspKisyuZan", "ModeKariJime", "ChkKJDen", "UnchKJDen",
+    "BackwardFlgDen", "SelDenpyoProper", "DspKisyuZan", "ModeKariJime", "ChkKJDen", "UnchKJDen", "TglSumNouSu",
     // the edit commands of the focused text control
     "EditCopy1", "EditCut1", "EditPaste1", "EditDelete1",
 };

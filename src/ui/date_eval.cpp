@@ -66,14 +66,14 @@ void ReadWithSlash(const QString& t, RDateParts& parts) {
 }  // namespace
 
 RDateEvalResult EvalTypedDate(const QString& text, const QString& defYear, const QString& defMon,
-                              TDateTime today) {
+                              TDateTime today, int bookYear) {
   RDateEvalResult result;
   const QString t = text.trimmed();
   if (t.isEmpty()) return result;
 
   const QDate now = DecodeDate(today);
   RDateParts parts;
-  parts.miYear = now.year();
+  parts.miYear = bookYear > 0 ? bookYear : now.year();
   parts.miMonth = now.month();
   parts.miDay = now.day();
   if (!defYear.isEmpty()) {
@@ -95,11 +95,6 @@ RDateEvalResult EvalTypedDate(const QString& text, const QString& defYear, const
     result.mtDate = DateOf(today);
     result.mbOk = false;
     return result;
-  }
-  if (!parts.mbYearGiven && date < DateOf(today)) {
-    // 29 February has no next-year twin in most years; the date stays then.
-    const TDateTime next = EncodeDate(parts.miYear + 1, parts.miMonth, parts.miDay);
-    if (next != 0) date = next;
   }
   result.mtDate = date;
   return result;

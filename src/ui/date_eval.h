@@ -1,6 +1,7 @@
 // Reading the date a user typed into a date field: short forms complete the
-// year and month from a default or from today, a date without a year that
-// lies before today moves into the next year, and era letters give the year.
+// year from a default or the book's year and the month from a default or
+// today, and era letters give the year. A date without a year stays in that
+// year even when it lies before today: a bookkeeper types past dates.
 #pragma once
 
 #include <QString>
@@ -14,8 +15,9 @@ struct RDateEvalResult {
 
 // today: the date that gives the defaults (whole days).
 // defYear, defMon: the default year and month texts, empty for none.
+// bookYear: the western year of the open book; 0 takes today's year.
 RDateEvalResult EvalTypedDate(const QString& text, const QString& defYear, const QString& defMon,
-                              TDateTime today);
+                              TDateTime today, int bookYear = 0);
 
 // The stored form of a default year or month: read leniently, capped at
 // maxValue, empty when not positive.

@@ -186,7 +186,9 @@ void TfrmSubDenpyo::BuildUi() {
   lcTotal = new QLabel(this);
   lcTotal->setObjectName(QStringLiteral("lblTotal"));
   lcTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  lcBtnAddUpd = new QPushButton(QStringLiteral("追加変更(&E)"), this);
+  // Shown with its key letter but no access key: Alt+E opens the 編集(E)
+  // menu, and Ctrl+E commits.
+  lcBtnAddUpd = new QPushButton(QStringLiteral("追加変更(E)"), this);
   lcBtnAddUpd->setObjectName(QStringLiteral("btnAddUpd"));
   lcBtnAddUpd->setAutoDefault(true);
   lcBtnAssist = new QPushButton(QStringLiteral("入力補助を開く(&A)"), this);
@@ -538,3 +540,5 @@ void TfrmSubDenpyo::SetAssist(const RDenAssist& assist) {
   lcDate->SetDefYear(assist.msDefYear);
   lcModel.SetGenBunParRen(assist.mbGenBunParRen);
 }
+
+void TfrmSubDenpyo::SetBookYear(int year) { lcDate->SetBookYear(year); }

@@ -114,6 +114,8 @@ class TfrmSubDenpyo : public TTallyoSubForm {
   // The line limits changed: the grid shows as many rows as they give now
   // (never fewer than the voucher's lines).
   void FitLineLimit();
+  // The western year of the open book: a date typed without a year takes it.
+  void SetBookYear(int year);
 
   // --- parts, for the frame and the tests ------------------------------------
   TFenkDateTimeEdit* DateEdit() const { return lcDate; }

@@ -51,7 +51,7 @@ void TFenkDateTimeEdit::SetDefYear(const QString& year) { lsDefYear = NormalizeD
 void TFenkDateTimeEdit::SetDefMon(const QString& month) { lsDefMon = NormalizeDefPart(month, 12); }
 
 bool TFenkDateTimeEdit::DateEval() {
-  const RDateEvalResult r = EvalTypedDate(text(), lsDefYear, lsDefMon, DateOf(AppNow()));
+  const RDateEvalResult r = EvalTypedDate(text(), lsDefYear, lsDefMon, DateOf(AppNow()), liBookYear);
   ltDate = r.mtDate;
   Redraw();
   return r.mbOk;

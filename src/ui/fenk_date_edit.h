@@ -26,6 +26,9 @@ class TFenkDateTimeEdit : public TFenkEdit {
   // The year and month used when the typed text has none; empty for none.
   const QString& DefYear() const { return lsDefYear; }
   void SetDefYear(const QString& year);
+  // The western year of the open book, taken by a date typed without one
+  // when no default year is set; 0: today's year.
+  void SetBookYear(int year) { liBookYear = year; }
   const QString& DefMon() const { return lsDefMon; }
   void SetDefMon(const QString& month);
 
@@ -64,6 +67,7 @@ class TFenkDateTimeEdit : public TFenkEdit {
   QString lsFormat;
   QString lsDefYear;
   QString lsDefMon;
+  int liBookYear = 0;
   QToolButton* lcCalBtn = nullptr;
   QPointer<QCalendarWidget> lcCalendar;
 };

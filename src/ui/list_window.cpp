@@ -70,12 +70,12 @@ QString TfrmSubDenList::StatusMemo() const { return memStatus->text(); }
 
 namespace {
 // A toolbar button of a command: a short label, the full caption as its hint,
-// so that both rows fit the window's default width.
-QAction* AddCommand(QToolBar* bar, const QString& label, const QString& caption, std::function<void()> run) {
+// so that both rows fit the window's default width. The button is named
+// after its command, which the main window runs.
+QAction* AddCommand(QToolBar* bar, const QString& label, const QString& caption, const QString& command) {
   QAction* action = bar->addAction(label);
   action->setToolTip(caption);
-  action->setObjectName(caption);
-  QObject::connect(action, &QAction::triggered, bar, [run = std::move(run)] { run(); });
+  action->setObjectName(command);
   return action;
 }
 
@@ -98,25 +98,31 @@ QLabel* AndLabel(QToolBar* bar) {
 void TfrmSubDenList::CreateToolBars() {
   auto* first = new QToolBar(this);
   first->setObjectName(QStringLiteral("tbDenList1"));
-  auto keys = [] { return QGuiApplication::queryKeyboardModifiers(); };
-  AddCommand(first, QStringLiteral("コピー追加"), QStringLiteral("伝票をコピー追加"), [this] { DenpyoCopyExecute(); });
-  AddCommand(first, QStringLiteral("削除"), QStringLiteral("伝票を削除"), [this] { DenpyoDelExecute(); });
-  AddCommand(first, QStringLiteral("赤伝"), QStringLiteral("赤伝票を追加"), [this] { DenpyoAkaCopyExecute(); });
-  first->addSeparator();
-  AddCommand(first, QStringLiteral("コピー"), QStringLiteral("伝票テキストをクリップボートへコピー"),
-             [this] { emit CommandRequested(QStringLiteral("DenpyoTxtClipCopy")); });
-  AddCommand(first, QStringLiteral("貼付"), QStringLiteral("クリップボートの伝票テキストを貼付"),
-             [this] { emit CommandRequested(QStringLiteral("DenpyoTxtClipPaste")); });
-  AddCommand(first, QStringLiteral("Web取込"), QStringLiteral("Webブラウザから伝票テキストを取込"),
-             [this] { emit CommandRequested(QStringLiteral("DenpyoWebPaste")); });
-  first->addSeparator();
-  AddCommand(first, QStringLiteral("マージ"), QStringLiteral("伝票のマージ"), [this] { DenpyoMergeExecute(); });
-  first->addSeparator();
-  AddCommand(first, QStringLiteral("フラッグ設定"), QStringLiteral("フラッグを設定"), [this, keys] { CheckDLFlag(keys()); });
-  AddCommand(first, QStringLiteral("フラッグ解除"), QStringLiteral("フラッグを解除"), [this, keys] { UncheckDLFlag(keys()); });
-  first->addSeparator();
-  AddCommand(first, QStringLiteral("フラッグ選択"), QStringLiteral("フラッグを選択"), [this, keys] { SelectDLFlag(keys()); });
-  AddCommand(first, QStringLiteral("全て選択"), QStringLiteral("全て選択"), [this] { SelectDLAll(); });
+  const struct { const char16_t* label; const char16_t* caption; const char* command; } buttons[] = {
+      {u"コピー追加", u"伝票をコピー追加", "DenpyoCopy"},
+      {u"削除", u"伝票を削除", "DenpyoDel"},
+      {u"赤伝", u"赤伝票を追加", "DenpyoAkaCopy"},
+      {nullptr, nullptr, nullptr},
+      {u"コピー", u"伝票テキストをクリップボートへコピー", "DenTxtClipCopy"},
+      {u"貼付", u"クリップボートの伝票テキストを貼付", "DenTxtClipPaste"},
+      {u"Web取込", u"Webブラウザから伝票テキストを取込", "DenWebPaste"},
+      {nullptr, nullptr, nullptr},
+      {u"マージ", u"伝票のマージ", "DenpyoMerge"},
+      {nullptr, nullptr, nullptr},
+      {u"フラッグ設定", u"フラッグを設定", "ChkDLFlagB"},
+      {u"フラッグ解除", u"フラッグを解除", "UnchDLFlagB"},
+      {nullptr, nullptr, nullptr},
+      {u"フラッグ選択", u"フラッグを選択", "SelDLFlagB"},
+      {u"全て選択", u"全て選択", "SelDLAll"},
+  };
+  for (const auto& b : buttons) {
+    if (!b.command) {
+      first->addSeparator();
+      continue;
+    }
+    lcCommandItems << AddCommand(first, QString::fromUtf16(b.label), QString::fromUtf16(b.caption),
+                                 QString::fromLatin1(b.command));
+  }
 
   auto* second = new QToolBar(this);
   second->setObjectName(QStringLiteral("tbDenList2"));
@@ -153,13 +159,19 @@ void TfrmSubDenList::CreateToolBars() {
   connect(cmbFilterDLSKamoku, &QComboBox::activated, this,
           [this](int) { SetKamokuFilter(cmbFilterDLSKamoku->currentText()); });
   connect(cmbFilterDLDate, &QComboBox::activated, this, [this](int i) { SetDateFilter(i); });
-  connect(tbcFilterDLFlagB, &QToolButton::clicked, this, [this](bool on) { FilterDLFlagB(on); });
-  connect(tbcFilterDLOther, &QToolButton::clicked, this, [this](bool on) { FilterDLOther(on); });
-  connect(tbcFilterDLUser, &QToolButton::clicked, this, [this](bool on) { FilterDLUser(on); });
-  connect(tbcFilterDLSrch, &QToolButton::clicked, this, [this](bool on) { FilterDLSrch(on); });
-  connect(tbUndoSort, &QToolButton::clicked, this, [this] { UndoDLSort(); });
-  connect(tbcModeKariJime, &QToolButton::clicked, this, [this](bool on) { ModeKariJime(on); });
-  connect(tbcSumNouSu, &QToolButton::clicked, this, [this](bool on) { ToggleSumNouSu(on); });
+  lcToggleCommands = {{tbcFilterDLFlagB, QStringLiteral("FilterDLFlagB")},
+                      {tbcFilterDLOther, QStringLiteral("FilterDLOther")},
+                      {tbcFilterDLUser, QStringLiteral("FilterDLUser")},
+                      {tbcFilterDLSrch, QStringLiteral("FilterDLSrch")},
+                      {tbcModeKariJime, QStringLiteral("ModeKariJime")},
+                      {tbcSumNouSu, QStringLiteral("TglSumNouSu")}};
+  for (auto it = lcToggleCommands.cbegin(); it != lcToggleCommands.cend(); ++it) {
+    connect(it.key(), &QToolButton::clicked, this, [this, name = it.value()](bool on) {
+      emit CommandToggled(name, on);
+      SyncToggleButtons();
+    });
+  }
+  connect(tbUndoSort, &QToolButton::clicked, this, [this] { emit CommandRequested(QStringLiteral("UndoDLSort")); });
 
   layout()->addWidget(first);
   layout()->addWidget(second);
@@ -214,29 +226,33 @@ void TfrmSubDenList::CreateGrid() {
 
 void TfrmSubDenList::CreateContextMenu() {
   pmDenList = new QMenu(this);
-  pmDenList->addAction(QStringLiteral("伝票テキストをクリップボートへコピー"), this,
-                       [this] { emit CommandRequested(QStringLiteral("DenpyoTxtClipCopy")); });
+  auto item = [this](const char16_t* caption, const char* command) {
+    QAction* a = pmDenList->addAction(QString::fromUtf16(caption));
+    a->setObjectName(QString::fromLatin1(command));
+    lcCommandItems << a;
+    return a;
+  };
+  item(u"伝票テキストをクリップボートへコピー", "DenTxtClipCopy");
   pmDenList->addSeparator();
-  pmDenList->addAction(QStringLiteral("伝票をコピー追加"), this, [this] { DenpyoCopyExecute(); });
-  pmDenList->addAction(QStringLiteral("伝票を削除"), this, [this] { DenpyoDelExecute(); });
-  pmDenList->addAction(QStringLiteral("赤伝票を追加"), this, [this] { DenpyoAkaCopyExecute(); });
+  item(u"伝票をコピー追加", "DenpyoCopy");
+  item(u"伝票を削除", "DenpyoDel");
+  item(u"赤伝票を追加", "DenpyoAkaCopy");
   pmDenList->addSeparator();
-  pmDenList->addAction(QStringLiteral("フラッグを設定"), this,
-                       [this] { CheckDLFlag(QGuiApplication::queryKeyboardModifiers()); });
-  pmDenList->addAction(QStringLiteral("フラッグを解除"), this,
-                       [this] { UncheckDLFlag(QGuiApplication::queryKeyboardModifiers()); });
+  item(u"フラッグを設定", "ChkDLFlagB");
+  item(u"フラッグを解除", "UnchDLFlagB");
   pmDenList->addSeparator();
-  pmDenList->addAction(QStringLiteral("伝票のマージ"), this, [this] { DenpyoMergeExecute(); });
-  QAction* syncDate = pmDenList->addAction(SyncDTCaption(esddYMDay, 0, false));
-  syncDate->setObjectName(QStringLiteral("DenpyoSyncDT"));
+  item(u"伝票のマージ", "DenpyoMerge");
+  QAction* syncDate = item(u"", "DenpyoSyncDT");
+  syncDate->setText(SyncDTCaption(esddYMDay, 0, false));
   pmDenList->addSeparator();
-  pmDenList->addAction(QStringLiteral("伝票を無効にする"), this, [this] { DenpyoInvExecute(); });
+  item(u"伝票を無効にする", "DenpyoInv");
   lcKariJimeItems << pmDenList->addSeparator();
-  lcKariJimeItems << pmDenList->addAction(QStringLiteral("仮〆伝票に設定"), this,
-                                          [this] { CheckKJDen(QGuiApplication::queryKeyboardModifiers()); });
-  lcKariJimeItems << pmDenList->addAction(QStringLiteral("仮〆伝票を解除"), this,
-                                          [this] { UncheckKJDen(QGuiApplication::queryKeyboardModifiers()); });
+  lcKariJimeItems << item(u"仮〆伝票に設定", "ChkKJDen");
+  lcKariJimeItems << item(u"仮〆伝票を解除", "UnchKJDen");
   for (QAction* a : lcKariJimeItems) a->setVisible(false);
+  for (QAction* a : lcCommandItems) {
+    connect(a, &QAction::triggered, this, [this, a] { emit CommandRequested(a->objectName()); });
+  }
   // The set-date caption follows the kept date and the keys held as the menu opens.
   connect(pmDenList, &QMenu::aboutToShow, this, [this, syncDate] {
     const Qt::KeyboardModifiers keys = QGuiApplication::queryKeyboardModifiers();
@@ -247,10 +263,27 @@ void TfrmSubDenList::CreateContextMenu() {
     const PIDDenpyo kept = model_->LatestSelected() ? model_->LatestSelected()
                                                     : (selected.isEmpty() ? nullptr : selected.first());
     syncDate->setText(SyncDTCaption(mode, kept ? kept->mtLI_ToriBi : 0, kept != nullptr));
-    syncDate->setEnabled(kept != nullptr);
-    syncDate->disconnect();
-    connect(syncDate, &QAction::triggered, this, [this, mode] { DenpyoSyncDTExecute(mode); });
   });
+}
+
+void TfrmSubDenList::BindCommands(const std::function<QAction*(const QString&)>& command) {
+  const auto follow = [this](QAction* source, auto* target) {
+    if (!source) {
+      target->setEnabled(false);
+      return;
+    }
+    target->setEnabled(source->isEnabled());
+    connect(source, &QAction::changed, target, [source, target] { target->setEnabled(source->isEnabled()); });
+  };
+  for (QAction* a : lcCommandItems) follow(command(a->objectName()), a);
+  for (auto it = lcToggleCommands.cbegin(); it != lcToggleCommands.cend(); ++it) follow(command(it.value()), it.key());
+  follow(command(QStringLiteral("UndoDLSort")), tbUndoSort);
+}
+
+void TfrmSubDenList::SyncToggleButtons() {
+  SyncFilterButtons();
+  tbcModeKariJime->setChecked(lcBook.KariJimeMode());
+  tbcSumNouSu->setChecked(lbSumNouSu);
 }
 
 // --- settings and columns ------------------------------------------------------------

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QList>
 #include <functional>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "vouchers/denpyo_view.h"
 #include "vouchers/list_model.h"
 
+class QAction;
 class QComboBox;
 class QLineEdit;
 class QMenu;
@@ -98,6 +100,10 @@ class TfrmSubDenList : public TTallyoSubForm, public IDenpyoView {
   void SetDenpyoCheck(TDenListModel::TDenpyoCheck check) { lfDenpyoCheck = std::move(check); }
   // The opening-balance check message after the content check; false: stop.
   void SetOpeningCheck(std::function<bool()> check) { lfOpeningCheck = std::move(check); }
+  // The tool-bar buttons and pop-up menu items run the main window's
+  // commands (CommandRequested, CommandToggled) and are enabled as those
+  // commands are; command maps a name to its action (null: none).
+  void BindCommands(const std::function<QAction*(const QString&)>& command);
 
   // After the book was loaded: the account filter is refilled, the previous
   // sort keys (when stored) are restored and the view is rebuilt; the
@@ -175,8 +181,11 @@ class TfrmSubDenList : public TTallyoSubForm, public IDenpyoView {
   void SelectionChanged(const QList<PIDDenpyo>& selected);
   // "以前のソートを復活" becomes possible (or not).
   void UndoSortAvailable(bool on);
-  // A toolbar button of another window's command (clipboard, web paste).
+  // A tool-bar button or pop-up menu item asks for its command.
   void CommandRequested(const QString& name);
+  // A toggle button of the tool bar asks for its command to be turned on
+  // or off; the buttons then show the state the command left.
+  void CommandToggled(const QString& name, bool on);
   // The provisional-closing mode changed; the balances were recalculated.
   void KariJimeModeChanged(bool on);
   // Marks moved the provisional balances: the current balance list recalculates.
@@ -195,6 +204,7 @@ class TfrmSubDenList : public TTallyoSubForm, public IDenpyoView {
   void HeaderSectionMoved(int logical, int oldVisual, int newVisual);
   void HeaderSectionResized(int logical, int oldSize, int newSize);
   void SyncFilterButtons();
+  void SyncToggleButtons();
   void StoreSortKeys();
   int CurrentRow() const;
   QList<PIDDenpyo> ViewList() const;
@@ -226,6 +236,8 @@ class TfrmSubDenList : public TTallyoSubForm, public IDenpyoView {
   QToolButton* tbUndoSort = nullptr;
   QMenu* pmDenList = nullptr;
   QList<QAction*> lcKariJimeItems;
+  QList<QAction*> lcCommandItems;
+  QHash<QToolButton*, QString> lcToggleCommands;
 
   std::function<bool(bool)> lfSettleEdit;
   TDenListModel::TDenpyoCheck lfDenpyoCheck;

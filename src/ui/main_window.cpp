@@ -26,6 +26,7 @@
 #include "ui/command_table.h"
 #include "ui/entry_window.h"
 #include "ui/fenk_actions.h"
+#include "ui/command_keys.h"
 #include "ui/help_page.h"
 #include "ui/kept_sub_window.h"
 #include "ui/proxy_items.h"
@@ -93,9 +94,16 @@ TfrmTallyo::TfrmTallyo(const RResolvedFolders& folders, TAppSettings& settings, 
   ApplyProgramSettings();
   CreateMenuMarks();
   if (lbRefMode) ApplyRefModeDisabling();
+  // The menu items that follow the active window are retargeted whenever
+  // it or the focus changes, so that their keys always reach a command.
+  connect(mdi_, &QMdiArea::subWindowActivated, this, [this] { RetargetProxies(); });
+  connect(qApp, &QApplication::focusChanged, this, [this] { RetargetProxies(); });
+  new TCommandKeys([this] { return actions_.values() + proxies_.values(); }, this);
 }
 
 TfrmTallyo::~TfrmTallyo() {
+  disconnect(qApp, nullptr, this, nullptr);
+  disconnect(mdi_, nullptr, this, nullptr);
   SetBllonMainWindow(nullptr);
   // The child windows hold the operations; they go first.
   delete mdi_;
@@ -214,7 +222,7 @@ QAction* TfrmTallyo::ProxyItem(const QString& key) {
     auto* a = new QAction(item.msCaption, this);
     a->setObjectName(QStringLiteral("proxy") + key);
     if (!item.msShortcut.isEmpty()) a->setShortcut(QKeySequence(item.msShortcut));
-    a->setShortcutContext(Qt::WindowShortcut);
+    a->setShortcutContext(Qt::ApplicationShortcut);
     connect(a, &QAction::triggered, this, [this, key] {
       RetargetProxies();
       QAction* target = ProxyItems().isEmpty() ? nullptr : proxies_.value(key)->data().value<QAction*>();
@@ -446,10 +454,21 @@ void TfrmTallyo::Execute(const QString& name) {
   if (a && a->isEnabled()) a->trigger();
 }
 
+void TfrmTallyo::ExecuteChecked(const QString& name, bool on) {
+  QAction* a = actions_.value(name);
+  if (!a || !a->isEnabled() || !a->isCheckable()) return;
+  // The trigger turns the check over to the state asked for.
+  a->setChecked(!on);
+  a->trigger();
+}
+
 void TfrmTallyo::RunCommand(const QString& name) {
   if (!PreCommand(name)) lbOpCancel = true;
   if (lbOpCancel) {
     lbOpCancel = false;
+    // A cancelled toggle keeps its former state.
+    QAction* a = actions_.value(name);
+    if (a && a->isCheckable()) a->setChecked(!a->isChecked());
     return;
   }
   if (RunVoucherCommand(name)) return;

@@ -80,6 +80,9 @@ class TfrmTallyo : public QMainWindow, public IStatus, public IProgress, public 
   void SetAllEnabled(bool on);
   // Runs a command as a click on its menu item would.
   void Execute(const QString& name);
+  // Runs a command that is turned on or off, as a click on its ticked menu
+  // item would, so that it ends in the state on.
+  void ExecuteChecked(const QString& name, bool on);
   // The first activation: checks the folders and opens the book. False when
   // the program is to end (fatal) — the message has been shown.
   bool FirstActivation();

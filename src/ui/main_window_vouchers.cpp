@@ -45,8 +45,10 @@ void TfrmTallyo::CreateVoucherWindows() {
   connect(denList_, &TfrmSubDenList::UndoSortAvailable, this,
           [this](bool on) { actions_.value(QStringLiteral("UndoDLSort"))->setEnabled(on); });
   connect(denList_, &TfrmSubDenList::CommandRequested, this, [this](const QString& name) { Execute(name); });
+  connect(denList_, &TfrmSubDenList::CommandToggled, this,
+          [this](const QString& name, bool on) { ExecuteChecked(name, on); });
 
-  for (const char* n : {"FilterDLFlagB", "FilterDLOther", "FilterDLUser", "ModeKariJime"}) {
+  for (const char* n : {"FilterDLFlagB", "FilterDLOther", "FilterDLUser", "FilterDLSrch", "ModeKariJime", "TglSumNouSu"}) {
     actions_.value(QString::fromLatin1(n))->setCheckable(true);
   }
   connect(denpyo_, &TfrmSubDenpyo::StateChanged, this, [this] { EntryStateChanged(); });
@@ -58,6 +60,7 @@ void TfrmTallyo::CreateVoucherWindows() {
   });
   ReadFormatWidths();
   EnableSelectionCommands(0);
+  denList_->BindCommands([this](const QString& name) { return actions_.value(name); });
 }
 
 void TfrmTallyo::EnableSelectionCommands(int selected) {
@@ -89,7 +92,12 @@ bool TfrmTallyo::RunVoucherCommand(const QString& name) {
       {"DenpyoCopy", [](TfrmTallyo* w, auto, bool) { w->denList_->DenpyoCopyExecute(); }},
       {"DenpyoAkaCopy", [](TfrmTallyo* w, auto, bool) { w->denList_->DenpyoAkaCopyExecute(); }},
       {"DenpyoMerge", [](TfrmTallyo* w, auto, bool) { w->denList_->DenpyoMergeExecute(); }},
-      {"DenpyoSyncDT", [](TfrmTallyo* w, auto, bool) { w->denList_->DenpyoSyncDTExecute(esddYMDay); }},
+      {"DenpyoSyncDT", [](TfrmTallyo* w, Qt::KeyboardModifiers m, bool) {
+         w->denList_->DenpyoSyncDTExecute(m & Qt::ControlModifier ? esddYear
+                                          : m & Qt::ShiftModifier ? esddYMonth
+                                                                  : esddYMDay);
+       }},
+      {"TglSumNouSu", [](TfrmTallyo* w, auto, bool on) { w->denList_->ToggleSumNouSu(on); }},
       {"ChkDLFlagB", [](TfrmTallyo* w, Qt::KeyboardModifiers m, bool) { w->denList_->CheckDLFlag(m); }},
       {"UnchDLFlagB", [](TfrmTallyo* w, Qt::KeyboardModifiers m, bool) { w->denList_->UncheckDLFlag(m); }},
       {"SelDLFlagB", [](TfrmTallyo* w, Qt::KeyboardModifiers m, bool) { w->denList_->SelectDLFlag(m); }},
@@ -149,6 +157,7 @@ void TfrmTallyo::DspKisyuZanExecute() {
   SetAllEnabled(false);
   TfrmKisyuZan window(book_->Accounts(), *this, this);
   window.UseCalculator(*calc_);
+  window.SetBookYear(folders_.miNendoYear);
   if (book_->NeedsOpeningBalances()) {
     if (KisyuZanSyoriInit(window, *ops_, prompt_)) book_->SetNeedsOpeningBalances(false);
   } else {
@@ -163,6 +172,7 @@ void TfrmTallyo::DspKisyuZanExecute() {
 void TfrmTallyo::AfterBookLoaded() {
   book_->SetOpeningBalanceCheck(KisyuZanSaveCheck(*book_));
   denList_->SetBookYear(folders_.miNendoYear);
+  denpyo_->SetBookYear(folders_.miNendoYear);
   denList_->AfterBookLoaded();
   if (!lbRefMode) ops_->NewDenpyoExecute();
 }

@@ -438,3 +438,5 @@ void TfrmKisyuZan::KisyuZanTxtClipCopy(EDenTxtClipFormat format) {
   QGuiApplication::clipboard()->setMimeData(data);
   lcStatus.ShowStatus(FormatCount(count) + QStringLiteral("件の伝票データをクリップボードへコピー"), EStatusStyle::Normal);
 }
+
+void TfrmKisyuZan::SetBookYear(int year) { lcDate->SetBookYear(year); }

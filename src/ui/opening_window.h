@@ -27,6 +27,8 @@ class TfrmKisyuZan : public QDialog {
   // The calculator of the amount cells: the program's one calculator, so
   // that variables carry between windows (the window's own until set).
   void UseCalculator(ClsParser& parser) { lcParser = &parser; }
+  // The western year of the open book: a date typed without a year takes it.
+  void SetBookYear(int year);
 
   EKisyuZanMode Mode() const { return leMode; }
   void SetMode(EKisyuZanMode mode);

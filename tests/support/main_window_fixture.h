@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPointer>
 #include <QDir>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -53,7 +54,8 @@ class TBalloonAnswers {
   }
   QTimer timer_;
   std::deque<QString> script_;
-  TfrmBllonMsg* last_ = nullptr;
+  // Guarded: a later balloon may be made at the address of a deleted one.
+  QPointer<TfrmBllonMsg> last_;
 };
 
 // A book with the default accounts; Open() shows the main window on it.

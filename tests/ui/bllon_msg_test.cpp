@@ -66,6 +66,7 @@ TEST_F(BllonMsgTest, EachButtonGivesItsAnswer) {
   }
 }
 
+// Without a default button in the flags no button is preselected.
 TEST_F(BllonMsgTest, NoButtonIsPreselected) {
   int defaults = -1;
   WhenShown([&defaults](TfrmBllonMsg* b) {
@@ -79,8 +80,29 @@ TEST_F(BllonMsgTest, NoButtonIsPreselected) {
     SendKey(focused, Qt::Key_Space);
     b->VisibleButtons().at(1)->click();
   });
-  EXPECT_EQ(ShowBllonMsg(edit, QStringLiteral("削除しますか？"), 0x134), 7);
+  EXPECT_EQ(ShowBllonMsg(edit, QStringLiteral("削除しますか？"), 0x34), 7);
   EXPECT_EQ(defaults, 0);
+}
+
+// Enter answers with the default button the flags give; Y and N answer
+// Yes and No without Alt.
+TEST_F(BllonMsgTest, KeysAnswerWithTheDefaultButtonAndYesNoLetters) {
+  struct Case {
+    int flags;
+    int key;
+    int answer;
+  };
+  const Case cases[] = {{0x134, Qt::Key_Return, 7}, {0x134, Qt::Key_Enter, 7}, {0x34, Qt::Key_Y, 6},
+                        {0x34, Qt::Key_N, 7},       {0x33, Qt::Key_N, 7},     {0x133, Qt::Key_Y, 6},
+                        {0x141, Qt::Key_Return, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(QStringLiteral("flags %1 key %2").arg(c.flags, 0, 16).arg(c.key).toStdString());
+    WhenShown([&c](TfrmBllonMsg* b) {
+      SendKey(b, c.key);
+      if (b->isVisible()) b->reject();  // the key chose nothing
+    });
+    EXPECT_EQ(ShowBllonMsg(edit, QStringLiteral("よろしいですか？"), c.flags), c.answer);
+  }
 }
 
 TEST_F(BllonMsgTest, EscClosesModalWithoutChoice) {

@@ -19,10 +19,10 @@ TEST(DateEval, TypedForms) {
   };
   const Case cases[] = {
       {"", "", "", QDate(), true},
-      {"15", "", "", QDate(2025, 3, 15), true},  // before today: next year
+      {"15", "", "", QDate(2024, 3, 15), true},  // before today: stays in the year
       {"25", "", "", QDate(2024, 3, 25), true},
       {"20", "", "", QDate(2024, 3, 20), true},  // today itself stays
-      {"0315", "", "", QDate(2025, 3, 15), true},
+      {"0315", "", "", QDate(2024, 3, 15), true},
       {"415", "", "", QDate(2024, 4, 15), true},
       {"240315", "", "", QDate(2024, 3, 15), true},
       {"20240315", "", "", QDate(2024, 3, 15), true},
@@ -32,12 +32,12 @@ TEST(DateEval, TypedForms) {
       {"T1/8/1", "", "", QDate(1912, 8, 1), true},
       {"M45/7/1", "", "", QDate(1912, 7, 1), true},
       {"2024/2/29", "", "", QDate(2024, 2, 29), true},
-      {"1/5", "", "", QDate(2025, 1, 5), true},
+      {"1/5", "", "", QDate(2024, 1, 5), true},
       {"12/31", "", "", QDate(2024, 12, 31), true},
       {"7/", "", "", QDate(), false},  // month 7, day 0
       {"1231", "2023", "", QDate(2023, 12, 31), true},
       {"5", "2023", "", QDate(2023, 3, 5), true},
-      {"5", "", "1", QDate(2025, 1, 5), true},
+      {"5", "", "1", QDate(2024, 1, 5), true},
       {"5", "2022", "6", QDate(2022, 6, 5), true},
       {"2024/2/30", "", "", QDate(), false},
       {"1301", "", "", QDate(), false},
@@ -53,6 +53,23 @@ TEST(DateEval, TypedForms) {
     } else {
       EXPECT_EQ(DecodeDate(r.mtDate), c.expected);
     }
+  }
+}
+
+// A date without a year takes the book's year, before today or not.
+TEST(DateEval, AYearlessDateTakesTheBooksYear) {
+  const struct { const char* text; int bookYear; TDateTime today; QDate expected; } cases[] = {
+      {"12/10", 2026, EncodeDate(2026, 12, 13), QDate(2026, 12, 10)},
+      {"1/1", 2026, EncodeDate(2026, 12, 13), QDate(2026, 1, 1)},
+      {"12/10", 2026, EncodeDate(2027, 1, 8), QDate(2026, 12, 10)},  // the late entries of a closed year
+      {"12/10", 0, EncodeDate(2026, 12, 13), QDate(2026, 12, 10)},
+      {"2027/1/2", 2026, EncodeDate(2026, 12, 13), QDate(2027, 1, 2)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const RDateEvalResult r = EvalTypedDate(QString::fromLatin1(c.text), {}, {}, c.today, c.bookYear);
+    EXPECT_TRUE(r.mbOk);
+    EXPECT_EQ(DecodeDate(r.mtDate), c.expected);
   }
 }
 

@@ -4,15 +4,22 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPointer>
+#include <QToolBar>
+#include <QToolButton>
 
 #include "core/dates.h"
 #include "storage/den_file.h"
+#include "ui/command_table.h"
 #include "support/main_window_fixture.h"
 #include "ui/entry_window.h"
+#include "ui/fenk_date_edit.h"
 #include "ui/list_window.h"
 #include "vouchers/denpyo_ops.h"
 
@@ -120,4 +127,135 @@ TEST_F(MainWindowKeepTest, ARebuildLeavesNoStaleVoucherInTheEntryWindow) {
   window->Denpyo()->Model().SetModified();
   window->Execute("FlshEdtDenpyo");
   EXPECT_EQ(VoucherCount(*window), 1);
+}
+
+// A tool-bar button of the voucher list goes through the command path: an
+// edit open in the entry window is settled (here: kept, command cancelled).
+TEST_F(MainWindowKeepTest, AListToolBarButtonSettlesTheOpenEditFirst) {
+  TBalloonAnswers answers;
+  auto window = Open();
+  ASSERT_NE(window->Ops().MakeNewDenpyo(Payment(5, 100), true, {}, false), nullptr);
+  TfrmSubDenList& list = *window->DenList();
+  list.RebuildList(false);
+  list.ClickRow(0, edlcDate, Qt::NoModifier);
+  window->Denpyo()->Model().SetModified();
+  auto* bar = list.findChild<QToolBar*>("tbDenList1");
+  ASSERT_NE(bar, nullptr);
+  QAction* del = nullptr;
+  for (QAction* a : bar->actions()) del = a->objectName() == "DenpyoDel" ? a : del;
+  ASSERT_NE(del, nullptr);
+  ASSERT_TRUE(del->isEnabled());
+  answers.Then(S(u"いいえ"));  // not entered ...
+  answers.Then(S(u"いいえ"));  // ... nor thrown away: the command is cancelled
+  del->trigger();
+  ASSERT_FALSE(answers.texts.isEmpty());
+  EXPECT_EQ(answers.texts[0], S(u"入力伝票を追加変更しますか?"));
+  EXPECT_EQ(VoucherCount(*window), 1);
+  EXPECT_TRUE(window->Denpyo()->IsModified());
+}
+
+// Every tool-bar button and pop-up item of the list names a command of the
+// program and is enabled exactly when that command is; commands not built
+// yet stay disabled.
+TEST_F(MainWindowKeepTest, ListButtonsAndMenuItemsFollowTheirCommands) {
+  TBalloonAnswers answers;
+  auto window = Open();
+  TfrmSubDenList& list = *window->DenList();
+  int checked = 0;
+  for (QAction* a : list.findChildren<QAction*>()) {
+    if (a->objectName().isEmpty() || a->isSeparator() || a->objectName().startsWith("qt_")) continue;
+    if (qobject_cast<QMenu*>(a->parent()) == nullptr && qobject_cast<QToolBar*>(a->parent()) == nullptr) continue;
+    SCOPED_TRACE(a->objectName().toStdString());
+    const RCommand* c = FindCommand(a->objectName());
+    ASSERT_NE(c, nullptr);
+    QAction* command = window->Action(c->msName);
+    EXPECT_EQ(a->isEnabled(), command->isEnabled());
+    if (!c->mbBuilt) EXPECT_FALSE(a->isEnabled());
+    ++checked;
+  }
+  EXPECT_GE(checked, 20);
+  const struct { const char* button; bool enabled; } toggles[] = {
+      {"tbcFilterDLFlagB", true}, {"tbcFilterDLOther", true}, {"tbcFilterDLUser", true},
+      {"tbcFilterDLSrch", false}, {"tbcModeKariJime", true},  {"tbcSumNouSu", true}};
+  for (const auto& t : toggles) {
+    auto* b = list.findChild<QToolButton*>(t.button);
+    ASSERT_NE(b, nullptr) << t.button;
+    EXPECT_EQ(b->isEnabled(), t.enabled) << t.button;
+  }
+}
+
+// A toggle button runs its command through the menu action, whose tick
+// then agrees with the button.
+TEST_F(MainWindowKeepTest, AFilterButtonTicksItsMenuItem) {
+  TBalloonAnswers answers;
+  auto window = Open();
+  auto* flag = window->DenList()->findChild<QToolButton*>("tbcFilterDLFlagB");
+  ASSERT_NE(flag, nullptr);
+  flag->click();
+  EXPECT_TRUE(window->DenList()->Model().Filter().mbFlagB);
+  EXPECT_TRUE(window->Action("FilterDLFlagB")->isChecked());
+  EXPECT_TRUE(flag->isChecked());
+  flag->click();
+  EXPECT_FALSE(window->DenList()->Model().Filter().mbFlagB);
+  EXPECT_FALSE(window->Action("FilterDLFlagB")->isChecked());
+}
+
+// A text field that claims every key combination for itself, as a field
+// with an end-of-line binding on Ctrl+E does.
+class TGreedyEdit : public QLineEdit {
+ public:
+  using QLineEdit::QLineEdit;
+
+ protected:
+  bool event(QEvent* e) override {
+    if (e->type() == QEvent::ShortcutOverride) {
+      e->accept();
+      return true;
+    }
+    return QLineEdit::event(e);
+  }
+};
+
+// Ctrl+E reaches 伝票の追加変更 from a text field of the entry window, also
+// after a menu was opened while another child window was active, and also
+// from a field that would keep the key for itself.
+TEST_F(MainWindowKeepTest, CtrlEReachesTheCommitFromATextField) {
+  TBalloonAnswers answers;
+  auto window = Open();
+  int commits = 0;
+  QObject::connect(window->Action("FlshEdtDenpyo"), &QAction::triggered, [&commits] { ++commits; });
+  auto* greedy = new TGreedyEdit(window->Denpyo());
+  greedy->show();
+  const QList<QMdiSubWindow*> subs = window->WorkSpace()->subWindowList();
+  const struct { const char* name; int menuOpenedIn; bool greedyField; } cases[] = {
+      {"no menu opened", -1, false},
+      {"menu opened in the ledger", 3, false},
+      {"menu opened in the balances", 2, false},
+      {"a field that claims the key", -1, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.menuOpenedIn >= 0) {
+      window->WorkSpace()->setActiveSubWindow(subs[c.menuOpenedIn]);
+      emit window->Menu(S(u"編集"))->aboutToShow();
+    }
+    window->WorkSpace()->setActiveSubWindow(subs[1]);
+    window->activateWindow();  // the check's message of the last case took it
+    for (int i = 0; i < 20 && !window->isActiveWindow(); ++i) QApplication::processEvents();
+    QWidget* field = c.greedyField ? static_cast<QWidget*>(greedy) : window->Denpyo()->DateEdit();
+    field->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), field);
+    const int before = commits;
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_E, Qt::ControlModifier);
+    QApplication::sendEvent(field, &press);
+    EXPECT_EQ(commits, before + 1);
+  }
+}
+
+// Alt+E belongs to the 編集(E) menu: the commit button takes no access key.
+TEST_F(MainWindowKeepTest, AltEIsLeftToTheEditMenu) {
+  TBalloonAnswers answers;
+  auto window = Open();
+  EXPECT_TRUE(window->Denpyo()->CommitButton()->shortcut().isEmpty());
+  EXPECT_EQ(window->Menu(S(u"編集"))->menuAction()->text(), S(u"編集(&E)"));
 }
