@@ -210,14 +210,9 @@ void TfrmBllonMsg::keyPressEvent(QKeyEvent* event) {
       // button is preselected and Enter chooses nothing.
       done = lrMBOpt.miDef == 0 || press(lrMBOpt.miDef >> 8);
       break;
-    case Qt::Key_Y:
-      done = plain && press(captioned(QStringLiteral("(&Y)")));
-      break;
-    case Qt::Key_N:
-      done = plain && press(captioned(QStringLiteral("(&N)")));
-      break;
-    default:
-      break;
+    case Qt::Key_Y: done = plain && press(captioned(QStringLiteral("(&Y)"))); break;
+    case Qt::Key_N: done = plain && press(captioned(QStringLiteral("(&N)"))); break;
+    default: break;
   }
   if (!done) QDialog::keyPressEvent(event);
 }

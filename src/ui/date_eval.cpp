@@ -65,8 +65,8 @@ void ReadWithSlash(const QString& t, RDateParts& parts) {
 
 }  // namespace
 
-RDateEvalResult EvalTypedDate(const QString& text, const QString& defYear, const QString& defMon,
-                              TDateTime today, int bookYear) {
+RDateEvalResult EvalTypedDate(const QString& text, const QString& defYear, const QString& defMon, TDateTime today,
+                              int bookYear) {
   RDateEvalResult result;
   const QString t = text.trimmed();
   if (t.isEmpty()) return result;

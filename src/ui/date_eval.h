@@ -16,8 +16,8 @@ struct RDateEvalResult {
 // today: the date that gives the defaults (whole days).
 // defYear, defMon: the default year and month texts, empty for none.
 // bookYear: the western year of the open book; 0 takes today's year.
-RDateEvalResult EvalTypedDate(const QString& text, const QString& defYear, const QString& defMon,
-                              TDateTime today, int bookYear = 0);
+RDateEvalResult EvalTypedDate(const QString& text, const QString& defYear, const QString& defMon, TDateTime today,
+                              int bookYear = 0);
 
 // The stored form of a default year or month: read leniently, capped at
 // maxValue, empty when not positive.

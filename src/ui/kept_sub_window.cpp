@@ -3,9 +3,7 @@
 #include <QCloseEvent>
 #include <QMdiArea>
 
-TKeptSubWindow::TKeptSubWindow(QWidget* parent) : QMdiSubWindow(parent) {
-  setAttribute(Qt::WA_DeleteOnClose, false);
-}
+TKeptSubWindow::TKeptSubWindow(QWidget* parent) : QMdiSubWindow(parent) { setAttribute(Qt::WA_DeleteOnClose, false); }
 
 void TKeptSubWindow::Restore() {
   if (widget()) widget()->show();

@@ -98,7 +98,11 @@ QLabel* AndLabel(QToolBar* bar) {
 void TfrmSubDenList::CreateToolBars() {
   auto* first = new QToolBar(this);
   first->setObjectName(QStringLiteral("tbDenList1"));
-  const struct { const char16_t* label; const char16_t* caption; const char* command; } buttons[] = {
+  const struct {
+    const char16_t* label;
+    const char16_t* caption;
+    const char* command;
+  } buttons[] = {
       {u"コピー追加", u"伝票をコピー追加", "DenpyoCopy"},
       {u"削除", u"伝票を削除", "DenpyoDel"},
       {u"赤伝", u"赤伝票を追加", "DenpyoAkaCopy"},
@@ -159,12 +163,10 @@ void TfrmSubDenList::CreateToolBars() {
   connect(cmbFilterDLSKamoku, &QComboBox::activated, this,
           [this](int) { SetKamokuFilter(cmbFilterDLSKamoku->currentText()); });
   connect(cmbFilterDLDate, &QComboBox::activated, this, [this](int i) { SetDateFilter(i); });
-  lcToggleCommands = {{tbcFilterDLFlagB, QStringLiteral("FilterDLFlagB")},
-                      {tbcFilterDLOther, QStringLiteral("FilterDLOther")},
-                      {tbcFilterDLUser, QStringLiteral("FilterDLUser")},
-                      {tbcFilterDLSrch, QStringLiteral("FilterDLSrch")},
-                      {tbcModeKariJime, QStringLiteral("ModeKariJime")},
-                      {tbcSumNouSu, QStringLiteral("TglSumNouSu")}};
+  lcToggleCommands = {
+      {tbcFilterDLFlagB, QStringLiteral("FilterDLFlagB")}, {tbcFilterDLOther, QStringLiteral("FilterDLOther")},
+      {tbcFilterDLUser, QStringLiteral("FilterDLUser")},   {tbcFilterDLSrch, QStringLiteral("FilterDLSrch")},
+      {tbcModeKariJime, QStringLiteral("ModeKariJime")},   {tbcSumNouSu, QStringLiteral("TglSumNouSu")}};
   for (auto it = lcToggleCommands.cbegin(); it != lcToggleCommands.cend(); ++it) {
     connect(it.key(), &QToolButton::clicked, this, [this, name = it.value()](bool on) {
       emit CommandToggled(name, on);

@@ -19,22 +19,22 @@
 
 #include "calc/parser.h"
 #include "core/file_util.h"
-#include "storage/folder_watch.h"
 #include "core/version_info.h"
+#include "storage/folder_watch.h"
+#include "storage/input_user.h"
 #include "storage/network_wait.h"
 #include "ui/bllon_msg.h"
+#include "ui/command_keys.h"
 #include "ui/command_table.h"
 #include "ui/entry_window.h"
 #include "ui/fenk_actions.h"
-#include "ui/command_keys.h"
 #include "ui/help_page.h"
 #include "ui/kept_sub_window.h"
 #include "ui/proxy_items.h"
-#include "ui/shell_view.h"
-#include "vouchers/denpyo_ops.h"
 #include "ui/settings_window.h"
 #include "ui/shell_dialogs.h"
-#include "storage/input_user.h"
+#include "ui/shell_view.h"
+#include "vouchers/denpyo_ops.h"
 
 namespace {
 

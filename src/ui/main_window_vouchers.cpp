@@ -48,7 +48,8 @@ void TfrmTallyo::CreateVoucherWindows() {
   connect(denList_, &TfrmSubDenList::CommandToggled, this,
           [this](const QString& name, bool on) { ExecuteChecked(name, on); });
 
-  for (const char* n : {"FilterDLFlagB", "FilterDLOther", "FilterDLUser", "FilterDLSrch", "ModeKariJime", "TglSumNouSu"}) {
+  for (const char* n :
+       {"FilterDLFlagB", "FilterDLOther", "FilterDLUser", "FilterDLSrch", "ModeKariJime", "TglSumNouSu"}) {
     actions_.value(QString::fromLatin1(n))->setCheckable(true);
   }
   connect(denpyo_, &TfrmSubDenpyo::StateChanged, this, [this] { EntryStateChanged(); });
@@ -92,7 +93,8 @@ bool TfrmTallyo::RunVoucherCommand(const QString& name) {
       {"DenpyoCopy", [](TfrmTallyo* w, auto, bool) { w->denList_->DenpyoCopyExecute(); }},
       {"DenpyoAkaCopy", [](TfrmTallyo* w, auto, bool) { w->denList_->DenpyoAkaCopyExecute(); }},
       {"DenpyoMerge", [](TfrmTallyo* w, auto, bool) { w->denList_->DenpyoMergeExecute(); }},
-      {"DenpyoSyncDT", [](TfrmTallyo* w, Qt::KeyboardModifiers m, bool) {
+      {"DenpyoSyncDT",
+       [](TfrmTallyo* w, Qt::KeyboardModifiers m, bool) {
          w->denList_->DenpyoSyncDTExecute(m & Qt::ControlModifier ? esddYear
                                           : m & Qt::ShiftModifier ? esddYMonth
                                                                   : esddYMDay);
@@ -109,10 +111,22 @@ bool TfrmTallyo::RunVoucherCommand(const QString& name) {
       {"FilterDLUser", [](TfrmTallyo* w, auto, bool on) { w->denList_->FilterDLUser(on); }},
       {"FilterDLSkamokuSel", [](TfrmTallyo* w, auto, bool) { w->DropDownListFilter(true); }},
       {"FilterDLDateOpen", [](TfrmTallyo* w, auto, bool) { w->DropDownListFilter(false); }},
-      {"ForwardDen", [](TfrmTallyo* w, auto, bool) { if (!w->denList_->MoveCrrDenList(1)) QApplication::beep(); }},
-      {"BackwardDen", [](TfrmTallyo* w, auto, bool) { if (!w->denList_->MoveCrrDenList(-1)) QApplication::beep(); }},
-      {"ForwardFlgDen", [](TfrmTallyo* w, auto, bool) { if (!w->denList_->ForwardCrrFlgDenList()) QApplication::beep(); }},
-      {"BackwardFlgDen", [](TfrmTallyo* w, auto, bool) { if (!w->denList_->BackwardCrrFlgDenList()) QApplication::beep(); }},
+      {"ForwardDen",
+       [](TfrmTallyo* w, auto, bool) {
+         if (!w->denList_->MoveCrrDenList(1)) QApplication::beep();
+       }},
+      {"BackwardDen",
+       [](TfrmTallyo* w, auto, bool) {
+         if (!w->denList_->MoveCrrDenList(-1)) QApplication::beep();
+       }},
+      {"ForwardFlgDen",
+       [](TfrmTallyo* w, auto, bool) {
+         if (!w->denList_->ForwardCrrFlgDenList()) QApplication::beep();
+       }},
+      {"BackwardFlgDen",
+       [](TfrmTallyo* w, auto, bool) {
+         if (!w->denList_->BackwardCrrFlgDenList()) QApplication::beep();
+       }},
       {"SelDenpyoProper", [](TfrmTallyo* w, auto, bool) { w->denList_->SelDenListCheck(); }},
       {"DspKisyuZan", [](TfrmTallyo* w, auto, bool) { w->DspKisyuZanExecute(); }},
       {"ModeKariJime", [](TfrmTallyo* w, auto, bool on) { w->denList_->ModeKariJime(on); }},

@@ -93,7 +93,7 @@ TEST_F(BllonMsgTest, KeysAnswerWithTheDefaultButtonAndYesNoLetters) {
     int answer;
   };
   const Case cases[] = {{0x134, Qt::Key_Return, 7}, {0x134, Qt::Key_Enter, 7}, {0x34, Qt::Key_Y, 6},
-                        {0x34, Qt::Key_N, 7},       {0x33, Qt::Key_N, 7},     {0x133, Qt::Key_Y, 6},
+                        {0x34, Qt::Key_N, 7},       {0x33, Qt::Key_N, 7},      {0x133, Qt::Key_Y, 6},
                         {0x141, Qt::Key_Return, 2}};
   for (const Case& c : cases) {
     SCOPED_TRACE(QStringLiteral("flags %1 key %2").arg(c.flags, 0, 16).arg(c.key).toStdString());

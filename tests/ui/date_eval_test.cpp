@@ -58,7 +58,12 @@ TEST(DateEval, TypedForms) {
 
 // A date without a year takes the book's year, before today or not.
 TEST(DateEval, AYearlessDateTakesTheBooksYear) {
-  const struct { const char* text; int bookYear; TDateTime today; QDate expected; } cases[] = {
+  const struct {
+    const char* text;
+    int bookYear;
+    TDateTime today;
+    QDate expected;
+  } cases[] = {
       {"12/10", 2026, EncodeDate(2026, 12, 13), QDate(2026, 12, 10)},
       {"1/1", 2026, EncodeDate(2026, 12, 13), QDate(2026, 1, 1)},
       {"12/10", 2026, EncodeDate(2027, 1, 8), QDate(2026, 12, 10)},  // the late entries of a closed year

@@ -6,18 +6,18 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPointer>
+#include <QPushButton>
 #include <QToolBar>
 #include <QToolButton>
 
 #include "core/dates.h"
 #include "storage/den_file.h"
-#include "ui/command_table.h"
 #include "support/main_window_fixture.h"
+#include "ui/command_table.h"
 #include "ui/entry_window.h"
 #include "ui/fenk_date_edit.h"
 #include "ui/list_window.h"
@@ -170,13 +170,17 @@ TEST_F(MainWindowKeepTest, ListButtonsAndMenuItemsFollowTheirCommands) {
     ASSERT_NE(c, nullptr);
     QAction* command = window->Action(c->msName);
     EXPECT_EQ(a->isEnabled(), command->isEnabled());
-    if (!c->mbBuilt) EXPECT_FALSE(a->isEnabled());
+    if (!c->mbBuilt) {
+      EXPECT_FALSE(a->isEnabled());
+    }
     ++checked;
   }
   EXPECT_GE(checked, 20);
-  const struct { const char* button; bool enabled; } toggles[] = {
-      {"tbcFilterDLFlagB", true}, {"tbcFilterDLOther", true}, {"tbcFilterDLUser", true},
-      {"tbcFilterDLSrch", false}, {"tbcModeKariJime", true},  {"tbcSumNouSu", true}};
+  const struct {
+    const char* button;
+    bool enabled;
+  } toggles[] = {{"tbcFilterDLFlagB", true}, {"tbcFilterDLOther", true}, {"tbcFilterDLUser", true},
+                 {"tbcFilterDLSrch", false}, {"tbcModeKariJime", true},  {"tbcSumNouSu", true}};
   for (const auto& t : toggles) {
     auto* b = list.findChild<QToolButton*>(t.button);
     ASSERT_NE(b, nullptr) << t.button;
@@ -227,11 +231,14 @@ TEST_F(MainWindowKeepTest, CtrlEReachesTheCommitFromATextField) {
   auto* greedy = new TGreedyEdit(window->Denpyo());
   greedy->show();
   const QList<QMdiSubWindow*> subs = window->WorkSpace()->subWindowList();
-  const struct { const char* name; int menuOpenedIn; bool greedyField; } cases[] = {
-      {"no menu opened", -1, false},
-      {"menu opened in the ledger", 3, false},
-      {"menu opened in the balances", 2, false},
-      {"a field that claims the key", -1, true}};
+  const struct {
+    const char* name;
+    int menuOpenedIn;
+    bool greedyField;
+  } cases[] = {{"no menu opened", -1, false},
+               {"menu opened in the ledger", 3, false},
+               {"menu opened in the balances", 2, false},
+               {"a field that claims the key", -1, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     if (c.menuOpenedIn >= 0) {
