@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QTableWidget>
+#include <functional>
 #include <memory>
 
 #include "storage/den_no.h"
@@ -83,7 +84,14 @@ class TfrmSubDenpyo : public TTallyoSubForm {
   EDenSyu GetDenFmtDenSyu() const { return lcModel.Format(); }
   void DenpyoNewInp(bool bEdit);
   void DenpyoEdit(TDenID piID, const QString& psDen, bool pbEdit, bool pbInvFlg);
+  // Checks a voucher as the content check does; it is drawn only when the
+  // check stops at it (DrawShownVoucher draws it later).
   bool DenpyoCheck(TDenID piID, const QString& psDen, bool pbEdit, bool pbInvFlg);
+  // Draws the voucher the window holds when a check left it undrawn.
+  void DrawShownVoucher();
+  // Whether the voucher list shows a voucher (its filters may hide it); a
+  // commit of a hidden voucher says so on the status line.
+  void SetListShows(std::function<bool(TDenID)> shows) { lfListShows = std::move(shows); }
   int SaveCurDenpyoRec(bool bForce);
   void FlushEditDenpyo();
   void FlushEditUnChkDenpyo();
@@ -192,6 +200,9 @@ class TfrmSubDenpyo : public TTallyoSubForm {
   RDenFormatWidths lrWidths;
   bool lbEditable = true;
   bool lbFilling = false;
+  bool lbShownEditable = true;  // the voucher held may be changed
+  bool lbDrawPending = false;   // the voucher held is not drawn yet
+  std::function<bool(TDenID)> lfListShows;
 
   QLabel* lcTitle = nullptr;
   QLabel* lcAiteCap = nullptr;

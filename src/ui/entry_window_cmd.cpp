@@ -48,17 +48,37 @@ void TfrmSubDenpyo::DenpyoNewInp(bool bEdit) {
 void TfrmSubDenpyo::DenpyoEdit(TDenID piID, const QString& psDen, bool pbEdit, bool pbInvFlg) {
   if (QWidget* ed = lcDelegate->Editor()) lcGrid->FinishEdit(ed);
   lcModel.ShowVoucher(piID, psDen, lcBook.InputUserName(), pbEdit && !lcBook.RefMode(), pbInvFlg);
+  lbShownEditable = pbEdit && !lcBook.RefMode();
+  lbDrawPending = true;
+  DrawShownVoucher();
+}
+
+void TfrmSubDenpyo::DrawShownVoucher() {
+  if (!lbDrawPending) return;
+  lbDrawPending = false;
   ApplyFormat();
   WriteForm();
-  SetEditable(pbEdit && !lcBook.RefMode());
+  SetEditable(lbShownEditable);
   ShowPanels(true);
   lcGrid->setCurrentCell(0, 0);
   emit StateChanged();
 }
 
 bool TfrmSubDenpyo::DenpyoCheck(TDenID piID, const QString& psDen, bool pbEdit, bool pbInvFlg) {
-  DenpyoEdit(piID, psDen, pbEdit, pbInvFlg);
-  return lcModel.Check([this](int row, EDenField field) { Locate(row, field); }).mbOk;
+  if (QWidget* ed = lcDelegate->Editor()) lcGrid->FinishEdit(ed);
+  lcModel.ShowVoucher(piID, psDen, lcBook.InputUserName(), pbEdit && !lcBook.RefMode(), pbInvFlg);
+  lbShownEditable = pbEdit && !lcBook.RefMode();
+  // The voucher is drawn only where the check stops at it, so that a check
+  // of many vouchers draws none of those that pass.
+  lbDrawPending = true;
+  const bool ok = lcModel
+                      .Check([this](int row, EDenField field) {
+                        DrawShownVoucher();
+                        Locate(row, field);
+                      })
+                      .mbOk;
+  if (!ok) DrawShownVoucher();
+  return ok;
 }
 
 void TfrmSubDenpyo::Locate(int row, EDenField field) {
@@ -82,6 +102,10 @@ void TfrmSubDenpyo::Locate(int row, EDenField field) {
   lcPrompt.SetOwner(owner);
 }
 
+namespace {
+const QString kHiddenByFilter = QStringLiteral(" (一覧のフィルタ条件により非表示)");
+}  // namespace
+
 bool TfrmSubDenpyo::Commit(bool unchecked) {
   if (QWidget* ed = lcDelegate->Editor()) lcGrid->FinishEdit(ed);
   ReadForm();
@@ -103,7 +127,10 @@ bool TfrmSubDenpyo::Commit(bool unchecked) {
     lcOuter->RebuildList(true);
     lcOuter->RecalcBalanceList();
   }
-  lcStatus.ShowStatus(c.msStatus, c.mbStrong ? EStatusStyle::Highlighted : EStatusStyle::Normal);
+  // A voucher the list's filters hide must not seem to vanish.
+  const bool hidden = lfListShows && !lfListShows(id);
+  lcStatus.ShowStatus(hidden ? c.msStatus + kHiddenByFilter : c.msStatus,
+                      c.mbStrong || hidden ? EStatusStyle::Highlighted : EStatusStyle::Normal);
   emit StateChanged();
   return true;
 }

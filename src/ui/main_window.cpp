@@ -372,22 +372,29 @@ void TfrmTallyo::SetProgreStat(const QString& prefix, EProgreStat state) {
 
 // --- progress ----------------------------------------------------------------
 
-void TfrmTallyo::Start(EProgreStat, int total) {
+void TfrmTallyo::Start(EProgreStat state, int total) {
   lbPressEscKey = false;
+  // A loop that Esc stops says so on the status line.
+  if (state == ersProcessinESC || state == ersSavinESC) SetProgreStat(QString(), state);
   progress_->setRange(0, std::max(total, 0));
   progress_->setValue(0);
   progress_->setVisible(total > 0);
+  stepClock_.start();
 }
 
 void TfrmTallyo::Step(int done) {
   if (progress_->maximum() > 0) progress_->setValue(std::min(done, progress_->maximum()));
-  // Let the interface breathe so that the bar moves and Esc is seen.
-  QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  // Let the interface breathe so that the bar moves and Esc is seen, a few
+  // times a second: each pass repaints, which would cost more than the work.
+  if (stepClock_.isValid() && stepClock_.elapsed() < kStepBreathMs) return;
+  stepClock_.start();
+  QCoreApplication::processEvents(QEventLoop::AllEvents, kStepBreathMs);
 }
 
 void TfrmTallyo::End(EProgreStat) {
   progress_->setValue(0);
   progress_->hide();
+  stepClock_.invalidate();
 }
 
 bool TfrmTallyo::FormKeyDown(QWidget*, QKeyEvent* event) {
@@ -408,6 +415,12 @@ void TfrmTallyo::SetAllEnabled(bool on) {
   // The watch runs only while commands may run, so that no save, rebuild
   // or dialog of this program is reported as someone else's change.
   if (watch_) watch_->EnabledWatchDenDirTimer(on && bookOpen_);
+}
+
+void TfrmTallyo::WhileLocked(const std::function<void()>& work) {
+  SetAllEnabled(false);
+  work();
+  SetAllEnabled(true);
 }
 
 void TfrmTallyo::SuspendFolderWatch() {
@@ -478,6 +491,7 @@ void TfrmTallyo::RunCommand(const QString& name) {
     SetAllEnabled(false);
     book_->WriteDataExecute();
     SetAllEnabled(true);
+    ShowSavedVoucher();
   } else if (name == QLatin1String("RecalcGenZan")) {
     SetAllEnabled(false);
     book_->RecalcGenZanExecute();
@@ -510,8 +524,12 @@ void TfrmTallyo::ReadPlacements() {
     subForms_[i]->SetWinStat(w);
   }
   const int shift = lbRefMode ? 20 : 0;  // a reference window does not cover the ordinary one
-  resize(settings_.Int(QStringLiteral("WIDTH"), width()), settings_.Int(QStringLiteral("HEIGHT"), height()));
-  move(settings_.Int(QStringLiteral("LEFT"), x()) + shift, settings_.Int(QStringLiteral("TOP"), y()) + shift);
+  // The place is that of the window's inside, as stored: the frame the
+  // desktop adds around it is not counted (it is not known before showing).
+  const QRect inside = geometry();
+  setGeometry(settings_.Int(QStringLiteral("LEFT"), inside.x()) + shift,
+              settings_.Int(QStringLiteral("TOP"), inside.y()) + shift, settings_.Int(QStringLiteral("WIDTH"), width()),
+              settings_.Int(QStringLiteral("HEIGHT"), height()));
   if (settings_.Int(QStringLiteral("WINDOWSTATE"), 0) == kWinStateMaximized) setWindowState(Qt::WindowMaximized);
 }
 
@@ -534,8 +552,8 @@ void TfrmTallyo::WritePlacements() {
   if (maximized) showNormal();
   settings_.SetInt(QStringLiteral("HEIGHT"), height());
   settings_.SetInt(QStringLiteral("WIDTH"), width());
-  settings_.SetInt(QStringLiteral("TOP"), y());
-  settings_.SetInt(QStringLiteral("LEFT"), x());
+  settings_.SetInt(QStringLiteral("TOP"), geometry().y());
+  settings_.SetInt(QStringLiteral("LEFT"), geometry().x());
 }
 
 void TfrmTallyo::WinResetPosExecute() {

@@ -3,8 +3,10 @@
 // its progress bar, and the one open book.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QMainWindow>
+#include <functional>
 #include <memory>
 
 #include "core/ui_interfaces.h"
@@ -78,6 +80,8 @@ class TfrmTallyo : public QMainWindow, public IStatus, public IProgress, public 
   // --- commands ---------------------------------------------------------------
   QAction* Action(const QString& name) const { return actions_.value(name); }
   void SetAllEnabled(bool on);
+  // Runs a long loop with the commands and the folder watch off.
+  void WhileLocked(const std::function<void()>& work);
   // Runs a command as a click on its menu item would.
   void Execute(const QString& name);
   // Runs a command that is turned on or off, as a click on its ticked menu
@@ -143,6 +147,8 @@ class TfrmTallyo : public QMainWindow, public IStatus, public IProgress, public 
   void AfterBookLoaded();
   void StartFolderWatch();
   void RebuildWorkFiles();
+  void SelDenpyoProperExecute();
+  void ShowSavedVoucher();
   void DspKisyuZanExecute();
   void EntryStateChanged();
   void ReadEntrySettings();
@@ -202,4 +208,7 @@ class TfrmTallyo : public QMainWindow, public IStatus, public IProgress, public 
   bool restart_ = false;
   bool bookOpen_ = false;
   bool closeConfirmed_ = false;
+  // Long loops let the interface breathe at most every kStepBreathMs.
+  static constexpr int kStepBreathMs = 40;
+  QElapsedTimer stepClock_;
 };

@@ -61,6 +61,7 @@ void TfrmTallyo::CreateVoucherWindows() {
   });
   ReadFormatWidths();
   EnableSelectionCommands(0);
+  denpyo_->SetListShows([this](TDenID id) { return denList_->Model().RowOfID(id) >= 0; });
   denList_->BindCommands([this](const QString& name) { return actions_.value(name); });
 }
 
@@ -127,9 +128,10 @@ bool TfrmTallyo::RunVoucherCommand(const QString& name) {
        [](TfrmTallyo* w, auto, bool) {
          if (!w->denList_->BackwardCrrFlgDenList()) QApplication::beep();
        }},
-      {"SelDenpyoProper", [](TfrmTallyo* w, auto, bool) { w->denList_->SelDenListCheck(); }},
+      {"SelDenpyoProper", [](TfrmTallyo* w, auto, bool) { w->SelDenpyoProperExecute(); }},
       {"DspKisyuZan", [](TfrmTallyo* w, auto, bool) { w->DspKisyuZanExecute(); }},
-      {"ModeKariJime", [](TfrmTallyo* w, auto, bool on) { w->denList_->ModeKariJime(on); }},
+      {"ModeKariJime",
+       [](TfrmTallyo* w, auto, bool on) { w->WhileLocked([w, on] { w->denList_->ModeKariJime(on); }); }},
       {"ChkKJDen", [](TfrmTallyo* w, Qt::KeyboardModifiers m, bool) { w->denList_->CheckKJDen(m); }},
       {"UnchKJDen", [](TfrmTallyo* w, Qt::KeyboardModifiers m, bool) { w->denList_->UncheckKJDen(m); }},
   };
@@ -157,6 +159,21 @@ bool TfrmTallyo::SettleEntryEdit(const QString& name) {
   }
   if (answer == idNo) denpyo_->DenpyoNewInp(false);
   return true;
+}
+
+// 伝票内容チェック runs through the list with the commands and the folder
+// watch off; the entry window then shows the voucher the check left.
+void TfrmTallyo::SelDenpyoProperExecute() {
+  WhileLocked([this] { denList_->SelDenListCheck(); });
+  denpyo_->DrawShownVoucher();
+}
+
+// After 全て保存 the voucher shown is drawn again in its new state (a
+// saved voucher may have become fixed).
+void TfrmTallyo::ShowSavedVoucher() {
+  if (!denpyo_ || denpyo_->ShowsNewInput() || denpyo_->IsModified()) return;
+  const TDenID id = denpyo_->Model().CurrDenID();
+  if (id != -1 && ops_->FindDenpyo(id)) ops_->EditDenpyo(id, false);
 }
 
 bool TfrmTallyo::SettleUnfinishedEdit() { return denpyo_ ? denpyo_->SettleUnfinishedEdit() : true; }

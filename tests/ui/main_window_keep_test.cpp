@@ -9,6 +9,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QToolBar>
@@ -16,6 +17,7 @@
 
 #include "core/dates.h"
 #include "storage/den_file.h"
+#include "storage/folder_watch.h"
 #include "support/main_window_fixture.h"
 #include "ui/command_table.h"
 #include "ui/entry_window.h"
@@ -265,4 +267,122 @@ TEST_F(MainWindowKeepTest, AltEIsLeftToTheEditMenu) {
   auto window = Open();
   EXPECT_TRUE(window->Denpyo()->CommitButton()->shortcut().isEmpty());
   EXPECT_EQ(window->Menu(S(u"編集"))->menuAction()->text(), S(u"編集(&E)"));
+}
+
+// After 全て保存 the entry window shows its voucher in its new state: a
+// payment that became fixed can no longer be changed there.
+TEST_F(MainWindowKeepTest, AfterSavingTheEntryWindowShowsTheVoucherFixed) {
+  TBalloonAnswers answers;
+  auto window = Open();
+  ASSERT_NE(window->Ops().MakeNewDenpyo(Payment(5, 100), true, {}, false), nullptr);
+  window->DenList()->RebuildList(false);
+  window->DenList()->ClickRow(0, edlcDate, Qt::NoModifier);
+  ASSERT_TRUE(window->Denpyo()->CommitButton()->isEnabled());
+  window->Action("WriteData")->trigger();
+  ASSERT_EQ(window->StatusText(), S(u"データを保存しました。"));
+  EXPECT_FALSE(window->Denpyo()->CommitButton()->isEnabled());
+  EXPECT_FALSE(window->Denpyo()->DateEdit()->isEnabled());
+}
+
+// The content check runs with the commands and the folder watch off, says
+// that Esc stops it, and leaves the last voucher drawn in the entry window.
+TEST_F(MainWindowKeepTest, TheContentCheckLocksCommandsAndShowsItsProgress) {
+  TBalloonAnswers answers;
+  settings_->SetBool("WATCH_DEN_DIR", true);
+  auto window = Open();
+  for (int day = 1; day <= 3; ++day) {
+    ASSERT_NE(window->Ops().MakeNewDenpyo(Payment(day, 100 * day), true, {}, false), nullptr);
+  }
+  TfrmSubDenList& list = *window->DenList();
+  list.RebuildList(false);
+  list.SelectDLAll();
+  ASSERT_TRUE(window->FolderWatch()->Active());
+  struct Seen {
+    bool menus;
+    bool watch;
+    QString status;
+  };
+  QList<Seen> seen;
+  TfrmSubDenpyo& entry = *window->Denpyo();
+  list.SetDenpyoCheck([&](PIDDenpyo e, const QString& text, bool editable, bool invalid) {
+    seen << Seen{window->menuBar()->isEnabled(), window->FolderWatch()->Active(), window->StatusText()};
+    return entry.DenpyoCheck(e->miDenID, text, editable, invalid);
+  });
+  window->Execute("SelDenpyoProper");
+  ASSERT_EQ(seen.size(), 3);
+  for (const Seen& s : seen) {
+    EXPECT_FALSE(s.menus);
+    EXPECT_FALSE(s.watch);
+    EXPECT_TRUE(s.status.contains(S(u"Escキーで処理中断"))) << s.status.toStdString();
+  }
+  EXPECT_TRUE(window->menuBar()->isEnabled());
+  EXPECT_TRUE(window->FolderWatch()->Active());
+  EXPECT_TRUE(window->StatusText().contains(S(u"伝票内容チェックが正常終了しました")));
+  const PIDDenpyo last = window->DenList()->Model().At(2);
+  EXPECT_EQ(entry.Model().CurrDenID(), last->miDenID);
+  EXPECT_EQ(entry.DateEdit()->Date(), last->mtLI_ToriBi);  // drawn, not only held
+}
+
+namespace {
+void SendKey(int key, const QString& text = {}) {
+  QWidget* w = QApplication::focusWidget();
+  ASSERT_NE(w, nullptr);
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+  QApplication::sendEvent(w, &press);
+}
+void TypeText(const QString& text) {
+  for (QChar c : text) {
+    const bool latin = c.unicode() < 128 && c.isLetterOrNumber();
+    SendKey(latin ? c.toUpper().unicode() : 0, QString(c));
+  }
+}
+}  // namespace
+
+// A voucher committed while the list's filter hides it: the status says so.
+TEST_F(MainWindowKeepTest, AVoucherCommittedUnderAFilterIsNotLostFromSight) {
+  TBalloonAnswers answers;
+  auto window = Open();
+  window->activateWindow();
+  for (int i = 0; i < 20 && !window->isActiveWindow(); ++i) QApplication::processEvents();
+  window->ExecuteChecked("FilterDLFlagB", true);  // only flagged vouchers
+  TfrmSubDenpyo& entry = *window->Denpyo();
+  RDenAssist assist = entry.Assist();
+  assist.mbToriBiRtMeisai = true;
+  assist.mbKinRtBtnAddUpd = true;
+  entry.SetAssist(assist);
+  window->Execute("ChgDenFmtSyu");
+  window->WorkSpace()->setActiveSubWindow(window->WorkSpace()->subWindowList()[1]);
+  entry.DateEdit()->setFocus();
+  QApplication::processEvents();
+  ASSERT_EQ(QApplication::focusWidget(), entry.DateEdit());
+  entry.DateEdit()->selectAll();
+  TypeText("2025/3/5");
+  SendKey(Qt::Key_Return);
+  TypeText(S(u"消耗品費"));
+  SendKey(Qt::Key_Return);
+  TypeText(S(u"文具"));
+  SendKey(Qt::Key_Return);
+  TypeText("100");
+  SendKey(Qt::Key_Return);
+  ASSERT_EQ(QApplication::focusWidget(), entry.CommitButton());
+  SendKey(Qt::Key_Return);
+  ASSERT_EQ(VoucherCount(*window), 1);
+  const bool listed = window->DenList()->Model().RowOfID(window->Book().Vouchers().front()->miDenID) >= 0;
+  EXPECT_TRUE(listed || window->StatusText().contains(S(u"フィルタ"))) << window->StatusText().toStdString();
+}
+
+// The main window comes back where it was left, start after start.
+TEST_F(MainWindowKeepTest, TheMainWindowKeepsItsPlace) {
+  TBalloonAnswers answers;
+  QRect first;
+  for (int start = 0; start < 3; ++start) {
+    SCOPED_TRACE(start);
+    auto window = Open();
+    if (start == 0) {
+      window->setGeometry(120, 90, 820, 610);
+      first = window->geometry();
+    }
+    EXPECT_EQ(window->geometry(), first);
+    EXPECT_TRUE(window->close());
+  }
 }
