@@ -16,6 +16,7 @@
 #include <QToolButton>
 
 #include "core/dates.h"
+#include "core/sides.h"
 #include "storage/den_file.h"
 #include "storage/folder_watch.h"
 #include "support/main_window_fixture.h"
@@ -23,6 +24,7 @@
 #include "ui/entry_window.h"
 #include "ui/fenk_date_edit.h"
 #include "ui/list_window.h"
+#include "ui/sub_window.h"
 #include "vouchers/denpyo_ops.h"
 
 namespace {
@@ -34,8 +36,8 @@ QString Payment(int day, int yen) {
   v.meDenSyu = eds出金;
   v.mtToriBi = EncodeDate(2025, 3, day);
   RDMeisai m;
-  m.mrK[0] = {QString::fromUtf16(u"消耗品費"), yen * kMoneyScale};
-  m.mrK[1] = {QString::fromUtf16(u"現金"), yen * kMoneyScale};
+  m.mrK[kDebitSide] = {QString::fromUtf16(u"消耗品費"), yen * kMoneyScale};
+  m.mrK[kCreditSide] = {QString::fromUtf16(u"現金"), yen * kMoneyScale};
   v.mrMsi = {m};
   return DenpyoToText(v);
 }
@@ -56,13 +58,13 @@ TEST_F(MainWindowKeepTest, ClosedChildWindowsAreHiddenAndComeBackFromTheWindowMe
   TBalloonAnswers answers;
   auto window = Open();
   const QList<QMdiSubWindow*> subs = window->WorkSpace()->subWindowList();
-  ASSERT_EQ(subs.size(), 4);
+  ASSERT_EQ(subs.size(), kSubWindowCount);
   QList<QAction*> items;
   for (QAction* a : window->Menu(S(u"ウィンドウ"))->actions()) {
     if (!a->isSeparator() && a->objectName().isEmpty()) items << a;
   }
-  ASSERT_EQ(items.size(), 4);
-  for (int i = 0; i < 4; ++i) {
+  ASSERT_EQ(items.size(), kSubWindowCount);
+  for (int i = 0; i < kSubWindowCount; ++i) {
     SCOPED_TRACE(i);
     QPointer<QMdiSubWindow> sub = subs[i];
     QPointer<QWidget> form = sub->widget();
@@ -79,7 +81,7 @@ TEST_F(MainWindowKeepTest, ClosedChildWindowsAreHiddenAndComeBackFromTheWindowMe
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(window->WorkSpace()->activeSubWindow(), sub.data());
   }
-  EXPECT_EQ(window->WorkSpace()->subWindowList().size(), 4);
+  EXPECT_EQ(window->WorkSpace()->subWindowList().size(), kSubWindowCount);
 }
 
 // "データを保存して、終了しますか" answered Yes: a check that stops the
@@ -235,19 +237,19 @@ TEST_F(MainWindowKeepTest, CtrlEReachesTheCommitFromATextField) {
   const QList<QMdiSubWindow*> subs = window->WorkSpace()->subWindowList();
   const struct {
     const char* name;
-    int menuOpenedIn;
+    ESubWindow menuOpenedIn;
     bool greedyField;
-  } cases[] = {{"no menu opened", -1, false},
-               {"menu opened in the ledger", 3, false},
-               {"menu opened in the balances", 2, false},
-               {"a field that claims the key", -1, true}};
+  } cases[] = {{"no menu opened", eswNone, false},
+               {"menu opened in the ledger", eswKoteiShisan, false},
+               {"menu opened in the balances", eswGenZanList, false},
+               {"a field that claims the key", eswNone, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    if (c.menuOpenedIn >= 0) {
+    if (c.menuOpenedIn != eswNone) {
       window->WorkSpace()->setActiveSubWindow(subs[c.menuOpenedIn]);
       emit window->Menu(S(u"編集"))->aboutToShow();
     }
-    window->WorkSpace()->setActiveSubWindow(subs[1]);
+    window->WorkSpace()->setActiveSubWindow(subs[eswDenpyo]);
     window->activateWindow();  // the check's message of the last case took it
     for (int i = 0; i < 20 && !window->isActiveWindow(); ++i) QApplication::processEvents();
     QWidget* field = c.greedyField ? static_cast<QWidget*>(greedy) : window->Denpyo()->DateEdit();
@@ -351,7 +353,7 @@ TEST_F(MainWindowKeepTest, AVoucherCommittedUnderAFilterIsNotLostFromSight) {
   assist.mbKinRtBtnAddUpd = true;
   entry.SetAssist(assist);
   window->Execute("ChgDenFmtSyu");
-  window->WorkSpace()->setActiveSubWindow(window->WorkSpace()->subWindowList()[1]);
+  window->WorkSpace()->setActiveSubWindow(window->WorkSpace()->subWindowList()[eswDenpyo]);
   entry.DateEdit()->setFocus();
   QApplication::processEvents();
   ASSERT_EQ(QApplication::focusWidget(), entry.DateEdit());
