@@ -1,0 +1,228 @@
+#include <gtest/gtest.h>
+
+#include "assets/ks_book_fixture.h"
+#include "assets/ks_den_create.h"
+#include "core/sides.h"
+#include "core/tallyo_error.h"
+#include "storage/den_no.h"
+#include "support/recording_status.h"
+#include "vouchers/denpyo_ops.h"
+
+namespace {
+
+RKMeisai LedgerLine(TDateTime date, EKTKnd kind) {
+  RKMeisai m;
+  m.mtTsukiHi = date;
+  m.msTekiyo = KTKndToStr(kind);
+  return m;
+}
+
+// A purchase of 500,000 yen on 2025/01/10 and one more line of the year.
+RKoteiShisan ItemWith(const RKMeisai& extra, const QString& name = QStringLiteral("机")) {
+  RKoteiShisan k = MakeKsItem(ESHTeigaku, 5, EncodeDate(2025, 1, 10), Yen(500000), name);
+  if (!extra.msTekiyo.isEmpty()) k.mrKMsi << extra;
+  TKSMeisaiGrid(k, edfRoundDown).RecalcGenKingaku(0, false);
+  return k;
+}
+
+RKMeisai Depreciation(Money amount, Money expense) {
+  RKMeisai m = LedgerLine(EncodeDate(2025, 12, 31), EKTSyokyaku);
+  m.msySyokyakuGaku = CurrToStr(amount);
+  m.msyBkoHitsuyoGaku = CurrToStr(expense);
+  return m;
+}
+
+RKMeisai Transfer(EKTKnd kind, Money amount) {
+  RKMeisai m = LedgerLine(EncodeDate(2025, 6, 30), kind);
+  m.msyIdoKingaku = CurrToStr(amount);
+  return m;
+}
+
+QStringList LinesOf(const RDenpyo& v) {
+  QStringList out;
+  for (const RDMeisai& m : v.mrMsi) {
+    out << QStringList{m.msTekiyo, m.mrK[kDebitSide].msSKamoku, CurrToStr(m.mrK[kDebitSide].myKingaku),
+                       m.mrK[kCreditSide].msSKamoku, CurrToStr(m.mrK[kCreditSide].myKingaku)}
+               .join(',');
+  }
+  return out;
+}
+
+class KsDenCreate : public KsBookFixture {
+ protected:
+  void OpenWithVouchers() {
+    Open();
+    denNo_ = std::make_unique<TIniDenNo>(den_, prompt_);
+    vops_ = std::make_unique<TDenpyoOps>(*book_, prompt_, status_, *denNo_);
+  }
+  void TearDown() override {
+    vops_.reset();
+    denNo_.reset();
+    KsBookFixture::TearDown();
+  }
+  KSDenMaker Maker() {
+    return [this](const RDenpyo& v) {
+      return vops_->MakeNewDenpyo(DenpyoToText(v), true, SDLStat{sds未チェック}, book_->KariJimeMode());
+    };
+  }
+  std::function<void(PIDDenpyo)> Undo() {
+    return [this](PIDDenpyo e) { vops_->SetDelDenpyo(e); };
+  }
+  RKSDenRunResult Run(int year = 2025) {
+    return CreateKSDenExecute(*book_, year, false, prompt_, rstatus_, Maker(), Undo());
+  }
+  bool CheckOnly(int year = 2025) {
+    return CreateKSDenExecute(*book_, year, true, prompt_, rstatus_, Maker(), Undo()).mbOk;
+  }
+  int CountingVouchers() const {
+    int n = 0;
+    for (const auto& e : book_->Vouchers()) n += !e->msDLStat.has(sds新入力行) && !e->mbDelFlg;
+    return n;
+  }
+
+  RecordingStatus rstatus_;
+  std::unique_ptr<TIniDenNo> denNo_;
+  std::unique_ptr<TDenpyoOps> vops_;
+};
+
+}  // namespace
+
+struct LineCase {
+  const char* what;
+  RKMeisai line;
+  QStringList expected;  // the lines of the voucher made for it
+};
+
+TEST_F(KsDenCreate, EveryLineKindAndSignGetsItsVoucherOnceAndTheSecondRunCreatesNothing) {
+  // Each case is one more item of the same book: the earlier items keep
+  // their vouchers.
+  const std::vector<LineCase> cases = {
+      {"depreciation", Depreciation(Yen(100000), Yen(100000)),
+       {KSDenTag(EKTSyokyaku, "depreciation") + ",減価償却費,100000,工具器具備品,100000"}},
+      {"sale", Transfer(EKTBaikyaku, -Yen(500000)), {KSDenTag(EKTBaikyaku, "sale") + ",,500000,工具器具備品,500000"}},
+      {"transfer in", Transfer(EKTIdo, Yen(20000)), {KSDenTag(EKTIdo, "transfer in") + ",工具器具備品,20000,,20000"}},
+      {"transfer out", Transfer(EKTIdo, -Yen(30000)), {KSDenTag(EKTIdo, "transfer out") + ",,30000,工具器具備品,30000"}},
+  };
+  OpenWithVouchers();
+  for (const LineCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString name = QString::fromUtf8(c.what);
+    Enter(ItemWith(c.line, name));
+    ASSERT_FALSE(CheckOnly());
+    const RKSDenRunResult first = Run();
+    ASSERT_TRUE(first.mbOk);
+    ASSERT_EQ(first.created.size(), 2);  // the purchase, then the line
+    EXPECT_EQ(LinesOf(first.created[0]->mrDp),
+              QStringList{KSDenTag(EKTKounyuu, name) + ",工具器具備品,500000,,500000"});
+    EXPECT_EQ(LinesOf(first.created[1]->mrDp), c.expected);
+    EXPECT_TRUE(first.created[1]->msDLStat.has(sds未チェック));
+    EXPECT_TRUE(CheckOnly());
+    const RKSDenRunResult second = Run();
+    EXPECT_TRUE(second.created.isEmpty());
+    EXPECT_TRUE(second.plan.disagreeing.isEmpty());
+  }
+}
+
+TEST_F(KsDenCreate, ADepreciationLineOfEightyPercentBusinessUseGivesTwoVoucherLinesOnAPeriodEndVoucher) {
+  OpenWithVouchers();
+  Enter(ItemWith(Depreciation(Yen(100000), Yen(80000))));
+  const RKSDenRunResult r = Run();
+  ASSERT_EQ(r.created.size(), 2);
+  const RDenpyo& v = r.created[1]->mrDp;
+  EXPECT_EQ(v.meDenSyu, eds振期末);
+  EXPECT_EQ(v.mtToriBi, EncodeDate(2025, 12, 31));
+  const QString tag = KSDenTag(EKTSyokyaku, "机");
+  EXPECT_EQ(LinesOf(v), (QStringList{tag + ",減価償却費,80000,工具器具備品,80000", tag + ",,20000,工具器具備品,20000"}));
+  EXPECT_EQ(r.created[0]->mrDp.meDenSyu, eds振替);
+  EXPECT_TRUE(Run().created.isEmpty());
+  EXPECT_EQ(rstatus_.texts.back(), "0件の伝票を追加");
+}
+
+TEST_F(KsDenCreate, AChangedLedgerAmountIsReportedAsDisagreeingAndNothingIsCreatedForIt) {
+  OpenWithVouchers();
+  const PKsis item = Enter(ItemWith(Depreciation(Yen(100000), Yen(100000))));
+  const RKSDenRunResult first = Run();
+  ASSERT_EQ(first.created.size(), 2);
+  const QString number = first.created[1]->mrDp.msDenNo;
+
+  RKoteiShisan changed = item->mrKs;
+  changed.mrKMsi.last().msySyokyakuGaku = CurrToStr(Yen(90000));
+  changed.mrKMsi.last().msyBkoHitsuyoGaku = CurrToStr(Yen(90000));
+  ops_->EntDaicho(item->miDenID, false, KoteiShisanToText(changed), {}, 2025);
+  prompt_.clear();
+  const int before = CountingVouchers();
+  const RKSDenRunResult second = Run();
+  EXPECT_TRUE(second.created.isEmpty());
+  EXPECT_EQ(CountingVouchers(), before);
+  ASSERT_EQ(second.plan.disagreeing.size(), 1);
+  EXPECT_EQ(second.plan.disagreeing[0].myWarnKin, Yen(100000));
+  EXPECT_TRUE(first.created[1]->mbSelItem);
+  EXPECT_FALSE(first.created[0]->mbSelItem);
+  EXPECT_EQ(prompt_.texts().last(), "台帳と金額の一致しない伝票が存在します。\r\n\r\n｢伝票No." + number +
+                                        ", 12/31, 工具器具備品, 机, 本年分減価償却費｣");
+}
+
+TEST_F(KsDenCreate, ARedVoucherCancellingTheDepreciationVoucherMakesTheRunCreateANewOneOnce) {
+  OpenWithVouchers();
+  Enter(ItemWith(Depreciation(Yen(100000), Yen(100000))));
+  const RKSDenRunResult first = Run();
+  ASSERT_EQ(first.created.size(), 2);
+  ASSERT_NE(vops_->MakeAkaDenpyo(first.created[1]), nullptr);
+  EXPECT_FALSE(CheckOnly());
+  const RKSDenRunResult second = Run();
+  ASSERT_EQ(second.created.size(), 1);
+  EXPECT_EQ(second.created[0]->mrDp.meDenSyu, eds振期末);
+  EXPECT_TRUE(second.plan.disagreeing.isEmpty());
+  // The original, its red voucher and the new one: the line has its voucher.
+  EXPECT_TRUE(CheckOnly());
+  EXPECT_TRUE(Run().created.isEmpty());
+}
+
+TEST_F(KsDenCreate, AListWithoutItsNewInputRowRaisesTheProgramsErrorAndChangesNothing) {
+  OpenWithVouchers();
+  Enter(ItemWith(Depreciation(Yen(100000), Yen(100000))));
+  auto& list = book_->Vouchers();
+  std::unique_ptr<RIDDenpyo> newRow = std::move(list.back());
+  list.pop_back();
+  const size_t before = list.size();
+  try {
+    Run();
+    FAIL() << "no error";
+  } catch (const ETallyoError& e) {
+    EXPECT_EQ(e.message(), "[frmMain]なんかすっげーえらー#043");
+  }
+  EXPECT_EQ(list.size(), before);
+  list.push_back(std::move(newRow));
+}
+
+TEST_F(KsDenCreate, AVoucherThatCannotBeMadeRaisesTheProgramsErrorAndLeavesNoHalfMadeSet) {
+  OpenWithVouchers();
+  Enter(ItemWith(Depreciation(Yen(100000), Yen(100000))));
+  int calls = 0;
+  const KSDenMaker failSecond = [&](const RDenpyo& v) -> PIDDenpyo {
+    return ++calls == 2 ? nullptr : Maker()(v);
+  };
+  EXPECT_THROW(CreateKSDenExecute(*book_, 2025, false, prompt_, rstatus_, failSecond, Undo()), ETallyoError);
+  EXPECT_EQ(CountingVouchers(), 0);
+}
+
+TEST_F(KsDenCreate, AnOpeningBalanceThatDisagreesWithTheItemsIsAskedAboutAndNoEndsTheRun) {
+  OpenWithVouchers();
+  Enter(ItemWith(Depreciation(Yen(100000), Yen(100000))));
+  ASSERT_EQ(Run(2025).created.size(), 2);
+  // The item's book value at the end of 2025 is the opening of 2026, but
+  // the book has no opening balance for the account.
+  const int before = CountingVouchers();
+  RKSDenPlan plan = PlanKSDen(*book_, 2026);
+  ASSERT_EQ(plan.opening.size(), 1);
+  EXPECT_EQ(plan.opening[0].myItemSum, Yen(400000));
+  prompt_.clear();
+  prompt_.Answer(idYes);
+  prompt_.Answer(idNo);
+  const RKSDenRunResult r = Run(2026);
+  EXPECT_FALSE(r.mbOk);
+  EXPECT_EQ(prompt_.texts().last(),
+            "科目「工具器具備品」の期首残高が台帳項目の合計と一致しません。\r\n(期首残高: 0) 処理を継続しますか?");
+  EXPECT_EQ(rstatus_.texts.back(), "処理中断!");
+  EXPECT_EQ(CountingVouchers(), before);
+}
