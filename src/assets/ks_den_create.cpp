@@ -250,7 +250,7 @@ RKSDenPlan PlanKSDen(TBook& book, int year) {
   plan.lines = PlanLines(book, year);
   const QVector<PIDDenpyo> candidates = Candidates(book);
   const TKamokuLst& accounts = book.Accounts();
-  QVector<RKSCreDenS> unmatched;
+  QVector<RKSCreDenS>& unmatched = plan.unmatched;
   for (RKSCreDenS& p : plan.lines) {
     const RMatch m = Match(p, candidates, accounts, book.Settings().meAkaDenGenType);
     if (m.vouchers <= 0 || !m.first) {

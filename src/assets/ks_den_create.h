@@ -55,6 +55,7 @@ struct RKSDenPlan {
   int miYear = 0;
   QVector<RKSOpeningMismatch> opening;
   QVector<RKSCreDenS> lines;         // every planned line in plan order
+  QVector<RKSCreDenS> unmatched;     // the lines without a voucher
   QVector<RKSCreDenS> disagreeing;   // matched lines whose vouchers disagree
   QVector<PIDDenpyo> disagreeingDen;  // the reported voucher of each
   QVector<RDenpyo> toCreate;         // the vouchers for the unmatched lines
