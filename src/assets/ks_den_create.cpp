@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "assets/ks_kinds.h"
+#include "assets/ks_kisyu_den.h"
+#include "assets/ks_list_row.h"
 #include "assets/ks_list.h"
 #include "assets/ks_meisai.h"
 #include "core/dates.h"
@@ -325,6 +327,7 @@ RKSDenRunResult CreateKSDenExecute(TBook& book, int year, bool checkOnly, IPromp
   }
   for (const RKSOpeningMismatch& m : r.plan.opening) {
     if (prompt.ShowMessage(KSOpeningMismatchQuestion(m), mb::YesNo) != idYes) {
+      SelKisyuDenLatest(book, m.msSKamSyurui);
       status.ShowStatus(QStringLiteral("処理中断!"), EStatusStyle::Normal);
       return r;
     }
@@ -340,4 +343,17 @@ RKSDenRunResult CreateKSDenExecute(TBook& book, int year, bool checkOnly, IPromp
   status.ShowStatus(QString::number(r.created.size()) + QStringLiteral("件の伝票を追加"), EStatusStyle::Normal);
   r.mbOk = true;
   return r;
+}
+
+bool KSDenPreCheck(TBook& book, int year, int decFract, IPrompt& prompt, IStatus& status) {
+  for (auto& k : book.LedgerItems()) SetKsisListRow(*k, year, decFract);
+  QString question;
+  if (!ChkKLGenkaSyokyaku(book.LedgerItems(), year)) {
+    question = KSMissingDepreciationQuestion(year);
+  } else if (!PlanKSDen(book, year).unmatched.isEmpty()) {
+    question = KSMissingVoucherQuestion(year);
+  }
+  if (question.isEmpty() || prompt.ShowMessage(question, mb::YesNo) == idYes) return true;
+  status.ShowStatus(QStringLiteral("処理中断"), EStatusStyle::Normal);
+  return false;
 }

@@ -95,10 +95,18 @@ struct RKSDenRunResult {
   QVector<PIDDenpyo> created;
 };
 
+// The check before an output or the carry-forward: items missing their
+// depreciation of year (ChkKLGenkaSyokyaku, which selects them), else
+// ledger lines without their vouchers, ask whether to go on; No shows
+// "処理中断" and answers false (the caller stops). Fills the list rows for
+// year.
+bool KSDenPreCheck(TBook& book, int year, int decFract, IPrompt& prompt, IStatus& status);
+
 // The whole run. Check-only: no question, nothing changes, the result says
 // whether every line of year has its voucher. Otherwise: the create
-// question, the opening question per mismatching account (No ends the run
-// with the status "処理中断!"), creation, then the disagreement report with
+// question, the opening question per mismatching account (No selects the
+// account's latest opening voucher and ends the run with the status
+// "処理中断!"), creation, then the disagreement report with
 // the disagreeing vouchers selected, or the new vouchers selected, and the
 // status "N件の伝票を追加".
 RKSDenRunResult CreateKSDenExecute(TBook& book, int year, bool checkOnly, IPrompt& prompt, IStatus& status,

@@ -172,7 +172,14 @@ TEST_F(KsDenCreate, AnOpeningBalanceThatDisagreesWithTheItemsIsAskedAboutAndNoEn
   Enter(ItemWith(Depreciation(Yen(100000), Yen(100000))));
   ASSERT_EQ(Run(2025).created.size(), 2);
   // The item's book value at the end of 2025 is the opening of 2026, but
-  // the book has no opening balance for the account.
+  // the book's opening vouchers give the account only 100,000 yen.
+  RDenpyo opening;
+  opening.meDenSyu = eds振替;
+  opening.mtToriBi = EncodeDate(2025, 1, 1);
+  opening.mrMsi = {RDMeisai{"[山田]期首", {RKariKashi{"工具器具備品", Yen(100000)}, RKariKashi{"元入金", Yen(100000)}}}};
+  TDenID id = -1;
+  const PIDDenpyo openingDen = vops_->EntDenpyo(id, DenpyoToText(opening), {});
+  ASSERT_NE(openingDen, nullptr);
   const int before = CountingVouchers();
   RKSDenPlan plan = PlanKSDen(*book_, 2026);
   ASSERT_EQ(plan.opening.size(), 1);
@@ -183,7 +190,38 @@ TEST_F(KsDenCreate, AnOpeningBalanceThatDisagreesWithTheItemsIsAskedAboutAndNoEn
   const RKSDenRunResult r = Run(2026);
   EXPECT_FALSE(r.mbOk);
   EXPECT_EQ(prompt_.texts().last(),
-            "科目「工具器具備品」の期首残高が台帳項目の合計と一致しません。\r\n(期首残高: 0) 処理を継続しますか?");
+            "科目「工具器具備品」の期首残高が台帳項目の合計と一致しません。\r\n(期首残高: 100,000) 処理を継続しますか?");
   EXPECT_EQ(rstatus_.texts.back(), "処理中断!");
   EXPECT_EQ(CountingVouchers(), before);
+  EXPECT_TRUE(openingDen->mbSelItem);
+}
+
+struct PreCheckCase {
+  const char* what;
+  bool depreciated;
+  bool vouchersMade;
+  QString question;  // empty: none asked
+};
+
+TEST_F(KsDenCreate, ThePreCheckBeforeAnOutputAsksAboutMissingDepreciationThenMissingVouchers) {
+  const std::vector<PreCheckCase> cases = {
+      {"no depreciation", false, false, KSMissingDepreciationQuestion(2025)},
+      {"no vouchers", true, false, KSMissingVoucherQuestion(2025)},
+      {"all done", true, true, QString()},
+  };
+  EXPECT_EQ(KSMissingVoucherQuestion(2025), "固定資産台帳 2025年度分内容が伝票に反映されていません。\r\n処理を続行しますか?");
+  OpenWithVouchers();
+  for (const PreCheckCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (auto& k : book_->LedgerItems()) {
+      if (IsLiveDaicho(*k)) ops_->SetDelDaicho(*k);
+    }
+    Enter(ItemWith(c.depreciated ? Depreciation(Yen(100000), Yen(100000)) : RKMeisai{}, QString::fromUtf8(c.what)));
+    if (c.vouchersMade) Run();
+    prompt_.clear();
+    prompt_.Answer(idNo);
+    EXPECT_EQ(KSDenPreCheck(*book_, 2025, edfRoundDown, prompt_, rstatus_), c.question.isEmpty());
+    EXPECT_EQ(prompt_.texts().value(0), c.question);
+    if (!c.question.isEmpty()) EXPECT_EQ(rstatus_.texts.back(), "処理中断");
+  }
 }
