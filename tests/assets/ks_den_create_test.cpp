@@ -123,20 +123,47 @@ TEST_F(KsDenCreate, AChangedLedgerAmountIsReportedAsDisagreeingAndNothingIsCreat
                                         ", 12/31, 工具器具備品, 机, 本年分減価償却費｣");
 }
 
-TEST_F(KsDenCreate, ARedVoucherCancellingTheDepreciationVoucherMakesTheRunCreateANewOneOnce) {
+// For a depreciation line and a transfer out (each one more item of the
+// book): a red voucher of the line's voucher makes the run create a new
+// one, once.
+class KsDenRedVoucher : public KsDenFixture {
+ protected:
+  void ExpectRedVoucherMakesANewOneOnce();
+};
+
+void KsDenRedVoucher::ExpectRedVoucherMakesANewOneOnce() {
+  const std::vector<std::pair<QString, RKMeisai>> lines = {
+      {"depreciation", Depreciation(Yen(100000), Yen(100000))},
+      {"transfer out", Transfer(EKTIdo, -Yen(30000))},
+  };
+  for (const auto& [name, line] : lines) {
+    SCOPED_TRACE(name.toStdString());
+    Enter(ItemWith(line, name));
+    const RKSDenRunResult first = Run();
+    ASSERT_EQ(first.created.size(), 2);
+    ASSERT_NE(vops_->MakeAkaDenpyo(first.created[1]), nullptr);
+    EXPECT_FALSE(CheckOnly());
+    const RKSDenRunResult second = Run();
+    ASSERT_EQ(second.created.size(), 1);
+    EXPECT_EQ(second.created[0]->mrDp.mrMsi, first.created[1]->mrDp.mrMsi);
+    EXPECT_TRUE(second.plan.disagreeing.isEmpty());
+    // The original, its red voucher and the new one: the line has its voucher.
+    EXPECT_TRUE(CheckOnly());
+    EXPECT_TRUE(Run().created.isEmpty());
+  }
+}
+
+TEST_F(KsDenRedVoucher, ARedVoucherWithSwappedSidesMakesTheRunCreateANewVoucherOnce) {
   OpenWithVouchers();
-  Enter(ItemWith(Depreciation(Yen(100000), Yen(100000))));
-  const RKSDenRunResult first = Run();
-  ASSERT_EQ(first.created.size(), 2);
-  ASSERT_NE(vops_->MakeAkaDenpyo(first.created[1]), nullptr);
-  EXPECT_FALSE(CheckOnly());
-  const RKSDenRunResult second = Run();
-  ASSERT_EQ(second.created.size(), 1);
-  EXPECT_EQ(second.created[0]->mrDp.meDenSyu, eds振期末);
-  EXPECT_TRUE(second.plan.disagreeing.isEmpty());
-  // The original, its red voucher and the new one: the line has its voucher.
-  EXPECT_TRUE(CheckOnly());
-  EXPECT_TRUE(Run().created.isEmpty());
+  ASSERT_EQ(book_->Settings().meAkaDenGenType, adgt逆仕訳);
+  ExpectRedVoucherMakesANewOneOnce();
+}
+
+TEST_F(KsDenRedVoucher, ARedVoucherWithNegatedAmountsMakesTheRunCreateANewVoucherOnce) {
+  WriteAll(den_ + "/DEN.INI", "[GENERAL]\r\nAKADEN_GENTYPE=1\r\n");
+  OpenWithVouchers();
+  ASSERT_EQ(book_->Settings().meAkaDenGenType, adgtマイナス値);
+  ExpectRedVoucherMakesANewOneOnce();
 }
 
 TEST_F(KsDenCreate, AListWithoutItsNewInputRowRaisesTheProgramsErrorAndChangesNothing) {
