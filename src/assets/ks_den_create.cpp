@@ -1,6 +1,7 @@
 #include "assets/ks_den_create.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "assets/ks_kinds.h"
 #include "assets/ks_kisyu_den.h"
