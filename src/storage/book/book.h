@@ -105,7 +105,8 @@ class TBook {
   int CheckBeforeSave(int purpose, const QString& ledgerYear = QString());
   // The work files are put in place holding the work folder's lock
   // (kWorkLockName); a save that cannot have it within the wait (15 s
-  // unless set) writes nothing there and says so.
+  // unless set) writes nothing there and says so. Under the lock, the
+  // temporary files a killed save left in the work folder are removed.
   bool SaveBook(bool provisional);
   void SetWorkLockWait(std::chrono::milliseconds wait) { workLockWait_ = wait; }
   // The 全て保存 command.

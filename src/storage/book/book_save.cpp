@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QRegularExpression>
 #include <stdexcept>
 
 #include "balances/balance_lists.h"
@@ -47,6 +48,15 @@ QString Utf8NameOf(const QString& name) {
     case EDenFileKind::ValidAnsi: return QLatin1Char('$') + name.mid(1);
     case EDenFileKind::InvalidAnsi: return QLatin1Char('J') + name.mid(1);
     default: return QLatin1Char('$') + name;
+  }
+}
+
+// Temporary files of a save that was killed: only the holder of the work
+// folder's lock writes there, so under the lock any left are abandoned.
+void RemoveLeftTempFiles(const QString& workDir) {
+  static const QRegularExpression kTempName(QStringLiteral("\\.[0-9]+-[0-9]+\\.TMP$"));
+  for (const QString& name : QDir(workDir).entryList({QStringLiteral("*.TMP")}, QDir::Files)) {
+    if (kTempName.match(name).hasMatch()) QFile::remove(JoinPath(workDir, name));
   }
 }
 
@@ -260,6 +270,7 @@ bool TBook::SaveBook(bool provisional) {
                                 JoinPath(folders_.msWorkDir, kWorkLockName),
                             mb::IconError);
       } else {
+        RemoveLeftTempFiles(folders_.msWorkDir);
         ClearWorkFiles(provisional, false);
         if (EscPressed()) escaped = true;
         else ok = WriteWorkFiles(provisional, failedPath, error, escaped);

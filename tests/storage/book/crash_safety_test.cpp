@@ -90,3 +90,13 @@ TEST_F(BookFixture, SaveWaitsForTheWorkFolderLockAndWritesNothingWithoutIt) {
   other.unlock();
   EXPECT_TRUE(book->SaveBook(false));
 }
+
+TEST_F(BookFixture, TemporaryFilesLeftByAKilledSaveAreRemovedByTheNextSave) {
+  QDir().mkpath(work_);
+  const QStringList left = {"$DENLST.DAT.4242-1.TMP", "$KGZANDAKA.DAT.4242-2.TMP"};
+  for (const QString& name : left) WriteAll(work_ + "/" + name, "half");
+  WriteAll(work_ + "/mine.TMP", "not ours");
+  auto book = Open();
+  ASSERT_TRUE(book->SaveBook(false));
+  EXPECT_EQ(TempFiles(work_), QStringList{"mine.TMP"});
+}
