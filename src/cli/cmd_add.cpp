@@ -97,7 +97,8 @@ void Save(TBook& book, bool withWork) {
   if (book.CheckBeforeSave(0) != idYes) throw CliUserError(QStringLiteral("保存しませんでした。"));
   if (!book.SaveVoucherFiles()) throw CliUserError(QStringLiteral("保存に失敗しました。"));
   if (withWork && !book.SaveBook(false)) {
-    PrintErr(QStringLiteral("伝票は保存しましたが、作業ファイルを書き込めませんでした(次回の起動時に再構築されます)。"));
+    PrintErr(
+        QStringLiteral("伝票は保存しましたが、作業ファイルを書き込めませんでした(次回の起動時に再構築されます)。"));
   }
 }
 

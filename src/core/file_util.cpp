@@ -1,5 +1,9 @@
 #include "core/file_util.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,10 +12,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 bool RenameOver(const QString& source, const QString& target, QString* error) {
   // rename(2) replaces a file target atomically; Qt's rename refuses an

@@ -108,7 +108,6 @@ bool ReadTextFile(const QString& path, ETextEncoding encoding, QString& text, QS
   return true;
 }
 
-bool WriteTextFile(const QString& path, ETextEncoding encoding, const QString& text, QString* error,
-                   EKeepBackup keep) {
+bool WriteTextFile(const QString& path, ETextEncoding encoding, const QString& text, QString* error, EKeepBackup keep) {
   return WriteFileAtomic(path, EncodeText(text, encoding, true), error, keep);
 }

@@ -258,9 +258,8 @@ bool IsValidDenName(const QString& fileName) {
 namespace {
 bool IsPlainComponent(const QString& name) {
   if (name.isEmpty() || name == QStringLiteral(".") || name == QStringLiteral("..")) return false;
-  return std::none_of(name.begin(), name.end(), [](QChar c) {
-    return c == u'/' || c == u'\\' || c.unicode() < 0x20 || c.unicode() == 0x7F;
-  });
+  return std::none_of(name.begin(), name.end(),
+                      [](QChar c) { return c == u'/' || c == u'\\' || c.unicode() < 0x20 || c.unicode() == 0x7F; });
 }
 }  // namespace
 
@@ -389,8 +388,8 @@ bool FinishDenpyoRead(RIDDenpyo& entry, const RDenFileLoad& load, const QString&
                            QLatin1Char(')'),
                        mb::IconError);
     if (OfferBackup(entry, folder, prompt, referenceMode)) {
-      return FinishDenpyoRead(entry, LoadDenpyoFile(folder, entry.msFName, entry.mrDp), folder, prompt,
-                              referenceMode, imageFolders);
+      return FinishDenpyoRead(entry, LoadDenpyoFile(folder, entry.msFName, entry.mrDp), folder, prompt, referenceMode,
+                              imageFolders);
     }
     MarkUnreadable(entry.msDLStat);
     return false;
@@ -422,8 +421,9 @@ bool ReadKsisFile(RKsis& entry, const QString& folder, IPrompt& prompt) {
   if (entry.msFName.isEmpty()) return true;
   const QString path = PathInFolder(folder, entry.msFName);
   if (path.isEmpty() || !QFileInfo(path).isFile()) {
-    prompt.ShowMessage(QStringLiteral("固定資産台帳ファイルが見つかりません:") + JoinPath(folder, SafeText(entry.msFName)),
-                       mb::IconError);
+    prompt.ShowMessage(
+        QStringLiteral("固定資産台帳ファイルが見つかりません:") + JoinPath(folder, SafeText(entry.msFName)),
+        mb::IconError);
     MarkUnreadable(entry.msKLStat);
     return false;
   }

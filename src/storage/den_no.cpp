@@ -1,5 +1,7 @@
 #include "storage/den_no.h"
 
+#include <signal.h>
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -9,8 +11,6 @@
 #include <QThread>
 #include <cerrno>
 #include <limits>
-
-#include <signal.h>
 
 #include "core/encoding.h"
 #include "core/text_util.h"
@@ -58,7 +58,6 @@ RCounter ReadCounter(const TProfileFile& ini) {
   if (ok) c.value = value;
   return c;
 }
-
 
 // An empty lock file younger than this may be one being written.
 constexpr std::chrono::milliseconds kUnwrittenLockGrace{1000};

@@ -7,8 +7,8 @@
 
 #include "calc/calc_limit.h"
 #include "calc/formula_cell.h"
-#include "calc/radix.h"
 #include "calc/kalkuleto.h"
+#include "calc/radix.h"
 #include "calc_test_helpers.h"
 #include "core/numbers.h"
 #include "support/scripted_prompt.h"

@@ -166,7 +166,7 @@ TEST_F(CliAdd, ACraftedListLineNeverReachesOutsideTheBook) {
   WriteAll(work + "/$DENLST.DAT", EncodeText(list, ETextEncoding::Utf8));
   for (const char* command : {"check", "delete"}) {
     QStringList args{command, book_, "--work", work};
-    if (QString(command) == "delete") args << "--number" << "1";
+    if (QString(command) == "delete") args.append({"--number", "1"});
     const CliResult r = RunCli(args);
     EXPECT_TRUE(r.err.contains(S(u"伝票ファイル名が正しくありません"))) << command << r.err.toStdString();
     EXPECT_EQ(ReadAll(outside), "not the book's") << command;

@@ -77,7 +77,8 @@ TEST(CliBook, AccountFileProblemsNameTheFileAndLine) {
     WriteAll(path, c.bytes);
     const CliResult r = RunCli({"balances", book});
     EXPECT_EQ(r.exitCode, 2) << c.what;
-    EXPECT_TRUE(r.err.startsWith(S(u"科目リストファイルの読込に失敗しました:") + path)) << c.what << r.err.toStdString();
+    EXPECT_TRUE(r.err.startsWith(S(u"科目リストファイルの読込に失敗しました:") + path))
+        << c.what << r.err.toStdString();
     EXPECT_TRUE(r.err.contains(c.problem)) << c.what << r.err.toStdString();
     EXPECT_FALSE(r.err.contains(QChar(0x1b)) || r.err.contains(QChar(1))) << c.what;
   }

@@ -319,8 +319,8 @@ TEST_F(DenNoTest, AbandonedLockIsTakenOverAtOnceWithANote) {
     EXPECT_EQ(no.GetNo(), "20") << c.what;
     EXPECT_EQ(Counter(), "21") << c.what;
     ASSERT_EQ(prompt_.messages().size(), 1) << c.what << ": " << prompt_.texts().join('|').toStdString();
-    const QString reason = c.reason.contains("%1") ? c.reason.arg(QString::fromUtf8(c.content.split('\n')[0]))
-                                                   : c.reason;
+    const QString reason =
+        c.reason.contains("%1") ? c.reason.arg(QString::fromUtf8(c.content.split('\n')[0])) : c.reason;
     EXPECT_EQ(prompt_.messages()[0].text, QStringLiteral("使われていない伝票番号のロックファイルを引き継ぎました:") +
                                               no.LockPath() + QStringLiteral("\r\n(") + reason + u')')
         << c.what;

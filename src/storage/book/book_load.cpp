@@ -91,9 +91,11 @@ QString TBook::LoadBalanceFiles() {
     if (problem == QStringLiteral("空のファイルです")) problem.clear();  // the book-wide list alone
     if (!problem.isEmpty()) return failure(userPath, problem);
     const QStringList names = TextLines(text);
-    if (names.size() > kMaxBalanceUsers) return failure(userPath, QStringLiteral("入力者が多すぎます(%1人)").arg(names.size()));
+    if (names.size() > kMaxBalanceUsers)
+      return failure(userPath, QStringLiteral("入力者が多すぎます(%1人)").arg(names.size()));
     for (qsizetype i = 0; i < names.size(); ++i) {
-      if (IsAbsurdName(names[i])) return failure(userPath, LineProblem(i + 1, QStringLiteral("入力者名として読めません")));
+      if (IsAbsurdName(names[i]))
+        return failure(userPath, LineProblem(i + 1, QStringLiteral("入力者名として読めません")));
       balances_.AppendUser(names[i]);
     }
   }
@@ -130,8 +132,8 @@ QString TBook::LoadBalanceFiles() {
   return {};
 }
 
-bool TBook::ReadDenLstFile(const QString& path, std::vector<std::unique_ptr<RIDDenpyo>>& list, int tag,
-                           bool past, ETextEncoding encoding, QString& damage) {
+bool TBook::ReadDenLstFile(const QString& path, std::vector<std::unique_ptr<RIDDenpyo>>& list, int tag, bool past,
+                           ETextEncoding encoding, QString& damage) {
   if (path.isEmpty() || !QFileInfo(path).isFile()) return true;
   auto failure = [&path](const QString& why) {
     return ReadFailure(QStringLiteral("作業ファイル(伝票一覧)の読込に失敗しました:"), path, why);
@@ -224,7 +226,8 @@ QString TBook::ListFolderMismatch(const QStringList& folderFiles) const {
     if (inFolder.contains(e->msFName)) ++found;
   }
   if (found == listed && listed == inFolder.size()) return {};
-  return QStringLiteral("作業ファイル(伝票一覧)が伝票フォルダと一致しません(一覧にない伝票 %1件、見つからない伝票 %2件)。")
+  return QStringLiteral(
+             "作業ファイル(伝票一覧)が伝票フォルダと一致しません(一覧にない伝票 %1件、見つからない伝票 %2件)。")
       .arg(inFolder.size() - found)
       .arg(listed - found);
 }

@@ -95,7 +95,8 @@ bool TBook::WriteVoucherEntry(RIDDenpyo& e, QString& failedPath, QString& error)
   const QString folder = folders_.msDenpyoDir;
   const QString oldName = e.msFName;
   const bool classMismatch = !oldName.isEmpty() && IsInvalidDenName(oldName) != e.mbInvFlg;
-  if (classMismatch && !e.mbInvFlg) prompt_.ShowMessage(QStringLiteral("[frmMain]なんかすっげーえらー#00511"), mb::IconError);
+  if (classMismatch && !e.mbInvFlg)
+    prompt_.ShowMessage(QStringLiteral("[frmMain]なんかすっげーえらー#00511"), mb::IconError);
   if (oldName.isEmpty() || classMismatch) e.msFName = MakeDenFileName(folder, e.msLI_DenNo, e.mbInvFlg);
   ETextEncoding enc;
   const QString text = DenpyoToText(e.mrDp);
@@ -232,7 +233,8 @@ bool TBook::SaveLedgerItems(QString& failedPath, QString& error, bool& escaped) 
     }
     if (!k->msKLStat.has(sds未登録)) continue;
     const bool mismatch = !k->msFName.isEmpty() && IsInvalidDenName(k->msFName) != k->mbInvFlg;
-    if (mismatch && !k->mbInvFlg) prompt_.ShowMessage(QStringLiteral("[frmMain]なんかすっげーえらー#005111"), mb::IconError);
+    if (mismatch && !k->mbInvFlg)
+      prompt_.ShowMessage(QStringLiteral("[frmMain]なんかすっげーえらー#005111"), mb::IconError);
     const QString mismatchedName = mismatch ? k->msFName : QString();
     if (k->msFName.isEmpty() || mismatch) k->msFName = MakeKSFileName(folder, k->mrKs.msBango, k->mbInvFlg);
     ETextEncoding enc;
@@ -266,14 +268,17 @@ bool TBook::SaveBook(bool provisional) {
       // the old work files aside and puts the new ones in place.
       QLockFile lock(JoinPath(folders_.msWorkDir, kWorkLockName));
       if (!lock.tryLock(static_cast<int>(workLockWait_.count()))) {
-        prompt_.ShowMessage(QStringLiteral("作業ファイルのロックを確保できません:") +
-                                JoinPath(folders_.msWorkDir, kWorkLockName),
-                            mb::IconError);
+        prompt_.ShowMessage(
+            QStringLiteral("作業ファイルのロックを確保できません:") + JoinPath(folders_.msWorkDir, kWorkLockName),
+            mb::IconError);
       } else {
         RemoveLeftTempFiles(folders_.msWorkDir);
         ClearWorkFiles(provisional, false);
-        if (EscPressed()) escaped = true;
-        else ok = WriteWorkFiles(provisional, failedPath, error, escaped);
+        if (EscPressed()) {
+          escaped = true;
+        } else {
+          ok = WriteWorkFiles(provisional, failedPath, error, escaped);
+        }
       }
     }
   } catch (const ETallyoError&) {

@@ -1,7 +1,7 @@
+#include <QRegularExpression>
+
 #include "storage/book/book_fixture.h"
 #include "storage/book/work_files.h"
-
-#include <QRegularExpression>
 
 TEST_F(BookFixture, EmptyFolderNeedsOpeningBalances) {
   auto book = Open();
@@ -98,7 +98,8 @@ TEST_F(BookFixture, DamagedBalanceFilesLeadToARecalculation) {
   } cases[] = {
       {"empty", balances, QByteArray(), false, S(u"空のファイルです")},
       {"cut", balances, goodBalances.left(goodBalances.size() - 7), false, S(u"ファイルが途中で切れています")},
-      {"invalid text", balances, goodBalances + S(u"現金\t0\tabc\t0\r\n").toUtf8(), false, S(u"行目: 残高の行として読めません")},
+      {"invalid text", balances, goodBalances + S(u"現金\t0\tabc\t0\r\n").toUtf8(), false,
+       S(u"行目: 残高の行として読めません")},
       {"absurd name", balances, S(u"\uFEFF現\x01金\t0\t0\t0\r\n").toUtf8() + goodBalances.mid(3), false,
        S(u"1行目: 残高の行として読めません")},
       {"user file gone", work_ + "/$KGZANDAKA1.DAT", QByteArray(), true, S(u"ファイルがありません")},
@@ -110,12 +111,15 @@ TEST_F(BookFixture, DamagedBalanceFilesLeadToARecalculation) {
     WriteAll(balances, goodBalances);
     WriteAll(users, goodUsers);
     const QByteArray kept = ReadAll(c.file);
-    if (c.removeFile) QFile::remove(c.file);
-    else WriteAll(c.file, c.bytes);
+    if (c.removeFile)
+      QFile::remove(c.file);
+    else
+      WriteAll(c.file, c.bytes);
     auto book = Open();
     ASSERT_GE(prompt_.texts().size(), 1) << c.what;
     const QString message = prompt_.texts()[0];
-    EXPECT_TRUE(message.startsWith(S(u"作業ファイル(残高)の読込に失敗しました:") + c.file)) << c.what << message.toStdString();
+    EXPECT_TRUE(message.startsWith(S(u"作業ファイル(残高)の読込に失敗しました:") + c.file))
+        << c.what << message.toStdString();
     EXPECT_TRUE(message.contains(c.problem)) << c.what << message.toStdString();
     EXPECT_FALSE(message.contains(QChar(0x1b)) || message.contains(QChar(1))) << c.what;
     EXPECT_EQ(Current(*book, u"現金"), 1000) << c.what;
@@ -188,8 +192,9 @@ TEST_F(BookFixture, ListThatNoLongerMatchesTheFolderIsRebuilt) {
   {
     auto book = Open();
     ASSERT_EQ(prompt_.texts().size(), 1);
-    EXPECT_EQ(prompt_.texts()[0], S(u"作業ファイル(伝票一覧)が伝票フォルダと一致しません(一覧にない伝票 1件、見つからない伝票 0件)。"
-                                     u"\r\n作業ファイルを再構築します。"));
+    EXPECT_EQ(prompt_.texts()[0],
+              S(u"作業ファイル(伝票一覧)が伝票フォルダと一致しません(一覧にない伝票 1件、見つからない伝票 0件)。"
+                u"\r\n作業ファイルを再構築します。"));
     EXPECT_EQ(book->Vouchers().size(), 4u);
     EXPECT_EQ(Current(*book, u"現金"), 650);
   }

@@ -3,9 +3,8 @@
 // previous file as it was.
 #include <sys/resource.h>
 
-#include <csignal>
-
 #include <QLockFile>
+#include <csignal>
 
 #include "storage/book/book_fixture.h"
 #include "storage/book/work_files.h"
