@@ -72,7 +72,7 @@ QVector<RAKamoku> TKamokuEdit::Accounts() const {
     a.mr.msDaiInp = row.msDaiInp;
     a.mr.meKKind = row.meKKind;
     a.mr.mbNFUse = row.mbNFUse;
-    a.mr.mbKUse = row.mbKUse;
+    a.mr.mbKUse = row.mbKUse && KKindIsKakei(row.meKKind);
     a.mr.msCap = row.msCap;
     a.mr.meKAttr = row.mrInf.mrAEsc.mr.meKAttr;
     a.mr.msKKType = row.mrInf.mrAEsc.mr.msKKType;

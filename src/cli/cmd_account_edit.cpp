@@ -1,0 +1,95 @@
+// tallyo-cli add-account and rename-account: the edits of the account
+// settings window, with its checks and messages, applied to the book.
+#include "accounts/kamoku_kinds.h"
+#include "cli/open_book.h"
+#include "storage/book/book_kamoku.h"
+
+namespace {
+
+const char* const kAddUsage = "add-account DIR [--work WORKDIR] NAME --kind KIND [--title TITLE]";
+const char* const kRenameUsage = "rename-account DIR [--work WORKDIR] OLD NEW";
+
+// Questions about names in use get Yes: a renamed account keeps its used
+// former names in its history.
+class KeepHistoryPrompt : public IPrompt {
+ public:
+  int ShowMessage(const QString&, int flags) override {
+    return (flags & mb::ButtonMask) == mb::OK ? idOK : idYes;
+  }
+};
+
+QStringList DirAndNames(CliArgs& args, int names, const char* usage) {
+  const QStringList positionals = args.Positionals();
+  if (positionals.size() != 1 + names) throw CliUserError(QStringLiteral("usage: tallyo-cli ") + QString::fromUtf8(usage));
+  return positionals;
+}
+
+// Runs the checks of acceptance, then writes the accounts and, with a work
+// folder, the work files.
+void Accept(CliBook& cli, TKamokuEdit& edit, bool withWork) {
+  const RKamokuCheckFailure failure = edit.Check();
+  if (failure.failed()) throw CliUserError(failure.msMessage);
+  const RKamokuApplyResult applied = ApplyKamokuEdit(*cli.book, edit, cli.aite);
+  if (!applied.mbOk) throw CliUserError(applied.msMessage);
+  if (withWork && !cli.book->SaveBook(false)) throw CliUserError(QStringLiteral("保存に失敗しました。"));
+}
+
+std::unique_ptr<CliBook> OpenForEdit(const QString& dir, const QString& work) {
+  auto cli = OpenCliBook(dir, work);
+  if (cli->book->RefMode()) throw CliUserError(QStringLiteral("参照モードでは変更出来ません。"));
+  return cli;
+}
+
+int AddAccount(CliArgs& args) {
+  const QString work = args.TakeValue(QStringLiteral("--work"));
+  const QString kindText = args.TakeValue(QStringLiteral("--kind"));
+  const QString title = args.TakeValue(QStringLiteral("--title"));
+  const QStringList p = DirAndNames(args, 1, kAddUsage);
+  const EKKind kind = KKindFromDispName(kindText);
+  if (!TKamokuEdit::SelectableKinds().contains(kind)) {
+    throw CliUserError(QStringLiteral("科目種別「") + kindText + QStringLiteral("」は指定出来ません。"));
+  }
+  auto cli = OpenForEdit(p[0], work);
+  KeepHistoryPrompt prompt;
+  TBook& book = *cli->book;
+  TKamokuEdit edit(prompt, [&book](const QString& name) { return UseSKam(book, name); });
+  edit.AssingLst(book.Accounts());
+  edit.SetKKType(book.Settings().meKKType);
+  const int row = edit.AddLin(edit.RowCount() - 1, false);
+  edit.EditName(row, p[1]);
+  edit.ChangeKind(row, kind);
+  if (!title.isEmpty()) {
+    if (!edit.CanEditCap(row)) {
+      throw CliUserError(QStringLiteral("科目種別「") + kindText + QStringLiteral("」には表題文字列がありません。"));
+    }
+    edit.SetCap(row, title);
+  }
+  Accept(*cli, edit, !work.isEmpty());
+  PrintOut(edit.Row(row).msSAKamoku);
+  return kExitOk;
+}
+
+int RenameAccount(CliArgs& args) {
+  const QString work = args.TakeValue(QStringLiteral("--work"));
+  const QStringList p = DirAndNames(args, 2, kRenameUsage);
+  auto cli = OpenForEdit(p[0], work);
+  KeepHistoryPrompt prompt;
+  TBook& book = *cli->book;
+  TKamokuEdit edit(prompt, [&book](const QString& name) { return UseSKam(book, name); });
+  edit.AssingLst(book.Accounts());
+  edit.SetKKType(book.Settings().meKKType);
+  const int row = edit.FindRow(p[1]);
+  if (row < 0) throw CliUserError(QStringLiteral("科目「") + p[1] + QStringLiteral("」はありません。"));
+  if (!edit.CanEditName(row)) {
+    throw CliUserError(QStringLiteral("科目「") + p[1] + QStringLiteral("」は組込みの科目のため、名前を変更出来ません。"));
+  }
+  edit.EditName(row, p[2]);
+  Accept(*cli, edit, !work.isEmpty());
+  PrintOut(edit.Row(row).msSAKamoku);
+  return kExitOk;
+}
+
+}  // namespace
+
+TALLYO_CLI_COMMAND("add-account", "add-account DIR NAME --kind KIND [--title T]  add an account", AddAccount);
+TALLYO_CLI_COMMAND("rename-account", "rename-account DIR OLD NEW   rename an account, keeping used names", RenameAccount);
