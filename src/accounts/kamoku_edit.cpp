@@ -18,6 +18,9 @@ QString TypeName(EKKType type) {
   return type == ekk一般用 ? QStringLiteral("一般用") : QStringLiteral("農業所得用");
 }
 
+// The question icon of the message box.
+constexpr int kIconQuestion = 0x20;
+
 bool IsSwitchedKind(EKKind kind) { return kind == ekk経費 || kind == ekkその他の資産; }
 
 int Ask(IPrompt& prompt, const QString& text, int icon) {
@@ -138,7 +141,7 @@ bool TKamokuEdit::DelLin(int row) {
     return false;
   }
   if (Ask(prompt_, QStringLiteral("指定行1行を削除しますか?\r\n(警告! 削除した行は、復帰出来ません)"),
-          mb::IconQuestion) != idYes) {
+          kIconQuestion) != idYes) {
     return false;
   }
   const RKamokuEditRow& r = rows_[row];
@@ -268,7 +271,7 @@ int TKamokuEdit::DropFormerNames(const QVector<int>& candidates) {
                 kCrLf + QStringLiteral("宜しいですか?")
           : QStringLiteral("旧科目名「") + used.join(QStringLiteral("、")) +
                 QStringLiteral("」は既に伝票に使用されています。") + kCrLf + QStringLiteral("削除して宜しいですか?");
-  if (Ask(prompt_, question, used.isEmpty() ? mb::IconQuestion : mb::IconWarning) != idYes) return 0;
+  if (Ask(prompt_, question, used.isEmpty() ? kIconQuestion : mb::IconWarning) != idYes) return 0;
   for (int i : rows) {
     const QStringList names = SplitSAKamoku(rows_[i].msSAKamoku);
     const QString current = names.constLast();
@@ -339,7 +342,7 @@ void TKamokuEdit::ChgKKType() {
                    QStringLiteral("以下の経費科目、その他資産科目を削除します\r\n「") +
                        oldNames.join(QStringLiteral(", ")) + QStringLiteral("」") + kCrLf +
                        QStringLiteral("宜しいですか?"),
-                   mb::IconQuestion) == idYes;
+                   kIconQuestion) == idYes;
     }
     std::sort(oldOnly.begin(), oldOnly.end(), std::greater<int>());
     for (int i : oldOnly) {

@@ -15,7 +15,6 @@ constexpr int YesNoCancel = 0x03;
 constexpr int YesNo = 0x04;
 constexpr int ButtonMask = 0x0F;
 constexpr int IconError = 0x10;
-constexpr int IconQuestion = 0x20;
 constexpr int IconWarning = 0x30;
 constexpr int IconInformation = 0x40;
 constexpr int IconMask = 0x70;
