@@ -14,36 +14,30 @@ const QString kCopySuffix = QStringLiteral("-コピ-");
 
 EKKType OtherType(EKKType type) { return type == ekk一般用 ? ekk農業所得用 : ekk一般用; }
 
-QString TypeName(EKKType type) {
-  return type == ekk一般用 ? QStringLiteral("一般用") : QStringLiteral("農業所得用");
-}
+QString TypeName(EKKType type) { return type == ekk一般用 ? QStringLiteral("一般用") : QStringLiteral("農業所得用"); }
 
 // The question icon of the message box.
 constexpr int kIconQuestion = 0x20;
 
 bool IsSwitchedKind(EKKind kind) { return kind == ekk経費 || kind == ekkその他の資産; }
 
-int Ask(IPrompt& prompt, const QString& text, int icon) {
-  return prompt.ShowMessage(text, mb::YesNo | icon);
-}
+int Ask(IPrompt& prompt, const QString& text, int icon) { return prompt.ShowMessage(text, mb::YesNo | icon); }
 
 }  // namespace
 
-TKamokuEdit::TKamokuEdit(IPrompt& prompt, UseSKamFn useSKam)
-    : prompt_(prompt), useSKam_(std::move(useSKam)) {}
+TKamokuEdit::TKamokuEdit(IPrompt& prompt, UseSKamFn useSKam) : prompt_(prompt), useSKam_(std::move(useSKam)) {}
 
 const QVector<EKKind>& TKamokuEdit::SelectableKinds() {
-  static const QVector<EKKind> kinds{
-      ekk経費,     ekk当座預金, ekk普通預金, ekk定期預金,   ekkその他の預金, ekk売上,   ekk売掛金,
-      ekk仕入,     ekk買掛金,   ekk未収金,   ekk未払金,     ekk前払金,       ekk前受金, ekk有価証券,
-      ekkその他の資産, ekk事業主貸, ekk事業主現金, ekk事業主預金, ekk事業主負債};
+  static const QVector<EKKind> kinds{ekk経費,     ekk当座預金,   ekk普通預金,   ekk定期預金,  ekkその他の預金,
+                                     ekk売上,     ekk売掛金,     ekk仕入,       ekk買掛金,    ekk未収金,
+                                     ekk未払金,   ekk前払金,     ekk前受金,     ekk有価証券,  ekkその他の資産,
+                                     ekk事業主貸, ekk事業主現金, ekk事業主預金, ekk事業主負債};
   return kinds;
 }
 
 bool TKamokuEdit::IsReservedName(const QString& name) {
-  static const QStringList reserved{QStringLiteral("諸口"), QStringLiteral("(諸口)"),
-                                    QString(QChar(0x2026)), QStringLiteral("製品"),
-                                    QStringLiteral("農産物")};
+  static const QStringList reserved{QStringLiteral("諸口"), QStringLiteral("(諸口)"), QString(QChar(0x2026)),
+                                    QStringLiteral("製品"), QStringLiteral("農産物")};
   return reserved.contains(name);
 }
 
@@ -140,8 +134,8 @@ bool TKamokuEdit::DelLin(int row) {
     prompt_.ShowMessage(QStringLiteral("指定行は削除出来ません。"), mb::OK | mb::IconInformation | mb::NonModal);
     return false;
   }
-  if (Ask(prompt_, QStringLiteral("指定行1行を削除しますか?\r\n(警告! 削除した行は、復帰出来ません)"),
-          kIconQuestion) != idYes) {
+  if (Ask(prompt_, QStringLiteral("指定行1行を削除しますか?\r\n(警告! 削除した行は、復帰出来ません)"), kIconQuestion) !=
+      idYes) {
     return false;
   }
   const RKamokuEditRow& r = rows_[row];
@@ -190,10 +184,11 @@ bool TKamokuEdit::EditName(int row, const QString& typed) {
   }
   if (!collected.isEmpty()) {
     const QString names = collected.join(QStringLiteral("、"));
-    const int answer = Ask(prompt_,
-                           QStringLiteral("変更前科目名「") + names + QStringLiteral("」は既に伝票等で使用されています。") +
-                               kCrLf + QStringLiteral("科目名「") + names + QStringLiteral("」を残しますか?"),
-                           mb::IconWarning);
+    const int answer =
+        Ask(prompt_,
+            QStringLiteral("変更前科目名「") + names + QStringLiteral("」は既に伝票等で使用されています。") + kCrLf +
+                QStringLiteral("科目名「") + names + QStringLiteral("」を残しますか?"),
+            mb::IconWarning);
     if (answer == idYes) {
       result = JoinSAKamoku(collected) + kSep + text;
     } else if (answer != idNo) {
@@ -265,12 +260,12 @@ int TKamokuEdit::DropFormerNames(const QVector<int>& candidates) {
   }
   if (rows.isEmpty()) return 0;
   const QStringList used = InUse(former);
-  const QString question =
-      used.isEmpty()
-          ? QStringLiteral("旧科目名「") + former.join(QStringLiteral("、")) + QStringLiteral("」を削除します。") +
-                kCrLf + QStringLiteral("宜しいですか?")
-          : QStringLiteral("旧科目名「") + used.join(QStringLiteral("、")) +
-                QStringLiteral("」は既に伝票に使用されています。") + kCrLf + QStringLiteral("削除して宜しいですか?");
+  const QString question = used.isEmpty()
+                               ? QStringLiteral("旧科目名「") + former.join(QStringLiteral("、")) +
+                                     QStringLiteral("」を削除します。") + kCrLf + QStringLiteral("宜しいですか?")
+                               : QStringLiteral("旧科目名「") + used.join(QStringLiteral("、")) +
+                                     QStringLiteral("」は既に伝票に使用されています。") + kCrLf +
+                                     QStringLiteral("削除して宜しいですか?");
   if (Ask(prompt_, question, used.isEmpty() ? kIconQuestion : mb::IconWarning) != idYes) return 0;
   for (int i : rows) {
     const QStringList names = SplitSAKamoku(rows_[i].msSAKamoku);
@@ -338,11 +333,11 @@ void TKamokuEdit::ChgKKType() {
     }
     bool remove = false;
     if (!oldOnly.isEmpty()) {
-      remove = Ask(prompt_,
-                   QStringLiteral("以下の経費科目、その他資産科目を削除します\r\n「") +
-                       oldNames.join(QStringLiteral(", ")) + QStringLiteral("」") + kCrLf +
-                       QStringLiteral("宜しいですか?"),
-                   kIconQuestion) == idYes;
+      remove =
+          Ask(prompt_,
+              QStringLiteral("以下の経費科目、その他資産科目を削除します\r\n「") + oldNames.join(QStringLiteral(", ")) +
+                  QStringLiteral("」") + kCrLf + QStringLiteral("宜しいですか?"),
+              kIconQuestion) == idYes;
     }
     std::sort(oldOnly.begin(), oldOnly.end(), std::greater<int>());
     for (int i : oldOnly) {

@@ -16,9 +16,9 @@
 
 // What a row remembers of the account as it stood when the row was made.
 struct RRowInf {
-  RAKamoku mrAEsc;            // the names asked about; attribute and type set handed back
-  bool mbModUpd = false;      // updated by the last dropped table
-  bool mbModAdd = false;      // added by the last dropped table
+  RAKamoku mrAEsc;              // the names asked about; attribute and type set handed back
+  bool mbModUpd = false;        // updated by the last dropped table
+  bool mbModAdd = false;        // added by the last dropped table
   EKKind meAgreKKnd = EKK_BTM;  // the kind the user already agreed to change to
 };
 

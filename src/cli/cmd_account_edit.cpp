@@ -13,14 +13,13 @@ const char* const kRenameUsage = "rename-account DIR [--work WORKDIR] OLD NEW";
 // former names in its history.
 class KeepHistoryPrompt : public IPrompt {
  public:
-  int ShowMessage(const QString&, int flags) override {
-    return (flags & mb::ButtonMask) == mb::OK ? idOK : idYes;
-  }
+  int ShowMessage(const QString&, int flags) override { return (flags & mb::ButtonMask) == mb::OK ? idOK : idYes; }
 };
 
 QStringList DirAndNames(CliArgs& args, int names, const char* usage) {
   const QStringList positionals = args.Positionals();
-  if (positionals.size() != 1 + names) throw CliUserError(QStringLiteral("usage: tallyo-cli ") + QString::fromUtf8(usage));
+  if (positionals.size() != 1 + names)
+    throw CliUserError(QStringLiteral("usage: tallyo-cli ") + QString::fromUtf8(usage));
   return positionals;
 }
 
@@ -81,7 +80,8 @@ int RenameAccount(CliArgs& args) {
   const int row = edit.FindRow(p[1]);
   if (row < 0) throw CliUserError(QStringLiteral("科目「") + p[1] + QStringLiteral("」はありません。"));
   if (!edit.CanEditName(row)) {
-    throw CliUserError(QStringLiteral("科目「") + p[1] + QStringLiteral("」は組込みの科目のため、名前を変更出来ません。"));
+    throw CliUserError(QStringLiteral("科目「") + p[1] +
+                       QStringLiteral("」は組込みの科目のため、名前を変更出来ません。"));
   }
   edit.EditName(row, p[2]);
   Accept(*cli, edit, !work.isEmpty());
@@ -92,4 +92,5 @@ int RenameAccount(CliArgs& args) {
 }  // namespace
 
 TALLYO_CLI_COMMAND("add-account", "add-account DIR NAME --kind KIND [--title T]  add an account", AddAccount);
-TALLYO_CLI_COMMAND("rename-account", "rename-account DIR OLD NEW   rename an account, keeping used names", RenameAccount);
+TALLYO_CLI_COMMAND("rename-account", "rename-account DIR OLD NEW   rename an account, keeping used names",
+                   RenameAccount);

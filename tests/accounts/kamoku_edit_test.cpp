@@ -1,9 +1,10 @@
 // The account settings edit model: renames and their history, deletion,
 // copies, kind changes, the account-type switch, former names and the
 // checks of acceptance, and the round trip through the account file.
+#include <gtest/gtest.h>
+
 #include <QSet>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include "accounts/kamoku_edit.h"
 #include "accounts/kamoku_file.h"
@@ -18,7 +19,8 @@ QString U(const char* text) { return QString::fromUtf8(text); }
 // An edit model over a list, with a fixed set of names in use.
 struct EditFixture {
   explicit EditFixture(const TKamokuLst& list, QStringList used = {}, std::initializer_list<int> answers = {})
-      : prompt(answers), usedNames(used.begin(), used.end()),
+      : prompt(answers),
+        usedNames(used.begin(), used.end()),
         edit(prompt, [this](const QString& name) { return usedNames.contains(name); }) {
     edit.AssingLst(list);
   }
@@ -85,7 +87,8 @@ TEST(KamokuEditTest, DeletingAUsedAccountAsksTwiceAndANoKeepsIt) {
   EditFixture kept(UserList({U("旧>>備品"), U("雑品")}), {U("旧")}, {idYes, idNo});
   EXPECT_FALSE(kept.edit.DelLin(0));
   ASSERT_EQ(kept.prompt.texts().size(), 2);
-  EXPECT_EQ(kept.prompt.texts()[1], U("科目「旧>>備品」は既に伝票等で使用されています。\r\n本当に、指定行1行を削除しますか?"));
+  EXPECT_EQ(kept.prompt.texts()[1],
+            U("科目「旧>>備品」は既に伝票等で使用されています。\r\n本当に、指定行1行を削除しますか?"));
   EXPECT_EQ(kept.edit.RowCount(), 2);
 
   EditFixture gone(UserList({U("旧>>備品"), U("雑品")}), {}, {idYes});
@@ -195,7 +198,8 @@ TEST(KamokuEditTest, DroppingFormerNamesKeepsTheCurrentNameAndRepointsTitles) {
 
   EditFixture all(ListOf(lines), {U("丙")}, {idYes});
   EXPECT_EQ(all.edit.DelAllKyuKam(), 2);
-  EXPECT_EQ(all.prompt.texts(), QStringList{U("旧科目名「丙」は既に伝票に使用されています。\r\n削除して宜しいですか?")});
+  EXPECT_EQ(all.prompt.texts(),
+            QStringList{U("旧科目名「丙」は既に伝票に使用されています。\r\n削除して宜しいですか?")});
   EXPECT_EQ(all.edit.Accounts()[1].mcSAKamoku, QStringList{U("丁")});
   EXPECT_EQ(TKamokuEdit::KyuKamDroppedStatus(2), U("2行の旧科目名を削除しました。"));
 
@@ -241,7 +245,8 @@ TEST(KamokuEditTest, NormalTypeSwitchAsksBeforeDroppingTheOldTypesExpenseAccount
   EditFixture yes(list, {}, {idYes});
   yes.edit.ChgKKType();
   ASSERT_EQ(yes.prompt.texts().size(), 1);
-  EXPECT_TRUE(yes.prompt.texts()[0].startsWith(U("以下の経費科目、その他資産科目を削除します\r\n「荷造運賃, 水道光熱費")));
+  EXPECT_TRUE(
+      yes.prompt.texts()[0].startsWith(U("以下の経費科目、その他資産科目を削除します\r\n「荷造運賃, 水道光熱費")));
   EXPECT_EQ(yes.Row("通信費"), -1);
   EXPECT_GE(yes.Row("種苗費"), 0);
   EXPECT_GE(yes.Row("売上"), 0);  // other kinds stay as they are

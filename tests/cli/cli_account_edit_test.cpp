@@ -47,8 +47,10 @@ TEST_F(CliAccountEdit, HouseholdMoneyHolderAndBankAccountCountInTheBalances) {
 
 TEST_F(CliAccountEdit, RenameKeepsTheUsedNameAndBalancesMatchARebuild) {
   ASSERT_EQ(Run({"add-account", S(u"財布"), "--kind", S(u"事業主現金"), "--work", work_}).exitCode, 0);
-  ASSERT_EQ(Run({"add", "--work", work_, "--kind", S(u"家"), "--date", "2025/03/01", "--line",
-                 S(u"昼食,財布,,食費,-800")}).exitCode, 0);
+  ASSERT_EQ(
+      Run({"add", "--work", work_, "--kind", S(u"家"), "--date", "2025/03/01", "--line", S(u"昼食,財布,,食費,-800")})
+          .exitCode,
+      0);
   const CliResult renamed = Run({"rename-account", "--work", work_, S(u"財布"), S(u"サイフ")});
   ASSERT_EQ(renamed.exitCode, 0) << renamed.err.toStdString();
   EXPECT_EQ(renamed.lines(), QStringList{S(u"財布>>サイフ")});
@@ -77,7 +79,8 @@ TEST_F(CliAccountEdit, RefusedEditsExitWithTheWindowsMessageAndLeaveTheFileAlone
       {{"add-account", S(u"a:b"), "--kind", S(u"経費")}, u"文字「:」は科目名に使用できません。"},
       {{"add-account", S(u"雑費"), "--kind", S(u"経費")}, u"科目が重複しています。"},
       {{"add-account", S(u"手元"), "--kind", S(u"現金")}, u"科目種別「現金」は指定出来ません。"},
-      {{"add-account", S(u"備品"), "--kind", S(u"経費"), "--title", "x"}, u"科目種別「経費」には表題文字列がありません。"},
+      {{"add-account", S(u"備品"), "--kind", S(u"経費"), "--title", "x"},
+       u"科目種別「経費」には表題文字列がありません。"},
       {{"rename-account", S(u"売上"), S(u"旧>>")}, u"文字「>>」の後に新科目名を指定してください。"},
       {{"rename-account", S(u"売上"), S(u">>新")}, u"文字「>>」の前に旧科目名を指定してください。"},
       {{"rename-account", S(u"雑費"), S(u"事務用品費")}, u"科目「雑費」は組込みの科目のため、名前を変更出来ません。"},

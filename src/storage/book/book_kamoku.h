@@ -17,8 +17,8 @@ bool UseSKam(TBook& book, const QString& name);
 
 struct RKamokuApplyResult {
   bool mbOk = true;
-  QString msMessage;            // why the account file or the type could not be written
-  RKamokuUserStrs mrUserStrs;   // "NFUSE", "KUSE", "ORD_KAMOKULST" to store for the user
+  QString msMessage;           // why the account file or the type could not be written
+  RKamokuUserStrs mrUserStrs;  // "NFUSE", "KUSE", "ORD_KAMOKULST" to store for the user
 };
 
 // Accepts the edit into the book: the account list takes the rows, the

@@ -53,7 +53,8 @@ void PrintTo(const BalanceCase& c, std::ostream* os) { *os << c.name; }
 const BalanceCase kBalanceCases[] = {
     {"KindChangeOfAnAccountWithBalances",
      [](TKamokuEdit& e) { ASSERT_TRUE(e.ChangeKind(e.FindRow(S(u"備品")), ekkその他の資産)); }},
-    {"RenameOfABankAccount", [](TKamokuEdit& e) { ASSERT_TRUE(e.EditName(e.FindRow(S(u"普通預金")), S(u"駅前銀行"))); }},
+    {"RenameOfABankAccount",
+     [](TKamokuEdit& e) { ASSERT_TRUE(e.EditName(e.FindRow(S(u"普通預金")), S(u"駅前銀行"))); }},
     {"MergeOfTwoAccountsIntoOneHistory",
      [](TKamokuEdit& e) {
        ASSERT_TRUE(e.DelLin(e.FindRow(S(u"雑品"))));
@@ -92,7 +93,9 @@ TEST_P(BookKamokuBalanceTest, BalancesAfterAnAcceptedEditEqualAFullRebuild) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Edits, BookKamokuBalanceTest, ::testing::ValuesIn(kBalanceCases),
-                         [](const ::testing::TestParamInfo<BalanceCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<BalanceCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST_F(BookKamokuTest, TheAccountTypeAndTheUserListsFollowTheEdit) {
   auto book = Open();
