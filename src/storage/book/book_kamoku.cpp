@@ -1,6 +1,7 @@
 #include "storage/book/book_kamoku.h"
 
 #include "accounts/kamoku_file.h"
+#include "core/sides.h"
 #include "core/tallyo_error.h"
 #include "storage/book_settings.h"
 
@@ -12,7 +13,7 @@ bool UseSKam(TBook& book, const QString& name) {
   for (std::size_t i = 0; i + 1 < vouchers.size(); ++i) {
     const RIDDenpyo& e = *vouchers[i];
     if (e.mbDelFlg || e.mbInvFlg) continue;
-    if (e.msLI_SKamokuLst[0].contains(name) || e.msLI_SKamokuLst[1].contains(name)) return true;
+    if (e.msLI_SKamokuLst[kDebitSide].contains(name) || e.msLI_SKamokuLst[kCreditSide].contains(name)) return true;
   }
   for (const auto& item : book.LedgerItems()) {
     if (!item->mbDelFlg && item->mrKs.msSKamSyurui == name) return true;
