@@ -249,6 +249,8 @@ TEST_F(KsDenCreate, ThePreCheckBeforeAnOutputAsksAboutMissingDepreciationThenMis
     prompt_.Answer(idNo);
     EXPECT_EQ(KSDenPreCheck(*book_, 2025, edfRoundDown, prompt_, rstatus_), c.question.isEmpty());
     EXPECT_EQ(prompt_.texts().value(0), c.question);
-    if (!c.question.isEmpty()) EXPECT_EQ(rstatus_.texts.back(), "処理中断");
+    if (!c.question.isEmpty()) {
+      EXPECT_EQ(rstatus_.texts.back(), "処理中断");
+    }
   }
 }
