@@ -416,7 +416,9 @@ bool TfrmSubDenList::eventFilter(QObject* watched, QEvent* event) {
     return false;
   }
   if (watched != dgDenList->viewport() || model_->RowCount() == 0) return false;
-  auto* mouse = static_cast<QMouseEvent*>(event);
+  // Only mouse events are handled below; any other event is not one.
+  auto* mouse = dynamic_cast<QMouseEvent*>(event);
+  if (!mouse) return false;
   switch (event->type()) {
     case QEvent::MouseButtonPress: {
       const QModelIndex at = dgDenList->indexAt(mouse->position().toPoint());
