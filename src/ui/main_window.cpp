@@ -500,6 +500,8 @@ void TfrmTallyo::RunCommand(const QString& name) {
     RebuildWorkFiles();
   } else if (name == QLatin1String("WinResetPos")) {
     WinResetPosExecute();
+  } else if (name == QLatin1String("SetKamoku")) {
+    SetKamokuCommand();
   } else if (name == QLatin1String("SetConfig")) {
     OpenSettings(false);
   } else if (name == QLatin1String("ChgDefUserNam")) {
@@ -607,10 +609,12 @@ bool TfrmTallyo::FirstActivation() {
   denNo_->Reset(folders_.msDenpyoDir);
   book_->SetFolders({folders_.msDenpyoDir, folders_.msWorkDir, folders_.mbRefMode});
   book_->SetAside().clear();
+  const bool noAccountFile = BookLacksAccountFile();
   RBookResult r = book_->OpenBook(firstRun, false);
   if (r.mbOk) r = book_->PostLoad();
   SetAllEnabled(true);
   if (r.mbOk) {
+    if (noAccountFile) SetKamokuExecute(true);
     AfterBookLoaded();
     StartFolderWatch();
   }

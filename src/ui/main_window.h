@@ -29,6 +29,7 @@ struct RDenAssist;
 class TDenpyoOps;
 class TfrmSubDenList;
 class TfrmSubDenpyo;
+class TfrmKamoku;
 class TShellView;
 
 // A child window whose contents come with the window that builds them; for
@@ -90,6 +91,10 @@ class TfrmTallyo : public QMainWindow, public IStatus, public IProgress, public 
   // The first activation: checks the folders and opens the book. False when
   // the program is to end (fatal) — the message has been shown.
   bool FirstActivation();
+  // The account settings window over the book's accounts (first-run mode
+  // hides Cancel); true when it was accepted and the book follows the edit.
+  bool SetKamokuExecute(bool initMode);
+  TfrmKamoku& KamokuForm();
 
   // Closes the program and starts it again (after a change of folders).
   void RequestRestart();
@@ -139,6 +144,9 @@ class TfrmTallyo : public QMainWindow, public IStatus, public IProgress, public 
   bool OpenSettings(bool firstRun);
   void AfterFolderChange();
   void ChgDefUserNamExecute();
+  // 科目設定: the voucher being edited is offered for saving first.
+  bool SetKamokuCommand();
+  bool BookLacksAccountFile() const;
   // The voucher list and entry windows and the commands they carry out.
   void CreateVoucherWindows();
   bool RunVoucherCommand(const QString& name);
@@ -191,6 +199,7 @@ class TfrmTallyo : public QMainWindow, public IStatus, public IProgress, public 
   std::unique_ptr<RDenAssist> assistStored_;
   TfrmSubDenList* denList_ = nullptr;
   TfrmSubDenpyo* denpyo_ = nullptr;
+  TfrmKamoku* kamokuForm_ = nullptr;
   QMdiArea* mdi_ = nullptr;
   TTallyoSubForm* subForms_[kSubWindowCount] = {};
   QMdiSubWindow* subWindows_[kSubWindowCount] = {};
