@@ -4,20 +4,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QDropEvent>
 #include <QMenu>
-#include <QMimeData>
 #include <QSignalBlocker>
 
-namespace {
-
-bool HasDroppedFiles(bool permit, const QMimeData* data) {
-  return permit && !DroppedFileNames(data).isEmpty();
-}
-
-}  // namespace
-
-TFenkEdit::TFenkEdit(QWidget* parent) : QLineEdit(parent) {}
+TFenkEdit::TFenkEdit(QWidget* parent) : TFenkTextBehaviour<QLineEdit>(parent) {}
 
 void TFenkEdit::SetText(const QString& text) {
   if (text != this->text()) setText(text);
@@ -40,17 +30,12 @@ void TFenkEdit::Paste() {
 }
 
 void TFenkEdit::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-    undo();
-    event->accept();
-    return;
-  }
   if (event == QKeySequence::Paste) {
     Paste();
     event->accept();
     return;
   }
-  QLineEdit::keyPressEvent(event);
+  TFenkTextBehaviour<QLineEdit>::keyPressEvent(event);
 }
 
 void TFenkEdit::contextMenuEvent(QContextMenuEvent* event) {
@@ -64,42 +49,7 @@ void TFenkEdit::contextMenuEvent(QContextMenuEvent* event) {
   menu->popup(event->globalPos());
 }
 
-void TFenkEdit::dragEnterEvent(QDragEnterEvent* event) {
-  if (HasDroppedFiles(lbPermitDropFiles, event->mimeData())) {
-    event->acceptProposedAction();
-    return;
-  }
-  QLineEdit::dragEnterEvent(event);
-}
-
-void TFenkEdit::dragMoveEvent(QDragMoveEvent* event) {
-  if (HasDroppedFiles(lbPermitDropFiles, event->mimeData())) {
-    event->acceptProposedAction();
-    return;
-  }
-  QLineEdit::dragMoveEvent(event);
-}
-
-void TFenkEdit::dropEvent(QDropEvent* event) {
-  if (HasDroppedFiles(lbPermitDropFiles, event->mimeData())) {
-    setText(DroppedFileNames(event->mimeData()).first());
-    event->acceptProposedAction();
-    return;
-  }
-  QLineEdit::dropEvent(event);
-}
-
-void TFenkEdit::focusInEvent(QFocusEvent* event) {
-  if (lbRestoreIME) lrEnterIme = ImeControl().GetImeMode(this);
-  QLineEdit::focusInEvent(event);
-}
-
-void TFenkEdit::focusOutEvent(QFocusEvent* event) {
-  if (lbRestoreIME) ImeControl().SetImeMode(this, lrEnterIme);
-  QLineEdit::focusOutEvent(event);
-}
-
-TFenkMemo::TFenkMemo(QWidget* parent) : QPlainTextEdit(parent) {}
+TFenkMemo::TFenkMemo(QWidget* parent) : TFenkTextBehaviour<QPlainTextEdit>(parent) {}
 
 void TFenkMemo::SetText(const QString& text) {
   if (text != toPlainText()) setPlainText(text);
@@ -108,48 +58,4 @@ void TFenkMemo::SetText(const QString& text) {
 void TFenkMemo::SetTextQuiet(const QString& text) {
   const QSignalBlocker block(this);
   setPlainText(text);
-}
-
-void TFenkMemo::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-    undo();
-    event->accept();
-    return;
-  }
-  QPlainTextEdit::keyPressEvent(event);
-}
-
-void TFenkMemo::dragEnterEvent(QDragEnterEvent* event) {
-  if (HasDroppedFiles(lbPermitDropFiles, event->mimeData())) {
-    event->acceptProposedAction();
-    return;
-  }
-  QPlainTextEdit::dragEnterEvent(event);
-}
-
-void TFenkMemo::dragMoveEvent(QDragMoveEvent* event) {
-  if (HasDroppedFiles(lbPermitDropFiles, event->mimeData())) {
-    event->acceptProposedAction();
-    return;
-  }
-  QPlainTextEdit::dragMoveEvent(event);
-}
-
-void TFenkMemo::dropEvent(QDropEvent* event) {
-  if (HasDroppedFiles(lbPermitDropFiles, event->mimeData())) {
-    setPlainText(DroppedFileNames(event->mimeData()).first());
-    event->acceptProposedAction();
-    return;
-  }
-  QPlainTextEdit::dropEvent(event);
-}
-
-void TFenkMemo::focusInEvent(QFocusEvent* event) {
-  if (lbRestoreIME) lrEnterIme = ImeControl().GetImeMode(this);
-  QPlainTextEdit::focusInEvent(event);
-}
-
-void TFenkMemo::focusOutEvent(QFocusEvent* event) {
-  if (lbRestoreIME) ImeControl().SetImeMode(this, lrEnterIme);
-  QPlainTextEdit::focusOutEvent(event);
 }

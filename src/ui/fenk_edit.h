@@ -1,25 +1,21 @@
 // Single-line and multi-line edits of the program: Esc undoes, files dropped
 // from the file manager become the text, and a pasted text can be rewritten
-// by the owner before it lands.
+// by the owner before it lands. The shared handlers are in
+// fenk_text_behaviour.h.
 #pragma once
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
 #include "ui/fenk_events.h"
-#include "ui/ime_state.h"
+#include "ui/fenk_text_behaviour.h"
 
-class TFenkEdit : public QLineEdit {
+class TFenkEdit : public TFenkTextBehaviour<QLineEdit> {
   Q_OBJECT
 
  public:
   explicit TFenkEdit(QWidget* parent = nullptr);
 
-  bool PermitDropFiles() const { return lbPermitDropFiles; }
-  void SetPermitDropFiles(bool permit) { lbPermitDropFiles = permit; }
-  // Puts the input method back as it was on entering when the edit is left.
-  bool RestoreIME() const { return lbRestoreIME; }
-  void SetRestoreIME(bool restore) { lbRestoreIME = restore; }
   Qt::Alignment Alignment() const { return alignment(); }
   void SetAlignment(Qt::Alignment a) { setAlignment(a); }
 
@@ -36,43 +32,15 @@ class TFenkEdit : public QLineEdit {
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
-  void dragEnterEvent(QDragEnterEvent* event) override;
-  void dragMoveEvent(QDragMoveEvent* event) override;
-  void dropEvent(QDropEvent* event) override;
-  void focusInEvent(QFocusEvent* event) override;
-  void focusOutEvent(QFocusEvent* event) override;
-
- private:
-  bool lbPermitDropFiles = false;
-  bool lbRestoreIME = false;
-  RImeMode lrEnterIme;
 };
 
-class TFenkMemo : public QPlainTextEdit {
+class TFenkMemo : public TFenkTextBehaviour<QPlainTextEdit> {
   Q_OBJECT
 
  public:
   explicit TFenkMemo(QWidget* parent = nullptr);
 
-  bool PermitDropFiles() const { return lbPermitDropFiles; }
-  void SetPermitDropFiles(bool permit) { lbPermitDropFiles = permit; }
-  bool RestoreIME() const { return lbRestoreIME; }
-  void SetRestoreIME(bool restore) { lbRestoreIME = restore; }
-
   QString Text() const { return toPlainText(); }
   void SetText(const QString& text);
   void SetTextQuiet(const QString& text);
-
- protected:
-  void keyPressEvent(QKeyEvent* event) override;
-  void dragEnterEvent(QDragEnterEvent* event) override;
-  void dragMoveEvent(QDragMoveEvent* event) override;
-  void dropEvent(QDropEvent* event) override;
-  void focusInEvent(QFocusEvent* event) override;
-  void focusOutEvent(QFocusEvent* event) override;
-
- private:
-  bool lbPermitDropFiles = false;
-  bool lbRestoreIME = false;
-  RImeMode lrEnterIme;
 };

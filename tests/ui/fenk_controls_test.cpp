@@ -150,3 +150,34 @@ TEST(FenkCtlActions, FollowSelectionAndClipboard) {
   paste.trigger();
   EXPECT_EQ(edit.text(), QStringLiteral("売上高"));
 }
+
+// The one-line and the multi-line edit share their handlers: both take
+// the first dropped file's path only when permitted, and both undo on Esc.
+template <class TEdit>
+class FenkTextEdits : public ::testing::Test {};
+using FenkTextEditTypes = ::testing::Types<TFenkEdit, TFenkMemo>;
+TYPED_TEST_SUITE(FenkTextEdits, FenkTextEditTypes);
+
+QString TextOf(const TFenkEdit& edit) { return edit.text(); }
+QString TextOf(const TFenkMemo& memo) { return memo.Text(); }
+QWidget* DropTarget(TFenkEdit& edit) { return &edit; }
+QWidget* DropTarget(TFenkMemo& memo) { return memo.viewport(); }
+
+TYPED_TEST(FenkTextEdits, TakeTheFirstDroppedPathOnlyWhenPermitted) {
+  EnsureApp();
+  TypeParam edit;
+  DropFiles(DropTarget(edit), kThreeFiles);  // left to Qt's own drop
+  EXPECT_NE(TextOf(edit), kThreeFiles.first());
+  edit.SetPermitDropFiles(true);
+  DropFiles(DropTarget(edit), kThreeFiles);
+  EXPECT_EQ(TextOf(edit), kThreeFiles.first());
+}
+
+TYPED_TEST(FenkTextEdits, EscUndoesTheTyping) {
+  EnsureApp();
+  TypeParam edit;
+  SendKey(&edit, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+  EXPECT_EQ(TextOf(edit), QStringLiteral("a"));
+  SendKey(&edit, Qt::Key_Escape);
+  EXPECT_EQ(TextOf(edit), QString());
+}
