@@ -56,7 +56,14 @@ TfrmSubDenList::TfrmSubDenList(TBook& book, TDenpyoOps& ops, IStatus& status, IP
   model_->Filter().msUser = book.InputUserName();
 }
 
-TfrmSubDenList::~TfrmSubDenList() = default;
+TfrmSubDenList::~TfrmSubDenList() {
+  // The grid and its table read the list model, which goes before the
+  // widgets would: they go first, without this window's mouse filter.
+  dgDenList->viewport()->removeEventFilter(this);
+  dgDenList->horizontalHeader()->viewport()->removeEventFilter(this);
+  delete dgDenList;
+  delete lcTable;
+}
 
 void TfrmSubDenList::GetDefWinPos(int& top, int& left, int& width, int& height) const {
   const RWinStat& p = kDenListDefault.mrPlacement;
