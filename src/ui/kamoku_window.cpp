@@ -31,8 +31,8 @@ struct ColumnDef {
   int width;
 };
 constexpr ColumnDef kColumns[TfrmKamoku::colCount] = {
-    {u"科目", 92},        {u"代替入力", 79}, {u"種別", 108}, {u"伝票\n科目リスト", 50}, {u"家計簿\n科目リスト", 52},
-    {u"表題文字列", 324},
+    {u"科目", 92},        {u"代替入力", 79}, {u"種別", 108}, {u"伝票\n科目リスト", 76}, {u"家計簿\n科目リスト", 76},
+    {u"表題文字列", 274},
 };
 
 QString T(const char16_t* text) { return QString::fromUtf16(text); }

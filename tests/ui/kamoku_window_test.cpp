@@ -69,6 +69,13 @@ TEST_F(KamokuWindowTest, ShowsEveryAccountWithItsColumnsAndTheModesButtons) {
   const int cancelRight = form_->CancelButton()->geometry().right();
   form_->SetInitMode(true);
   Shot("tallyo_kamoku_first_run.png");
+  // Every line of every column caption fits its column.
+  const QHeaderView* header = form_->Grid()->horizontalHeader();
+  for (int c = 0; c < TfrmKamoku::colCount; ++c) {
+    for (const QString& line : form_->Grid()->horizontalHeaderItem(c)->text().split(QLatin1Char('\n'))) {
+      EXPECT_LE(header->fontMetrics().horizontalAdvance(line) + 8, header->sectionSize(c)) << line.toStdString();
+    }
+  }
   EXPECT_FALSE(form_->CancelButton()->isVisible());
   EXPECT_EQ(form_->SetButton()->geometry().right(), cancelRight);
   // Every caption fits its button.
