@@ -2,6 +2,8 @@
 #include "cli/open_book.h"
 #include "core/dates.h"
 #include "core/numbers.h"
+#include "storage/class_change_remains.h"
+#include "storage/dir_search.h"
 
 namespace {
 
@@ -48,6 +50,13 @@ int Rebuild(CliArgs& args) {
 int Check(CliArgs& args) {
   const QString work = args.TakeValue(QStringLiteral("--work"));
   const QString dir = OneDir(args, "check DIR [--work WORKDIR]");
+  // Before the load, which would settle them.
+  const auto remains = FindClassChangeRemains(dir, ScanFolder(dir, {QStringLiteral("*.DEN")}).files[0]);
+  for (const RClassChangeRemains& r : remains) {
+    PrintErr(QStringLiteral("有効と無効の切替が途中で止まった伝票ファイルが残っています: ") +
+             ClassChangeRemainsFiles(dir, r));
+  }
+  if (!remains.empty()) return kExitUser;
   auto cli = OpenCliBook(dir, work);
   TBook& book = *cli->book;
   // Read every voucher so that missing or unreadable files are found.

@@ -12,6 +12,7 @@
 #include "core/text_util.h"
 #include "storage/book/book.h"
 #include "storage/book/work_files.h"
+#include "storage/class_change_remains.h"
 #include "storage/data_files.h"
 #include "storage/den_file.h"
 #include "storage/dir_search.h"
@@ -258,8 +259,10 @@ void TBook::RebuildFromVoucherFolder(bool atStartup, QStringList& ledgerFiles) {
   // the image folders.
   const RFolderScan scan = ScanFolder(folders_.msDenpyoDir, {QStringLiteral("*.DEN"), QStringLiteral("*.KS")},
                                       {QStringLiteral("*.FLDR")});
-  const QStringList& files = scan.files[0];
+  QStringList files = scan.files[0];
   ledgerFiles = scan.files[1];
+  // A valid and an invalid file of one voucher: only the newer counts.
+  SettleClassChangeRemains(folders_.msDenpyoDir, files, folders_.mbRefMode, prompt_);
   if (files.isEmpty() && setAside_.empty()) {
     needsOpening_ = true;
     return;
@@ -409,6 +412,12 @@ RBookResult TBook::OpenBook(bool firstRun, bool rebuild) {
       ledgerFiles = scan.files[1];
       ledgerListed = true;
       damage = ListFolderMismatch(scan.files[0]);
+      // The list may hold both files of a stopped change of class: the
+      // rebuild from the folder settles them.
+      if (damage.isEmpty() && !FindClassChangeRemains(folders_.msDenpyoDir, scan.files[0]).empty()) {
+        vouchers_.clear();
+        listRead = false;
+      }
     }
     if (!damage.isEmpty()) {
       prompt_.ShowMessage(damage + kCrLf + QStringLiteral("作業ファイルを再構築します。"), mb::IconWarning);
