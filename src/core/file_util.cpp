@@ -108,8 +108,8 @@ bool WriteAll(int fd, const QByteArray& bytes) {
   return true;
 }
 
-// The previous content of path under its ".BAK" name: a second link to the
-// same file where the file system has links, a copy elsewhere.
+}  // namespace
+
 void KeepBackupOf(const QString& path) {
   if (!QFileInfo(path).isFile()) return;
   const QString backup = ChangeFileExt(path, QStringLiteral(".BAK"));
@@ -117,8 +117,6 @@ void KeepBackupOf(const QString& path) {
   if (::link(QFile::encodeName(path).constData(), QFile::encodeName(backup).constData()) == 0) return;
   QFile::copy(path, backup);
 }
-
-}  // namespace
 
 bool WriteTempFileFor(const QString& path, const QByteArray& bytes, QString& tempPath, QString* error) {
   tempPath = TempNameFor(path);

@@ -10,6 +10,10 @@ void ReplaceFile(const QString& source, const QString& target);
 bool RenameOver(const QString& source, const QString& target, QString* error = nullptr);
 // Moves path aside to the same name with the extension ".BAK".
 void BackupExisting(const QString& path);
+// Keeps the file's present content under its ".BAK" name (an older backup
+// replaced) while the file stays: a second link to the same file where the
+// file system has links, a copy elsewhere.
+void KeepBackupOf(const QString& path);
 // Size of the first file the name or wildcard pattern finds, 0 if none.
 qint64 FileSizeOf(const QString& pathOrPattern);
 // The directory exists and holds an entry.

@@ -71,3 +71,23 @@ TEST_P(CliClassChangeLeftover, TheLoadKeepsTheNewerFileAndMovesTheOlderToItsBack
 
 INSTANTIATE_TEST_SUITE_P(LeftoverStates, CliClassChangeLeftover, ::testing::ValuesIn(kLeftovers),
                          [](const auto& info) { return std::string(info.param.what); });
+
+// The command itself leaves one file for the voucher and the old one's backup.
+TEST(CliClassChange, InvalidateLeavesOneVoucherFileAndItsBackup) {
+  TestTempDir tmp;
+  const QString book = tmp.filePath("book");
+  ASSERT_EQ(RunCli({"new-book", book}).exitCode, 0);
+  ASSERT_EQ(
+      RunCli({"add", book, "--kind", S(u"家"), "--date", "2025/03/01", "--line", S(u"食料,事業主元入金,,食費,-800")})
+          .exitCode,
+      0);
+  const QStringList before = QDir(book).entryList({"*.DEN"}, QDir::Files);
+  ASSERT_EQ(before.size(), 1);
+  const CliResult r = RunCli({"invalidate", book, "--number", "1"});
+  ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+  const QStringList after = QDir(book).entryList({"*.DEN"}, QDir::Files);
+  ASSERT_EQ(after.size(), 1);
+  EXPECT_TRUE(after[0].startsWith("J1,")) << after[0].toStdString();
+  EXPECT_TRUE(QFileInfo::exists(book + "/" + before[0].left(before[0].size() - 4) + ".BAK"));
+  EXPECT_EQ(RunCli({"check", book}).exitCode, 0);
+}

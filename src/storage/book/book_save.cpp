@@ -91,6 +91,26 @@ int TBook::CheckBeforeSave(int purpose, const QString& ledgerYear) {
   return idNo;
 }
 
+namespace {
+// A voucher that changes class (valid <-> invalid) in the same encoding
+// moves to its new name in one rename, so that at every moment exactly one
+// of the two names exists; its previous content stays as the old name's
+// ".BAK". The new text then replaces the moved file whole when it differs.
+// On failure the file is back under its old name where that can be done.
+bool MoveToClassName(const QString& oldPath, const QString& newPath, ETextEncoding enc, const QString& text,
+                     QString& error) {
+  KeepBackupOf(oldPath);
+  if (!RenameOver(oldPath, newPath, &error)) return false;
+  SyncFolderOf(newPath);
+  const QByteArray bytes = EncodeText(text, enc, true);
+  QByteArray present;
+  if (ReadFileBytes(newPath, present) && present == bytes) return true;
+  if (WriteFileAtomic(newPath, bytes, &error)) return true;
+  if (RenameOver(newPath, oldPath)) SyncFolderOf(oldPath);
+  return false;
+}
+}  // namespace
+
 bool TBook::WriteVoucherEntry(RIDDenpyo& e, QString& failedPath, QString& error) {
   const QString folder = folders_.msDenpyoDir;
   const QString oldName = e.msFName;
@@ -110,15 +130,24 @@ bool TBook::WriteVoucherEntry(RIDDenpyo& e, QString& failedPath, QString& error)
     e.msFName = oldName;
     return false;
   }
-  // The new file is whole before the old one is moved aside: a kill in
-  // between leaves both, never only the backup.
-  if (!WriteTextFile(path, enc, text, &error, EKeepBackup::Yes)) {
-    failedPath = path;
-    e.msFName = oldName;
-    return false;
-  }
   const QString oldPath = PathInFolder(folder, oldName);
-  if (e.msFName != oldName && !oldPath.isEmpty()) BackupExisting(oldPath);
+  if (classMismatch && !oldPath.isEmpty() && QFileInfo(oldPath).isFile() &&
+      DenFileEncoding(oldName) == DenFileEncoding(e.msFName)) {
+    if (!MoveToClassName(oldPath, path, enc, text, error)) {
+      failedPath = path;
+      e.msFName = oldName;
+      return false;
+    }
+  } else {
+    // The new file is whole before the old one is moved aside: a kill in
+    // between leaves both, never only the backup.
+    if (!WriteTextFile(path, enc, text, &error, EKeepBackup::Yes)) {
+      failedPath = path;
+      e.msFName = oldName;
+      return false;
+    }
+    if (e.msFName != oldName && !oldPath.isEmpty()) BackupExisting(oldPath);
+  }
   e.msDLStat.exclude(sds未登録);
   RefreshListColumns(e);
   if (e.msFName != oldName) MoveImageFolder(folder, oldName, e.msFName);

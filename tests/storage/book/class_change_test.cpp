@@ -1,5 +1,7 @@
 // A voucher that changes class (valid <-> invalid) and the files a change
 // stopped midway leaves in the voucher folder.
+#include <sys/stat.h>
+
 #include "storage/book/book_fixture.h"
 #include "storage/class_change_remains.h"
 
@@ -84,3 +86,57 @@ TEST_F(BookFixture, AValidAndAnInvalidVoucherOfOneNumberWithDifferentContentBoth
   EXPECT_TRUE(FindClassChangeRemains(den_, {"$1,A.DEN", "J1,B.DEN"}).empty());
 }
 
+namespace {
+struct RClassChangeCase {
+  const char* what;
+  const char* from;
+  bool toInvalid;
+  const char* prefix;
+};
+class ClassChange : public BookFixture, public ::testing::WithParamInterface<RClassChangeCase> {};
+const RClassChangeCase kClassChanges[] = {
+    {"Invalidating", "$1,A.DEN", true, "J1,"},
+    {"Revalidating", "J1,A.DEN", false, "$1,"},
+};
+}  // namespace
+
+TEST_P(ClassChange, LeavesExactlyOneVoucherFileAndTheOldOnesBackup) {
+  const RClassChangeCase& c = GetParam();
+  WriteVoucherFile(Voucher(eds出金, 1, "1", S(u"雑費"), S(u"現金"), 10), c.from);
+  const QByteArray before = ReadAll(den_ + "/" + c.from);
+  auto book = Open();
+  RIDDenpyo& e = *book->Vouchers()[0];
+  ASSERT_TRUE(book->EnsureRead(e));
+  e.mbInvFlg = c.toInvalid;
+  e.mrDp.mtUpdDateTime = EncodeDate(2025, 3, 19);
+  e.msDLStat.include(sds未登録);
+  ASSERT_TRUE(book->SaveVoucherFiles());
+
+  EXPECT_TRUE(e.msFName.startsWith(c.prefix)) << e.msFName.toStdString();
+  EXPECT_EQ(QDir(den_).entryList({"*.DEN"}, QDir::Files), QStringList{e.msFName});
+  EXPECT_EQ(ReadAll(den_ + "/" + ChangeFileExt(c.from, ".BAK")), before);
+  RDenpyo written;
+  ASSERT_TRUE(LoadDenpyoFile(den_, e.msFName, written).mbOk);
+  EXPECT_EQ(written.mtUpdDateTime, EncodeDate(2025, 3, 19));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothWays, ClassChange, ::testing::ValuesIn(kClassChanges),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+// The file is moved, not written anew beside the old one: a stop at any
+// moment leaves one name for the voucher, never both.
+TEST_F(BookFixture, AnUnchangedVoucherChangesClassByRenamingItsFile) {
+  WriteVoucherFile(Voucher(eds出金, 1, "1", S(u"雑費"), S(u"現金"), 10), "$1,A.DEN");
+  struct stat before {};
+  ASSERT_EQ(::stat(QFile::encodeName(den_ + "/$1,A.DEN").constData(), &before), 0);
+  auto book = Open();
+  RIDDenpyo& e = *book->Vouchers()[0];
+  ASSERT_TRUE(book->EnsureRead(e));
+  e.mbInvFlg = true;
+  e.msDLStat.include(sds未登録);
+  ASSERT_TRUE(book->SaveVoucherFiles());
+  struct stat after {};
+  ASSERT_EQ(::stat(QFile::encodeName(den_ + "/" + e.msFName).constData(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_TRUE(QFileInfo::exists(den_ + "/$1,A.BAK"));
+}
