@@ -96,6 +96,10 @@ TfrmSubDenpyo::~TfrmSubDenpyo() {
 
 void TfrmSubDenpyo::SetHouseholdAccountFont(const QFont& font) { lfrmMCKeiKam->setFont(font); }
 
+TDateTime TfrmSubDenpyo::PeriodEndDate(TDateTime base) const {
+  return EncodeDate(liBookYear > 0 ? liBookYear : DecodeDate(base).year(), 12, 31);
+}
+
 void TfrmSubDenpyo::FitLineLimit() {
   if (lcModel.Format() == EDS_BTM) return;
   if (QWidget* ed = lcDelegate->Editor()) lcGrid->FinishEdit(ed);
@@ -307,8 +311,7 @@ void TfrmSubDenpyo::ChangeDenFmt(EDenSyu format) {
     placement->resize(width, placement->height());
   }
   if (format == eds振期末 && !wasFMatsu && lbEditable) {
-    const TDateTime base = lcModel.Form().mtToriBi != 0 ? lcModel.Form().mtToriBi : DateOf(AppNow());
-    lcModel.Form().mtToriBi = EncodeDate(DecodeDate(base).year(), 12, 31);
+    lcModel.Form().mtToriBi = PeriodEndDate(lcModel.Form().mtToriBi != 0 ? lcModel.Form().mtToriBi : DateOf(AppNow()));
   }
   ApplyFormat();
   WriteForm();
@@ -541,4 +544,7 @@ void TfrmSubDenpyo::SetAssist(const RDenAssist& assist) {
   lcModel.SetGenBunParRen(assist.mbGenBunParRen);
 }
 
-void TfrmSubDenpyo::SetBookYear(int year) { lcDate->SetBookYear(year); }
+void TfrmSubDenpyo::SetBookYear(int year) {
+  liBookYear = year;
+  lcDate->SetBookYear(year);
+}

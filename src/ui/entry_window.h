@@ -122,7 +122,9 @@ class TfrmSubDenpyo : public TTallyoSubForm {
   // The line limits changed: the grid shows as many rows as they give now
   // (never fewer than the voucher's lines).
   void FitLineLimit();
-  // The western year of the open book: a date typed without a year takes it.
+  // The western year of the open book: a date typed without a year takes
+  // it, and the 期末調整振替伝票 format dates its vouchers 31 December of it
+  // (0: of the date shown).
   void SetBookYear(int year);
 
   // --- parts, for the frame and the tests ------------------------------------
@@ -185,6 +187,10 @@ class TfrmSubDenpyo : public TTallyoSubForm {
   void BuildAssistPanel();
   void ShowAssist(bool show);
   void FocusAfterCommit();
+  // 31 December of the book's year (of base's year without a book year).
+  TDateTime PeriodEndDate(TDateTime base) const;
+  // Ctrl+Left / Ctrl+Right: the next cell by column, across rows.
+  bool MoveByColumn(int step);
   void ShowPanels(bool show);
 
   TBook& lcBook;
@@ -203,6 +209,7 @@ class TfrmSubDenpyo : public TTallyoSubForm {
   bool lbShownEditable = true;  // the voucher held may be changed
   bool lbDrawPending = false;   // the voucher held is not drawn yet
   std::function<bool(TDenID)> lfListShows;
+  int liBookYear = 0;
 
   QLabel* lcTitle = nullptr;
   QLabel* lcAiteCap = nullptr;

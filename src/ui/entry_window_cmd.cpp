@@ -30,7 +30,7 @@ void TfrmSubDenpyo::DenpyoNewInp(bool bEdit) {
   if (lrAssist.mbMeisaiKamokuKeep) {
     for (int r = 0; r < f.rows.size() && r < kept.rows.size(); ++r) f.rows[r].msKamoku = kept.rows[r].msKamoku;
   }
-  if (lcModel.Format() == eds振期末 && f.mtToriBi != 0) f.mtToriBi = EncodeDate(DecodeDate(f.mtToriBi).year(), 12, 31);
+  if (lcModel.Format() == eds振期末 && f.mtToriBi != 0) f.mtToriBi = PeriodEndDate(f.mtToriBi);
   ApplyFormat();
   WriteForm();
   SetEditable(!ref);
@@ -285,6 +285,17 @@ bool TfrmSubDenpyo::SubFormKeyDown(QKeyEvent* event) {
     }
     return false;
   }
+  if (inGrid && mods == Qt::ControlModifier && (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right))
+    return MoveByColumn(event->key() == Qt::Key_Right ? 1 : -1);
   if (inGrid && (mods & Qt::ControlModifier)) return LineShortcut(event);
   return false;
+}
+
+bool TfrmSubDenpyo::MoveByColumn(int step) {
+  if (QWidget* ed = lcDelegate->Editor()) lcGrid->FinishEdit(ed);
+  const int cols = lcGrid->columnCount();
+  const int at = std::max(lcGrid->currentRow(), 0) * cols + std::max(lcGrid->currentColumn(), 0) + step;
+  if (at < 0 || at >= lcGrid->rowCount() * cols) return true;  // the first or last cell stays
+  lcGrid->setCurrentCell(at / cols, at % cols);
+  return true;
 }

@@ -23,7 +23,7 @@ void TfrmTallyo::CreateVoucherWindows() {
   ops_ = std::make_unique<TDenpyoOps>(*book_, prompt_, *this, *denNo_, view_.get());
   calc_ = std::make_unique<ClsParser>();
   denList_ = new TfrmSubDenList(*book_, *ops_, *this, prompt_, *this);
-  denpyo_ = new TfrmSubDenpyo(*book_, *ops_, *denNo_, *this, view_.get());
+  denpyo_ = new TfrmSubDenpyo(*book_, *ops_, *denNo_, *this, view_.get(), &book_->AiteMap());
   denpyo_->UseCalculator(*calc_);
   denList_->SetAppSettings(&settings_);
   denList_->SetSettleEdit([this](bool alt) {

@@ -97,11 +97,13 @@ class Checker {
     }
     return false;
   }
-  void AddTips(RDenCheck& r, bool salesTip) {
+  // inventory: a one-row inventory voucher, whose summary gets the tip too.
+  void AddTips(RDenCheck& r, bool salesTip, bool inventory = false) {
     for (const RDenFormRow& row : f_.rows) {
       for (const QString& name : row.msKamoku) {
         const EKKind k = Kind(name);
-        if (salesTip && IsOneOf(k, {ekk売上, ekk仕入, ekk家事消費}) && !row.msTekiyo.contains(u'{')) {
+        const bool tipped = IsOneOf(k, {ekk売上, ekk仕入, ekk家事消費}) || (inventory && k == ekk棚卸資産);
+        if (salesTip && tipped && !row.msTekiyo.contains(u'{')) {
           r.msTip = InventoryTip(type_);
           r.meKind = edmTip;
         }
@@ -215,7 +217,7 @@ class Checker {
       r.mbCashSplit = true;
       return r;
     }
-    AddTips(r, true);
+    AddTips(r, true, inventoryRows == 1);
     return r;
   }
 

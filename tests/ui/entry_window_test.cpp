@@ -415,3 +415,33 @@ TEST_F(EntryWindowTest, TransferAccountFillsAnEmptySummaryWithTheCounterparty) {
   PressEnter();
   EXPECT_EQ(window_->Grid()->item(1, 2)->text(), S(u"手書き"));  // a summary is never overwritten
 }
+
+TEST_F(EntryWindowTest, CtrlLeftAndRightMoveByColumnAcrossRows) {
+  window_->ChangeDenFmtSyu();
+  window_->DenpyoNewInp(true);
+  const int last = window_->Grid()->columnCount() - 1;
+  window_->Grid()->setFocus();
+  const struct {
+    int key, fromRow, fromCol, toRow, toCol;
+  } moves[] = {{Qt::Key_Right, 0, last, 1, 0},  // wraps to the next row
+               {Qt::Key_Left, 1, 0, 0, last},   // and back
+               {Qt::Key_Right, 0, 0, 0, 1},
+               {Qt::Key_Left, 0, 0, 0, 0}};     // the first cell stays
+  for (const auto& m : moves) {
+    SCOPED_TRACE(m.key == Qt::Key_Right ? "Ctrl+Right" : "Ctrl+Left");
+    window_->Grid()->setCurrentCell(m.fromRow, m.fromCol);
+    Key(m.key, {}, Qt::ControlModifier);
+    EXPECT_EQ(window_->Grid()->currentRow(), m.toRow);
+    EXPECT_EQ(window_->Grid()->currentColumn(), m.toCol);
+  }
+}
+
+TEST_F(EntryWindowTest, ThePeriodEndFormatIsDatedTheLastDayOfTheBooksYear) {
+  window_->SetBookYear(2024);
+  window_->ChangeDenFmtSyu();
+  window_->DenpyoNewInp(true);
+  window_->ChangeDenFmtFuri(true);
+  EXPECT_EQ(window_->DateEdit()->Date(), EncodeDate(2024, 12, 31));
+  window_->DenpyoNewInp(true);
+  EXPECT_EQ(window_->DateEdit()->Date(), EncodeDate(2024, 12, 31));
+}

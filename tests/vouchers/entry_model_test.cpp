@@ -352,6 +352,17 @@ TEST_F(EntryModelTest, MessageKindsOfTheChecks) {
   EXPECT_TRUE(c.msStatus.startsWith(S(u"…明細「摘要」に「{製品名}」")));
 }
 
+TEST_F(EntryModelTest, AOneRowInventoryVoucherWithoutABraceInItsSummaryGetsTheInventoryTip) {
+  TDenEntryModel& m = Model();
+  m.ChangeFormat(eds振期末);
+  m.NewInput(EncodeDate(2025, 12, 31), S(u"山田"));
+  m.Form().rows[0] = Row(S(u"期末棚卸"), S(u"棚卸資産"), "500", S(u"雑費"), "500");
+  const RDenCommit c = m.Commit();
+  EXPECT_TRUE(c.mbDone);
+  EXPECT_EQ(c.mrCheck.meKind, edmTip);
+  EXPECT_TRUE(c.msStatus.startsWith(S(u"…明細「摘要」に「{製品名}」"))) << c.msStatus.toStdString();
+}
+
 TEST(EntryChoices, PayerNameOfTheRows) {
   TKamokuLst accounts;
   accounts.InitLst(ekk一般用);

@@ -127,6 +127,9 @@ class TBook {
   TBalanceLists& Balances() { return balances_; }
   const TBalanceLists& Balances() const { return balances_; }
   TKamokuLst& Accounts() { return accounts_; }
+  // The counterparty names of the accounts (入金先, 支払先), by
+  // KamokuAiteKey; filled when the account file is loaded.
+  const KamokuAiteMap& AiteMap() const { return aite_; }
   const RBookSettings& Settings() const { return settings_; }
   // The settings window changed the book's settings (red vouchers): the
   // open book goes on with them.
