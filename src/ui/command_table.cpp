@@ -15,6 +15,7 @@ const char* const kBuilt[] = {
     "WinResetPos",
     "SetConfig",
     "ChgDefUserNam",
+    "StartRef",
     // the voucher entry and voucher list windows
     "NewDenpyo",
     "FlshEdtDenpyo",

@@ -342,6 +342,11 @@ bool TfrmSubDenList::SelDenListCheck() {
 // --- provisional closing ---------------------------------------------------------------------------
 
 int TfrmSubDenList::ModeKariJime(bool on) {
+  if (on && !lcBook.KariJimeMode() && !AskKariJimeMode(lcPrompt)) {
+    tbcModeKariJime->setChecked(false);
+    emit KariJimeModeChanged(false);
+    return 0;
+  }
   tbcModeKariJime->setChecked(on);
   for (QAction* a : lcKariJimeItems) a->setVisible(on);
   const bool filtersWereOn = model_->Filter().AnyOn();

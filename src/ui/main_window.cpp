@@ -75,7 +75,7 @@ TfrmTallyo::TfrmTallyo(const RResolvedFolders& folders, TAppSettings& settings, 
   lbRefMode = folders.mbRefMode;
   setWindowTitle(folders.msCaption);
   setMinimumSize(800, 480);
-  resize(800, 600);
+  resize(kMainWindowDesignedSize);
   SetBllonMainWindow(this);
   book_ = std::make_unique<TBook>(prompt_, *this, *this);
   book_->SetFolders({folders.msDenpyoDir, folders.msWorkDir, folders.mbRefMode});
@@ -93,6 +93,8 @@ TfrmTallyo::TfrmTallyo(const RResolvedFolders& folders, TAppSettings& settings, 
   CreateStatusPanel();
   ApplyProgramSettings();
   CreateMenuMarks();
+  ReadReopenList();
+  RebuildReopenMenu();
   if (lbRefMode) ApplyRefModeDisabling();
   // The menu items that follow the active window are retargeted whenever
   // it or the focus changes, so that their keys always reach a command.
@@ -153,7 +155,7 @@ void TfrmTallyo::CreateMenus() {
             "-", "CreQZHOJYO"});
   add(excel, {"CreQZKakeibo"});
   add(file, {"-", "StartRef"});
-  file->addMenu(QStringLiteral("「伝票の参照」の開直し(&D)"))->setEnabled(false);
+  reopenMenu_ = file->addMenu(QStringLiteral("「伝票の参照」の開直し(&D)"));
   add(file, {"-", "ChgDefUserNam", "-", "WindowClose"});
 
   QMenu* edit = menu(QStringLiteral("編集(&E)"));
@@ -454,6 +456,7 @@ void TfrmTallyo::RebuildWorkFiles() {
     return;
   }
   if (rebuilt) AfterBookLoaded();
+  FollowKariJimeMode();
 }
 
 bool TfrmTallyo::PreCommand(const QString& name) {
@@ -502,6 +505,8 @@ void TfrmTallyo::RunCommand(const QString& name) {
     WinResetPosExecute();
   } else if (name == QLatin1String("SetKamoku")) {
     SetKamokuCommand();
+  } else if (name == QLatin1String("StartRef")) {
+    StartRefExecute();
   } else if (name == QLatin1String("SetConfig")) {
     OpenSettings(false);
   } else if (name == QLatin1String("ChgDefUserNam")) {
@@ -560,7 +565,7 @@ void TfrmTallyo::WritePlacements() {
 
 void TfrmTallyo::WinResetPosExecute() {
   for (int i = 0; i < kSubWindowCount; ++i) subForms_[i]->SetWinStat(subForms_[i]->DefWinStat());
-  resize(800, 600);
+  resize(kMainWindowDesignedSize);
 }
 
 void TfrmTallyo::ShowVersion() {

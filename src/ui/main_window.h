@@ -14,6 +14,7 @@
 #include "storage/book/book.h"
 #include "storage/book/folders.h"
 #include "storage/den_no.h"
+#include "platform/single_instance.h"
 #include "ui/balloon_prompt.h"
 #include "ui/sub_form.h"
 #include "ui/sub_window.h"
@@ -44,6 +45,10 @@ class TPlaceholderSubForm : public TTallyoSubForm {
  private:
   RSubFormDefault defaults_;
 };
+
+// The main window's designed size (at the start without stored placement
+// and after ウィンドウの配置をリセット).
+inline constexpr QSize kMainWindowDesignedSize{1000, 690};
 
 class TfrmTallyo : public QMainWindow, public IStatus, public IProgress, public BookObserver, public IFormKeys {
   Q_OBJECT
@@ -117,6 +122,20 @@ class TfrmTallyo : public QMainWindow, public IStatus, public IProgress, public 
   // The program's one calculator of amount cells (entry and opening
   // windows), with the time limit "DEN_UNI_INTERVAL".
   ClsParser& Calculator() const { return *calc_; }
+
+  // --- reference books (main_window_reference.cpp) ---------------------------
+  // A second start handed over its settings folder: the window comes to the
+  // front; a missing folder is warned about, the same folder noted in the
+  // status line, another folder opened for reference in a new process.
+  void HandOver(const RHandOver& handOver);
+  // 伝票の参照 of a chosen folder: checked, then shown in a reference process
+  // (an open one comes to the front) and put at the head of the reopen list.
+  void OpenReference(const QString& folder);
+  const QStringList& ReopenList() const { return reopen_; }
+  QMenu* ReopenMenu() const { return reopenMenu_; }
+  // How further processes are started (tests replace it).
+  using TProcessStarter = std::function<void(const RProcessStart&)>;
+  void SetProcessStarter(TProcessStarter starter) { startProcess_ = std::move(starter); }
   QMenu* Menu(const QString& title) const;
   bool lbRefMode = false;
   bool lbOpCancel = false;
@@ -180,6 +199,13 @@ class TfrmTallyo : public QMainWindow, public IStatus, public IProgress, public 
   // the filter items ticked as the list's filters are, the window items
   // ticked for the active window, and the two filter drop-down items.
   void CreateMenuMarks();
+  void StartRefExecute();
+  void ReadReopenList();
+  void WriteReopenList();
+  void RebuildReopenMenu();
+  // The list's provisional closing follows the book when something else
+  // (the rebuild question, the opening routine) left the mode.
+  void FollowKariJimeMode();
   void SyncFilterItems();
   void SyncFormatItems();
   void SyncWindowItems();
@@ -204,6 +230,10 @@ class TfrmTallyo : public QMainWindow, public IStatus, public IProgress, public 
   TTallyoSubForm* subForms_[kSubWindowCount] = {};
   QMdiSubWindow* subWindows_[kSubWindowCount] = {};
   QAction* windowItems_[kSubWindowCount] = {};
+  QMenu* reopenMenu_ = nullptr;
+  QStringList reopen_;  // reference folders, most recent first
+  TRefProcessRegistry refProcesses_;
+  TProcessStarter startProcess_ = [](const RProcessStart& start) { StartProcess(start); };
   QLineEdit* statusLine_ = nullptr;
   QProgressBar* progress_ = nullptr;
   EStatusStyle statusStyle_ = EStatusStyle::Normal;

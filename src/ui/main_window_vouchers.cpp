@@ -198,6 +198,7 @@ void TfrmTallyo::DspKisyuZanExecute() {
     actions_.value(QStringLiteral("KisyuZanTxtClipCopy"))->setEnabled(false);
   }
   SetAllEnabled(true);
+  FollowKariJimeMode();
 }
 
 void TfrmTallyo::AfterBookLoaded() {
@@ -206,6 +207,10 @@ void TfrmTallyo::AfterBookLoaded() {
   denpyo_->SetBookYear(folders_.miNendoYear);
   denList_->AfterBookLoaded();
   if (!lbRefMode) ops_->NewDenpyoExecute();
+}
+
+void TfrmTallyo::FollowKariJimeMode() {
+  if (!book_->KariJimeMode() && actions_.value(QStringLiteral("ModeKariJime"))->isChecked()) denList_->ModeKariJime(false);
 }
 
 bool TfrmTallyo::EntryEditDiscardable() {

@@ -49,11 +49,7 @@ int main(int argc, char** argv) {
                         folders.msComputerSection, folders.mbRefMode);
   settings.Load();
   TfrmTallyo window(folders, settings);
-  single->SetOnHandOver([&window](const RHandOver&) {
-    window.showNormal();
-    window.raise();
-    window.activateWindow();
-  });
+  single->SetOnHandOver([&window](const RHandOver& handOver) { window.HandOver(handOver); });
   // A reference window registers itself, so that the ordinary window can
   // bring it to front or close it.
   TRefProcessEntry reference;

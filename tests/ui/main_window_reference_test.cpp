@@ -1,0 +1,117 @@
+// Reference books from the main window: the hand-over of a second start,
+// 伝票の参照 and its reopen list, and the provisional closing question.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+
+#include "platform/single_instance.h"
+#include "ui/bllon_msg.h"
+#include "ui/list_window.h"
+#include "modal_driver.h"
+#include "program_fixture.h"
+
+namespace {
+
+class MainWindowReferenceTest : public ProgramFixture {
+ protected:
+  std::unique_ptr<TfrmTallyo> OpenRecording() {
+    std::unique_ptr<TfrmTallyo> window = OpenProgram();
+    window->SetProcessStarter([this](const RProcessStart& start) { started_ << start; });
+    return window;
+  }
+  // Another book's voucher folder.
+  QString OtherBook(const QString& name) {
+    const QString folder = tmp_.filePath(name) + "/";
+    QDir().mkpath(folder);
+    WriteDefaultKamokuFile(folder, ekk一般用);
+    return folder;
+  }
+  QList<RProcessStart> started_;
+};
+
+}  // namespace
+
+TEST_F(MainWindowReferenceTest, AHandOverWarnsOfAMissingFolderNotesTheSameFolderAndOpensAnother) {
+  std::unique_ptr<TfrmTallyo> window = OpenRecording();
+  const QString missing = tmp_.filePath("missing");
+  {
+    ModalDriver driver;
+    window->HandOver({42, missing, "/opt/other/tallyo"});
+    ASSERT_EQ(driver.balloonTexts.size(), 1);
+    EXPECT_EQ(driver.balloonTexts[0], QStringLiteral("無効な作業フォルダです。\r\n[") + missing + "]");
+  }
+  window->HandOver({42, QDir::currentPath(), "/opt/other/tallyo"});
+  EXPECT_EQ(window->StatusText(), QStringLiteral("同一作業フォルダです"));
+  EXPECT_EQ(window->StatusStyle(), EStatusStyle::Highlighted);
+  EXPECT_TRUE(started_.isEmpty());
+
+  const QString other = tmp_.filePath("work");
+  window->HandOver({42, other, "/opt/other/tallyo"});
+  ASSERT_EQ(started_.size(), 1);
+  EXPECT_EQ(started_[0], RunSelfRefCommand(QCoreApplication::applicationFilePath(), other, "/opt/other/tallyo"));
+  window->Book().SetModified(false);
+}
+
+TEST_F(MainWindowReferenceTest, AReferenceBookOpensInItsOwnProcessAndHeadsTheReopenList) {
+  std::unique_ptr<TfrmTallyo> window = OpenRecording();
+  EXPECT_FALSE(window->ReopenMenu()->isEnabled());
+  {
+    ModalDriver driver;
+    window->OpenReference(tmp_.filePath("work"));  // no account file
+    ASSERT_EQ(driver.balloonTexts.size(), 1);
+    EXPECT_EQ(driver.balloonTexts[0], QStringLiteral("無効な伝票フォルダです。\r\n[") + tmp_.filePath("work") + "]");
+  }
+  EXPECT_TRUE(started_.isEmpty());
+
+  const QString first = OtherBook("y2024"), second = OtherBook("y2023");
+  window->OpenReference(first);
+  window->OpenReference(second);
+  window->OpenReference(first);
+  ASSERT_EQ(started_.size(), 3);
+  EXPECT_EQ(started_[0], RunSelfCommand(QCoreApplication::applicationFilePath(), first, false, QDir::currentPath()));
+  EXPECT_EQ(window->ReopenList(), (QStringList{first, second}));
+  const TAppSettings stored = Reloaded();
+  EXPECT_EQ(stored.Str("REOPEN_STARTREF1"), first);
+  EXPECT_EQ(stored.Str("REOPEN_STARTREF2"), second);
+  EXPECT_EQ(stored.Str("REOPEN_STARTREF3"), "");
+  ASSERT_TRUE(window->ReopenMenu()->isEnabled());
+  const QList<QAction*> items = window->ReopenMenu()->actions();
+  ASSERT_EQ(items.size(), 2);
+  EXPECT_EQ(items[0]->text(), "&1 - " + first);
+  EXPECT_EQ(items[1]->text(), "&2 - " + second);
+  items[1]->trigger();  // reopening runs the same steps
+  EXPECT_EQ(started_.last().maArguments.first(), second);
+  EXPECT_EQ(window->ReopenList().first(), second);
+  window->Book().SetModified(false);
+
+  // The next start shows the list again.
+  window->close();
+  settings_.Load();
+  std::unique_ptr<TfrmTallyo> again = OpenRecording();
+  EXPECT_EQ(again->ReopenList(), (QStringList{second, first}));
+  again->Book().SetModified(false);
+}
+
+TEST_F(MainWindowReferenceTest, TheProvisionalClosingModeAsksFirstAndNoLeavesItOff) {
+  std::unique_ptr<TfrmTallyo> window = OpenProgram();
+  ModalDriver driver;
+  driver.Then([](QWidget* modal) {
+    auto* balloon = qobject_cast<TfrmBllonMsg*>(modal);
+    ASSERT_NE(balloon, nullptr);
+    for (QPushButton* b : balloon->VisibleButtons()) {
+      if (b->text().startsWith(QStringLiteral("いいえ"))) b->click();
+    }
+  });
+  window->Action("ModeKariJime")->trigger();
+  ASSERT_EQ(driver.balloonTexts.size(), 1);
+  EXPECT_EQ(driver.balloonTexts[0], QStringLiteral("仮〆モードに切り替えますか"));
+  EXPECT_FALSE(window->Book().KariJimeMode());
+  EXPECT_FALSE(window->Action("ModeKariJime")->isChecked());
+  EXPECT_FALSE(window->DenList()->findChild<QToolButton*>("tbcModeKariJime")->isChecked());
+  window->Book().SetModified(false);
+}
