@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QScrollArea>
 
 #include "balances/opening_balances.h"
 #include "calc/calc_limit.h"
@@ -203,7 +204,14 @@ void TfrmSubDenpyo::BuildUi() {
   foot->addWidget(lcBtnAddUpd);
   top->addLayout(foot);
   BuildAssistPanel();
-  top->addWidget(lcAssistPanel);
+  // The panel scrolls when the window is too low for all of it.
+  lcAssistScroll = new QScrollArea(this);
+  lcAssistScroll->setObjectName(QStringLiteral("scrAssist"));
+  lcAssistScroll->setFrameShape(QFrame::NoFrame);
+  lcAssistScroll->setWidgetResizable(true);
+  lcAssistScroll->setWidget(lcAssistPanel);
+  lcAssistScroll->hide();
+  top->addWidget(lcAssistScroll, 1);
 
   lcAnchor = new QWidget(lcGrid->viewport());
   lcAnchor->setObjectName(QStringLiteral("cellAnchor"));
@@ -502,12 +510,24 @@ void TfrmSubDenpyo::BuildAssistPanel() {
     lcDate->SetDefYear(lrAssist.msDefYear);
     emit AssistChanged(lrAssist);
   });
-  lcAssistPanel->hide();
-  connect(lcBtnAssist, &QPushButton::clicked, this, [this] { ShowAssist(!lcAssistPanel->isVisible()); });
+  connect(lcBtnAssist, &QPushButton::clicked, this, [this] { ShowAssist(!lcAssistScroll->isVisible()); });
 }
 
 void TfrmSubDenpyo::ShowAssist(bool show) {
-  lcAssistPanel->setVisible(show);
+  if (show == lcAssistScroll->isVisible()) return;
+  // The window grows by the panel, as far as its area allows, and gives
+  // the height back when the panel is hidden.
+  QWidget* placement = PlacementWidget();
+  const QWidget* area = placement->parentWidget();
+  if (show) {
+    const int room = area ? area->height() - placement->y() - placement->height() : 0;
+    liAssistGrowth = std::clamp(lcAssistPanel->sizeHint().height(), 0, std::max(room, 0));
+    placement->resize(placement->width(), placement->height() + liAssistGrowth);
+  } else if (liAssistGrowth > 0) {
+    placement->resize(placement->width(), placement->height() - liAssistGrowth);
+    liAssistGrowth = 0;
+  }
+  lcAssistScroll->setVisible(show);
   lcBtnAssist->setText(show ? QStringLiteral("入力補助を隠す(&A)") : QStringLiteral("入力補助を開く(&A)"));
 }
 

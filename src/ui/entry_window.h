@@ -232,6 +232,8 @@ class TfrmSubDenpyo : public TTallyoSubForm {
   TfrmMCKamoku* lfrmMCKeiKam = nullptr;
   QPushButton* lcBtnAssist = nullptr;
   QWidget* lcAssistPanel = nullptr;
+  class QScrollArea* lcAssistScroll = nullptr;
+  int liAssistGrowth = 0;  // height the window took on for the panel
   QHash<QCheckBox*, bool RDenAssist::*> lcAssistChecks;
   QComboBox* lcAftFocus = nullptr;
   TFenkEdit* lcDefYear = nullptr;

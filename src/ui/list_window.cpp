@@ -196,7 +196,7 @@ void TfrmSubDenList::CreateGrid() {
   dgDenList->setSelectionMode(QAbstractItemView::NoSelection);  // selection lives in the entries
   dgDenList->setEditTriggers(QAbstractItemView::NoEditTriggers);
   dgDenList->setWordWrap(false);
-  dgDenList->setTextElideMode(Qt::ElideNone);
+  dgDenList->setTextElideMode(Qt::ElideRight);
   dgDenList->verticalHeader()->hide();
   dgDenList->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   dgDenList->verticalHeader()->setDefaultSectionSize(dgDenList->fontMetrics().height() + 4);

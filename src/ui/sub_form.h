@@ -62,7 +62,10 @@ constexpr int kWinStateNormal = 0;
 constexpr int kWinStateMinimized = 1;
 constexpr int kWinStateMaximized = 2;
 
-inline constexpr RSubFormDefault kDenListDefault{{kWinStateNormal, 0, 0, 788, 200}, {590, 100}};
-inline constexpr RSubFormDefault kDenpyoDefault{{kWinStateNormal, 255, 0, 538, 272}, {431, 230}};
-inline constexpr RSubFormDefault kGenZanListDefault{{kWinStateNormal, 255, 538, 250, 272}, {250, 90}};
+// The designed placements fill the main window at its designed size
+// (kMainWindowDesignedSize), which suits a 1366x768 screen: the list shows
+// several rows and the entry window its grid with the input-assist panel.
+inline constexpr RSubFormDefault kDenListDefault{{kWinStateNormal, 0, 0, 988, 250}, {590, 100}};
+inline constexpr RSubFormDefault kDenpyoDefault{{kWinStateNormal, 250, 0, 620, 380}, {431, 230}};
+inline constexpr RSubFormDefault kGenZanListDefault{{kWinStateNormal, 250, 620, 368, 380}, {250, 90}};
 inline constexpr RSubFormDefault kKoteiShisanDefault{{kWinStateMinimized, 0, 0, 800, 400}, {800, 400}};

@@ -53,7 +53,8 @@ TEST(SubForm, PlacementInMdiArea) {
   sub->show();
   EXPECT_EQ(form->DefWinStat(), kDenpyoDefault.mrPlacement);
   form->SetWinStat(form->DefWinStat());
-  EXPECT_EQ(sub->geometry(), QRect(0, 255, 538, 272));
+  const RWinStat& d = kDenpyoDefault.mrPlacement;
+  EXPECT_EQ(sub->geometry(), QRect(d.miLeft, d.miTop, d.miWidth, d.miHeight));
   const RWinStat moved{0, 40, 30, 600, 300};
   form->SetWinStat(moved);
   EXPECT_EQ(form->WinStat(), moved);
