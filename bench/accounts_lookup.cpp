@@ -22,8 +22,8 @@ TKamokuLst LargeList(int userAccounts) {
 
 void BM_SLS(benchmark::State& state) {
   const TKamokuLst list = LargeList(static_cast<int>(state.range(0)));
-  const QStringList texts{QStringLiteral("旧科目7"), QStringLiteral("旧科目7>>科目7"),
-                          QStringLiteral("雑費"), QStringLiteral("未登録")};
+  const QStringList texts{QStringLiteral("旧科目7"), QStringLiteral("旧科目7>>科目7"), QStringLiteral("雑費"),
+                          QStringLiteral("未登録")};
   for (auto _ : state) {
     for (const QString& text : texts) benchmark::DoNotOptimize(list.SLS(text));
   }

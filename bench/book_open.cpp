@@ -2,13 +2,12 @@
 // voucher file read), from the work files, and a save after one change;
 // compared with merely reading the same files in the same run.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <malloc.h>
-
 #include <chrono>
 #include <fstream>
 #include <memory>

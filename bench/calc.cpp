@@ -35,8 +35,7 @@ BENCHMARK(BM_Sqrt2Digits)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 // The same work by GNU bc, started as a process each time.
 void BM_BcSqrt2Digits(benchmark::State& state) {
-  const std::string command =
-      "echo 'scale=" + std::to_string(state.range(0)) + "; sqrt(2)' | bc > /dev/null 2>&1";
+  const std::string command = "echo 'scale=" + std::to_string(state.range(0)) + "; sqrt(2)' | bc > /dev/null 2>&1";
   if (std::system("command -v bc > /dev/null 2>&1") != 0) {
     state.SkipWithError("bc is not installed");
     return;

@@ -1,6 +1,8 @@
 // The voucher list of a 100,000-voucher book opened from its work files:
 // rebuilding the view, drawing the first screen and the last one (no voucher
 // file may be read for that), and sorting by date and by number.
+#include "vouchers/list_model.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -13,7 +15,6 @@
 #include "core/dates.h"
 #include "storage/book/book.h"
 #include "storage/den_file.h"
-#include "vouchers/list_model.h"
 
 namespace {
 

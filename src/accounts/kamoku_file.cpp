@@ -11,8 +11,7 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-RKamokuFileResult Failure(const QString& what, const QString& path, const QString& error,
-                          bool fatal) {
+RKamokuFileResult Failure(const QString& what, const QString& path, const QString& error, bool fatal) {
   return RKamokuFileResult{false, fatal, what + path + kCrLf + u'(' + error + u')'};
 }
 
@@ -60,8 +59,7 @@ QString KamokuFileText(const TKamokuLst& list) {
   return text;
 }
 
-RKamokuFileResult WriteKamokuFile(const QString& folder, const TKamokuLst& list,
-                                  bool referenceMode) {
+RKamokuFileResult WriteKamokuFile(const QString& folder, const TKamokuLst& list, bool referenceMode) {
   if (referenceMode) return {};
   ETextEncoding encoding = ETextEncoding::Utf8;
   const QString path = DataFileForWrite(folder, kKamokuFileName, encoding, referenceMode);
@@ -72,8 +70,7 @@ RKamokuFileResult WriteKamokuFile(const QString& folder, const TKamokuLst& list,
   return {};
 }
 
-RKamokuFileResult WriteDefaultKamokuFile(const QString& folder, EKKType kkType,
-                                         bool referenceMode) {
+RKamokuFileResult WriteDefaultKamokuFile(const QString& folder, EKKType kkType, bool referenceMode) {
   TKamokuLst list;
   list.InitLst(kkType);
   return WriteKamokuFile(folder, list, referenceMode);

@@ -26,10 +26,8 @@ RKamokuFileResult ReadKamokuFile(const QString& folder, TKamokuLst& list, bool& 
 // Writes the list as "$KAMOKU.DAT", moving the older plain file to
 // "KAMOKU.DAT.BAK" and a previous "$KAMOKU.DAT" to "$KAMOKU.BAK" first. In
 // reference mode nothing is moved or written.
-RKamokuFileResult WriteKamokuFile(const QString& folder, const TKamokuLst& list,
-                                  bool referenceMode = false);
+RKamokuFileResult WriteKamokuFile(const QString& folder, const TKamokuLst& list, bool referenceMode = false);
 // A new book's account file: the built-in accounts of the type.
-RKamokuFileResult WriteDefaultKamokuFile(const QString& folder, EKKType kkType,
-                                         bool referenceMode = false);
+RKamokuFileResult WriteDefaultKamokuFile(const QString& folder, EKKType kkType, bool referenceMode = false);
 // The file's text: each account's line followed by CR LF.
 QString KamokuFileText(const TKamokuLst& list);

@@ -4,9 +4,7 @@ RKamokuUserStrs KamokuUserStrsOf(const TKamokuLst& list) {
   return RKamokuUserStrs{list.GetLstNFUseStr(), list.GetLstKUseStr(), list.GetOrdKamokuLstStr()};
 }
 
-QString KamokuAiteKey(EDenSyu kind, const QString& name) {
-  return QString::number(kind) + u'\t' + name;
-}
+QString KamokuAiteKey(EDenSyu kind, const QString& name) { return QString::number(kind) + u'\t' + name; }
 
 KamokuAiteMap BuildKamokuAiteMap(const TKamokuLst& list) {
   KamokuAiteMap map;
@@ -24,8 +22,7 @@ KamokuAiteMap& KamokuAiteLst() {
   return map;
 }
 
-RKamokuFileResult LoadBookKamokuLst(TKamokuLst& list, KamokuAiteMap& aite,
-                                    const QString& voucherFolder, EKKType kkType,
+RKamokuFileResult LoadBookKamokuLst(TKamokuLst& list, KamokuAiteMap& aite, const QString& voucherFolder, EKKType kkType,
                                     const RKamokuUserStrs& strs) {
   TKamokuLst loaded = list;
   bool found = false;
@@ -44,7 +41,6 @@ RKamokuFileResult LoadBookKamokuLst(TKamokuLst& list, KamokuAiteMap& aite,
   return {};
 }
 
-RKamokuFileResult LoadBookKamokuLst(const QString& voucherFolder, EKKType kkType,
-                                    const RKamokuUserStrs& strs) {
+RKamokuFileResult LoadBookKamokuLst(const QString& voucherFolder, EKKType kkType, const RKamokuUserStrs& strs) {
   return LoadBookKamokuLst(KamokuLst(), KamokuAiteLst(), voucherFolder, kkType, strs);
 }

@@ -30,9 +30,7 @@ KamokuAiteMap& KamokuAiteLst();
 // none), applies the user's display flags, reconciles it with the built-in
 // table of the account type and puts it in the user's order; then rebuilds
 // aite. On failure neither list nor aite changes and the result is fatal.
-RKamokuFileResult LoadBookKamokuLst(TKamokuLst& list, KamokuAiteMap& aite,
-                                    const QString& voucherFolder, EKKType kkType,
+RKamokuFileResult LoadBookKamokuLst(TKamokuLst& list, KamokuAiteMap& aite, const QString& voucherFolder, EKKType kkType,
                                     const RKamokuUserStrs& strs);
 // The same on the program's list and lookup.
-RKamokuFileResult LoadBookKamokuLst(const QString& voucherFolder, EKKType kkType,
-                                    const RKamokuUserStrs& strs);
+RKamokuFileResult LoadBookKamokuLst(const QString& voucherFolder, EKKType kkType, const RKamokuUserStrs& strs);

@@ -70,8 +70,7 @@ void TKamokuLst::SetLstKUse(const QString& psLstKUse) {
   const bool all = psLstKUse == QStringLiteral("-1");
   const QSet<QString> names = all ? QSet<QString>() : NameSet(psLstKUse);
   for (RAKamoku& account : lrKamokuLst) {
-    account.mr.mbKUse =
-        KKindIsKakei(account.mr.meKKind) && (all || HasAnyName(account, names));
+    account.mr.mbKUse = KKindIsKakei(account.mr.meKKind) && (all || HasAnyName(account, names));
   }
 }
 
@@ -115,9 +114,7 @@ QStringList TKamokuLst::CurrentNames() const {
   return names;
 }
 
-QString TKamokuLst::SAKamokuAt(int index) const {
-  return JoinSAKamoku(lrKamokuLst.at(index).mcSAKamoku);
-}
+QString TKamokuLst::SAKamokuAt(int index) const { return JoinSAKamoku(lrKamokuLst.at(index).mcSAKamoku); }
 
 QString TKamokuLst::CurrentNameAt(int index) const {
   const QStringList& names = lrKamokuLst.at(index).mcSAKamoku;
@@ -163,9 +160,7 @@ bool TKamokuLst::IsKUse(const QString& psKamoku) const {
 bool TKamokuLst::IsZandaka(const QString& psKamoku) const { return IsZandaka(GetKKind(psKamoku)); }
 bool TKamokuLst::IsZandaka(EKKind peTyp) { return KKindIsZandaka(peTyp); }
 
-bool TKamokuLst::IsKakeiKamoku(const QString& psKamoku) const {
-  return IsKakeiKamoku(GetKKind(psKamoku));
-}
+bool TKamokuLst::IsKakeiKamoku(const QString& psKamoku) const { return IsKakeiKamoku(GetKKind(psKamoku)); }
 bool TKamokuLst::IsKakeiKamoku(EKKind peKnd) { return KKindIsKakei(peKnd); }
 
 QString TKamokuLst::GetRAKamokuStr(const QString& psKamoku) const {

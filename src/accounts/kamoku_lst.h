@@ -34,7 +34,10 @@ class TKamokuLst {
    public:
     NameIterator(const TKamokuLst* list, int index) : list_(list), index_(index) {}
     QString operator*() const;
-    NameIterator& operator++() { ++index_; return *this; }
+    NameIterator& operator++() {
+      ++index_;
+      return *this;
+    }
     bool operator==(const NameIterator&) const = default;
 
    private:

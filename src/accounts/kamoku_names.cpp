@@ -14,9 +14,7 @@ QString JoinSAKamoku(const QStringList& names) { return names.join(kSep); }
 
 QString LastSAKamoku(const QString& history) { return SplitSAKamoku(history).constLast(); }
 
-bool SAKamokuHasName(const QString& history, const QString& name) {
-  return SplitSAKamoku(history).contains(name);
-}
+bool SAKamokuHasName(const QString& history, const QString& name) { return SplitSAKamoku(history).contains(name); }
 
 bool SAKamokuShareName(const QString& history1, const QString& history2) {
   const QStringList other = SplitSAKamoku(history2);
@@ -27,8 +25,7 @@ bool SAKamokuShareName(const QString& history1, const QString& history2) {
 }
 
 bool IsCapRef(const QString& cap) {
-  return cap.size() >= kRefOpen.size() + kRefClose.size() && cap.startsWith(kRefOpen) &&
-         cap.endsWith(kRefClose);
+  return cap.size() >= kRefOpen.size() + kRefClose.size() && cap.startsWith(kRefOpen) && cap.endsWith(kRefClose);
 }
 
 QString CapRefName(const QString& cap) {

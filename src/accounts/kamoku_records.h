@@ -8,13 +8,13 @@
 #include "core/types.h"
 
 struct RMKamoku {
-  QString msDaiInp;        // alternative input value typed in place of the name
+  QString msDaiInp;  // alternative input value typed in place of the name
   EKKind meKKind = ekk現金;
-  bool mbNFUse = false;    // offered in the 入金/出金/振替 account lists
-  bool mbKUse = false;     // offered in the 家計 account list
-  QString msCap;           // title string, or "$(" + name + ")" to borrow one
+  bool mbNFUse = false;  // offered in the 入金/出金/振替 account lists
+  bool mbKUse = false;   // offered in the 家計 account list
+  QString msCap;         // title string, or "$(" + name + ")" to borrow one
   EKAttr meKAttr = ekaUser;
-  SKKType msKKType;        // only meaningful in the built-in table
+  SKKType msKKType;  // only meaningful in the built-in table
   bool operator==(const RMKamoku&) const = default;
 };
 

@@ -89,8 +89,9 @@ RDaichoCheckResult CheckDaichoInput(const RDaichoInput& input, const TDaichoOps&
     }
     const Money cost = purchase >= 0 ? KSMoney(k.mrKMsi[purchase].msySytKingaku) : 0;
     const QString bound = cost < kIkkatsuMin ? QStringLiteral("一括償却資産の取得価格が10万未満に設定されています。")
-                          : cost >= kIkkatsuLimit ? QStringLiteral("一括償却資産の取得価格が20万以上に設定されています。")
-                                                  : QString();
+                          : cost >= kIkkatsuLimit
+                              ? QStringLiteral("一括償却資産の取得価格が20万以上に設定されています。")
+                              : QString();
     if (!bound.isEmpty() && !c.GoOn(kAccountCaption + bound, result, purchase, kscSytKingaku)) return result;
   } else if (method == ESHSyogaku) {
     Money total = 0;
@@ -100,10 +101,10 @@ RDaichoCheckResult CheckDaichoInput(const RDaichoInput& input, const TDaichoOps&
       const Money amount = KSMoney(k.mrKMsi[r].msySytKingaku);
       total += amount;
       lastPurchase = r;
-      const QString bound = amount < kSyogakuMin ? QStringLiteral("少額減価償却資産の取得価格が10万未満に設定されています。")
-                            : amount >= kSyogakuLimit
-                                ? QStringLiteral("少額減価償却資産の取得価格が30万以上に設定されています。")
-                                : QString();
+      const QString bound =
+          amount < kSyogakuMin ? QStringLiteral("少額減価償却資産の取得価格が10万未満に設定されています。")
+          : amount >= kSyogakuLimit ? QStringLiteral("少額減価償却資産の取得価格が30万以上に設定されています。")
+                                    : QString();
       if (!bound.isEmpty() && !c.GoOn(kAccountCaption + bound, result, r, kscSytKingaku)) return result;
     }
     if (total > kSyogakuTotalLimit &&

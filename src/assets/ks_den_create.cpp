@@ -5,8 +5,8 @@
 
 #include "assets/ks_kinds.h"
 #include "assets/ks_kisyu_den.h"
-#include "assets/ks_list_row.h"
 #include "assets/ks_list.h"
+#include "assets/ks_list_row.h"
 #include "assets/ks_meisai.h"
 #include "core/dates.h"
 #include "core/numbers.h"
@@ -139,7 +139,8 @@ QVector<PIDDenpyo> Candidates(TBook& book) {
     book.EnsureRead(*e);
     bool asset = false;
     for (const RDMeisai& m : e->mrDp.mrMsi) {
-      for (const RKariKashi& s : m.mrK) asset = asset || (!s.msSKamoku.isEmpty() && accounts.GetKKind(s.msSKamoku) == ekkその他の資産);
+      for (const RKariKashi& s : m.mrK)
+        asset = asset || (!s.msSKamoku.isEmpty() && accounts.GetKKind(s.msSKamoku) == ekkその他の資産);
     }
     if (asset) out.push_back(e.get());
   }
@@ -272,8 +273,9 @@ RKSDenPlan PlanKSDen(TBook& book, int year) {
 }
 
 QString KSOpeningMismatchQuestion(const RKSOpeningMismatch& m) {
-  return QStringLiteral("科目「") + m.msSKamSyurui + QStringLiteral("」の期首残高が台帳項目の合計と一致しません。\r\n") +
-         QStringLiteral("(期首残高: ") + FormatMoneyInt(m.myKisyuZan) + QStringLiteral(") 処理を継続しますか?");
+  return QStringLiteral("科目「") + m.msSKamSyurui +
+         QStringLiteral("」の期首残高が台帳項目の合計と一致しません。\r\n") + QStringLiteral("(期首残高: ") +
+         FormatMoneyInt(m.myKisyuZan) + QStringLiteral(") 処理を継続しますか?");
 }
 
 QString KSDisagreementReport(const RKSDenPlan& plan) {
@@ -289,7 +291,8 @@ QString KSDisagreementReport(const RKSDenPlan& plan) {
 }
 
 QString KSCreateQuestion(int year) {
-  return QStringLiteral("固定資産台帳 ") + QString::number(year) + QStringLiteral("年度分内容を元に伝票を作成しますか?");
+  return QStringLiteral("固定資産台帳 ") + QString::number(year) +
+         QStringLiteral("年度分内容を元に伝票を作成しますか?");
 }
 
 QString KSMissingDepreciationQuestion(int year) {

@@ -30,17 +30,17 @@
 
 // One planned voucher line taken from a ledger line.
 struct RKSCreDenS {
-  QString msSKamSyurui;   // asset account of the item
-  QString msShisanMei;    // asset name
-  int miShisanMeiI = 0;   // position of the item in the ledger list
+  QString msSKamSyurui;  // asset account of the item
+  QString msShisanMei;   // asset name
+  int miShisanMeiI = 0;  // position of the item in the ledger list
   TDateTime mtTsukiHi = 0;
-  int meKTKnd = 0;        // EKTKnd, never EKT_OTHER
-  QString msTekiyo;       // the line kind's text
-  Money myGoKin = 0;      // the amount the ledger line writes (see KSDenAmount)
-  Money myHitsuGaku = 0;  // necessary expense of a depreciation line
+  int meKTKnd = 0;                 // EKTKnd, never EKT_OTHER
+  QString msTekiyo;                // the line kind's text
+  Money myGoKin = 0;               // the amount the ledger line writes (see KSDenAmount)
+  Money myHitsuGaku = 0;           // necessary expense of a depreciation line
   Money myWarnKin = -kMoneyScale;  // amount found in existing vouchers; −1 yen while none
-  QString msLI_DenNo;     // the disagreeing voucher's number
-  int meSHKnd = 0;        // depreciation method of the item
+  QString msLI_DenNo;              // the disagreeing voucher's number
+  int meSHKnd = 0;                 // depreciation method of the item
 };
 
 // An asset account whose opening balance differs from its items' book
@@ -54,11 +54,11 @@ struct RKSOpeningMismatch {
 struct RKSDenPlan {
   int miYear = 0;
   QVector<RKSOpeningMismatch> opening;
-  QVector<RKSCreDenS> lines;         // every planned line in plan order
-  QVector<RKSCreDenS> unmatched;     // the lines without a voucher
-  QVector<RKSCreDenS> disagreeing;   // matched lines whose vouchers disagree
+  QVector<RKSCreDenS> lines;          // every planned line in plan order
+  QVector<RKSCreDenS> unmatched;      // the lines without a voucher
+  QVector<RKSCreDenS> disagreeing;    // matched lines whose vouchers disagree
   QVector<PIDDenpyo> disagreeingDen;  // the reported voucher of each
-  QVector<RDenpyo> toCreate;         // the vouchers for the unmatched lines
+  QVector<RDenpyo> toCreate;          // the vouchers for the unmatched lines
 };
 
 // The remark tag of a ledger line: "《" + kind text + "::" + asset name + "》".

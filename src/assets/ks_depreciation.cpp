@@ -85,8 +85,8 @@ RYearLine TeigakuYear(const TKSMeisaiGrid& grid, const RDepBasis& b, int year, M
   const int months = GetSyokyakuKikan(b.acqYear, b.acqMonth, b.life, kMonthsPerYear, year);
   if (!b.old) {
     if (year > end || months <= 0) return y;
-    y.amount = year < end ? std::min(Round(Prorated(b.basis, b.rate, months), b.mode), value - b.floor)
-                          : value - b.floor;
+    y.amount =
+        year < end ? std::min(Round(Prorated(b.basis, b.rate, months), b.mode), value - b.floor) : value - b.floor;
     y.write = y.amount > 0;
     return y;
   }

@@ -23,9 +23,7 @@ const QString kMinusOne = QStringLiteral("-1");
 
 }  // namespace
 
-QString SHKndToStr(int kind) {
-  return kind >= ESHTeigaku && kind <= ESHSyogaku ? kMethodNames[kind] : kMinusOne;
-}
+QString SHKndToStr(int kind) { return kind >= ESHTeigaku && kind <= ESHSyogaku ? kMethodNames[kind] : kMinusOne; }
 
 int StrToSHKnd(const QString& text) {
   const QString t = text.trimmed();
@@ -44,9 +42,7 @@ int FindSHKndInStr(const QString& text) {
   return LenientStrToInt(t);
 }
 
-QString KTKndToStr(int kind) {
-  return kind >= EKTKounyuu && kind <= EKTIdo ? kLineKindNames[kind] : kMinusOne;
-}
+QString KTKndToStr(int kind) { return kind >= EKTKounyuu && kind <= EKTIdo ? kLineKindNames[kind] : kMinusOne; }
 
 EKTKnd FindKTKndInStr(const QString& text) {
   const QString t = text.trimmed();
@@ -59,10 +55,8 @@ EKTKnd FindKTKndInStr(const QString& text) {
 }
 
 QStringList KTKndChoices() {
-  return {kLineKindNames[EKTKounyuu], kLineKindNames[EKTSyokyaku], kLineKindNames[EKTBaikyaku],
-          kLineKindNames[EKTIdo], kLineKindNames[EKTWarimashi]};
+  return {kLineKindNames[EKTKounyuu], kLineKindNames[EKTSyokyaku], kLineKindNames[EKTBaikyaku], kLineKindNames[EKTIdo],
+          kLineKindNames[EKTWarimashi]};
 }
 
-QString DecFractToStr(int mode) {
-  return mode >= edfNone && mode <= edfRoundDown ? kDecFractNames[mode] : kMinusOne;
-}
+QString DecFractToStr(int mode) { return mode >= edfNone && mode <= edfRoundDown ? kDecFractNames[mode] : kMinusOne; }

@@ -25,10 +25,10 @@ enum EKTKnd : int {
 
 // Rounding modes of depreciation amounts, as the setting stores them.
 enum EDecFract : int {
-  edfNone = 0,      // (処理無し): kept to four decimals
-  edfRoundUp = 1,   // 切り上げ
-  edfHalfUp = 2,    // 四捨五入
-  edfRoundDown = 3, // 切り捨て
+  edfNone = 0,       // (処理無し): kept to four decimals
+  edfRoundUp = 1,    // 切り上げ
+  edfHalfUp = 2,     // 四捨五入
+  edfRoundDown = 3,  // 切り捨て
 };
 constexpr int kDefaultDecFract = edfHalfUp;
 

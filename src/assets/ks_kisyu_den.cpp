@@ -32,7 +32,8 @@ const RIDDenpyo* FirstWith(TBook& book, const QString& name) {
   return nullptr;
 }
 
-RDenpyo OpeningVoucher(TDateTime date, const QString& remark, const QString& debit, const QString& credit, Money amount) {
+RDenpyo OpeningVoucher(TDateTime date, const QString& remark, const QString& debit, const QString& credit,
+                       Money amount) {
   RDenpyo v;
   v.meDenSyu = eds振替;
   v.mtToriBi = date;
@@ -97,7 +98,8 @@ PIDDenpyo SelKisyuDenLatest(TBook& book, const QString& psSKamSyurui) {
     book.EnsureRead(*e);
     bool on = false;
     for (const RDMeisai& m : e->mrDp.mrMsi) {
-      for (const RKariKashi& s : m.mrK) on = on || (!s.msSKamoku.isEmpty() && book.Accounts().SLS(s.msSKamoku) == account);
+      for (const RKariKashi& s : m.mrK)
+        on = on || (!s.msSKamoku.isEmpty() && book.Accounts().SLS(s.msSKamoku) == account);
     }
     if (on && (!latest || e->mrDp.mtToriBi >= latest->mrDp.mtToriBi)) latest = e.get();
   }

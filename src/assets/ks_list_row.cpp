@@ -150,8 +150,10 @@ void FillItemColumns(const TKSMeisaiGrid& grid, int method, int purchase, QStrin
     for (int r = 0; r < grid.RowCount(); ++r) {
       if (grid.Kind(r) != EKTKounyuu) continue;
       const QString quantity = grid.Line(r).msySytSuryo;
-      if (first) row[klcQuantity] = quantity;
-      else if (quantity != row[klcQuantity]) row[klcQuantity] = QStringLiteral(" ");
+      if (first)
+        row[klcQuantity] = quantity;
+      else if (quantity != row[klcQuantity])
+        row[klcQuantity] = QStringLiteral(" ");
       first = false;
       sum += KSMoney(grid.Line(r).msySytKingaku);
     }
@@ -165,16 +167,19 @@ void FillItemColumns(const TKSMeisaiGrid& grid, int method, int purchase, QStrin
   if (method == ESHTeigaku || method == ESHTeiritsu) {
     row[klcGuarantee] = Amount(GetHosyoGaku(method, item.miTaiyoNensu, item.mtSyutokuBi, cost));
   }
-  if (method == ESHIkkatsu) row[klcBasis] = row[klcCost];
-  else if (method == ESHSyogaku) row[klcBasis] = kDetailsKeptApart;
-  else row[klcBasis] = Amount(GetSyokyakuKisoGaku(method, item.miZanzonWariai, item.mtSyutokuBi, cost));
+  if (method == ESHIkkatsu)
+    row[klcBasis] = row[klcCost];
+  else if (method == ESHSyogaku)
+    row[klcBasis] = kDetailsKeptApart;
+  else
+    row[klcBasis] = Amount(GetSyokyakuKisoGaku(method, item.miZanzonWariai, item.mtSyutokuBi, cost));
   row[klcMethod] = MethodText(item, method);
   row[klcLife] = QString::number(item.miTaiyoNensu);
 }
 
 // Columns 11 to 17: the year's depreciation and extra depreciation.
-void FillYearColumns(const RKoteiShisan& item, int method, int year, const RKMeisai* ordinary,
-                     const RKMeisai* extra, int decFract, QStringList& row) {
+void FillYearColumns(const RKoteiShisan& item, int method, int year, const RKMeisai* ordinary, const RKMeisai* extra,
+                     int decFract, QStringList& row) {
   if (ordinary) {
     row[klcRate] = ordinary->msdSyoRitsuOrKai;
     row[klcMonths] = QString::number(DepreciatedMonths(item, method, year));
@@ -186,7 +191,7 @@ void FillYearColumns(const RKoteiShisan& item, int method, int year, const RKMei
   const Money extraAmount = extra ? KSMoney(extra->msySyokyakuGaku) : 0;
   row[klcTotal] = Amount(ordinaryAmount + extraAmount);
   const QString share = ordinary && IsFilledCell(ordinary->msiBkoSenWariai) ? ordinary->msiBkoSenWariai.trimmed()
-                                                                             : QString::number(kFullShare);
+                                                                            : QString::number(kFullShare);
   row[klcShare] = share;
   const Money ordinaryExpense = ordinary ? KSMoney(ordinary->msyBkoHitsuyoGaku) : 0;
   const Money extraExpense = RoundByDecFract(Scaled(extraAmount, LenientStrToInt(share), kFullShare), decFract);

@@ -113,7 +113,8 @@ void TKSMeisaiGrid::RecalcGenKingaku(int row, bool thisLineOnly) {
         break;
       case EKTSyokyaku:
       case EKTWarimashi:
-        if (IsFilledCell(m.msySyokyakuGaku)) SetMoney(r, kscGenKingaku, GetPrevGenKingaku(r) - KSMoney(m.msySyokyakuGaku));
+        if (IsFilledCell(m.msySyokyakuGaku))
+          SetMoney(r, kscGenKingaku, GetPrevGenKingaku(r) - KSMoney(m.msySyokyakuGaku));
         break;
       case EKTIdo:
         if (IsFilledCell(m.msyIdoKingaku)) SetMoney(r, kscGenKingaku, GetPrevGenKingaku(r) + KSMoney(m.msyIdoKingaku));
@@ -122,8 +123,7 @@ void TKSMeisaiGrid::RecalcGenKingaku(int row, bool thisLineOnly) {
         SetMoney(r, kscIdoKingaku, -GetPrevGenKingaku(r));
         SetMoney(r, kscGenKingaku, 0);
         break;
-      case EKT_OTHER:
-        break;
+      case EKT_OTHER: break;
     }
   }
 }

@@ -63,7 +63,8 @@ QVariant TKSMeisaiModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant TKSMeisaiModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return QAbstractTableModel::headerData(section, orientation, role);
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+    return QAbstractTableModel::headerData(section, orientation, role);
   const RKSHeader h = KSMeisaiHeader(section);
   return h.group.isEmpty() ? h.title : h.group + QLatin1Char('\n') + h.title;
 }

@@ -34,14 +34,10 @@ WideInt HalfAwayYen(WideInt num, WideInt den) {
 Money RoundByDecFract(const RExactAmount& x, int mode) {
   const WideInt unit = x.den * kMoneyScale;
   switch (mode) {
-    case edfRoundUp:
-      return Money(CeilDiv(x.num, unit) * kMoneyScale);
-    case edfHalfUp:
-      return Money(HalfAwayYen(x.num, x.den) * kMoneyScale);
-    case edfRoundDown:
-      return Money(FloorDiv(x.num, unit) * kMoneyScale);
-    default:
-      return Money(HalfEven(x.num, x.den));
+    case edfRoundUp: return Money(CeilDiv(x.num, unit) * kMoneyScale);
+    case edfHalfUp: return Money(HalfAwayYen(x.num, x.den) * kMoneyScale);
+    case edfRoundDown: return Money(FloorDiv(x.num, unit) * kMoneyScale);
+    default: return Money(HalfEven(x.num, x.den));
   }
 }
 

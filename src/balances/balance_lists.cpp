@@ -14,17 +14,32 @@ constexpr Money kNewRowMark = std::numeric_limits<Money>::max();
 
 EBalanceClass BalanceClassOf(EKKind kind) {
   switch (kind) {
-    case ekk現金: case ekk当座預金: case ekk定期預金: case ekkその他の預金: case ekk売掛金:
-    case ekk事業主現金: case ekk事業主預金: case ekk普通預金: case ekkその他の資産: case ekk棚卸資産:
-    case ekk未収金: case ekk貸付金: case ekk前払金: case ekk受取手形: case ekk有価証券:
-      return EBalanceClass::Asset;
-    case ekk資本金: case ekk事業主元入金:
-      return EBalanceClass::Capital;
-    case ekk買掛金: case ekk未払金: case ekk借入金: case ekk前受金: case ekk預り金: case ekk支払手形:
-    case ekk事業主負債: case ekk貸倒引当金:
-      return EBalanceClass::Liability;
-    default:
-      return EBalanceClass::None;
+    case ekk現金:
+    case ekk当座預金:
+    case ekk定期預金:
+    case ekkその他の預金:
+    case ekk売掛金:
+    case ekk事業主現金:
+    case ekk事業主預金:
+    case ekk普通預金:
+    case ekkその他の資産:
+    case ekk棚卸資産:
+    case ekk未収金:
+    case ekk貸付金:
+    case ekk前払金:
+    case ekk受取手形:
+    case ekk有価証券: return EBalanceClass::Asset;
+    case ekk資本金:
+    case ekk事業主元入金: return EBalanceClass::Capital;
+    case ekk買掛金:
+    case ekk未払金:
+    case ekk借入金:
+    case ekk前受金:
+    case ekk預り金:
+    case ekk支払手形:
+    case ekk事業主負債:
+    case ekk貸倒引当金: return EBalanceClass::Liability;
+    default: return EBalanceClass::None;
   }
 }
 
@@ -145,8 +160,10 @@ void TBalanceLists::ClearZandakaLstZandaka() {
 void TBalanceLists::ClearPendingCounters(bool provisional) {
   for (auto& rows : lists_) {
     for (RZandakaAl& r : rows) {
-      if (provisional) r.miKariNewUpdDen = r.miKariExtUpdDen = 0;
-      else r.miNewUpdDen = r.miExtUpdDen = 0;
+      if (provisional)
+        r.miKariNewUpdDen = r.miKariExtUpdDen = 0;
+      else
+        r.miNewUpdDen = r.miExtUpdDen = 0;
     }
   }
 }
@@ -205,8 +222,10 @@ void TBalanceLists::Accumulate(const Voucher& v, const QVector<RDMeisai>& lines)
         case EBalanceClass::Liability: {
           const Money signedAmount = cls == EBalanceClass::Asset ? amount : -amount;
           Book(0, row, opening ? signedAmount : 0, signedAmount, v);
-          if (opening) Book(OpeningUser(line.msTekiyo), row, signedAmount, signedAmount, v);
-          else Book(v.user, row, 0, signedAmount, v);
+          if (opening)
+            Book(OpeningUser(line.msTekiyo), row, signedAmount, signedAmount, v);
+          else
+            Book(v.user, row, 0, signedAmount, v);
           break;
         }
         case EBalanceClass::Capital:
@@ -214,8 +233,7 @@ void TBalanceLists::Accumulate(const Voucher& v, const QVector<RDMeisai>& lines)
           Book(0, row, -amount, -amount, v);
           Book(OpeningUser(line.msTekiyo), row, -amount, -amount, v);
           break;
-        case EBalanceClass::None:
-          break;
+        case EBalanceClass::None: break;
       }
     }
   }
@@ -241,9 +259,8 @@ void TBalanceLists::CalcDenZanSub(EDenSyu peDenSyu, const QString& psUpdUName, c
   Accumulate({peDenSyu, user, psDLStat, psFName, pbKariJime, pbKJOnly, -1, false}, prMsi);
 }
 
-void TBalanceLists::CalcDenZanCountOnly(EDenSyu peDenSyu, const QString& psUpdUName,
-                                        const QVector<RDMeisai>& prMsi, SDLStat psDLStat, const QString& psFName,
-                                        bool pbKariJime) {
+void TBalanceLists::CalcDenZanCountOnly(EDenSyu peDenSyu, const QString& psUpdUName, const QVector<RDMeisai>& prMsi,
+                                        SDLStat psDLStat, const QString& psFName, bool pbKariJime) {
   RequireUsers(users_);
   const int user = psUpdUName.isEmpty() ? 1 : FindOrAddBalanceUser(psUpdUName);
   Accumulate({peDenSyu, user, psDLStat, psFName, pbKariJime, false, +1, true}, prMsi);

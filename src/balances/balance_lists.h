@@ -47,10 +47,10 @@ class TBalanceLists {
   void SetKariJimeMode(bool on) { kariJimeMode_ = on; }
   bool KariJimeMode() const { return kariJimeMode_; }
 
-  void CalcDenZanAdd(EDenSyu peDenSyu, const QString& psUpdUName, const QVector<RDMeisai>& prMsi,
-                     SDLStat psDLStat, const QString& psFName, bool pbKariJime, bool pbKJOnly);
-  void CalcDenZanSub(EDenSyu peDenSyu, const QString& psUpdUName, const QVector<RDMeisai>& prMsi,
-                     SDLStat psDLStat, const QString& psFName, bool pbKariJime, bool pbKJOnly);
+  void CalcDenZanAdd(EDenSyu peDenSyu, const QString& psUpdUName, const QVector<RDMeisai>& prMsi, SDLStat psDLStat,
+                     const QString& psFName, bool pbKariJime, bool pbKJOnly);
+  void CalcDenZanSub(EDenSyu peDenSyu, const QString& psUpdUName, const QVector<RDMeisai>& prMsi, SDLStat psDLStat,
+                     const QString& psFName, bool pbKariJime, bool pbKJOnly);
   // Counters move, amounts do not: a deleted voucher during recalculation.
   void CalcDenZanCountOnly(EDenSyu peDenSyu, const QString& psUpdUName, const QVector<RDMeisai>& prMsi,
                            SDLStat psDLStat, const QString& psFName, bool pbKariJime);

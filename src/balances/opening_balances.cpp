@@ -60,8 +60,7 @@ QString KisyuZanMismatchText(const TBalanceLists& balances, const TKamokuLst& ac
   return message;
 }
 
-bool ChkAndDspKisyuZanMsg(const TBalanceLists& balances, const TKamokuLst& accounts, IPrompt& prompt,
-                          bool pbMsgButOK) {
+bool ChkAndDspKisyuZanMsg(const TBalanceLists& balances, const TKamokuLst& accounts, IPrompt& prompt, bool pbMsgButOK) {
   const QString message = KisyuZanMismatchText(balances, accounts);
   if (message.isEmpty()) return true;
   prompt.ShowMessage(message, pbMsgButOK ? (mb::OK | mb::IconWarning) : (mb::NonModal | mb::IconWarning));
@@ -103,8 +102,8 @@ RDenpyo CapitalVoucher(const RKisyuZanInput& in, EDenSyu kind, const QString& ca
 
 }  // namespace
 
-QVector<RDenpyo> MakeKisyuZanDenpyo(const RKisyuZanInput& in, const TBalanceLists& balances,
-                                    const TKamokuLst& accounts, IPrompt& prompt) {
+QVector<RDenpyo> MakeKisyuZanDenpyo(const RKisyuZanInput& in, const TBalanceLists& balances, const TKamokuLst& accounts,
+                                    IPrompt& prompt) {
   const QVector<RZandakaAl>& rows = balances.List(0);
   if (in.msAccounts.size() != rows.size() || in.myAmounts.size() != rows.size()) {
     throw ETallyoError(QStringLiteral("frmMain"), QStringLiteral("037"));
@@ -141,11 +140,12 @@ QVector<RDenpyo> MakeKisyuZanDenpyo(const RKisyuZanInput& in, const TBalanceList
     for (int u = 1; u < users; ++u) sum += perUser[u];
     if (sum != w) {
       if (!in.mbInit) {
-        const QString head = cls == EBalanceClass::Asset ? QStringLiteral("入力者別期首残高合計が一致しませんでした。(S:No.=")
-                                                         : QStringLiteral("入力者別期首残高合計が一致しませんでした。(F:No.=");
+        const QString head = cls == EBalanceClass::Asset
+                                 ? QStringLiteral("入力者別期首残高合計が一致しませんでした。(S:No.=")
+                                 : QStringLiteral("入力者別期首残高合計が一致しませんでした。(F:No.=");
         prompt.ShowMessage(head + QStringLiteral("0") + QStringLiteral(" 科目=") + account + QStringLiteral(")") +
-                               QStringLiteral("\r\n") + QStringLiteral("期首残高を入力者[") + balances.Users().value(1) +
-                               QStringLiteral("]にのみ再設定し直します。"),
+                               QStringLiteral("\r\n") + QStringLiteral("期首残高を入力者[") +
+                               balances.Users().value(1) + QStringLiteral("]にのみ再設定し直します。"),
                            mb::OK | mb::IconWarning);
       }
       for (int u = 1; u < users; ++u) perUser[u] = u == 1 ? w : 0;

@@ -46,18 +46,17 @@ QString KisyuZanMismatchText(const TBalanceLists& balances, const TKamokuLst& ac
 // True when both capitals agree; otherwise shows the message (a waiting
 // warning with pbMsgButOK, else a notice that does not wait) and answers
 // false.
-bool ChkAndDspKisyuZanMsg(const TBalanceLists& balances, const TKamokuLst& accounts, IPrompt& prompt,
-                          bool pbMsgButOK);
+bool ChkAndDspKisyuZanMsg(const TBalanceLists& balances, const TKamokuLst& accounts, IPrompt& prompt, bool pbMsgButOK);
 
 // What the opening-balance window hands over: per whole-book balance row
 // the amount of its grid row, and the header fields.
 struct RKisyuZanInput {
-  bool mbInit = true;        // first setting; false: carry-forward
+  bool mbInit = true;  // first setting; false: carry-forward
   TDateTime mtToriKaishiBi = 0;
-  QString msNyuuryokuSya;    // input user
+  QString msNyuuryokuSya;         // input user
   bool mbZenkiKurikoshi = false;  // "「前期繰越」から開始。"
-  QStringList msAccounts;    // grid column 1, one per whole-book balance row
-  QVector<Money> myAmounts;  // grid column 2 values
+  QStringList msAccounts;         // grid column 1, one per whole-book balance row
+  QVector<Money> myAmounts;       // grid column 2 values
   // Closing inventory vouchers of the year being carried forward; they are
   // carried over reversed.
   QVector<RDenpyo> mrInventory;

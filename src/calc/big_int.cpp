@@ -29,8 +29,8 @@ int CompareLimbs(const Limbs& a, const Limbs& b) {
 
 BigInt::BigInt(long long value) {
   negative_ = value < 0;
-  unsigned long long m = negative_ ? 0ull - static_cast<unsigned long long>(value)
-                                   : static_cast<unsigned long long>(value);
+  unsigned long long m =
+      negative_ ? 0ull - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
   while (m) {
     limbs_.push_back(static_cast<std::uint32_t>(m % kB));
     m /= kB;
@@ -106,11 +106,10 @@ bool BigInt::ToInt64(std::int64_t& out) const {
   if (limbs_.size() > 3) return false;
   unsigned __int128 m = 0;
   for (std::size_t i = limbs_.size(); i-- > 0;) m = m * kB + limbs_[i];
-  const unsigned __int128 limit = negative_ ? (static_cast<unsigned __int128>(1) << 63)
-                                            : (static_cast<unsigned __int128>(1) << 63) - 1;
+  const unsigned __int128 limit =
+      negative_ ? (static_cast<unsigned __int128>(1) << 63) : (static_cast<unsigned __int128>(1) << 63) - 1;
   if (m > limit) return false;
-  out = negative_ ? static_cast<std::int64_t>(0 - static_cast<std::uint64_t>(m))
-                  : static_cast<std::int64_t>(m);
+  out = negative_ ? static_cast<std::int64_t>(0 - static_cast<std::uint64_t>(m)) : static_cast<std::int64_t>(m);
   return true;
 }
 

@@ -81,13 +81,10 @@ class BigInt {
 
  private:
   void Trim();
-  static std::vector<std::uint32_t> AddMag(const std::vector<std::uint32_t>& a,
-                                           const std::vector<std::uint32_t>& b);
+  static std::vector<std::uint32_t> AddMag(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b);
   // a >= b in magnitude
-  static std::vector<std::uint32_t> SubMag(const std::vector<std::uint32_t>& a,
-                                           const std::vector<std::uint32_t>& b);
-  static std::vector<std::uint32_t> MulMag(const std::vector<std::uint32_t>& a,
-                                           const std::vector<std::uint32_t>& b);
+  static std::vector<std::uint32_t> SubMag(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b);
+  static std::vector<std::uint32_t> MulMag(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b);
   static void DivModMag(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b,
                         std::vector<std::uint32_t>& q, std::vector<std::uint32_t>& r);
 

@@ -6,7 +6,8 @@
 
 const QString kMsgImaginary = QStringLiteral("駄目だこりゃ! 虚数はまだ対応してないのよ～ん!");
 const QString kMsgInfiniteRoot = QStringLiteral("駄目だこりゃ! 勘弁してね～ん。これ以上計算続けられな～い!");
-const QString kMsgTooManyDigits = QStringLiteral("駄目だこりゃ! 桁数が多すぎて計算できな～い! (上限%1桁)").arg(kMaxResultDigits);
+const QString kMsgTooManyDigits =
+    QStringLiteral("駄目だこりゃ! 桁数が多すぎて計算できな～い! (上限%1桁)").arg(kMaxResultDigits);
 const QString kMsgIrrationalSum = QStringLiteral("駄目だこりゃ! 無理数の足し算引き算はまだ対応してないのよ～ん!");
 const QString kMsgIrrationalPower = QStringLiteral("駄目だこりゃ! 無理数乗はまだ対応してないのよ～ん!");
 
@@ -113,9 +114,12 @@ void CheckPowerSize(const T分数型& x, std::uint64_t n) {
 
 bool f分数整数累乗(const T分数型& x, std::int64_t n, T分数型& out) {
   if (x.IsInfinite()) {
-    if (n == 0) out = f分数(BigInt(1));
-    else if (n < 0) out = T分数型{};
-    else out = Infinity((x.Sign() < 0 && (n & 1)) ? -1 : 1);
+    if (n == 0)
+      out = f分数(BigInt(1));
+    else if (n < 0)
+      out = T分数型{};
+    else
+      out = Infinity((x.Sign() < 0 && (n & 1)) ? -1 : 1);
     return true;
   }
   if (x.IsZero()) {
@@ -220,8 +224,10 @@ T仮数型 f累乗根正規化(bool negative, const T分数型& base, std::uint3
 T仮数型 f仮数符号反転(const T仮数型& a) {
   T仮数型 r = a;
   if (r.b未定義) return r;
-  if (r.i次数 == 1) r.t底.s分子 = r.t底.s分子.Negated();
-  else r.b負 = !r.b負;
+  if (r.i次数 == 1)
+    r.t底.s分子 = r.t底.s分子.Negated();
+  else
+    r.b負 = !r.b負;
   return r;
 }
 
@@ -251,7 +257,7 @@ T仮数型 f仮数除算(const T仮数型& a, const T仮数型& b) {
   }
   const int sign = a.Sign() * b.Sign();
   if (b.Sign() == 0) return T仮数型::Rational(Infinity(a.Sign()));  // a is a radical here
-  if (IsInfiniteValue(b)) return T仮数型::Rational(T分数型{});   // a is finite here
+  if (IsInfiniteValue(b)) return T仮数型::Rational(T分数型{});      // a is finite here
   if (IsInfiniteValue(a)) return T仮数型::Rational(Infinity(sign));
   if (a.Sign() == 0) return T仮数型::Rational(T分数型{});
   const std::uint64_t L = CommonDegree(a, b);
@@ -332,8 +338,7 @@ T仮数型 f仮数累乗(const T仮数型& x, const T仮数型& y) {
     if (x.t底.Sign() < 0 && even) Fail(kMsgImaginary);
     return T仮数型::Rational(f分数(BigInt((x.t底.Sign() < 0 && e.s分子.IsOdd()) ? -1 : 1)));
   }
-  if (!FitsInt32(e.s分子) || !FitsInt32(e.s分母) ||
-      e.s分母.LowLimb() > kMaxRootDegree || !e.s分母.FitsLimb()) {
+  if (!FitsInt32(e.s分子) || !FitsInt32(e.s分母) || e.s分母.LowLimb() > kMaxRootDegree || !e.s分母.FitsLimb()) {
     Fail(kMsgTooManyDigits);
   }
   std::int64_t p = 0, q = 0;

@@ -27,11 +27,11 @@ struct T分数型 {
 constexpr qsizetype kMaxResultDigits = 100000;
 constexpr std::uint32_t kMaxRootDegree = 100000;
 
-extern const QString kMsgImaginary;       // even root of a negative number
-extern const QString kMsgInfiniteRoot;    // root of an infinite radicand
-extern const QString kMsgTooManyDigits;   // result too large to compute
-extern const QString kMsgIrrationalSum;   // sum of unlike roots
-extern const QString kMsgIrrationalPower; // irrational exponent
+extern const QString kMsgImaginary;        // even root of a negative number
+extern const QString kMsgInfiniteRoot;     // root of an infinite radicand
+extern const QString kMsgTooManyDigits;    // result too large to compute
+extern const QString kMsgIrrationalSum;    // sum of unlike roots
+extern const QString kMsgIrrationalPower;  // irrational exponent
 
 // Fractions. The operations of infinity that have no meaning return false.
 T分数型 f分数(const BigInt& numerator, const BigInt& denominator = BigInt(1));
@@ -52,9 +52,9 @@ void CheckPowerSize(const T分数型& x, std::uint64_t n);
 // and t底 a positive fraction that is no perfect power of that degree.
 struct T仮数型 {
   bool b未定義 = false;
-  T分数型 t底;            // the value itself while i次数 == 1
+  T分数型 t底;  // the value itself while i次数 == 1
   std::uint32_t i次数 = 1;
-  bool b負 = false;       // sign of a radical
+  bool b負 = false;  // sign of a radical
 
   bool IsRational() const { return !b未定義 && i次数 == 1; }
   int Sign() const { return b未定義 ? 0 : (i次数 == 1 ? t底.Sign() : (b負 ? -1 : 1)); }

@@ -6,7 +6,7 @@
 namespace {
 const QString kFormulaMark = QStringLiteral("==");
 const QString kMsgAmountTimeout = QStringLiteral("制限時間内に金額を確定できませんでした");
-}
+}  // namespace
 
 Money FormulaValue(const QString& text) {
   const qsizetype mark = text.indexOf(kFormulaMark);

@@ -44,12 +44,12 @@ struct YYSTYPE {
 
 struct TToken {
   int kind = tkEnd;
-  QString text;         // as read (name, numeral, unit text)
+  QString text;  // as read (name, numeral, unit text)
   YYSTYPE v;
-  int radix = 0;        // radix suffix or display radix
+  int radix = 0;                 // radix suffix or display radix
   bool rawRadixNumeral = false;  // "$" numeral with letters, not yet converted
   bool fromSubstitution = false;
-  qsizetype pos = 0;    // in the input or the substitution text
+  qsizetype pos = 0;  // in the input or the substitution text
   qsizetype len = 0;
 };
 
@@ -140,8 +140,8 @@ class ClsParser : public ClsParseBase {
   ClsSymTab lcSymTab;
   TCalcLimit ltLimit;
   ICalcBalanceSource* lpBalances = nullptr;
-  TToken lt;       // the current token
-  TToken ltNext;   // one token of look-ahead
+  TToken lt;      // the current token
+  TToken ltNext;  // one token of look-ahead
   bool lbHasNext = false;
   int liDepth = 0;
   bool lbUpdateDen = false;

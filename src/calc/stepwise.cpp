@@ -213,8 +213,10 @@ int NextRootDigit(T分数累乗根順次計算コンテキスト型& rtc, const 
   int lo = 0, hi = rtc.i基数 - 1;
   while (lo < hi) {
     const int mid = (lo + hi + 1) / 2;
-    if ((shifted + BigInt(mid)).Pow(rtc.l指数ワーク) <= rtc.s被開方数) lo = mid;
-    else hi = mid - 1;
+    if ((shifted + BigInt(mid)).Pow(rtc.l指数ワーク) <= rtc.s被開方数)
+      lo = mid;
+    else
+      hi = mid - 1;
   }
   return lo;
 }

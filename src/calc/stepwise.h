@@ -29,13 +29,13 @@ struct T整数順次除算コンテキスト型 {
   bool b小除数 = false;
   quint64 u余り = 0;
   quint64 u除数 = 0;
-  qint64 l非循環桁数 = 0;        // digits behind the point before the block
-  qint64 l小数桁数 = 0;          // digits behind the point written
+  qint64 l非循環桁数 = 0;  // digits behind the point before the block
+  qint64 l小数桁数 = 0;    // digits behind the point written
   BigInt s循環開始余り;
   quint64 u循環開始余り = 0;
-  qsizetype l循環開始位置 = -1;  // where the block starts in s除算途中
+  qsizetype l循環開始位置 = -1;        // where the block starts in s除算途中
   qsizetype l循環小数リスト位置 = -1;  // the same once the block is known
-  QString s除算途中;            // sign and digits so far
+  QString s除算途中;                   // sign and digits so far
 };
 
 void f整数順次除算初期化(T整数順次除算コンテキスト型& rtc, const T分数型& value, int radix = 10);
@@ -61,17 +61,17 @@ struct T分数累乗根順次計算コンテキスト型 {
   QString s符号;
   int i基数 = 10;
   std::uint32_t l指数ワーク = 2;  // the degree
-  BigInt t累乗根計算途中;          // y so far
-  BigInt s剰余;                    // square roots: floor(x·r^(2k)) - y^2
-  BigInt s被開方数;                // other roots: floor(x·r^(n·k))
-  BigInt s群基数;                  // r^n
-  QVector<BigInt> a整数群;         // groups of the integer part, top first
+  BigInt t累乗根計算途中;         // y so far
+  BigInt s剰余;                   // square roots: floor(x·r^(2k)) - y^2
+  BigInt s被開方数;               // other roots: floor(x·r^(n·k))
+  BigInt s群基数;                 // r^n
+  QVector<BigInt> a整数群;        // groups of the integer part, top first
   qsizetype l次整数群 = 0;
-  BigInt s小数余り;                // remainder of the fractional part
+  BigInt s小数余り;  // remainder of the fractional part
   BigInt s分母;
   qint64 l小数桁数 = 0;
-  QString s累乗根計算途中;         // sign and digits so far ("" until the
-                                   // integer part is complete)
+  QString s累乗根計算途中;  // sign and digits so far ("" until the
+                            // integer part is complete)
 };
 
 // sign × x^(1/degree) for a positive x (the radical's normal form keeps

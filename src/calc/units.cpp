@@ -53,8 +53,10 @@ QVector<TCorrectionStep> ParseCorrection(const QString& text) {
 T分数型 ConversionFactor(const QString& text) {
   T分数型 factor = f分数(BigInt(1));
   for (const TCorrectionStep& s : ParseCorrection(text)) {
-    if (s.op == u'*') f分数乗算(factor, s.value, factor);
-    else if (s.op == u'/') f分数除算(factor, s.value, factor);
+    if (s.op == u'*')
+      f分数乗算(factor, s.value, factor);
+    else if (s.op == u'/')
+      f分数除算(factor, s.value, factor);
   }
   return factor;
 }
@@ -63,8 +65,10 @@ T分数型 PendingOffset(const QVector<T保留補正式型>& pending) {
   T分数型 offset;
   for (const T保留補正式型& p : pending) {
     for (const TCorrectionStep& s : ParseCorrection(p.s補正式)) {
-      if (s.op == u'+') f分数加算(offset, s.value, offset);
-      else if (s.op == u'-') f分数減算(offset, s.value, offset);
+      if (s.op == u'+')
+        f分数加算(offset, s.value, offset);
+      else if (s.op == u'-')
+        f分数減算(offset, s.value, offset);
     }
   }
   return offset;
@@ -180,12 +184,11 @@ int LookUpUnit(const QString& token, int& prefixPower) {
     for (int p = 1; p <= 20; ++p) {
       if (!(u.l接頭子フラグ & kPrefixTable[p].lフラグ)) continue;
       const QString prefix = QString::fromUtf16(kPrefixTable[p].s接頭子);
-      const bool hit = u.b正規表現
-                           ? Anchored(QRegularExpression::escape(prefix) + QStringLiteral("(?:") + s +
-                                      QStringLiteral(")"))
-                                 .match(token)
-                                 .hasMatch()
-                           : token == prefix + s;
+      const bool hit =
+          u.b正規表現 ? Anchored(QRegularExpression::escape(prefix) + QStringLiteral("(?:") + s + QStringLiteral(")"))
+                            .match(token)
+                            .hasMatch()
+                      : token == prefix + s;
       if (hit) {
         prefixPower = kPrefixTable[p].l指数;
         return i;
@@ -406,8 +409,10 @@ QString f単位表記変換(const QVector<T単項表記型>& list) {
   }
   for (const T単項表記型& s : list) {
     if (s.l指数 >= 0) continue;
-    if (text.isEmpty()) text = ExponentText(s.s綴り, s.l指数);
-    else text += u'/' + ExponentText(s.s綴り, -s.l指数);
+    if (text.isEmpty())
+      text = ExponentText(s.s綴り, s.l指数);
+    else
+      text += u'/' + ExponentText(s.s綴り, -s.l指数);
   }
   return text;
 }
@@ -445,8 +450,10 @@ T単位数型 f単位付加減算(const T単位数型& a, const T単位数型& b
     return r;
   }
   r.t数 = op(a.t数, b.t数);
-  if (a.HasUnit()) TakeUnit(r, a);
-  else if (b.HasUnit()) TakeUnit(r, b);
+  if (a.HasUnit())
+    TakeUnit(r, a);
+  else if (b.HasUnit())
+    TakeUnit(r, b);
   return r;
 }
 
@@ -468,8 +475,8 @@ T単位数型 f単位付乗除算(const T単位数型& a, const T単位数型& b
 
 T単位数型 f単位付累乗(const T単位数型& x, const T単位数型& y) {
   if (!x.HasUnit()) return NumberOnly(x, f仮数累乗(x.t数, y.t数));
-  if (f意味コ不明(x.t意味コ配列) || (!x.t保留.isEmpty() && !(y.t数.IsRational() && y.t数.t底.IsInteger() &&
-                                                              y.t数.t底.s分子.IsOne()))) {
+  if (f意味コ不明(x.t意味コ配列) ||
+      (!x.t保留.isEmpty() && !(y.t数.IsRational() && y.t数.t底.IsInteger() && y.t数.t底.s分子.IsOne()))) {
     T単位数型 r = NumberOnly(x, f仮数累乗(x.t数, y.t数));
     f不明単位設定(r);
     return r;
@@ -497,9 +504,7 @@ T単位数型 f単位付累乗(const T単位数型& x, const T単位数型& y) {
   return FromBase(x, f仮数累乗(f基底値変換(x), y.t数), SpellBaseUnits(dimension));
 }
 
-bool f時刻単位(const T単位数型& value) {
-  return value.s単位表記.compare(kTimeUnitText, Qt::CaseInsensitive) == 0;
-}
+bool f時刻単位(const T単位数型& value) { return value.s単位表記.compare(kTimeUnitText, Qt::CaseInsensitive) == 0; }
 
 QString f単位表示(const T単位数型& value) {
   if (!value.HasUnit()) return QString();

@@ -43,12 +43,12 @@ class TUnitTables {
   TUnitTables();
 };
 
-extern const QString kMsgBadTimeUnit;     // "!time" mixed with other units
-extern const QString kMsgUnitExponent;    // power of a unit that cannot be
-extern const QString kUnknownUnitText;    // "???"
-extern const QString kTimeUnitText;       // "!time"
-extern const QString kCodePlain;          // "!11950"
-extern const QString kCodeUnknown;        // "!33066"
+extern const QString kMsgBadTimeUnit;   // "!time" mixed with other units
+extern const QString kMsgUnitExponent;  // power of a unit that cannot be
+extern const QString kUnknownUnitText;  // "???"
+extern const QString kTimeUnitText;     // "!time"
+extern const QString kCodePlain;        // "!11950"
+extern const QString kCodeUnknown;      // "!33066"
 
 // A meaning code expression ("!1190*!1192/!119621(2)") as a dimension.
 T意味コ配列型 f意味コ式解析(const QString& code);

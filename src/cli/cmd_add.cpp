@@ -60,7 +60,8 @@ RDenForm BuildForm(EDenSyu kind, TDateTime date, const QString& user, const QStr
       const int cash = kind == eds入金 ? 0 : 1;
       if (!row.msKamoku[cash].isEmpty() && row.msKamoku[cash] != kCashAccount) {
         throw CliUserError((kind == eds入金 ? QStringLiteral("入金伝票の借方は現金です: ")
-                                            : QStringLiteral("出金伝票の貸方は現金です: ")) + text);
+                                            : QStringLiteral("出金伝票の貸方は現金です: ")) +
+                           text);
       }
       row.msKamoku[cash].clear();
       row.msKingaku[cash].clear();
@@ -115,7 +116,8 @@ int Add(CliArgs& args) {
     throw CliUserError(QStringLiteral("usage: tallyo-cli ") + QString::fromUtf8(kAddUsage));
   }
   const TDateTime date = StrToDateYMD(dateText);
-  if (!dateText.trimmed().isEmpty() && date == 0) throw CliUserError(QStringLiteral("日付が読み取れません: ") + dateText);
+  if (!dateText.trimmed().isEmpty() && date == 0)
+    throw CliUserError(QStringLiteral("日付が読み取れません: ") + dateText);
 
   auto cli = OpenCliBook(dir, work, false, user);
   TBook& book = *cli->book;

@@ -20,9 +20,9 @@ void PrintVoucher(const RDenpyo& v) {
   PrintOut(DenSyuToStr(v.meDenSyu) + QLatin1Char('\t') + DateToStrYMD(v.mtToriBi));
   for (const RDMeisai& m : v.mrMsi) {
     PrintOut(QStringLiteral("  ") + QStringList{m.msTekiyo, m.mrK[kDebitSide].msSKamoku,
-                                                 CurrToStr(m.mrK[kDebitSide].myKingaku), m.mrK[kCreditSide].msSKamoku,
-                                                 CurrToStr(m.mrK[kCreditSide].myKingaku)}
-                                         .join(QLatin1Char(',')));
+                                                CurrToStr(m.mrK[kDebitSide].myKingaku), m.mrK[kCreditSide].msSKamoku,
+                                                CurrToStr(m.mrK[kCreditSide].myKingaku)}
+                                        .join(QLatin1Char(',')));
   }
 }
 

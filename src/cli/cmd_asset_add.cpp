@@ -73,7 +73,8 @@ int AssetAdd(CliArgs& args) {
   item.msUpdUName = user;
   item.miTaiyoNensu = Life(life, method);
   item.msSyokayuHouhou = SHKndToStr(method);
-  item.miDefSenWariai = share.isEmpty() ? kFullShare : static_cast<int>(Amount(share, QStringLiteral("事業専用割合")) / kMoneyScale);
+  item.miDefSenWariai =
+      share.isEmpty() ? kFullShare : static_cast<int>(Amount(share, QStringLiteral("事業専用割合")) / kMoneyScale);
   item.miZanzonWariai = kNewResidualShare;
   item.miSKanoGendoWariai = kNewLimitShare;
   RKMeisai purchase;
@@ -104,6 +105,7 @@ int AssetAdd(CliArgs& args) {
 
 }  // namespace
 
-TALLYO_CLI_COMMAND("asset-add", "asset-add DIR --account A --name N --acquired D --life L --method M --cost YEN  "
-                                "add a fixed-asset ledger item",
+TALLYO_CLI_COMMAND("asset-add",
+                   "asset-add DIR --account A --name N --acquired D --life L --method M --cost YEN  "
+                   "add a fixed-asset ledger item",
                    AssetAdd);

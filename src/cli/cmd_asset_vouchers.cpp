@@ -90,7 +90,8 @@ int AssetVouchers(CliArgs& args) {
     for (const RKSCreDenS& p : plan.unmatched) PrintOut(MissingLineText(p));
     return plan.unmatched.isEmpty() ? kExitOk : kExitMissing;
   }
-  for (const RKSOpeningMismatch& m : plan.opening) PrintErr(KSOpeningMismatchQuestion(m).section(QStringLiteral("\r\n"), 0, 0));
+  for (const RKSOpeningMismatch& m : plan.opening)
+    PrintErr(KSOpeningMismatchQuestion(m).section(QStringLiteral("\r\n"), 0, 0));
   for (const RDenpyo& v : plan.toCreate) PrintVoucher(v);
   const QString report = KSDisagreementReport(plan);
   if (!report.isEmpty()) {

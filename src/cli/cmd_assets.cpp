@@ -16,7 +16,9 @@ QString HeaderLine() {
   return cells.join(QLatin1Char('\t'));
 }
 
-QString RowLine(const RKsis& entry) { return entry.maTmpKL.mid(klcBango, klcRemarks - klcBango + 1).join(QLatin1Char('\t')); }
+QString RowLine(const RKsis& entry) {
+  return entry.maTmpKL.mid(klcBango, klcRemarks - klcBango + 1).join(QLatin1Char('\t'));
+}
 
 int Assets(CliArgs& args) {
   const QString work = args.TakeValue(QStringLiteral("--work"));

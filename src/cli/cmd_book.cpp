@@ -15,7 +15,8 @@ int NewBook(CliArgs& args) {
   const bool farm = args.TakeFlag(QStringLiteral("--farm"));
   const QString dir = OneDir(args, "new-book DIR [--farm]");
   if (DirHasEntries(dir)) {
-    throw CliUserError(QStringLiteral("フォルダが空ではありません。新しい帳簿は空のフォルダに作成してください: ") + dir);
+    throw CliUserError(QStringLiteral("フォルダが空ではありません。新しい帳簿は空のフォルダに作成してください: ") +
+                       dir);
   }
   if (QFileInfo(dir).exists() && !QFileInfo(dir).isDir()) {
     throw CliUserError(QStringLiteral("フォルダではありません: ") + dir);
@@ -46,8 +47,8 @@ int Accounts(CliArgs& args) {
   for (int i = 0; i < list.CountKamokuLst(); ++i) {
     const RAKamoku& a = list.At(i);
     PrintOut(list.SAKamokuAt(i) + QLatin1Char('\t') + KKindDispName(a.mr.meKKind) + QLatin1Char('\t') +
-             flag(TKamokuLst::IsZandaka(a.mr.meKKind)) + QLatin1Char('\t') + flag(a.mr.mbNFUse) +
-             QLatin1Char('\t') + flag(a.mr.mbKUse));
+             flag(TKamokuLst::IsZandaka(a.mr.meKKind)) + QLatin1Char('\t') + flag(a.mr.mbNFUse) + QLatin1Char('\t') +
+             flag(a.mr.mbKUse));
   }
   return kExitOk;
 }

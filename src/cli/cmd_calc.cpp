@@ -7,7 +7,6 @@
 
 namespace {
 
-
 int ReadCount(CliArgs& args, const QString& name, int fallback) {
   const QString text = args.TakeValue(name);
   if (text.isEmpty()) return fallback;
@@ -41,6 +40,7 @@ int RunCalc(CliArgs& args) {
 
 }  // namespace
 
-TALLYO_CLI_COMMAND("calc", "calc [--timeout-ms N] [--digits N] EXPR...  evaluate expressions as an amount cell does "
-                           "(default limit 50 ms, 0 = none; one line per expression, errors included; exit 0)",
+TALLYO_CLI_COMMAND("calc",
+                   "calc [--timeout-ms N] [--digits N] EXPR...  evaluate expressions as an amount cell does "
+                   "(default limit 50 ms, 0 = none; one line per expression, errors included; exit 0)",
                    RunCalc);

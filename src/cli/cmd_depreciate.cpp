@@ -38,7 +38,8 @@ int Depreciate(CliArgs& args) {
   TKSMeisaiGrid grid(item, mode);
   KeepingPrompt prompt;
   const RGenkaSyoResult result = SetGenkaSyoLin(grid, lastYear, prompt);
-  if (result.mbCancelled) throw CliUserError(QStringLiteral("購入金額の入力がありません(新規購入行がありません): ") + name);
+  if (result.mbCancelled)
+    throw CliUserError(QStringLiteral("購入金額の入力がありません(新規購入行がありません): ") + name);
   if (result.writtenRows.isEmpty()) {
     for (const QString& text : prompt.texts) PrintOut(text);
     return kExitOk;
@@ -55,6 +56,7 @@ int Depreciate(CliArgs& args) {
 
 }  // namespace
 
-TALLYO_CLI_COMMAND("depreciate", "depreciate DIR --name N --through YEAR [--rounding R]  write the missing "
-                                 "depreciation lines",
+TALLYO_CLI_COMMAND("depreciate",
+                   "depreciate DIR --name N --through YEAR [--rounding R]  write the missing "
+                   "depreciation lines",
                    Depreciate);

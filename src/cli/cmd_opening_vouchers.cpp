@@ -39,7 +39,8 @@ int OpeningVouchers(CliArgs& args) {
   const KSDenMaker maker = [&](const RDenpyo& v) { return ops.MakeNewDenpyo(DenpyoToText(v), true, SDLStat{}, false); };
   QVector<PIDDenpyo> made;
   for (const RKisyuDenSum& s : sums) {
-    CreateKisyuDen(book, s.msSKamSyurui, s.myKin, maker, [&](PIDDenpyo e) { ops.SetDelDenpyo(e); }, made);
+    CreateKisyuDen(
+        book, s.msSKamSyurui, s.myKin, maker, [&](PIDDenpyo e) { ops.SetDelDenpyo(e); }, made);
   }
   if (!made.isEmpty()) SaveLedgerBook(book, !work.isEmpty());
   PrintOut(QString::number(made.size()) + QStringLiteral("件の期首伝票を作成"));

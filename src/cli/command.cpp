@@ -65,9 +65,7 @@ QStringList CliArgs::TakeValues(const QString& name) {
   return values;
 }
 
-bool CliArgs::TakeFlag(const QString& name) {
-  return args_.removeAll(name) > 0;
-}
+bool CliArgs::TakeFlag(const QString& name) { return args_.removeAll(name) > 0; }
 
 QStringList CliArgs::Positionals() const {
   for (const QString& a : args_) {

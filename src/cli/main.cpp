@@ -12,7 +12,8 @@ void PrintHelp() {
   PrintOut(QStringLiteral("Commands:"));
   for (const CliCommand& c : CliCommands()) PrintOut(QStringLiteral("  ") + c.usage);
   PrintOut(QString());
-  PrintOut(QStringLiteral("Exit codes: 0 success, 2 an error to act on (message on standard error), 1 an internal error."));
+  PrintOut(
+      QStringLiteral("Exit codes: 0 success, 2 an error to act on (message on standard error), 1 an internal error."));
 }
 
 }  // namespace

@@ -25,11 +25,8 @@ struct Era {
 };
 // Newest first.
 const Era kEras[] = {
-    {QDate(2019, 5, 1), u"令和", u"R令"},
-    {QDate(1989, 1, 8), u"平成", u"H平"},
-    {QDate(1926, 12, 25), u"昭和", u"S昭"},
-    {QDate(1912, 7, 30), u"大正", u"T大"},
-    {QDate(1868, 9, 8), u"明治", u"M明"},
+    {QDate(2019, 5, 1), u"令和", u"R令"},  {QDate(1989, 1, 8), u"平成", u"H平"}, {QDate(1926, 12, 25), u"昭和", u"S昭"},
+    {QDate(1912, 7, 30), u"大正", u"T大"}, {QDate(1868, 9, 8), u"明治", u"M明"},
 };
 
 const Era* EraOf(const QDate& d) {
@@ -84,9 +81,15 @@ void AppendDateYMD(QString& out, TDateTime value) {
     return;
   }
   const int y = d.year(), m = d.month(), day = d.day();
-  const char text[10] = {char('0' + y / 1000),    char('0' + y / 100 % 10), char('0' + y / 10 % 10),
-                         char('0' + y % 10),      '/',                      char('0' + m / 10),
-                         char('0' + m % 10),      '/',                      char('0' + day / 10),
+  const char text[10] = {char('0' + y / 1000),
+                         char('0' + y / 100 % 10),
+                         char('0' + y / 10 % 10),
+                         char('0' + y % 10),
+                         '/',
+                         char('0' + m / 10),
+                         char('0' + m % 10),
+                         '/',
+                         char('0' + day / 10),
                          char('0' + day % 10)};
   out += QLatin1StringView(text, 10);
 }
@@ -167,7 +170,10 @@ int EraLetterToYear(const QString& text) {
 
 int EraYearToYear(const QString& mark, int n) {
   if (mark.isEmpty()) return 0;
-  struct Rule { char16_t a, b; int max, offset; };
+  struct Rule {
+    char16_t a, b;
+    int max, offset;
+  };
   static const Rule kRules[] = {
       {u'R', u'令', 49, 2018}, {u'H', u'平', 31, 1988}, {u'S', u'昭', 64, 1925},
       {u'T', u'大', 15, 1911}, {u'M', u'明', 45, 1867},
@@ -273,8 +279,17 @@ QString NendoMonthText(TDateTime date) {
 QString MonthEndDayText(const QString& eraYear, const QString& month) {
   const int m = LenientStrToInt(month);
   switch (m) {
-    case 4: case 6: case 9: case 11: return QStringLiteral("30");
-    case 1: case 3: case 5: case 7: case 8: case 10: case 12: return QStringLiteral("31");
+    case 4:
+    case 6:
+    case 9:
+    case 11: return QStringLiteral("30");
+    case 1:
+    case 3:
+    case 5:
+    case 7:
+    case 8:
+    case 10:
+    case 12: return QStringLiteral("31");
     case 2: break;
     default: return QStringLiteral("末");
   }
@@ -282,9 +297,12 @@ QString MonthEndDayText(const QString& eraYear, const QString& month) {
   int year = LenientStrToInt(t);
   if (!t.isEmpty()) {
     const QChar c = t[0];
-    if (c == u'H' || c == u'平') year += 1988;
-    else if (c == u'R' || c == u'令') year += 2018;
-    else if (c == u'\'') year += 2000;
+    if (c == u'H' || c == u'平')
+      year += 1988;
+    else if (c == u'R' || c == u'令')
+      year += 2018;
+    else if (c == u'\'')
+      year += 2000;
   }
   if (year <= 1900) return QStringLiteral("末");
   return QDate::isLeapYear(year) ? QStringLiteral("29") : QStringLiteral("28");

@@ -75,10 +75,8 @@ QByteArray Utf16Le(const QString& text) {
 
 QByteArray EncodeText(const QString& text, ETextEncoding encoding, bool withBom) {
   switch (encoding) {
-    case ETextEncoding::Utf8:
-      return withBom ? kUtf8Bom + text.toUtf8() : text.toUtf8();
-    case ETextEncoding::Utf16:
-      return withBom ? kUtf16LeBom + Utf16Le(text) : Utf16Le(text);
+    case ETextEncoding::Utf8: return withBom ? kUtf8Bom + text.toUtf8() : text.toUtf8();
+    case ETextEncoding::Utf16: return withBom ? kUtf16LeBom + Utf16Le(text) : Utf16Le(text);
     case ETextEncoding::Ansi: {
       // Convert from UTF-16LE so that a character outside CP932 is skipped
       // as exactly one code unit (a surrogate pair gives two "?").

@@ -50,7 +50,8 @@ qint64 FileSizeOf(const QString& pathOrPattern) {
 
 bool DirHasEntries(const QString& path) {
   const QDir dir(path);
-  return dir.exists() && !dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System).isEmpty();
+  return dir.exists() &&
+         !dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System).isEmpty();
 }
 
 bool IsNetworkPath(const QString& path) {

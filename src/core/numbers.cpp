@@ -146,8 +146,10 @@ bool TryStrToCurr(QStringView text, Money& out) {
     ++i;
     for (; i < t.size() && digit(i); ++i, ++fracDigits) {
       int d = t[i].unicode() - u'0';
-      if (fracDigits < 4) frac = frac * 10 + d;
-      else if (fracDigits == 4) roundUp = d >= 5;
+      if (fracDigits < 4)
+        frac = frac * 10 + d;
+      else if (fracDigits == 4)
+        roundUp = d >= 5;
     }
   }
   if (i != t.size() || digits + fracDigits == 0) return false;

@@ -60,8 +60,8 @@ int HelperCount(int count, int maxThreads) {
 
 }  // namespace
 
-bool PrepareInParallel(int count, const std::function<void(int, int)>& prepare,
-                       const std::function<bool(int)>& finish, int maxThreads) {
+bool PrepareInParallel(int count, const std::function<void(int, int)>& prepare, const std::function<bool(int)>& finish,
+                       int maxThreads) {
   if (count <= 0) return true;
   TBlockRun run(count, prepare);
   std::vector<std::jthread> helpers;

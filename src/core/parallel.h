@@ -18,5 +18,5 @@
 // maxThreads 0: one thread per core, at most four; a short run uses the
 // calling thread only. False when finish stopped the work.
 constexpr int kMaxPrepareThreads = 4;
-bool PrepareInParallel(int count, const std::function<void(int, int)>& prepare,
-                       const std::function<bool(int)>& finish, int maxThreads = 0);
+bool PrepareInParallel(int count, const std::function<void(int, int)>& prepare, const std::function<bool(int)>& finish,
+                       int maxThreads = 0);

@@ -125,14 +125,12 @@ QString EscapeCommaText(const QString& text) {
   return t;
 }
 
-QString UnescapeCommaText(const QString& text) {
-  return UnescapePairs(text, {{u's', QStringLiteral(",")}});
-}
+QString UnescapeCommaText(const QString& text) { return UnescapePairs(text, {{u's', QStringLiteral(",")}}); }
 
 QString SafeFileName(const QString& text) {
   static const std::pair<const char16_t*, const char16_t*> kMap[] = {
       {u"\\", u"￥"}, {u"/", u"／"}, {u":", u"："}, {u"*", u"＊"}, {u"?", u"？"},
-      {u"\"", u"”"}, {u"<", u"＜"}, {u">", u"＞"}, {u"|", u"｜"},
+      {u"\"", u"”"},  {u"<", u"＜"}, {u">", u"＞"}, {u"|", u"｜"},
   };
   QString t = text;
   for (const auto& [from, to] : kMap) t.replace(QString::fromUtf16(from), QString::fromUtf16(to));
@@ -178,10 +176,10 @@ QString RemoveNumerals(const QString& text) {
 }
 
 QString ToFullWidth(const QString& text, SE全半検 classes) {
-  static const QString kHalfKana = QStringLiteral(
-      "｡｢｣､･ｦｧｨｩｪｫｬｭｮｯｰｱｲｳｴｵｶｷｸｹｺｻｼｽｾｿﾀﾁﾂﾃﾄﾅﾆﾇﾈﾉﾊﾋﾌﾍﾎﾏﾐﾑﾒﾓﾔﾕﾖﾗﾘﾙﾚﾛﾜﾝ");
+  static const QString kHalfKana = QStringLiteral("｡｢｣､･ｦｧｨｩｪｫｬｭｮｯｰｱｲｳｴｵｶｷｸｹｺｻｼｽｾｿﾀﾁﾂﾃﾄﾅﾆﾇﾈﾉﾊﾋﾌﾍﾎﾏﾐﾑﾒﾓﾔﾕﾖﾗﾘﾙﾚﾛﾜﾝ");
   static const QString kFullKana = QStringLiteral(
-      "。「」、・ヲァィゥェォャュョッーアイウエオカキクケコサシスセソタチツテトナニヌネノハヒフヘホマミムメモヤユヨラリルレロワン");
+      "。「」、・ヲァィゥェォャュョッーアイウエオカキクケコサシスセソタチツテトナニヌネノハヒフヘホマミムメモヤユヨラリ"
+      "ルレロワン");
   static const QString kVoiceable = QStringLiteral("ウカキクケコサシスセソタチツテトハヒフヘホ");
   static const QString kVoiced = QStringLiteral("ヴガギグゲゴザジズゼゾダヂヅデドバビブベボ");
   static const QString kSemiable = QStringLiteral("ハヒフヘホ");
@@ -200,8 +198,10 @@ QString ToFullWidth(const QString& text, SE全半検 classes) {
       const QString& from = voiced ? kVoiceable : kSemiable;
       const QString& to = voiced ? kVoiced : kSemi;
       const int p = out.isEmpty() ? -1 : from.indexOf(out.back());
-      if (p >= 0) out.back() = to[p];
-      else out.append(voiced ? QChar(0x309B) : QChar(0x309C));
+      if (p >= 0)
+        out.back() = to[p];
+      else
+        out.append(voiced ? QChar(0x309B) : QChar(0x309C));
     } else if (classes.has(se全半検_カタ) && kHalfKana.contains(c)) {
       out.append(kFullKana[kHalfKana.indexOf(c)]);
     } else if (classes.has(se全半検_記号) && u >= u'!' && u <= u'~' && !QChar(u).isLetterOrNumber()) {
@@ -242,8 +242,8 @@ int FindBracketPos(QChar open, const QString& text) {
   return -1;
 }
 
-void GetBracketParams(QChar open, const QString& text, const QString& separator, int count,
-                      QStringList& params, QString& rest) {
+void GetBracketParams(QChar open, const QString& text, const QString& separator, int count, QStringList& params,
+                      QString& rest) {
   params.clear();
   rest.clear();
   const int p = FindBracketPos(open, text);

@@ -50,8 +50,8 @@ QString ToFullWidth(const QString& text, SE全半検 classes);
 int FindBracketPos(QChar open, const QString& text);
 // The group's inside split into count + 1 parameters by separator, and the
 // text after the closing bracket. Without a group everything is empty.
-void GetBracketParams(QChar open, const QString& text, const QString& separator, int count,
-                      QStringList& params, QString& rest);
+void GetBracketParams(QChar open, const QString& text, const QString& separator, int count, QStringList& params,
+                      QString& rest);
 
 // Digits of "0-9A-Z", most significant first; radix capped at 36.
 QString IntToBaseText(int radix, std::uint64_t value);

@@ -12,8 +12,7 @@ EKKind KKindFromOrdinal(int ordinal) {
 
 namespace {
 const QString kDenSyuMarks[] = {
-    QStringLiteral("入"), QStringLiteral("出"), QStringLiteral("振"),
-    QStringLiteral("家"), QStringLiteral("末"),
+    QStringLiteral("入"), QStringLiteral("出"), QStringLiteral("振"), QStringLiteral("家"), QStringLiteral("末"),
 };
 }
 

@@ -29,12 +29,41 @@ enum EDenSyu : int {
 };
 
 enum EKKind : int {
-  ekk現金 = 0, ekk売上, ekk仕入, ekk経費, ekk当座預金, ekk定期預金, ekkその他の預金,
-  ekk売掛金, ekk買掛金, ekk事業主貸, ekk事業主借, ekk雑収入, ekk家事消費, ekk事業主現金,
-  ekk事業主預金, ekk資本金, ekk事業主元入金, ekk損益, ekk普通預金, ekkその他の資産,
-  ekk棚卸資産, ekk未収金, ekk未払金, ekk貸付金, ekk借入金, ekk前払金, ekk前受金,
-  ekk預り金, ekk受取手形, ekk支払手形, ekk有価証券, ekk事業主負債, ekk貸倒引当金,
-  ekk貸倒引当金繰戻, ekk貸倒引当金繰入,
+  ekk現金 = 0,
+  ekk売上,
+  ekk仕入,
+  ekk経費,
+  ekk当座預金,
+  ekk定期預金,
+  ekkその他の預金,
+  ekk売掛金,
+  ekk買掛金,
+  ekk事業主貸,
+  ekk事業主借,
+  ekk雑収入,
+  ekk家事消費,
+  ekk事業主現金,
+  ekk事業主預金,
+  ekk資本金,
+  ekk事業主元入金,
+  ekk損益,
+  ekk普通預金,
+  ekkその他の資産,
+  ekk棚卸資産,
+  ekk未収金,
+  ekk未払金,
+  ekk貸付金,
+  ekk借入金,
+  ekk前払金,
+  ekk前受金,
+  ekk預り金,
+  ekk受取手形,
+  ekk支払手形,
+  ekk有価証券,
+  ekk事業主負債,
+  ekk貸倒引当金,
+  ekk貸倒引当金繰戻,
+  ekk貸倒引当金繰入,
   EKK_BTM = 35,
 };
 
@@ -65,7 +94,11 @@ class EnumSet {
   constexpr EnumSet(std::initializer_list<E> values) {
     for (E v : values) include(v);
   }
-  static constexpr EnumSet fromMask(Bits mask) { EnumSet s; s.bits_ = mask; return s; }
+  static constexpr EnumSet fromMask(Bits mask) {
+    EnumSet s;
+    s.bits_ = mask;
+    return s;
+  }
   constexpr Bits mask() const { return bits_; }
   constexpr bool has(E v) const { return (bits_ >> static_cast<int>(v)) & 1u; }
   constexpr void include(E v) { bits_ |= Bits(1u) << static_cast<int>(v); }
@@ -87,8 +120,19 @@ enum EKisyuZanMode : int { kzmInit, kzmDsp, kzmKurikoshi, kzmKariJime };
 enum EAkaDenGenType : int { adgt逆仕訳, adgtマイナス値 };
 enum EProgresEvt : int { epeStart, epeRunning, epeEnd };
 enum EProgreStat : int {
-  ersComm, ersCRetry, ersEnd, ersTimeout, ersErr, ersAbort, ersSaving, ersSaved,
-  ersReading, ersProcessEnd, ersProcessing, ersProcessinESC, ersSavinESC,
+  ersComm,
+  ersCRetry,
+  ersEnd,
+  ersTimeout,
+  ersErr,
+  ersAbort,
+  ersSaving,
+  ersSaved,
+  ersReading,
+  ersProcessEnd,
+  ersProcessing,
+  ersProcessinESC,
+  ersSavinESC,
 };
 enum ESecKind : int { eskUSER, eskMACHINE, eskUSR_MAC, eskGENERAL };
 enum EFindOpt : int { efoFirst, efoNext };

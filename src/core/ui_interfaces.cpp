@@ -3,10 +3,8 @@
 int DefaultAnswer(int flags) {
   switch (flags & mb::ButtonMask) {
     case mb::YesNoCancel:
-    case mb::YesNo:
-      return idYes;
-    default:
-      return (flags & mb::NonModal) ? idClosed : idOK;
+    case mb::YesNo: return idYes;
+    default: return (flags & mb::NonModal) ? idClosed : idOK;
   }
 }
 

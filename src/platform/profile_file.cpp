@@ -57,13 +57,11 @@ const TProfileDoc& TProfileFile::Fresh() const {
   return doc_;
 }
 
-QString TProfileFile::ReadString(const QString& section, const QString& key,
-                                 const QString& def) const {
+QString TProfileFile::ReadString(const QString& section, const QString& key, const QString& def) const {
   return Fresh().Value(TrimBlanks(section), TrimBlanks(key)).value_or(def);
 }
 
-QString TProfileFile::ReadLongString(const QString& section, const QString& key,
-                                     const QString& def) const {
+QString TProfileFile::ReadLongString(const QString& section, const QString& key, const QString& def) const {
   return ReadString(section, key, def).left(kLongValueMax);
 }
 
@@ -85,9 +83,7 @@ bool TProfileFile::ReadBool(const QString& section, const QString& key, bool def
   return ok ? value != 0 : def;
 }
 
-bool TProfileFile::SectionExists(const QString& section) const {
-  return Fresh().HasSection(TrimBlanks(section));
-}
+bool TProfileFile::SectionExists(const QString& section) const { return Fresh().HasSection(TrimBlanks(section)); }
 
 bool TProfileFile::ValueExists(const QString& section, const QString& key) const {
   return Fresh().Value(TrimBlanks(section), TrimBlanks(key)).has_value();
@@ -95,9 +91,7 @@ bool TProfileFile::ValueExists(const QString& section, const QString& key) const
 
 QStringList TProfileFile::ReadSections() const { return Fresh().Sections(); }
 
-QStringList TProfileFile::ReadSectionKeys(const QString& section) const {
-  return Fresh().Keys(TrimBlanks(section));
-}
+QStringList TProfileFile::ReadSectionKeys(const QString& section) const { return Fresh().Keys(TrimBlanks(section)); }
 
 // --- writing ---------------------------------------------------------------
 
@@ -131,8 +125,7 @@ bool TProfileFile::MigrateOlder(QString* error) {
   }
   QFile older(OlderPath());
   if (!older.rename(BackupPath())) {
-    *error = QStringLiteral("cannot rename %1 to %2: %3")
-                 .arg(OlderPath(), BackupPath(), older.errorString());
+    *error = QStringLiteral("cannot rename %1 to %2: %3").arg(OlderPath(), BackupPath(), older.errorString());
     return false;
   }
   stamp_ = StampOnDisk();

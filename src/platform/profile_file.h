@@ -53,8 +53,7 @@ class TProfileFile {
   // The whole value, or def when the key is missing (an empty value is "").
   QString ReadString(const QString& section, const QString& key, const QString& def = QString()) const;
   // At most kLongValueMax characters of the value.
-  QString ReadLongString(const QString& section, const QString& key,
-                         const QString& def = QString()) const;
+  QString ReadLongString(const QString& section, const QString& key, const QString& def = QString()) const;
   // Decimal, surrounding spaces allowed; anything else (empty, hex, out of
   // range) gives def.
   int ReadInteger(const QString& section, const QString& key, int def) const;

@@ -5,9 +5,7 @@ namespace {
 bool IsBlank(QChar c) { return c == u' ' || c == u'\t'; }
 bool IsQuote(QChar c) { return c == u'"' || c == u'\''; }
 
-bool HasLineBreak(const QString& text) {
-  return text.contains(u'\r') || text.contains(u'\n');
-}
+bool HasLineBreak(const QString& text) { return text.contains(u'\r') || text.contains(u'\n'); }
 
 // Quoted on both ends with the same quote character.
 bool IsWrappedInQuotes(const QString& text) {
@@ -31,14 +29,11 @@ QString TrimBlanks(const QString& text) {
   return text.mid(begin, end - begin);
 }
 
-bool SameProfileName(const QString& a, const QString& b) {
-  return QString::compare(a, b, Qt::CaseInsensitive) == 0;
-}
+bool SameProfileName(const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) == 0; }
 
 QString EncodeProfileValue(const QString& value) {
   QString text = LineBreaksToSpaces(value);
-  bool needsQuotes = !text.isEmpty() &&
-                     (IsBlank(text.front()) || IsBlank(text.back()) || IsWrappedInQuotes(text));
+  bool needsQuotes = !text.isEmpty() && (IsBlank(text.front()) || IsBlank(text.back()) || IsWrappedInQuotes(text));
   return needsQuotes ? u'"' + text + u'"' : text;
 }
 
@@ -74,9 +69,7 @@ RProfileLine MakeEntryLine(const QString& key, const QString& value) {
   return ParseProfileLine(key + u'=' + EncodeProfileValue(value));
 }
 
-RProfileLine MakeSectionLine(const QString& section) {
-  return ParseProfileLine(u'[' + section + u']');
-}
+RProfileLine MakeSectionLine(const QString& section) { return ParseProfileLine(u'[' + section + u']'); }
 
 QString InvalidSectionReason(const QString& section) {
   if (TrimBlanks(section).isEmpty()) return QStringLiteral("empty section name");

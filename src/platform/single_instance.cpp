@@ -1,5 +1,11 @@
 #include "platform/single_instance.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -10,14 +16,8 @@
 #include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QThread>
-
 #include <cerrno>
 #include <csignal>
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 namespace {
 
@@ -75,9 +75,7 @@ bool SameUser(int fd) {
   return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0 && cred.uid == ::geteuid();
 }
 
-bool ProcessAlive(qint64 pid) {
-  return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
-}
+bool ProcessAlive(qint64 pid) { return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM); }
 
 QString SameFolderKey(const QString& folder) {
   QFileInfo info(folder);
@@ -191,9 +189,7 @@ void HandleHandOver(const RHandOver& h, const QString& ownCurrentDir, IPrompt& p
     case EHandOverAction::InvalidFolder:
       prompt.ShowMessage(InvalidWorkFolderMsg(h.msSettingsDir), mb::OK | mb::IconWarning);
       break;
-    case EHandOverAction::SameFolder:
-      status.ShowStatus(kSameWorkFolderStatus, EStatusStyle::Highlighted);
-      break;
+    case EHandOverAction::SameFolder: status.ShowStatus(kSameWorkFolderStatus, EStatusStyle::Highlighted); break;
     case EHandOverAction::StartReference:
       if (runSelfRef) runSelfRef(h.msSettingsDir, h.msProgramPath);
       break;
@@ -235,9 +231,12 @@ QByteArray TSingleInstance::Answer(const QByteArray& request) {
   if (!h) return "?\n";
   // Answered first: the second start ends at once, whatever the hand-over
   // then asks of the user here.
-  QMetaObject::invokeMethod(&context_, [this, h = *h] {
-    if (onHandOver_) onHandOver_(h);
-  }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      &context_,
+      [this, h = *h] {
+        if (onHandOver_) onHandOver_(h);
+      },
+      Qt::QueuedConnection);
   return kOk;
 }
 
@@ -250,8 +249,7 @@ RProcessStart RunSelfCommand(const QString& ownProgram, const QString& voucherFo
   return s;
 }
 
-RProcessStart RunSelfRefCommand(const QString& ownProgram, const QString& settingsFolder,
-                                const QString& programPath) {
+RProcessStart RunSelfRefCommand(const QString& ownProgram, const QString& settingsFolder, const QString& programPath) {
   return {ownProgram, {QStringLiteral("/R"), programPath}, settingsFolder};
 }
 
@@ -289,9 +287,12 @@ bool TRefProcessEntry::Register(const QString& voucherDir, const QString& captio
     if (request == CommandText(ERefCommand::Close)) command = ERefCommand::Close;
     if (!command) return "?\n";
     // Answered first: closing may take a while (questions, saving settings).
-    QMetaObject::invokeMethod(&context_, [this, c = *command] {
-      if (onCommand_) onCommand_(c);
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &context_,
+        [this, c = *command] {
+          if (onCommand_) onCommand_(c);
+        },
+        Qt::QueuedConnection);
     return kOk;
   });
   if (!server_.Listen(RefSocketPath(dir_, pid))) return false;

@@ -132,8 +132,7 @@ RProcessStart RunSelfCommand(const QString& ownProgram, const QString& voucherFo
                              const QString& ownSettingsDir);
 // A hand-over started for reference: "/R" and the handing program's path,
 // run in the handed-over settings folder.
-RProcessStart RunSelfRefCommand(const QString& ownProgram, const QString& settingsFolder,
-                                const QString& programPath);
+RProcessStart RunSelfRefCommand(const QString& ownProgram, const QString& settingsFolder, const QString& programPath);
 // Starts it detached; the new process id, or none.
 std::optional<qint64> StartProcess(const RProcessStart& start);
 

@@ -12,8 +12,8 @@ const QString kGeneral = QStringLiteral("GENERAL");
 // sections when those are changed.
 bool FollowsSectionChange(const RAppSettingKey& k) {
   if (k.meSection == easSortFilt) return true;
-  static const QStringList carried = {"NFUSE", "KUSE", "ORD_KAMOKULST", "WEBPASTE_SKAMOKU_LST", "MEMOCALC_GZCAP",
-                                      "MEMOCALC_INPVAL"};
+  static const QStringList carried = {"NFUSE",          "KUSE",           "ORD_KAMOKULST", "WEBPASTE_SKAMOKU_LST",
+                                      "MEMOCALC_GZCAP", "MEMOCALC_INPVAL"};
   return carried.contains(k.msKey);
 }
 
@@ -78,8 +78,7 @@ void TAppSettings::ComputeSections() {
 void TAppSettings::Load() {
   lvValues.clear();
   for (const QString& key : kSectionKeys) ReadKey(Entry(key));
-  for (size_t i = 0; i < kSectionKeys.size(); ++i)
-    laKinds[i] = static_cast<ESecKind>(Int(kSectionKeys[i]));
+  for (size_t i = 0; i < kSectionKeys.size(); ++i) laKinds[i] = static_cast<ESecKind>(Int(kSectionKeys[i]));
   ComputeSections();
   for (const RAppSettingKey& entry : AppSettingKeys()) ReadKey(entry);
 }

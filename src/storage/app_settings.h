@@ -69,9 +69,9 @@ const RAppSettingKey* FindAppSettingKey(const QString& key);
 
 // The five section keys, in the order of the selectable sections
 // easSortFilt .. easPath.
-inline const std::array<QString, 5> kSectionKeys = {
-    QStringLiteral("SK_SORT_FILT"), QStringLiteral("SK_KAMOKU_DK"), QStringLiteral("SK_GEN_ZAN_LIST"),
-    QStringLiteral("SK_SCREEN"), QStringLiteral("SK_PATH")};
+inline const std::array<QString, 5> kSectionKeys = {QStringLiteral("SK_SORT_FILT"), QStringLiteral("SK_KAMOKU_DK"),
+                                                    QStringLiteral("SK_GEN_ZAN_LIST"), QStringLiteral("SK_SCREEN"),
+                                                    QStringLiteral("SK_PATH")};
 using TSectionKinds = std::array<ESecKind, 5>;
 
 // The rows-per-page keys of the workbooks, in the order of the settings
@@ -113,8 +113,8 @@ class TAppSettings {
   // folder, name: the settings file (plain name, e.g. "tallyo.INI"; the
   // "%" form is used first). computerSection: the computer name, or
   // "GENERAL" when the platform gives none.
-  TAppSettings(const QString& folder, const QString& name, const QString& inputUser,
-               const QString& computerSection, bool referenceMode = false);
+  TAppSettings(const QString& folder, const QString& name, const QString& inputUser, const QString& computerSection,
+               bool referenceMode = false);
 
   // Reads the section keys, computes the section names, then every key.
   // A missing file leaves every default.

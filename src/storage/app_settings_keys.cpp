@@ -45,8 +45,8 @@ void AddComputer(std::vector<K>& k) {
     k.push_back({kLinesPerPageKeys[i], easComputer, eavInt, QString::number(kLinesPerPageDefaults[i]), 2});
   AddFamily(k, {"DTC_REPLACE_YEAR", "DENCPY_SPCTORIBI", "DENAKACPY_SPCTORIBI", "NONINQ_UNCHKDEN", "SKIP_REF_QZ_INI"},
             easComputer, eavBool, "0");
-  AddFamily(k, {"KK_INC_URIKAJI", "XLLIN_ADD_JIZENGETSU", "XLXML_2003", "WATCH_DEN_DIR", "SKAM_SONSCOLOR"},
-            easComputer, eavBool, "1");
+  AddFamily(k, {"KK_INC_URIKAJI", "XLLIN_ADD_JIZENGETSU", "XLXML_2003", "WATCH_DEN_DIR", "SKAM_SONSCOLOR"}, easComputer,
+            eavBool, "1");
   k.push_back({"WATCH_INTERVAL_DEN_DIR", easComputer, eavInt, "1", 1});
   k.push_back({"AFTER_CREATE_QZ", easComputer, eavInt, "1", 0, 3});
   k.push_back({"KSRECALC_GENKIN", easComputer, eavInt, "2", 0, 2});
@@ -63,9 +63,8 @@ void AddComputer(std::vector<K>& k) {
     k.push_back({prefix + "SEARCHOPT_ZH", easComputer, eavInt, "0"});
   }
   AddFamily(k,
-            {"ASS_KINRTBTNADDUPD", "ASS_DISABLEDENNOINC", "ASS_DENNOKEEP", "RK_ASS_KAMOKUKEEP",
-             "ASS_MEISAIKAMOKUKEEP", "RK_ASS_TORIBIRTMEISAI", "ASS_TORIBIKEEP", "ASS_DISABLETORIBINOW",
-             "ASS_NO_IME_CTL", "ASS_DEF_KAMOKUDLG"},
+            {"ASS_KINRTBTNADDUPD", "ASS_DISABLEDENNOINC", "ASS_DENNOKEEP", "RK_ASS_KAMOKUKEEP", "ASS_MEISAIKAMOKUKEEP",
+             "RK_ASS_TORIBIRTMEISAI", "ASS_TORIBIKEEP", "ASS_DISABLETORIBINOW", "ASS_NO_IME_CTL", "ASS_DEF_KAMOKUDLG"},
             easComputer, eavBool, "0");
   k.push_back({"ASS_AFTADDUPDFOCUS", easComputer, eavInt, "0"});
   k.push_back({"RK_ASS_DEFYEAR", easComputer, eavText, ""});
@@ -81,8 +80,8 @@ void AddSelectable(std::vector<K>& k) {
 
   k.push_back({"FILT_DLDATE", easSortFilt, eavInt, "0"});
   AddFamily(k, {"FILT_DLFLAGB", "FILT_DLOTHER", "FILT_DLSRCH", "FILT_DLUSER"}, easSortFilt, eavBool, "0");
-  AddFamily(k, {"FILT_DLSKAMOMU", "DLSFILTERINF", "DLSORTINF", "DLUNDOSORTINF", "DSP_CLCLST"}, easSortFilt,
-            eavText, "");
+  AddFamily(k, {"FILT_DLSKAMOMU", "DLSFILTERINF", "DLSORTINF", "DLUNDOSORTINF", "DSP_CLCLST"}, easSortFilt, eavText,
+            "");
   k.push_back({"DLSFILTEROPT_ZH", easSortFilt, eavInt, "0"});
   k.push_back({"DLDSP_DUP_KAMOKU", easSortFilt, eavInt, "0", 0, 1});
 

@@ -10,9 +10,9 @@ inline const QString kBookSettingsName = QStringLiteral("DEN.INI");
 inline const QString kBookSettingsSection = QStringLiteral("GENERAL");
 
 struct RBookSettings {
-  EAkaDenGenType meAkaDenGenType = adgt逆仕訳;  // "AKADEN_GENTYPE"
+  EAkaDenGenType meAkaDenGenType = adgt逆仕訳;   // "AKADEN_GENTYPE"
   QString msAkaDenPrefix = QStringLiteral("△");  // "AKADEN_PREFIX"
-  EKKType meKKType = ekk一般用;                   // "KK_TYPE"
+  EKKType meKKType = ekk一般用;                  // "KK_TYPE"
 };
 
 // The settings of the book in voucher folder; defaults for what is missing.

@@ -5,10 +5,10 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <QFileInfo>
 
 #include "core/file_util.h"
 #include "storage/dir_search.h"
@@ -55,8 +55,7 @@ QString DataFileForReadMatching(const QString& folder, const QString& pattern, E
   return ForRead(folder, pattern, encoding, FirstMatching);
 }
 
-QString DataFileForWrite(const QString& folder, const QString& name, ETextEncoding& encoding,
-                         bool referenceMode) {
+QString DataFileForWrite(const QString& folder, const QString& name, ETextEncoding& encoding, bool referenceMode) {
   encoding = ETextEncoding::Utf8;
   const QString path = JoinPath(folder, QLatin1Char('$') + name);
   if (!referenceMode && !QFileInfo(path).isFile()) {

@@ -158,11 +158,10 @@ QString DenpyoTextProblem(QStringView text) {
 }
 
 QString KoteiShisanToText(const RKoteiShisan& k) {
-  QString out = JoinFields({k.msEntUName, DateToStrYMD(k.mtEntDate), k.msUpdUName, DateToStrYMD(k.mtUpdDate),
-                            k.msBango, k.msSKamSyurui, k.msShisanMei, DateToStrYMD(k.mtSyutokuBi), k.msSyozai,
+  QString out = JoinFields({k.msEntUName, DateToStrYMD(k.mtEntDate), k.msUpdUName, DateToStrYMD(k.mtUpdDate), k.msBango,
+                            k.msSKamSyurui, k.msShisanMei, DateToStrYMD(k.mtSyutokuBi), k.msSyozai,
                             QString::number(k.miTaiyoNensu), k.msSyokayuHouhou, QString::number(k.miDefSenWariai),
-                            QString::number(k.miZanzonWariai),
-                            CurrToStr(Money(k.miSKanoGendoWariai) * kMoneyScale)});
+                            QString::number(k.miZanzonWariai), CurrToStr(Money(k.miSKanoGendoWariai) * kMoneyScale)});
   for (const RKMeisai& m : k.mrKMsi) {
     out += JoinFields({DateToStrYMD(m.mtTsukiHi), m.msTekiyo, m.msySytSuryo, m.msySytTanka, m.msySytKingaku,
                        m.msySyokyakuGaku, m.msyIdoSuryo, m.msyIdoKingaku, m.msyGenSuryo, m.msyGenKingaku,
@@ -195,9 +194,10 @@ void TextToKoteiShisan(const QString& text, RKoteiShisan& k) {
     QString l = lines[i];
     RKMeisai m;
     m.mtTsukiHi = StrToDateYMD(SplitHead(l, kTab));
-    QString* texts[] = {&m.msTekiyo, &m.msySytSuryo, &m.msySytTanka, &m.msySytKingaku, &m.msySyokyakuGaku,
-                        &m.msyIdoSuryo, &m.msyIdoKingaku, &m.msyGenSuryo, &m.msyGenKingaku, &m.msiBkoSenWariai,
-                        &m.msyBkoHitsuyoGaku, &m.msBkoSonota, &m.msdSyoRitsuOrKai};
+    QString* texts[] = {&m.msTekiyo,        &m.msySytSuryo,     &m.msySytTanka,       &m.msySytKingaku,
+                        &m.msySyokyakuGaku, &m.msyIdoSuryo,     &m.msyIdoKingaku,     &m.msyGenSuryo,
+                        &m.msyGenKingaku,   &m.msiBkoSenWariai, &m.msyBkoHitsuyoGaku, &m.msBkoSonota,
+                        &m.msdSyoRitsuOrKai};
     for (QString* t : texts) *t = SplitHead(l, kTab);
     k.mrKMsi.push_back(m);
   }
@@ -280,8 +280,7 @@ bool SameDenName(const QString& a, const QString& b) {
 
 ETextEncoding DenFileEncoding(const QString& fileName) {
   const EDenFileKind k = DenFileKind(fileName);
-  return (k == EDenFileKind::ValidUtf8 || k == EDenFileKind::InvalidUtf8) ? ETextEncoding::Utf8
-                                                                           : ETextEncoding::Ansi;
+  return (k == EDenFileKind::ValidUtf8 || k == EDenFileKind::InvalidUtf8) ? ETextEncoding::Utf8 : ETextEncoding::Ansi;
 }
 
 QString DenFileForWrite(const QString& folder, const QString& fileName, ETextEncoding& encoding) {
@@ -308,8 +307,7 @@ void MarkUnreadable(SDLStat& state) { state = SDLStat{sds未仕訳フ削除, sds
 // Image folder of the voucher: an empty one is removed; otherwise the
 // images of business vouchers are to be kept and those of household and
 // invalid vouchers may be deleted.
-void NoteImageFolder(RIDDenpyo& entry, const QString& path, bool referenceMode,
-                     const QSet<QString>* imageFolders) {
+void NoteImageFolder(RIDDenpyo& entry, const QString& path, bool referenceMode, const QSet<QString>* imageFolders) {
   if (imageFolders && !imageFolders->contains(ChangeFileExt(entry.msFName, QStringLiteral(".FLDR")))) return;
   const QString folderPath = ChangeFileExt(path, QStringLiteral(".FLDR"));
   QDir images(folderPath);
@@ -405,7 +403,8 @@ bool FinishDenpyoRead(RIDDenpyo& entry, const RDenFileLoad& load, const QString&
     MarkUnreadable(entry.msDLStat);
     return false;
   }
-  for (EDLStat s : {sds未読出, sds伝票イメ有, sds伝票イ有_全確定削可, sds伝票イ有_未確定含削可}) entry.msDLStat.exclude(s);
+  for (EDLStat s : {sds未読出, sds伝票イメ有, sds伝票イ有_全確定削可, sds伝票イ有_未確定含削可})
+    entry.msDLStat.exclude(s);
   NoteImageFolder(entry, path, referenceMode, imageFolders);
   return true;
 }

@@ -161,16 +161,14 @@ void TIniDenNo::SetLockTimes(std::chrono::milliseconds staleTime, std::chrono::m
   lockWait_ = wait;
 }
 
-QString TIniDenNo::SettingsPath() const {
-  return TProfileFile(lsIniDir, kBookSettingsName).CurrentPath();
-}
+QString TIniDenNo::SettingsPath() const { return TProfileFile(lsIniDir, kBookSettingsName).CurrentPath(); }
 
 QString TIniDenNo::LockPath() const { return BookSettingsLockPath(lsIniDir); }
 
 void TIniDenNo::ShowWriteError(const QString& detail) {
-  prompt_.ShowMessage(QStringLiteral("INIファイルの書き込みに失敗しました:") + SettingsPath() + kCrLf + u'(' +
-                          detail + u')',
-                      mb::OK | mb::IconError);
+  prompt_.ShowMessage(
+      QStringLiteral("INIファイルの書き込みに失敗しました:") + SettingsPath() + kCrLf + u'(' + detail + u')',
+      mb::OK | mb::IconError);
 }
 
 void TIniDenNo::ShowLockNote(const QString& note) {
@@ -314,9 +312,9 @@ void TIniDenNo::CancelNo() {
   }
   ShowLockNote(lockNote);
   if (!error.isEmpty()) {
-    prompt_.ShowMessage(QStringLiteral("INIファイルの書き込みに失敗しました(r):") + SettingsPath() + kCrLf + u'(' +
-                            error + u')',
-                        mb::OK | mb::IconError);
+    prompt_.ShowMessage(
+        QStringLiteral("INIファイルの書き込みに失敗しました(r):") + SettingsPath() + kCrLf + u'(' + error + u')',
+        mb::OK | mb::IconError);
   }
 }
 

@@ -4,9 +4,9 @@
 #include <sys/stat.h>
 
 #include <QFile>
+#include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <algorithm>
 
 namespace {
 
@@ -82,9 +82,7 @@ QList<QByteArray> FixedExtensions(const QStringList& patterns) {
   return out;
 }
 
-bool IsDotEntry(const char* name) {
-  return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0));
-}
+bool IsDotEntry(const char* name) { return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)); }
 
 }  // namespace
 
@@ -98,9 +96,9 @@ RFolderScan ScanFolder(const QString& folder, const QStringList& filePatterns, c
   if (!dir) return scan;
   // readdir gives the file type without a stat call per entry.
   while (dirent* entry = readdir(dir)) {
-    if (!fixedExts.isEmpty() &&
-        std::none_of(fixedExts.begin(), fixedExts.end(),
-                     [entry](const QByteArray& ext) { return HasExtension(entry->d_name, ext); })) {
+    if (!fixedExts.isEmpty() && std::none_of(fixedExts.begin(), fixedExts.end(), [entry](const QByteArray& ext) {
+          return HasExtension(entry->d_name, ext);
+        })) {
       continue;
     }
     bool isFile = entry->d_type == DT_REG;

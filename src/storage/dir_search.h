@@ -19,8 +19,7 @@ struct RFolderScan {
   QList<QStringList> files;
   QList<QStringList> folders;
 };
-RFolderScan ScanFolder(const QString& folder, const QStringList& filePatterns,
-                       const QStringList& folderPatterns = {});
+RFolderScan ScanFolder(const QString& folder, const QStringList& filePatterns, const QStringList& folderPatterns = {});
 // The first file name matching, or an empty text.
 QString FindFirstFile(const QString& folder, const QString& pattern);
 // The extension of a name in upper case, with its dot (".DEN"); empty when

@@ -99,14 +99,18 @@ void TFolderWatch::NoteOwnChanges(const QStringList& ownNames) {
   if (!haveSnapshot_) return;
   for (const QString& name : ownNames) {
     QFileInfo f(QDir(folder_).filePath(name));
-    if (f.isFile()) snapshot_.insert(name, {f.size(), f.lastModified().toMSecsSinceEpoch()});
-    else snapshot_.remove(name);
+    if (f.isFile())
+      snapshot_.insert(name, {f.size(), f.lastModified().toMSecsSinceEpoch()});
+    else
+      snapshot_.remove(name);
   }
 }
 
 void TFolderWatch::EnabledWatchDenDirTimer(bool enabled) {
-  if (enabled) Resume();
-  else Suspend();
+  if (enabled)
+    Resume();
+  else
+    Suspend();
 }
 
 bool TFolderWatch::CheckNow() {

@@ -1,8 +1,9 @@
 #include "storage/input_user.h"
 
-#include <QSet>
 #include <pwd.h>
 #include <unistd.h>
+
+#include <QSet>
 
 QString ForbiddenUserNameMsg() {
   return QStringLiteral("入力者名に以下の文字および空白は指定できません\r\n「") + kForbiddenUserNameChars +
@@ -18,9 +19,7 @@ QString LogonUserName() {
   return qEnvironmentVariable("USER");
 }
 
-QString InitialInputUserName(const QString& logonName) {
-  return logonName.isEmpty() ? kUnknownUserName : logonName;
-}
+QString InitialInputUserName(const QString& logonName) { return logonName.isEmpty() ? kUnknownUserName : logonName; }
 
 QString CheckInputUserName(const QString& name) {
   if (name.trimmed().isEmpty()) return kUserNameEmptyMsg;

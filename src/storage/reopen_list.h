@@ -39,8 +39,8 @@ QString RefCaption(const QString& defaultCaption, const QString& folder);
 
 // Steps 2 to 4 of opening a book for reference, once the folder is chosen.
 struct RStartRef {
-  QString msOwnProgram;   // this program's path
-  QString msSettingsDir;  // this process's settings folder (current directory)
+  QString msOwnProgram;         // this program's path
+  QString msSettingsDir;        // this process's settings folder (current directory)
   bool mbSkipSettings = false;  // "SKIP_REF_QZ_INI"
 };
 enum class EStartRefResult { Refused, BroughtToFront, Started, StartFailed };
@@ -50,5 +50,4 @@ QString StartRefFailedMsg(const QString& folder);
 // a reference process for it (start: how, for tests).
 EStartRefResult StartRefFolder(const QString& folder, QStringList& reopenList, const RStartRef& how,
                                const TRefProcessRegistry& registry, IPrompt& prompt,
-                               const std::function<std::optional<qint64>(const RProcessStart&)>& start =
-                                   &StartProcess);
+                               const std::function<std::optional<qint64>(const RProcessStart&)>& start = &StartProcess);

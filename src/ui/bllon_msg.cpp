@@ -26,10 +26,8 @@ bool IsModifierKey(int key) {
     case Qt::Key_Control:
     case Qt::Key_Alt:
     case Qt::Key_Meta:
-    case Qt::Key_AltGr:
-      return true;
-    default:
-      return false;
+    case Qt::Key_AltGr: return true;
+    default: return false;
   }
 }
 
@@ -44,14 +42,11 @@ class TBllonCloser : public QObject {
   bool eventFilter(QObject*, QEvent* event) override {
     switch (event->type()) {
       case QEvent::MouseButtonPress:
-      case QEvent::MouseButtonDblClick:
-        CloseCurrentBllon();
-        break;
+      case QEvent::MouseButtonDblClick: CloseCurrentBllon(); break;
       case QEvent::KeyPress:
         if (!IsModifierKey(static_cast<QKeyEvent*>(event)->key())) CloseCurrentBllon();
         break;
-      default:
-        break;
+      default: break;
     }
     return false;
   }
@@ -116,8 +111,7 @@ RBllonOwner ResolveBllonOwner(QWidget* owner) {
   throw ETallyoError(QStringLiteral("frmBllonMsg"), QStringLiteral("002"));
 }
 
-TfrmBllonMsg::TfrmBllonMsg(QWidget* owningWindow, QWidget* control, const QString& text,
-                           const RMBOpt& opt)
+TfrmBllonMsg::TfrmBllonMsg(QWidget* owningWindow, QWidget* control, const QString& text, const RMBOpt& opt)
     : QDialog(owningWindow),
       FText(TrimBllonText(text)),
       FControl(control),
@@ -132,8 +126,7 @@ TfrmBllonMsg::TfrmBllonMsg(QWidget* owningWindow, QWidget* control, const QStrin
     setFocusPolicy(Qt::StrongFocus);
     setFocus();
   } else {
-    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                   Qt::WindowDoesNotAcceptFocus);
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);
   }
@@ -162,8 +155,8 @@ TfrmBllonMsg::TfrmBllonMsg(QWidget* owningWindow, QWidget* control, const QStrin
 
 QFont TfrmBllonMsg::TextFont() const {
   QFont f = font();
-  f.setFamilies({QStringLiteral("游ゴシック"), QStringLiteral("Yu Gothic"),
-                 QStringLiteral("Noto Sans CJK JP"), QStringLiteral("Noto Sans JP")});
+  f.setFamilies({QStringLiteral("游ゴシック"), QStringLiteral("Yu Gothic"), QStringLiteral("Noto Sans CJK JP"),
+                 QStringLiteral("Noto Sans JP")});
   f.setPixelSize(kBllonTextPixelSize);
   f.setBold(false);
   return f;
@@ -233,8 +226,7 @@ void TfrmBllonMsg::ShowCtlBllon() {
   widest = std::min(widest, maxWidth - 18);
   const int labelWidth = std::max(widest + 18, kBllonDesignWidth) - 2 * 7;
   const int textHeight =
-      metrics.boundingRect(QRect(0, 0, labelWidth, 100000), Qt::AlignHCenter | Qt::TextWordWrap, FText)
-          .height();
+      metrics.boundingRect(QRect(0, 0, labelWidth, 100000), Qt::AlignHCenter | Qt::TextWordWrap, FText).height();
   const QSize size = BllonClientSize(widest, textHeight, !lbModal);
 
   if (FControl) {
@@ -266,8 +258,7 @@ void TfrmBllonMsg::ShowCtlBllon() {
 
 void TfrmBllonMsg::LayoutContents(int extraHeight) {
   const int down = IsBelow(lePlacement) ? kBllonTailHeight : 0;
-  lcLabel->setGeometry(kBllonLabelLeft, kBllonLabelTop + down, width() - 2 * 7,
-                       kBllonLabelHeight + extraHeight);
+  lcLabel->setGeometry(kBllonLabelLeft, kBllonLabelTop + down, width() - 2 * 7, kBllonLabelHeight + extraHeight);
   // The rows keep their designed spacing and stay centred when the text
   // makes the balloon wider.
   const int shift = (width() - kBllonDesignWidth) / 2;

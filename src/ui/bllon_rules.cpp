@@ -98,9 +98,7 @@ EBllonPlacement ChooseBllonPlacement(QPoint target, QSize balloon, QSize ownerSi
   return right ? EBllonPlacement::BelowRight : EBllonPlacement::BelowLeft;
 }
 
-bool IsBelow(EBllonPlacement p) {
-  return p == EBllonPlacement::BelowLeft || p == EBllonPlacement::BelowRight;
-}
+bool IsBelow(EBllonPlacement p) { return p == EBllonPlacement::BelowLeft || p == EBllonPlacement::BelowRight; }
 
 RBllonGeometry BllonGeometry(EBllonPlacement placement, QPoint p, QSize size) {
   const int w = size.width();

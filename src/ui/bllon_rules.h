@@ -4,13 +4,13 @@
 #pragma once
 
 #include <QColor>
+#include <QList>
 #include <QPoint>
 #include <QPolygon>
 #include <QRect>
 #include <QSize>
 #include <QString>
 #include <QStringList>
-#include <QList>
 
 enum EFBallonMsgType { blnInfo, blnError, blnWarning };
 enum EFBallonMsgHoriz { blnLeft, blnMiddle, blnRight };
@@ -20,8 +20,8 @@ enum EFBallonMsgVert { blnTop, blnCenter, blnBottom };
 // answers with (0x100 the second, 0x200 the third); none is drawn as
 // preselected. The modality bits are kept only for completeness.
 struct RMBOpt {
-  int miType = 0;   // button set, or kBllonNonModalType
-  int miIcon = 0;   // 0x10, 0x30 or 0x40
+  int miType = 0;  // button set, or kBllonNonModalType
+  int miIcon = 0;  // 0x10, 0x30 or 0x40
   int miDef = 0;
   int miMode = 0;
   QColor miBackColor;

@@ -186,8 +186,11 @@ const QHash<QString, QString>& OwnHints() {
       {"AddDenImgFl", QStringLiteral("伝票イメージファイルを追加する")},
       {"DelDenImgFl", QStringLiteral("伝票イメージファイルを削除する")},
       {"InvDenImgFl", QStringLiteral("伝票イメージファイルを無効にする")},
-      {"DenpyoSyncDT", QString()}, {"KasHikateKeijyo", QString()}, {"WinResetPos", QString()},
-      {"ForwardFlgDen", QString()}, {"BackwardFlgDen", QString()},
+      {"DenpyoSyncDT", QString()},
+      {"KasHikateKeijyo", QString()},
+      {"WinResetPos", QString()},
+      {"ForwardFlgDen", QString()},
+      {"BackwardFlgDen", QString()},
   };
   return hints;
 }
@@ -236,9 +239,9 @@ bool SkipsSettling(const QString& name) {
     if (name.startsWith(QLatin1String(p))) return true;
   }
   static const char* const kNames[] = {
-      "WindowClose", "SetKamoku", "RebuildDenWork", "FlshEdtDenpyo", "FlushEditKoteiShisan", "DaichoMeisaiDel",
-      "CanclDenpyo", "CanclDaicho", "KkdInpNext", "KkdInpDct", "DenImgFlTxtClipCopy", "OpenDenImgFl",
-      "AddDenImgFl", "DelDenImgFl", "InvDenImgFl",
+      "WindowClose",         "SetKamoku",    "RebuildDenWork", "FlshEdtDenpyo", "FlushEditKoteiShisan",
+      "DaichoMeisaiDel",     "CanclDenpyo",  "CanclDaicho",    "KkdInpNext",    "KkdInpDct",
+      "DenImgFlTxtClipCopy", "OpenDenImgFl", "AddDenImgFl",    "DelDenImgFl",   "InvDenImgFl",
   };
   for (const char* n : kNames) {
     if (name == QLatin1String(n)) return true;

@@ -84,8 +84,10 @@ RDateEvalResult EvalTypedDate(const QString& text, const QString& defYear, const
 
   if (t.contains(u'/')) {
     const QStringList p = t.split(u'/');
-    if (p.size() == 1) parts.miDay = LenientStrToInt(p[0]);
-    else ReadWithSlash(t, parts);
+    if (p.size() == 1)
+      parts.miDay = LenientStrToInt(p[0]);
+    else
+      ReadWithSlash(t, parts);
   } else {
     ReadWithoutSlash(t, parts);
   }
@@ -129,9 +131,7 @@ bool IsDateEditChar(QChar c) {
     case u'H':
     case u'M':
     case u'S':
-    case u'T':
-      return true;
-    default:
-      return false;
+    case u'T': return true;
+    default: return false;
   }
 }

@@ -10,7 +10,7 @@
 
 struct RDateEvalResult {
   TDateTime mtDate = 0;  // 0: no date
-  bool mbOk = true;       // false: the text was not a possible date
+  bool mbOk = true;      // false: the text was not a possible date
 };
 
 // today: the date that gives the defaults (whole days).

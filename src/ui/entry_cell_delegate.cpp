@@ -3,11 +3,11 @@
 #include <QCompleter>
 #include <QLineEdit>
 
+#include "calc/formula_cell.h"
+#include "core/numbers.h"
 #include "ui/entry_window.h"
 #include "ui/fenk_combo.h"
 #include "ui/fenk_edit.h"
-#include "calc/formula_cell.h"
-#include "core/numbers.h"
 #include "vouchers/entry_model.h"
 
 namespace {

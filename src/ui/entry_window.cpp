@@ -12,13 +12,13 @@
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
 
+#include "accounts/kamoku_load.h"
 #include "balances/opening_balances.h"
 #include "calc/calc_limit.h"
 #include "calc/formula_cell.h"
 #include "calc/parser.h"
 #include "core/dates.h"
 #include "core/numbers.h"
-#include "accounts/kamoku_load.h"
 #include "ui/date_eval.h"
 #include "ui/entry_cell_delegate.h"
 #include "ui/fenk_combo.h"
@@ -47,8 +47,10 @@ QString TitleOf(EDenSyu f) {
 
 QStringList HeadersOf(EDenSyu f) {
   switch (f) {
-    case eds入金: case eds出金: return {QStringLiteral("科目"), QStringLiteral("摘要"), QStringLiteral("金額")};
-    case eds家計: return {QStringLiteral("摘要"), QStringLiteral("科目"), QStringLiteral("収入"), QStringLiteral("支出")};
+    case eds入金:
+    case eds出金: return {QStringLiteral("科目"), QStringLiteral("摘要"), QStringLiteral("金額")};
+    case eds家計:
+      return {QStringLiteral("摘要"), QStringLiteral("科目"), QStringLiteral("収入"), QStringLiteral("支出")};
     default:
       return {QStringLiteral("金額"), QStringLiteral("借方科目"), QStringLiteral("摘要"), QStringLiteral("貸方科目"),
               QStringLiteral("金額")};
@@ -141,7 +143,8 @@ void TfrmSubDenpyo::BuildUi() {
   lcNo = new TFenkEdit(this);
   lcNo->setObjectName(QStringLiteral("edtDenNo"));
   // The number may become part of a file name.
-  lcNo->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^\"*/:<>?\\\\| \\t\\r\\n]*")), lcNo));
+  lcNo->setValidator(
+      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^\"*/:<>?\\\\| \\t\\r\\n]*")), lcNo));
   lcUser = new TFenkEdit(this);
   lcUser->setObjectName(QStringLiteral("edtUpdUName"));
   lcUserCap = caption(QStringLiteral("係印"));
@@ -244,8 +247,9 @@ QStringList TfrmSubDenpyo::Choices(EDenField field) const {
 QString TfrmSubDenpyo::ResolveAccountInput(const QString& text) {
   const QString found = DenKamokuOfInput(lcBook.Accounts(), Choices(ColumnField(lcGrid->currentColumn())), text);
   if (!found.isEmpty() || text.isEmpty()) return found;
-  lcStatus.ShowStatus(QStringLiteral("指定科目名または代替入力値が候補に存在しません。「") + text + QStringLiteral("」"),
-                      EStatusStyle::Error);
+  lcStatus.ShowStatus(
+      QStringLiteral("指定科目名または代替入力値が候補に存在しません。「") + text + QStringLiteral("」"),
+      EStatusStyle::Error);
   return text;
 }
 
@@ -337,7 +341,8 @@ void TfrmSubDenpyo::ApplyFormat() {
   const QStringList headers = HeadersOf(f);
   lcGrid->setColumnCount(headers.size());
   lcGrid->setHorizontalHeaderLabels(headers);
-  lcGrid->horizontalHeader()->setStyleSheet(QStringLiteral("QHeaderView::section { color: %1; }").arg(FormatColour(f).name()));
+  lcGrid->horizontalHeader()->setStyleSheet(
+      QStringLiteral("QHeaderView::section { color: %1; }").arg(FormatColour(f).name()));
   const int summary = DenGridColumnOf(f, edf摘要);
   for (int c = 0; c < headers.size(); ++c) {
     const EDenField field = DenGridColumns(f)[c];
@@ -350,8 +355,8 @@ void TfrmSubDenpyo::ApplyFormat() {
     w->setVisible(nyuSyu);
   }
   const bool kakei = f == eds家計;
-  for (QWidget* w : {static_cast<QWidget*>(lcSsiCap), static_cast<QWidget*>(lcSsi),
-                     static_cast<QWidget*>(lcEntDateCap), static_cast<QWidget*>(lcEntDate)}) {
+  for (QWidget* w : {static_cast<QWidget*>(lcSsiCap), static_cast<QWidget*>(lcSsi), static_cast<QWidget*>(lcEntDateCap),
+                     static_cast<QWidget*>(lcEntDate)}) {
     w->setVisible(kakei);
   }
   lcUserCap->setText(kakei ? QStringLiteral("入力者") : QStringLiteral("係印"));
@@ -373,7 +378,8 @@ void TfrmSubDenpyo::SetRaw(int row, int col, const QString& raw) {
   item->setData(kDenRawRole, raw);
   item->setData(Qt::DisplayRole,
                 IsAmountField(field) && !raw.trimmed().isEmpty() ? FormatMoneyGrid(FormulaValue(raw)) : raw);
-  item->setTextAlignment(IsAmountField(field) ? (Qt::AlignRight | Qt::AlignVCenter) : (Qt::AlignLeft | Qt::AlignVCenter));
+  item->setTextAlignment(IsAmountField(field) ? (Qt::AlignRight | Qt::AlignVCenter)
+                                              : (Qt::AlignLeft | Qt::AlignVCenter));
   // Household accounts are set apart by their own font.
   QFont font = lcGrid->font();
   font.setItalic((field == edf借方科目 || field == edf貸方科目) && lcBook.Accounts().IsKakeiKamoku(raw));
@@ -423,12 +429,9 @@ void TfrmSubDenpyo::UpdateTotals() {
   const RDenForm& f = lcModel.Form();
   const RDenTotals t = DenFormTotals(f);
   switch (lcModel.Format()) {
-    case eds入金: case eds出金:
-      lcTotal->setText(QStringLiteral("合計  ") + FormatMoneyGrid(t.myKari));
-      break;
-    case eds家計:
-      lcTotal->setText(QStringLiteral("支出合計  ") + FormatMoneyGrid(t.myKashi));
-      break;
+    case eds入金:
+    case eds出金: lcTotal->setText(QStringLiteral("合計  ") + FormatMoneyGrid(t.myKari)); break;
+    case eds家計: lcTotal->setText(QStringLiteral("支出合計  ") + FormatMoneyGrid(t.myKashi)); break;
     default:
       lcTotal->setText(QStringLiteral("借方合計  ") + FormatMoneyGrid(t.myKari) + QStringLiteral("    貸方合計  ") +
                        FormatMoneyGrid(t.myKashi));
@@ -481,7 +484,8 @@ void TfrmSubDenpyo::BuildAssistPanel() {
     line->addWidget(box);
     if (member == &RDenAssist::mbAftAddUpdFocus) {
       lcAftFocus = new QComboBox(lcAssistPanel);
-      lcAftFocus->addItems({QStringLiteral("日付"), QStringLiteral("No."), QStringLiteral("係印"), QStringLiteral("明細")});
+      lcAftFocus->addItems(
+          {QStringLiteral("日付"), QStringLiteral("No."), QStringLiteral("係印"), QStringLiteral("明細")});
       line->addWidget(lcAftFocus);
       connect(lcAftFocus, &QComboBox::currentIndexChanged, this, [this](int i) {
         lrAssist.miAftAddUpdFocus = i;

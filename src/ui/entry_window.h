@@ -27,20 +27,20 @@ class ClsParser;
 
 // The input-assist options of the window (settings file keys in comments).
 struct RDenAssist {
-  bool mbToriBiRtMeisai = false;   // "RK_ASS_TORIBIRTMEISAI"
-  bool mbKinRtBtnAddUpd = false;   // "ASS_KINRTBTNADDUPD"
-  bool mbKamokuKeep = false;       // "RK_ASS_KAMOKUKEEP"
-  bool mbDisableToriBiNow = false; // "ASS_DISABLETORIBINOW"
-  bool mbToriBiKeep = false;       // "ASS_TORIBIKEEP"
-  bool mbDisableDenNoInc = false;  // "ASS_DISABLEDENNOINC"
-  bool mbDenNoKeep = false;        // "ASS_DENNOKEEP"
-  bool mbMeisaiKamokuKeep = false; // "ASS_MEISAIKAMOKUKEEP"
-  bool mbAftAddUpdFocus = false;   // "ASS_AFTADDUPDFOCUS" (on)
-  int miAftAddUpdFocus = 0;        // its choice: 0 date, 1 No., 2 input person, 3 first grid column
-  bool mbNoImeCtl = false;         // "ASS_NO_IME_CTL"
-  bool mbDefKamokuDlg = false;     // "ASS_DEF_KAMOKUDLG"
-  QString msDefYear;               // "RK_ASS_DEFYEAR"
-  bool mbGenBunParRen = true;      // "GEN_BUN_PAR_REN"
+  bool mbToriBiRtMeisai = false;    // "RK_ASS_TORIBIRTMEISAI"
+  bool mbKinRtBtnAddUpd = false;    // "ASS_KINRTBTNADDUPD"
+  bool mbKamokuKeep = false;        // "RK_ASS_KAMOKUKEEP"
+  bool mbDisableToriBiNow = false;  // "ASS_DISABLETORIBINOW"
+  bool mbToriBiKeep = false;        // "ASS_TORIBIKEEP"
+  bool mbDisableDenNoInc = false;   // "ASS_DISABLEDENNOINC"
+  bool mbDenNoKeep = false;         // "ASS_DENNOKEEP"
+  bool mbMeisaiKamokuKeep = false;  // "ASS_MEISAIKAMOKUKEEP"
+  bool mbAftAddUpdFocus = false;    // "ASS_AFTADDUPDFOCUS" (on)
+  int miAftAddUpdFocus = 0;         // its choice: 0 date, 1 No., 2 input person, 3 first grid column
+  bool mbNoImeCtl = false;          // "ASS_NO_IME_CTL"
+  bool mbDefKamokuDlg = false;      // "ASS_DEF_KAMOKUDLG"
+  QString msDefYear;                // "RK_ASS_DEFYEAR"
+  bool mbGenBunParRen = true;       // "GEN_BUN_PAR_REN"
 };
 
 // The window width per format group, remembered in the settings file

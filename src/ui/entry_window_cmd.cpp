@@ -2,9 +2,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QLineEdit>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 
 #include "balances/opening_balances.h"
@@ -171,8 +171,10 @@ void TfrmSubDenpyo::InitRelCtl() {
 }
 
 void TfrmSubDenpyo::EditDenpyoCurrDen() {
-  if (lcModel.CurrDenID() != -1) lcOps.EditDenpyo(lcModel.CurrDenID(), false);
-  else DenpyoNewInp(!lcBook.RefMode());
+  if (lcModel.CurrDenID() != -1)
+    lcOps.EditDenpyo(lcModel.CurrDenID(), false);
+  else
+    DenpyoNewInp(!lcBook.RefMode());
 }
 
 void TfrmSubDenpyo::ShowPanels(bool show) {
@@ -252,9 +254,7 @@ bool TfrmSubDenpyo::LineShortcut(QKeyEvent* event) {
     case Qt::Key_K: lines.CutToEnd(f, row); break;
     case Qt::Key_T: lines.CutClear(f, row); break;
     case Qt::Key_Y: lines.Paste(f, row, lcBook.Accounts()); break;
-    case Qt::Key_R:
-      lines.CopyAmount(f, row, field == edf借方金額 || field == edf借方科目 ? 0 : 1, shift);
-      break;
+    case Qt::Key_R: lines.CopyAmount(f, row, field == edf借方金額 || field == edf借方科目 ? 0 : 1, shift); break;
     default: lines.Reverse(f); break;
   }
   const int col = lcGrid->currentColumn();

@@ -46,22 +46,32 @@ bool CtlHasSelection(QWidget* control) {
 }
 
 void CtlCopy(QWidget* control) {
-  if (QLineEdit* edit = LineEditOf(control)) edit->copy();
-  else if (auto* memo = qobject_cast<QPlainTextEdit*>(control)) memo->copy();
-  else if (auto* rich = qobject_cast<QTextEdit*>(control)) rich->copy();
+  if (QLineEdit* edit = LineEditOf(control))
+    edit->copy();
+  else if (auto* memo = qobject_cast<QPlainTextEdit*>(control))
+    memo->copy();
+  else if (auto* rich = qobject_cast<QTextEdit*>(control))
+    rich->copy();
 }
 
 void CtlCut(QWidget* control) {
-  if (QLineEdit* edit = LineEditOf(control)) edit->cut();
-  else if (auto* memo = qobject_cast<QPlainTextEdit*>(control)) memo->cut();
-  else if (auto* rich = qobject_cast<QTextEdit*>(control)) rich->cut();
+  if (QLineEdit* edit = LineEditOf(control))
+    edit->cut();
+  else if (auto* memo = qobject_cast<QPlainTextEdit*>(control))
+    memo->cut();
+  else if (auto* rich = qobject_cast<QTextEdit*>(control))
+    rich->cut();
 }
 
 void CtlPaste(QWidget* control) {
-  if (auto* fenk = qobject_cast<TFenkEdit*>(control)) fenk->Paste();
-  else if (QLineEdit* edit = LineEditOf(control)) edit->paste();
-  else if (auto* memo = qobject_cast<QPlainTextEdit*>(control)) memo->paste();
-  else if (auto* rich = qobject_cast<QTextEdit*>(control)) rich->paste();
+  if (auto* fenk = qobject_cast<TFenkEdit*>(control))
+    fenk->Paste();
+  else if (QLineEdit* edit = LineEditOf(control))
+    edit->paste();
+  else if (auto* memo = qobject_cast<QPlainTextEdit*>(control))
+    memo->paste();
+  else if (auto* rich = qobject_cast<QTextEdit*>(control))
+    rich->paste();
 }
 
 void CtlDelete(QWidget* control) {
@@ -82,7 +92,8 @@ TFenkCtlAction::TFenkCtlAction(const QString& caption, QObject* parent) : QActio
   connect(qApp, &QApplication::focusChanged, this, [this] { UpdateEnabled(); });
   connect(QApplication::clipboard(), &QClipboard::dataChanged, this, [this] { UpdateEnabled(); });
   // The first update runs once the derived action exists.
-  QMetaObject::invokeMethod(this, [this] { UpdateEnabled(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this] { UpdateEnabled(); }, Qt::QueuedConnection);
 }
 
 void TFenkCtlAction::SetTarget(QWidget* target) {

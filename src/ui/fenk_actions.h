@@ -35,6 +35,7 @@ class TFenkCtlCopy : public TFenkCtlAction {
   Q_OBJECT
  public:
   explicit TFenkCtlCopy(QObject* parent = nullptr);
+
  protected:
   bool CanRun(QWidget* target) const override;
   void Run(QWidget* target) override;
@@ -44,6 +45,7 @@ class TFenkCtlCut : public TFenkCtlAction {
   Q_OBJECT
  public:
   explicit TFenkCtlCut(QObject* parent = nullptr);
+
  protected:
   bool CanRun(QWidget* target) const override;
   void Run(QWidget* target) override;
@@ -53,6 +55,7 @@ class TFenkCtlPaste : public TFenkCtlAction {
   Q_OBJECT
  public:
   explicit TFenkCtlPaste(QObject* parent = nullptr);
+
  protected:
   bool CanRun(QWidget* target) const override;
   void Run(QWidget* target) override;
@@ -62,6 +65,7 @@ class TFenkCtlDelete : public TFenkCtlAction {
   Q_OBJECT
  public:
   explicit TFenkCtlDelete(QObject* parent = nullptr);
+
  protected:
   bool CanRun(QWidget* target) const override;
   void Run(QWidget* target) override;

@@ -15,9 +15,7 @@ TFenkComboBox::TFenkComboBox(QWidget* parent) : QComboBox(parent) {
   setInsertPolicy(QComboBox::NoInsert);
 }
 
-QSize TFenkComboBox::sizeHint() const {
-  return QComboBox::sizeHint().expandedTo(kDesignSize);
-}
+QSize TFenkComboBox::sizeHint() const { return QComboBox::sizeHint().expandedTo(kDesignSize); }
 
 void TFenkComboBox::SetBorderStyle(EBorderStyle style) {
   leBorderStyle = style;

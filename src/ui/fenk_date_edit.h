@@ -3,12 +3,11 @@
 // offers a month calendar from a small button at its right end.
 #pragma once
 
+#include <QCalendarWidget>
 #include <QPointer>
 
-#include "ui/fenk_edit.h"
 #include "core/types.h"
-
-#include <QCalendarWidget>
+#include "ui/fenk_edit.h"
 class QToolButton;
 
 class TFenkDateTimeEdit : public TFenkEdit {

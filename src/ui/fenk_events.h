@@ -17,8 +17,7 @@ using TDropFilesEvent = std::function<void(QDropEvent& event)>;
 using TPasteTextEvent = std::function<void(QObject* sender, QString& rsPasteText)>;
 using TCanDoEvent = std::function<void(QObject* sender, bool& cancel)>;
 using TCheckColumnDragEvent = std::function<bool(int& origin, int& destination, const QPoint& mousePt)>;
-using TShowHintCellProc =
-    std::function<void(QObject* sender, int aCol, int aRow, QString& hintStr, bool& canShow)>;
+using TShowHintCellProc = std::function<void(QObject* sender, int aCol, int aRow, QString& hintStr, bool& canShow)>;
 
 // The local paths of files dragged from the file manager, in their order.
 QStringList DroppedFileNames(const QMimeData* data);

@@ -12,8 +12,7 @@ constexpr int kHintBelowCell = 6;
 
 TFenkStringGrid::TFenkStringGrid(QWidget* parent) : QTableWidget(parent) { Init(); }
 
-TFenkStringGrid::TFenkStringGrid(int rows, int columns, QWidget* parent)
-    : QTableWidget(rows, columns, parent) {
+TFenkStringGrid::TFenkStringGrid(int rows, int columns, QWidget* parent) : QTableWidget(rows, columns, parent) {
   Init();
 }
 
@@ -58,8 +57,10 @@ void TFenkStringGrid::MoveColRow(int aCol, int aRow, bool show) {
   if (!show) setAutoScroll(false);
   setCurrentCell(aRow, aCol);
   if (show) {
-    if (QTableWidgetItem* it = item(aRow, aCol)) scrollToItem(it);
-    else scrollTo(model()->index(aRow, aCol));
+    if (QTableWidgetItem* it = item(aRow, aCol))
+      scrollToItem(it);
+    else
+      scrollTo(model()->index(aRow, aCol));
   }
   setAutoScroll(autoScroll);
 }
@@ -123,8 +124,7 @@ bool TFenkStringGrid::eventFilter(QObject* watched, QEvent* event) {
       if (lbWidthsChanged && OnColWidthsChanged) OnColWidthsChanged(this);
       lbWidthsChanged = false;
       break;
-    default:
-      break;
+    default: break;
   }
   return QTableWidget::eventFilter(watched, event);
 }

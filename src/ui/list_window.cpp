@@ -1,18 +1,17 @@
 #include "ui/list_window.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
-#include <functional>
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QDrag>
+#include <QHBoxLayout>
 #include <QHeaderView>
-#include <QMimeData>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
-#include <QAbstractItemView>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyledItemDelegate>
@@ -20,6 +19,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <functional>
 
 #include "accounts/kamoku_lst.h"
 #include "core/numbers.h"
@@ -267,10 +267,10 @@ void TfrmSubDenList::CreateContextMenu() {
     const Qt::KeyboardModifiers keys = QGuiApplication::queryKeyboardModifiers();
     const ESyncDTSelDenMode mode = keys & Qt::ControlModifier ? esddYear
                                    : keys & Qt::ShiftModifier ? esddYMonth
-                                                               : esddYMDay;
+                                                              : esddYMDay;
     const QList<PIDDenpyo> selected = model_->Selected();
-    const PIDDenpyo kept = model_->LatestSelected() ? model_->LatestSelected()
-                                                    : (selected.isEmpty() ? nullptr : selected.first());
+    const PIDDenpyo kept =
+        model_->LatestSelected() ? model_->LatestSelected() : (selected.isEmpty() ? nullptr : selected.first());
     syncDate->setText(SyncDTCaption(mode, kept ? kept->mtLI_ToriBi : 0, kept != nullptr));
   });
 }
@@ -379,7 +379,8 @@ void TfrmSubDenList::ResetInpCtl(bool bSetItemIndex) {
   int widest = 0;
   for (const QString& item : items) widest = qMax(widest, cmbFilterDLSKamoku->fontMetrics().horizontalAdvance(item));
   const bool scrolls = items.size() > cmbFilterDLSKamoku->maxVisibleItems();
-  cmbFilterDLSKamoku->view()->setMinimumWidth(widest + 6 + (scrolls ? style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 0));
+  cmbFilterDLSKamoku->view()->setMinimumWidth(widest + 6 +
+                                              (scrolls ? style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 0));
   if (!bSetItemIndex) return;
   const int index = cmbFilterDLSKamoku->findText(previous);
   cmbFilterDLSKamoku->setCurrentIndex(index);
@@ -412,8 +413,7 @@ void TfrmSubDenList::SyncFilterButtons() {
 
 bool TfrmSubDenList::eventFilter(QObject* watched, QEvent* event) {
   if (watched == dgDenList->horizontalHeader()->viewport()) {
-    if (event->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+    if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
       if (model_->DropSortKeys()) {
         StoreSortKeys();
         SetVwDenList(false);
@@ -469,10 +469,8 @@ bool TfrmSubDenList::eventFilter(QObject* watched, QEvent* event) {
       liDragAnchorRow = -1;
       lbValidDLDrag = false;
       return false;
-    case QEvent::MouseButtonDblClick:
-      return true;  // a double click has no effect of its own
-    default:
-      return false;
+    case QEvent::MouseButtonDblClick: return true;  // a double click has no effect of its own
+    default: return false;
   }
 }
 

@@ -160,8 +160,10 @@ void TfrmSubDenList::AfterSelectionChange(bool scrollToFirst) {
 // --- selection commands ------------------------------------------------------------------
 
 void TfrmSubDenList::AfterRowsChanged(int count) {
-  if (count > 0) RebuildList(true);
-  else DenListRepaint();
+  if (count > 0)
+    RebuildList(true);
+  else
+    DenListRepaint();
 }
 
 int TfrmSubDenList::DenpyoDelExecute() {

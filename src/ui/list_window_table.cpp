@@ -112,22 +112,16 @@ QVariant TDenListTableModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || !list_.At(index.row())) return {};
   const int row = index.row(), col = index.column();
   switch (role) {
-    case Qt::DisplayRole:
-      return list_.CellText(row, col);
-    case Qt::TextAlignmentRole:
-      return DenListAlignment(list_.CodeAt(col));
-    case Qt::BackgroundRole:
-      return Background(row, col);
-    case Qt::ForegroundRole:
-      return Foreground(row, col);
-    case Qt::FontRole:
-      return Font(row, col);
+    case Qt::DisplayRole: return list_.CellText(row, col);
+    case Qt::TextAlignmentRole: return DenListAlignment(list_.CodeAt(col));
+    case Qt::BackgroundRole: return Background(row, col);
+    case Qt::ForegroundRole: return Foreground(row, col);
+    case Qt::FontRole: return Font(row, col);
     case Qt::ToolTipRole: {
       const QString hint = list_.Hint(row, col);
       return hint.isEmpty() ? QVariant() : QVariant(hint);
     }
-    default:
-      return {};
+    default: return {};
   }
 }
 

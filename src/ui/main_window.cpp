@@ -49,10 +49,11 @@ constexpr int kLedger = eswKoteiShisan;
 
 // The commands disabled for the whole run in reference mode.
 const char* const kRefModeDisabled[] = {
-    "WriteData", "SelDenpyoProper", "ModeKariJime", "KurikoshiSyori", "DenpyoCopy", "DenpyoDel", "DenpyoAkaCopy",
-    "DenpyoInv", "DenpyoSyncDT", "NewDenpyo", "CanclDenpyo", "DenTxtClipPaste", "DenWebPaste", "SetGenkaSyokyaku",
-    "DaichoDel", "DaichoInv", "DaichoMeisaiDel", "CanclDaicho", "KkdInpNext", "KkdInpDct", "AddDenImgFl",
-    "ChgDenFmtNyu", "ChgDenFmtSyu", "ChgDenFmtFuri", "ChgDenFmtKakei", "ChgDenFmtFMatsu",
+    "WriteData",      "SelDenpyoProper",  "ModeKariJime", "KurikoshiSyori", "DenpyoCopy",      "DenpyoDel",
+    "DenpyoAkaCopy",  "DenpyoInv",        "DenpyoSyncDT", "NewDenpyo",      "CanclDenpyo",     "DenTxtClipPaste",
+    "DenWebPaste",    "SetGenkaSyokyaku", "DaichoDel",    "DaichoInv",      "DaichoMeisaiDel", "CanclDaicho",
+    "KkdInpNext",     "KkdInpDct",        "AddDenImgFl",  "ChgDenFmtNyu",   "ChgDenFmtSyu",    "ChgDenFmtFuri",
+    "ChgDenFmtKakei", "ChgDenFmtFMatsu",
 };
 
 }  // namespace
@@ -142,8 +143,10 @@ void TfrmTallyo::CreateMenus() {
   };
   auto add = [this](QMenu* m, std::initializer_list<const char*> names) {
     for (const char* n : names) {
-      if (qstrcmp(n, "-") == 0) m->addSeparator();
-      else m->addAction(actions_.value(QString::fromLatin1(n)));
+      if (qstrcmp(n, "-") == 0)
+        m->addSeparator();
+      else
+        m->addAction(actions_.value(QString::fromLatin1(n)));
     }
   };
   QMenu* file = menu(QStringLiteral("ファイル(&F)"));
@@ -151,8 +154,8 @@ void TfrmTallyo::CreateMenus() {
   QMenu* excel = file->addMenu(QStringLiteral("エクセルファイル出力(&X)"));
   add(excel, {"CreQZAOIRO", "CreQZSHIWAKE"});
   QMenu* sub = excel->addMenu(QStringLiteral("補助帳簿(&H)"));
-  add(sub, {"CreQZGENKINSUI", "CreQZYOKINSUI", "CreQZURIKAKE", "CreQZKAIKAKE", "CreQZUKETORITE", "CreQZSHIHARAITE",
-            "-", "CreQZHOJYO"});
+  add(sub, {"CreQZGENKINSUI", "CreQZYOKINSUI", "CreQZURIKAKE", "CreQZKAIKAKE", "CreQZUKETORITE", "CreQZSHIHARAITE", "-",
+            "CreQZHOJYO"});
   add(excel, {"CreQZKakeibo"});
   add(file, {"-", "StartRef"});
   reopenMenu_ = file->addMenu(QStringLiteral("「伝票の参照」の開直し(&D)"));
@@ -205,9 +208,8 @@ void TfrmTallyo::CreateMenus() {
                                                 : QStringLiteral("期首残高の表示(&Z)..."));
   });
 
-  add(menu(QStringLiteral("科目/残高(&Z)")),
-      {"SetKamoku", "-", "RecalcGenZan", "ResetDspZan", "SelDenpyoProper", "-", "RebuildDenWork", "-",
-       "ModeKariJime", "KurikoshiSyori"});
+  add(menu(QStringLiteral("科目/残高(&Z)")), {"SetKamoku", "-", "RecalcGenZan", "ResetDspZan", "SelDenpyoProper", "-",
+                                              "RebuildDenWork", "-", "ModeKariJime", "KurikoshiSyori"});
   add(menu(QStringLiteral("オプション(&O)")), {"SetConfig"});
   QMenu* window = menu(QStringLiteral("ウィンドウ(&W)"));
   add(window, {"WinResetPos", "-"});
@@ -215,7 +217,8 @@ void TfrmTallyo::CreateMenus() {
   QMenu* help = menu(QStringLiteral("ヘルプ(&H)"));
   connect(help->addAction(QStringLiteral("簡易ヘルプ(&H)...")), &QAction::triggered, this, [this] { ShowHelp(); });
   help->addSeparator();
-  connect(help->addAction(QStringLiteral("バージョン情報(&A)...")), &QAction::triggered, this, [this] { ShowVersion(); });
+  connect(help->addAction(QStringLiteral("バージョン情報(&A)...")), &QAction::triggered, this,
+          [this] { ShowVersion(); });
 }
 
 QAction* TfrmTallyo::ProxyItem(const QString& key) {
@@ -245,8 +248,10 @@ int TfrmTallyo::ActiveSubForm() const {
 }
 
 void TfrmTallyo::CreateEditActions() {
-  editActions_ = {{"EditCopy1", new TFenkCtlCopy(this)}, {"EditCut1", new TFenkCtlCut(this)},
-                  {"EditPaste1", new TFenkCtlPaste(this)}, {"EditDelete1", new TFenkCtlDelete(this)}};
+  editActions_ = {{"EditCopy1", new TFenkCtlCopy(this)},
+                  {"EditCut1", new TFenkCtlCut(this)},
+                  {"EditPaste1", new TFenkCtlPaste(this)},
+                  {"EditDelete1", new TFenkCtlDelete(this)}};
   for (auto it = editActions_.cbegin(); it != editActions_.cend(); ++it) {
     TFenkCtlAction* ctl = it.value();
     connect(actions_.value(it.key()), &QAction::triggered, ctl, [ctl] {
@@ -329,11 +334,10 @@ void TfrmTallyo::ShowStatus(const QString& text, EStatusStyle style) {
   statusStyle_ = style;
   statusLine_->setText(text);
   switch (style) {
-    case EStatusStyle::Normal:
-      statusLine_->setStyleSheet(QString());
-      break;
+    case EStatusStyle::Normal: statusLine_->setStyleSheet(QString()); break;
     case EStatusStyle::Highlighted:
-      statusLine_->setStyleSheet(QStringLiteral("QLineEdit { background: yellow; color: palette(window-text); font-weight: bold; }"));
+      statusLine_->setStyleSheet(
+          QStringLiteral("QLineEdit { background: yellow; color: palette(window-text); font-weight: bold; }"));
       break;
     case EStatusStyle::Error:
       statusLine_->setStyleSheet(QStringLiteral("QLineEdit { background: red; color: white; font-weight: bold; }"));
@@ -603,7 +607,8 @@ bool TfrmTallyo::FirstActivation() {
   SetAllEnabled(false);
   ReadPlacements();
   bool firstRun = false;
-  while (folders_.msWorkDir.isEmpty() || !CheckFolder(folders_.msDenpyoDir, QStringLiteral("伝票フォルダが存在しません: ")) ||
+  while (folders_.msWorkDir.isEmpty() ||
+         !CheckFolder(folders_.msDenpyoDir, QStringLiteral("伝票フォルダが存在しません: ")) ||
          !CheckFolder(folders_.msWorkDir, QStringLiteral("作業フォルダが存在しません: "))) {
     firstRun = true;
     if (!OpenSettings(true)) {
@@ -639,7 +644,8 @@ bool TfrmTallyo::AskToClose() {
   }
   if (!EntryEditDiscardable()) return false;
   if (!book_->Modified() && !book_->ImagesCopied()) return true;
-  const QString what = (!book_->Modified() && book_->ImagesCopied()) ? QStringLiteral("(伝票イメージファイル)") : QString();
+  const QString what =
+      (!book_->Modified() && book_->ImagesCopied()) ? QStringLiteral("(伝票イメージファイル)") : QString();
   const int answer = ShowBllonMsg(this, QStringLiteral("データ") + what + QStringLiteral("を保存して、終了しますか"),
                                   mb::YesNo | mb::IconInformation);
   if (answer == idYes) {

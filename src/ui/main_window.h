@@ -10,11 +10,11 @@
 #include <memory>
 
 #include "core/ui_interfaces.h"
+#include "platform/single_instance.h"
 #include "storage/app_settings.h"
 #include "storage/book/book.h"
 #include "storage/book/folders.h"
 #include "storage/den_no.h"
-#include "platform/single_instance.h"
 #include "ui/balloon_prompt.h"
 #include "ui/sub_form.h"
 #include "ui/sub_window.h"
@@ -118,7 +118,9 @@ class TfrmTallyo : public QMainWindow, public IStatus, public IProgress, public 
   TfrmSubDenList* DenList() const { return denList_; }
   TfrmSubDenpyo* Denpyo() const { return denpyo_; }
   TDenpyoOps& Ops() { return *ops_; }
-  class TFolderWatch* FolderWatch() const { return watch_.get(); }
+  class TFolderWatch* FolderWatch() const {
+    return watch_.get();
+  }
   // The program's one calculator of amount cells (entry and opening
   // windows), with the time limit "DEN_UNI_INTERVAL".
   ClsParser& Calculator() const { return *calc_; }

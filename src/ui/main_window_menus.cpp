@@ -21,8 +21,11 @@ struct RFormatItem {
   const char* name;
   EDenSyu format;
 };
-const RFormatItem kFormatItems[] = {{"ChgDenFmtNyu", eds入金}, {"ChgDenFmtSyu", eds出金}, {"ChgDenFmtFuri", eds振替},
-                                    {"ChgDenFmtKakei", eds家計}, {"ChgDenFmtFMatsu", eds振期末}};
+const RFormatItem kFormatItems[] = {{"ChgDenFmtNyu", eds入金},
+                                    {"ChgDenFmtSyu", eds出金},
+                                    {"ChgDenFmtFuri", eds振替},
+                                    {"ChgDenFmtKakei", eds家計},
+                                    {"ChgDenFmtFMatsu", eds振期末}};
 
 }  // namespace
 
@@ -36,7 +39,8 @@ void TfrmTallyo::CreateMenuMarks() {
     a->setCheckable(true);
     if (f.format != eds振期末) formats->addAction(a);
   }
-  for (const char* n : {"FilterDLFlagB", "FilterDLOther", "FilterDLSrch"}) actions_.value(QString::fromLatin1(n))->setCheckable(true);
+  for (const char* n : {"FilterDLFlagB", "FilterDLOther", "FilterDLSrch"})
+    actions_.value(QString::fromLatin1(n))->setCheckable(true);
   actions_.value(QStringLiteral("FilterDLSkamokuSel"))->setText(QStringLiteral("科目フィルタ(&K)"));
   actions_.value(QStringLiteral("FilterDLDateOpen"))->setText(QStringLiteral("日付フィルタ(&H)"));
   auto* windows = new QActionGroup(this);

@@ -7,8 +7,8 @@
 #include <QMenu>
 
 #include "core/file_util.h"
-#include "storage/data_files.h"
 #include "storage/book/folders.h"
+#include "storage/data_files.h"
 #include "ui/bllon_msg.h"
 #include "ui/main_window.h"
 

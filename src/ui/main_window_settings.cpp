@@ -40,11 +40,16 @@ struct RAssistKey {
   bool RDenAssist::*flag;
 };
 const RAssistKey kAssistKeys[] = {
-    {"RK_ASS_TORIBIRTMEISAI", &RDenAssist::mbToriBiRtMeisai}, {"ASS_KINRTBTNADDUPD", &RDenAssist::mbKinRtBtnAddUpd},
-    {"RK_ASS_KAMOKUKEEP", &RDenAssist::mbKamokuKeep},         {"ASS_DISABLETORIBINOW", &RDenAssist::mbDisableToriBiNow},
-    {"ASS_TORIBIKEEP", &RDenAssist::mbToriBiKeep},            {"ASS_DISABLEDENNOINC", &RDenAssist::mbDisableDenNoInc},
-    {"ASS_DENNOKEEP", &RDenAssist::mbDenNoKeep},              {"ASS_MEISAIKAMOKUKEEP", &RDenAssist::mbMeisaiKamokuKeep},
-    {"ASS_NO_IME_CTL", &RDenAssist::mbNoImeCtl},              {"ASS_DEF_KAMOKUDLG", &RDenAssist::mbDefKamokuDlg},
+    {"RK_ASS_TORIBIRTMEISAI", &RDenAssist::mbToriBiRtMeisai},
+    {"ASS_KINRTBTNADDUPD", &RDenAssist::mbKinRtBtnAddUpd},
+    {"RK_ASS_KAMOKUKEEP", &RDenAssist::mbKamokuKeep},
+    {"ASS_DISABLETORIBINOW", &RDenAssist::mbDisableToriBiNow},
+    {"ASS_TORIBIKEEP", &RDenAssist::mbToriBiKeep},
+    {"ASS_DISABLEDENNOINC", &RDenAssist::mbDisableDenNoInc},
+    {"ASS_DENNOKEEP", &RDenAssist::mbDenNoKeep},
+    {"ASS_MEISAIKAMOKUKEEP", &RDenAssist::mbMeisaiKamokuKeep},
+    {"ASS_NO_IME_CTL", &RDenAssist::mbNoImeCtl},
+    {"ASS_DEF_KAMOKUDLG", &RDenAssist::mbDefKamokuDlg},
     {"GEN_BUN_PAR_REN", &RDenAssist::mbGenBunParRen},
 };
 const QString kAftFocusKey = QStringLiteral("ASS_AFTADDUPDFOCUS");

@@ -6,17 +6,17 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#include "balances/opening_balances.h"
 #include "calc/parser.h"
 #include "ui/bllon_msg.h"
 #include "ui/command_table.h"
 #include "ui/entry_window.h"
 #include "ui/list_window.h"
-#include "balances/opening_balances.h"
-#include "ui/opening_window.h"
-#include "vouchers/kisyu_zan.h"
 #include "ui/main_window.h"
+#include "ui/opening_window.h"
 #include "ui/shell_view.h"
 #include "vouchers/denpyo_ops.h"
+#include "vouchers/kisyu_zan.h"
 
 void TfrmTallyo::CreateVoucherWindows() {
   view_ = std::make_unique<TShellView>(*this);
@@ -210,20 +210,27 @@ void TfrmTallyo::AfterBookLoaded() {
 }
 
 void TfrmTallyo::FollowKariJimeMode() {
-  if (!book_->KariJimeMode() && actions_.value(QStringLiteral("ModeKariJime"))->isChecked()) denList_->ModeKariJime(false);
+  if (!book_->KariJimeMode() && actions_.value(QStringLiteral("ModeKariJime"))->isChecked())
+    denList_->ModeKariJime(false);
 }
 
 bool TfrmTallyo::EntryEditDiscardable() {
   if (!denpyo_ || !denpyo_->IsModified()) return true;
-  return ShowBllonMsg(this, QStringLiteral("編集途中の伝票を破棄して、終了しますか"), mb::YesNo | mb::IconWarning) == idYes;
+  return ShowBllonMsg(this, QStringLiteral("編集途中の伝票を破棄して、終了しますか"), mb::YesNo | mb::IconWarning) ==
+         idYes;
 }
 
 void TfrmTallyo::EntryStateChanged() {
   if (lbRefMode) return;
   actions_.value(QStringLiteral("CanclDenpyo"))->setEnabled(denpyo_->IsModified());
-  const struct { const char* name; EDenSyu kind; } formats[] = {
-      {"ChgDenFmtNyu", eds入金}, {"ChgDenFmtSyu", eds出金}, {"ChgDenFmtFuri", eds振替},
-      {"ChgDenFmtKakei", eds家計}, {"ChgDenFmtFMatsu", eds振期末}};
+  const struct {
+    const char* name;
+    EDenSyu kind;
+  } formats[] = {{"ChgDenFmtNyu", eds入金},
+                 {"ChgDenFmtSyu", eds出金},
+                 {"ChgDenFmtFuri", eds振替},
+                 {"ChgDenFmtKakei", eds家計},
+                 {"ChgDenFmtFMatsu", eds振期末}};
   for (const auto& f : formats) actions_.value(QString::fromLatin1(f.name))->setEnabled(denpyo_->FormatEnabled(f.kind));
 }
 

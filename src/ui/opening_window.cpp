@@ -77,7 +77,9 @@ class TKisyuZanDelegate : public QStyledItemDelegate {
 }  // namespace
 
 TfrmKisyuZan::TfrmKisyuZan(const TKamokuLst& accounts, IStatus& status, QWidget* parent)
-    : QDialog(parent), lcAccounts(accounts), lcStatus(status),
+    : QDialog(parent),
+      lcAccounts(accounts),
+      lcStatus(status),
       lcOwnParser(std::make_unique<ClsParser>()),
       lcParser(lcOwnParser.get()) {
   setObjectName(QStringLiteral("frmKisyuZan"));
@@ -151,7 +153,10 @@ void TfrmKisyuZan::BuildUi() {
 
 void TfrmKisyuZan::SetMode(EKisyuZanMode mode) {
   leMode = mode;
-  struct Texts { const char16_t* title; const char16_t* set; };
+  struct Texts {
+    const char16_t* title;
+    const char16_t* set;
+  };
   const Texts texts = mode == kzmDsp         ? Texts{u"期首残高の表示", u"入力者別表示(&S)"}
                       : mode == kzmKurikoshi ? Texts{u"繰越処理", u"繰越(&S)"}
                                              : Texts{u"期首残高設定", u"期首の伝票作成(&S)"};
@@ -169,8 +174,7 @@ void TfrmKisyuZan::SetMode(EKisyuZanMode mode) {
   if (mode == kzmKurikoshi) lcKurikoshi->setChecked(true);
   lcGrid->setHorizontalHeaderLabels({QStringLiteral("科目"), AmountTitle(mode)});
   lcGrid->setSelectionBehavior(mode == kzmDsp ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
-  lcGrid->setEditTriggers(mode == kzmDsp ? QAbstractItemView::NoEditTriggers
-                                         : QAbstractItemView::AllEditTriggers);
+  lcGrid->setEditTriggers(mode == kzmDsp ? QAbstractItemView::NoEditTriggers : QAbstractItemView::AllEditTriggers);
   Repaint();
 }
 
@@ -287,7 +291,7 @@ void TfrmKisyuZan::Repaint() {
       amount->setBackground(lbKariJime ? kKariJimeColour : QColor(Qt::white));
     } else {
       account->setBackground(pal.color(QPalette::Button));
-      amount->setBackground(IsCapitalRow(i)          ? pal.color(QPalette::Button)
+      amount->setBackground(IsCapitalRow(i)        ? pal.color(QPalette::Button)
                             : lrMarks[i].mbChanged ? kChangedColour
                                                    : pal.color(QPalette::Base));
     }
@@ -425,7 +429,8 @@ QString TfrmKisyuZan::TableHtml() const {
   for (int i = 0; i < LstCnt(); ++i) {
     if (lcGrid->isRowHidden(i)) continue;
     html += QStringLiteral("<tr><td align=\"center\">") + lcGrid->item(i, 0)->text().toHtmlEscaped() +
-            QStringLiteral("</td><td align=\"right\">") + AmountRaw(i).toHtmlEscaped() + QStringLiteral("</td></tr>\r\n");
+            QStringLiteral("</td><td align=\"right\">") + AmountRaw(i).toHtmlEscaped() +
+            QStringLiteral("</td></tr>\r\n");
   }
   return html + QStringLiteral("</table>");
 }
@@ -436,7 +441,8 @@ void TfrmKisyuZan::KisyuZanTxtClipCopy(EDenTxtClipFormat format) {
   data->setText(TableText(&count));
   if (format == edtHTMLFormat) data->setHtml(TableHtml());
   QGuiApplication::clipboard()->setMimeData(data);
-  lcStatus.ShowStatus(FormatCount(count) + QStringLiteral("件の伝票データをクリップボードへコピー"), EStatusStyle::Normal);
+  lcStatus.ShowStatus(FormatCount(count) + QStringLiteral("件の伝票データをクリップボードへコピー"),
+                      EStatusStyle::Normal);
 }
 
 void TfrmKisyuZan::SetBookYear(int year) { lcDate->SetBookYear(year); }

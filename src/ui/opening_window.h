@@ -49,7 +49,10 @@ class TfrmKisyuZan : public QDialog {
   QString ZenDenTaihiDir() const;
   void SetZenDenTaihiDir(const QString& dir);
   // Provisional-closing mode colours the display.
-  void SetKariJime(bool on) { lbKariJime = on; Repaint(); }
+  void SetKariJime(bool on) {
+    lbKariJime = on;
+    Repaint();
+  }
 
   // A dropped table (TAB-separated lines, header first); true when read.
   bool OLEDrop(const QStringList& lines);

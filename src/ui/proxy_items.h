@@ -17,8 +17,8 @@ struct RProxyRule {
 };
 
 struct RProxyItem {
-  QString msCaption;   // the caption without target ("追加(&I)")
-  QString msShortcut;  // e.g. "Insert"
+  QString msCaption;            // the caption without target ("追加(&I)")
+  QString msShortcut;           // e.g. "Insert"
   QVector<RProxyRule> mlRules;  // rising priority: a later match wins
   QString msFallback;           // used when no rule applies; may be empty
 };

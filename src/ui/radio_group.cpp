@@ -4,8 +4,8 @@
 #include <QButtonGroup>
 #include <QRadioButton>
 
-TRadioGroup::TRadioGroup(const QString& caption, const QStringList& items, QWidget* parent,
-                         const QList<int>& values, bool horizontal)
+TRadioGroup::TRadioGroup(const QString& caption, const QStringList& items, QWidget* parent, const QList<int>& values,
+                         bool horizontal)
     : QGroupBox(caption, parent), lcGroup(new QButtonGroup(this)), lcValues(values) {
   QBoxLayout* layout = horizontal ? static_cast<QBoxLayout*>(new QHBoxLayout(this)) : new QVBoxLayout(this);
   for (int i = 0; i < items.size(); ++i) {

@@ -42,10 +42,8 @@ bool TfrmConfig::TryAccept() {
 std::optional<TfrmConfig::RFault> TfrmConfig::FirstFault() {
   if (!ExistingFolder(txtIniDenDir->text())) return RFault{pgGeneral, txtIniDenDir, kCfgBadDenDir};
   const QString work = FolderSetting(txtIniWorkDir->text());
-  const QString firstRunWork =
-      FolderSetting(QDir(lrOpen.msSettingsFolder).filePath(QStringLiteral("WorkDir")));
-  if (!work.isEmpty() && !QFileInfo(work).isDir() && lrOpen.mbFirstRun && work == firstRunWork)
-    QDir().mkpath(work);
+  const QString firstRunWork = FolderSetting(QDir(lrOpen.msSettingsFolder).filePath(QStringLiteral("WorkDir")));
+  if (!work.isEmpty() && !QFileInfo(work).isDir() && lrOpen.mbFirstRun && work == firstRunWork) QDir().mkpath(work);
   if (!ExistingFolder(work)) return RFault{pgGeneral, txtIniWorkDir, kCfgBadWorkDir};
   if (!txtIniEscDenImgDir->text().trimmed().isEmpty()) {
     if (!ExistingFolder(txtIniEscDenImgDir->text())) return RFault{pgGeneral, txtIniEscDenImgDir, kCfgBadEscImgDir};
@@ -115,7 +113,8 @@ void TfrmConfig::Apply() {
 void TfrmConfig::ApplySectionKinds() {
   TSectionKinds kinds = lcSettings.SectionKinds();
   for (const RRadioBind& b : lcRadios) {
-    const int index = static_cast<int>(std::find(kSectionKeys.begin(), kSectionKeys.end(), b.msKey) - kSectionKeys.begin());
+    const int index =
+        static_cast<int>(std::find(kSectionKeys.begin(), kSectionKeys.end(), b.msKey) - kSectionKeys.begin());
     if (index < static_cast<int>(kSectionKeys.size())) kinds[index] = static_cast<ESecKind>(b.mcGroup->Value());
   }
   if (kinds == lcSettings.SectionKinds()) return;
@@ -154,7 +153,8 @@ void TfrmConfig::ApplySettings() {
   for (const RIntBind& b : lcInts) setInt(b.msKey, LenientStrToInt(b.mcEdit->text()));
   for (const RTextBind& b : lcTexts) setStr(b.msKey, b.mbFolder ? FolderSetting(b.mcEdit->text()) : b.mcEdit->text());
   setInt(QStringLiteral("KKD_LIMIT"), cmbKkdLimit->currentIndex());
-  for (int r = 0; r < dgXLLinPPLst->rowCount(); ++r) setInt(kLinesPerPageKeys[r], LenientStrToInt(dgXLLinPPLst->Cell(1, r)));
+  for (int r = 0; r < dgXLLinPPLst->rowCount(); ++r)
+    setInt(kLinesPerPageKeys[r], LenientStrToInt(dgXLLinPPLst->Cell(1, r)));
   for (const RFontBind& b : lcFontBinds) {
     if (lrApplied.mbSectionsChanged || lrApplied.mlChangedFonts.contains(b.msPrefix))
       keep(lcSettings.SetFont(b.msPrefix, lcFonts.value(b.msPrefix)));

@@ -22,11 +22,14 @@ namespace {
 
 const QStringList kSecKindItems = {QStringLiteral("ログオンユーザー別"), QStringLiteral("マシン別"),
                                    QStringLiteral("ログオンユーザー+マシン別"), QStringLiteral("共通")};
-const QStringList kLinesPerPageRows = {
-    QStringLiteral("仕訳帳1ページ明細行数"),           QStringLiteral("(標準式)総勘定元帳1ページ明細行数"),
-    QStringLiteral("(残高式)総勘定元帳1ページ明細行数"), QStringLiteral("現金出納帳1ページ明細行数"),
-    QStringLiteral("預金出納帳1ページ明細行数"),       QStringLiteral("売掛帳、買掛帳1ページ明細行数"),
-    QStringLiteral("受取、支払手形記入帳1ページ明細行数"), QStringLiteral("家計簿1ページ明細行数")};
+const QStringList kLinesPerPageRows = {QStringLiteral("仕訳帳1ページ明細行数"),
+                                       QStringLiteral("(標準式)総勘定元帳1ページ明細行数"),
+                                       QStringLiteral("(残高式)総勘定元帳1ページ明細行数"),
+                                       QStringLiteral("現金出納帳1ページ明細行数"),
+                                       QStringLiteral("預金出納帳1ページ明細行数"),
+                                       QStringLiteral("売掛帳、買掛帳1ページ明細行数"),
+                                       QStringLiteral("受取、支払手形記入帳1ページ明細行数"),
+                                       QStringLiteral("家計簿1ページ明細行数")};
 
 // The rows-per-page values are edited in place with the program's edit.
 class TLinesPerPageDelegate : public QStyledItemDelegate {
@@ -66,11 +69,15 @@ void NumberWidth(TFenkEdit* edit, int digits) {
 }  // namespace
 
 QString TfrmConfig::PageCaption(EPage page) {
-  static const QStringList captions = {
-      QStringLiteral("全般"),         QStringLiteral("伝票一覧グリッド"), QStringLiteral("伝票"),
-      QStringLiteral("固定資産台帳"), QStringLiteral("その他フォーム"),   QStringLiteral("繰越"),
-      QStringLiteral("情報、状態保持の単位"), QStringLiteral("エクセルファイル出力 - 基本"),
-      QStringLiteral("エクセルファイル出力 - 拡張")};
+  static const QStringList captions = {QStringLiteral("全般"),
+                                       QStringLiteral("伝票一覧グリッド"),
+                                       QStringLiteral("伝票"),
+                                       QStringLiteral("固定資産台帳"),
+                                       QStringLiteral("その他フォーム"),
+                                       QStringLiteral("繰越"),
+                                       QStringLiteral("情報、状態保持の単位"),
+                                       QStringLiteral("エクセルファイル出力 - 基本"),
+                                       QStringLiteral("エクセルファイル出力 - 拡張")};
   return captions.value(page);
 }
 
@@ -83,10 +90,10 @@ void TfrmConfig::BuildWindow() {
   lcPages = new QStackedWidget(this);
   lcPages->setObjectName(QStringLiteral("pgcConfig"));
   const std::function<QWidget*()> builders[] = {
-      [this] { return BuildGeneralPage(); },     [this] { return BuildDenListPage(); },
-      [this] { return BuildDenpyoPage(); },      [this] { return BuildKoteiShisanPage(); },
-      [this] { return BuildOtherFormsPage(); },  [this] { return BuildKurikoshiPage(); },
-      [this] { return BuildSecKindPage(); },     [this] { return BuildXLBasicPage(); },
+      [this] { return BuildGeneralPage(); },    [this] { return BuildDenListPage(); },
+      [this] { return BuildDenpyoPage(); },     [this] { return BuildKoteiShisanPage(); },
+      [this] { return BuildOtherFormsPage(); }, [this] { return BuildKurikoshiPage(); },
+      [this] { return BuildSecKindPage(); },    [this] { return BuildXLBasicPage(); },
       [this] { return BuildXLExtPage(); }};
   for (int i = 0; i < kPageCount; ++i) {
     QWidget* page = builders[i]();
@@ -185,7 +192,8 @@ QWidget* TfrmConfig::BuildGeneralPage() {
   l->addLayout(form);
   chkIniWatchDenDir = BindCheck(QStringLiteral("chkIniWatchDenDir"), QStringLiteral("伝票フォルダへの変更を監視する"),
                                 QStringLiteral("WATCH_DEN_DIR"), page);
-  txtIniWIntervalDenDir = BindInt(QStringLiteral("txtIniWIntervalDenDir"), QStringLiteral("WATCH_INTERVAL_DEN_DIR"), page);
+  txtIniWIntervalDenDir =
+      BindInt(QStringLiteral("txtIniWIntervalDenDir"), QStringLiteral("WATCH_INTERVAL_DEN_DIR"), page);
   Row(l, {chkIniWatchDenDir, txtIniWIntervalDenDir, Label(QStringLiteral("秒間毎に監視。"), page)});
   txtKKType = NewEdit(QStringLiteral("txtKKType"), page);
   txtKKType->setReadOnly(true);
@@ -201,9 +209,9 @@ QWidget* TfrmConfig::BuildGeneralPage() {
   auto* imgForm = new QFormLayout;
   imgForm->addRow(QStringLiteral("伝票イメージファイル 退避フォルダ"), txtIniEscDenImgDir);
   l->addLayout(imgForm);
-  chkIniDupVolEscDenImg = BindCheck(QStringLiteral("chkIniDupVolEscDenImg"),
-                                    QStringLiteral("同一ボリュームドライブのフォルダを許可。"),
-                                    QStringLiteral("DUPVOL_ESCDENIMGD"), page);
+  chkIniDupVolEscDenImg =
+      BindCheck(QStringLiteral("chkIniDupVolEscDenImg"), QStringLiteral("同一ボリュームドライブのフォルダを許可。"),
+                QStringLiteral("DUPVOL_ESCDENIMGD"), page);
   l->addWidget(chkIniDupVolEscDenImg);
   TFenkEdit* uni = BindInt(QStringLiteral("txtIniDenUInerval"), QStringLiteral("DEN_UNI_INTERVAL"), page, true);
   Row(l, {Label(QStringLiteral("金額欄の計算式 計算時間の上限"), page), uni, Label(QStringLiteral("msec"), page)});
@@ -214,7 +222,8 @@ QWidget* TfrmConfig::BuildGeneralPage() {
 QWidget* TfrmConfig::BuildDenListPage() {
   QVBoxLayout* l;
   QWidget* page = NewPage(l);
-  Row(l, {Label(QStringLiteral("フォント"), page), BindFont(QStringLiteral("btnFontDenList"), kFontDenList, true, page)});
+  Row(l,
+      {Label(QStringLiteral("フォント"), page), BindFont(QStringLiteral("btnFontDenList"), kFontDenList, true, page)});
   auto* copy = new QGroupBox(QStringLiteral("伝票をコピー追加"), page);
   auto* copyLayout = new QVBoxLayout(copy);
   copyLayout->addWidget(BindCheck(QStringLiteral("chkDenCpySpcToriBi"), QStringLiteral("日付はコピーせず、空欄にする"),
@@ -222,8 +231,9 @@ QWidget* TfrmConfig::BuildDenListPage() {
   l->addWidget(copy);
   auto* aka = new QGroupBox(QStringLiteral("赤伝票を追加"), page);
   auto* akaLayout = new QVBoxLayout(aka);
-  akaLayout->addWidget(BindCheck(QStringLiteral("chkDenAkaCpySpcToriBi"), QStringLiteral("日付はコピーせず、空欄にする"),
-                                 QStringLiteral("DENAKACPY_SPCTORIBI"), aka));
+  akaLayout->addWidget(BindCheck(QStringLiteral("chkDenAkaCpySpcToriBi"),
+                                 QStringLiteral("日付はコピーせず、空欄にする"), QStringLiteral("DENAKACPY_SPCTORIBI"),
+                                 aka));
   l->addWidget(aka);
   l->addWidget(BindRadio(QStringLiteral("rgDLDspDupKamoku"), QStringLiteral("借方/貸方科目の表示"),
                          {QStringLiteral("科目が複数指定されている場合「(諸口)」表示。"),
@@ -254,8 +264,8 @@ QWidget* TfrmConfig::BuildDenpyoPage() {
 
   txtMaxDenLin = BindInt(QStringLiteral("txtMaxDenLin"), QStringLiteral("MAX_DENLIN"), page);
   txtMaxKakeiLin = BindInt(QStringLiteral("txtMaxKakeiLin"), QStringLiteral("MAX_KAKEILIN"), page);
-  Row(l, {Label(QStringLiteral("伝票の最大行数"), page), txtMaxDenLin, Label(QStringLiteral("家計伝票の最大行数"), page),
-          txtMaxKakeiLin});
+  Row(l, {Label(QStringLiteral("伝票の最大行数"), page), txtMaxDenLin,
+          Label(QStringLiteral("家計伝票の最大行数"), page), txtMaxKakeiLin});
   Row(l, {Label(QStringLiteral("フォント"), page), BindFont(QStringLiteral("btnFontDenpyo"), kFontDenpyo, true, page)});
   Row(l, {Label(QStringLiteral("家計科目フォント"), page),
           BindFont(QStringLiteral("btnFontKKamoku"), kFontKKamoku, false, page)});
@@ -318,7 +328,8 @@ QWidget* TfrmConfig::BuildOtherFormsPage() {
   Row(l, {Label(QStringLiteral("現在残高一覧フォント"), page),
           BindFont(QStringLiteral("btnFontGenZanList"), kFontGenZanList, true, page)});
   TFenkEdit* memo = BindInt(QStringLiteral("txtIniSMmUInerval"), QStringLiteral("SMEMO_UNI_INTERVAL"), page, true);
-  Row(l, {Label(QStringLiteral("現在残高一覧の計算式 計算時間の上限"), page), memo, Label(QStringLiteral("msec"), page)});
+  Row(l,
+      {Label(QStringLiteral("現在残高一覧の計算式 計算時間の上限"), page), memo, Label(QStringLiteral("msec"), page)});
   l->addStretch();
   return page;
 }
@@ -343,8 +354,8 @@ QWidget* TfrmConfig::BuildSecKindPage() {
                                                         {"rgSKPath", "フォルダ、パス"}};
   auto* grid = new QGridLayout;
   for (int i = 0; i < 5; ++i) {
-    TRadioGroup* g = BindRadio(QString::fromLatin1(groups[i].first), QString::fromUtf8(groups[i].second),
-                               kSecKindItems, kSectionKeys[i], page);
+    TRadioGroup* g = BindRadio(QString::fromLatin1(groups[i].first), QString::fromUtf8(groups[i].second), kSecKindItems,
+                               kSectionKeys[i], page);
     grid->addWidget(g, i / 2, i % 2);
   }
   l->addLayout(grid);
@@ -355,10 +366,10 @@ QWidget* TfrmConfig::BuildSecKindPage() {
 QWidget* TfrmConfig::BuildXLBasicPage() {
   QVBoxLayout* l;
   QWidget* page = NewPage(l);
-  rgXLDirOpt = BindRadio(QStringLiteral("rgXLDirOpt"), QStringLiteral("出力先"),
-                         {QStringLiteral("「作業フォルダ」下にサブフォルダを作成して出力"),
-                          QStringLiteral("出力フォルダを指定")},
-                         QStringLiteral("XLDIR_OPT"), page);
+  rgXLDirOpt = BindRadio(
+      QStringLiteral("rgXLDirOpt"), QStringLiteral("出力先"),
+      {QStringLiteral("「作業フォルダ」下にサブフォルダを作成して出力"), QStringLiteral("出力フォルダを指定")},
+      QStringLiteral("XLDIR_OPT"), page);
   connect(rgXLDirOpt, &TRadioGroup::Changed, this, [this] { UpdateEnabling(); });
   l->addWidget(rgXLDirOpt);
   txtXLDirPath = BindText(QStringLiteral("txtXLDirPath"), QStringLiteral("XLDIR_PATH"), page, true);
@@ -411,8 +422,8 @@ QWidget* TfrmConfig::BuildXLBasicPage() {
   const char* fmtKeys[] = {"TYC_FMT", "TYC_FMT_ADD_SEI"};
   auto* tycGrid = new QGridLayout;
   for (int i = 0; i < 2; ++i) {
-    QCheckBox* add = BindCheck(QString::fromLatin1(tyc[i][0]), QString::fromUtf8(tyc[i][1]),
-                               QString::fromLatin1(tyc[i][2]), page);
+    QCheckBox* add =
+        BindCheck(QString::fromLatin1(tyc[i][0]), QString::fromUtf8(tyc[i][1]), QString::fromLatin1(tyc[i][2]), page);
     auto* pos = new TRadioGroup(QString(), {QStringLiteral("先頭"), QStringLiteral("末尾")}, page, {}, true);
     pos->setObjectName(QString::fromLatin1(tyc[i][3]));
     // A bare pair of buttons beside the tick box, without a frame.
@@ -440,7 +451,8 @@ QWidget* TfrmConfig::BuildXLExtPage() {
                          {QStringLiteral("標準式"), QStringLiteral("残高式")}, QStringLiteral("MOTOCYO_KIND"), page));
   l->addWidget(BindCheck(QStringLiteral("chkKKIncUriKaji"), QStringLiteral("家事消費を「家計その他」科目に含める。"),
                          QStringLiteral("KK_INC_URIKAJI"), page));
-  l->addWidget(BindCheck(QStringLiteral("chkHChoAddJiZengetsu"), QStringLiteral("「次月繰越」「前月繰越」行の挿入を行う。"),
+  l->addWidget(BindCheck(QStringLiteral("chkHChoAddJiZengetsu"),
+                         QStringLiteral("「次月繰越」「前月繰越」行の挿入を行う。"),
                          QStringLiteral("XLLIN_ADD_JIZENGETSU"), page));
   l->addWidget(BindRadio(QStringLiteral("rgAfterCreateQZ"), QStringLiteral("出力後の処理"),
                          {QStringLiteral("(処理無し)"), QStringLiteral("出力フォルダを開く"),
@@ -452,8 +464,8 @@ QWidget* TfrmConfig::BuildXLExtPage() {
                                 QStringLiteral("XL_PACK_KLIN"), ks));
   auto* blank = new QGroupBox(QStringLiteral("空欄で出力する行"), ks);
   auto* blankLayout = new QVBoxLayout(blank);
-  blankLayout->addWidget(BindCheck(QStringLiteral("chkXLSpcInvLin"), QStringLiteral("無効行"),
-                                   QStringLiteral("XL_SPC_INV_LIN"), blank));
+  blankLayout->addWidget(
+      BindCheck(QStringLiteral("chkXLSpcInvLin"), QStringLiteral("無効行"), QStringLiteral("XL_SPC_INV_LIN"), blank));
   blankLayout->addWidget(BindCheck(QStringLiteral("chkXLSpcSyoLin"),
                                    QStringLiteral("「本年度分の償却費[ト]」欄が空欄の行"),
                                    QStringLiteral("XL_SPC_SYO_LIN"), blank));

@@ -81,8 +81,18 @@ class TfrmConfig : public QDialog {
   Q_OBJECT
 
  public:
-  enum EPage { pgGeneral, pgDenList, pgDenpyo, pgKoteiShisan, pgOtherForms, pgKurikoshi, pgSecKind, pgXLBasic,
-               pgXLExt, kPageCount };
+  enum EPage {
+    pgGeneral,
+    pgDenList,
+    pgDenpyo,
+    pgKoteiShisan,
+    pgOtherForms,
+    pgKurikoshi,
+    pgSecKind,
+    pgXLBasic,
+    pgXLExt,
+    kPageCount
+  };
 
   // settings: the program settings; denNo: the book's voucher numbering
   // (null: no book is open, the number box is left empty).
@@ -155,8 +165,8 @@ class TfrmConfig : public QDialog {
   QWidget* BuildXLExtPage();
   TFenkEdit* NewEdit(const QString& name, QWidget* parent);
   QCheckBox* BindCheck(const QString& name, const QString& caption, const QString& key, QWidget* parent);
-  TRadioGroup* BindRadio(const QString& name, const QString& caption, const QStringList& items,
-                         const QString& key, QWidget* parent, const QList<int>& values = {});
+  TRadioGroup* BindRadio(const QString& name, const QString& caption, const QStringList& items, const QString& key,
+                         QWidget* parent, const QList<int>& values = {});
   TFenkEdit* BindInt(const QString& name, const QString& key, QWidget* parent, bool timer = false);
   TFenkEdit* BindText(const QString& name, const QString& key, QWidget* parent, bool folder = false);
   QPushButton* BindFont(const QString& name, const QString& prefix, bool hasSize, QWidget* parent);
@@ -221,8 +231,8 @@ class TfrmConfig : public QDialog {
   TFenkEdit* txtXLDirPath = nullptr;
   TFenkStringGrid* dgXLLinPPLst = nullptr;
 
-  QString lsShownDenNo;      // the next number as the program showed it
+  QString lsShownDenNo;        // the next number as the program showed it
   qint64 liCounterAtShow = 0;  // the book's counter when it was shown
-  QString lsShownDenDir;     // the voucher folder that number belongs to
+  QString lsShownDenDir;       // the voucher folder that number belongs to
   bool lbKsisListCntChanged = false;
 };

@@ -5,10 +5,10 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#include "balances/opening_balances.h"
 #include "ui/entry_window.h"
 #include "ui/list_window.h"
 #include "ui/main_window.h"
-#include "balances/opening_balances.h"
 #include "vouchers/denpyo_view.h"
 
 class TShellView : public IDenpyoView {
@@ -19,10 +19,18 @@ class TShellView : public IDenpyoView {
     frame_.lbOpCancel = false;
     return cancel;
   }
-  void CancelListSort() override { if (List()) List()->CancelListSort(); }
-  void SetListCursor(const RIDDenpyo& e) override { if (List()) List()->SetListCursor(e); }
-  void SetListCursorLast() override { if (List()) List()->SetListCursorLast(); }
-  void RebuildList(bool keepCursor) override { if (List()) List()->RebuildList(keepCursor); }
+  void CancelListSort() override {
+    if (List()) List()->CancelListSort();
+  }
+  void SetListCursor(const RIDDenpyo& e) override {
+    if (List()) List()->SetListCursor(e);
+  }
+  void SetListCursorLast() override {
+    if (List()) List()->SetListCursorLast();
+  }
+  void RebuildList(bool keepCursor) override {
+    if (List()) List()->RebuildList(keepCursor);
+  }
   PIDDenpyo NextInListOrder(const RIDDenpyo& e) override { return List() ? List()->NextInListOrder(e) : nullptr; }
   void ShowEntryWindow() override {
     if (!Entry()) return;
@@ -43,7 +51,9 @@ class TShellView : public IDenpyoView {
     }
   }
   bool EntryShowsNewInput() const override { return Entry() && Entry()->ShowsNewInput(); }
-  void EntryStartNewInput(bool editable) override { if (Entry()) Entry()->DenpyoNewInp(editable); }
+  void EntryStartNewInput(bool editable) override {
+    if (Entry()) Entry()->DenpyoNewInp(editable);
+  }
   void EntryShowVoucher(TDenID id, const QString& text, bool editable, bool invalid) override {
     if (Entry()) Entry()->DenpyoEdit(id, text, editable, invalid);
   }
@@ -57,4 +67,3 @@ class TShellView : public IDenpyoView {
   TfrmSubDenpyo* Entry() const { return frame_.Denpyo(); }
   TfrmTallyo& frame_;
 };
-

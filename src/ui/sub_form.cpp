@@ -59,7 +59,7 @@ RWinStat TTallyoSubForm::WinStat() const {
   const Qt::WindowStates state = w->windowState();
   stat.miWindowState = state.testFlag(Qt::WindowMinimized)   ? kWinStateMinimized
                        : state.testFlag(Qt::WindowMaximized) ? kWinStateMaximized
-                                                              : kWinStateNormal;
+                                                             : kWinStateNormal;
   const QRect g = w->geometry();
   stat.miHeight = g.height();
   stat.miWidth = g.width();

@@ -14,16 +14,16 @@ Money Amount(const QString& amountText) { return DenCellAmount(amountText); }
 
 QString InventoryTip(EKKType type) {
   const QString label = type == ekk農業所得用 ? QStringLiteral("農産物") : QStringLiteral("製品");
-  return QStringLiteral("…明細「摘要」に「{") + label + QStringLiteral("名") + QStringLiteral("}") + QStringLiteral("」") +
-         QStringLiteral("または「") + QStringLiteral("{") + label + QStringLiteral("名") + QStringLiteral(":") +
-         QStringLiteral("数量") + QStringLiteral("}") + QStringLiteral("」を指定すると、") +
+  return QStringLiteral("…明細「摘要」に「{") + label + QStringLiteral("名") + QStringLiteral("}") +
+         QStringLiteral("」") + QStringLiteral("または「") + QStringLiteral("{") + label + QStringLiteral("名") +
+         QStringLiteral(":") + QStringLiteral("数量") + QStringLiteral("}") + QStringLiteral("」を指定すると、") +
          QStringLiteral("収入金額棚卸高内訳.XLSが") + label + QStringLiteral("別に金額を集計します");
 }
 
 QString BillTip() {
-  return QStringLiteral("…明細「摘要」に「<") + QStringLiteral("手形番号") + QStringLiteral(">") + QStringLiteral("」") +
-         QStringLiteral("または「") + QStringLiteral("<") + QStringLiteral("手形番号") + QStringLiteral(":") +
-         QStringLiteral("期日") + QStringLiteral(">") + QStringLiteral("」を指定しないと、") +
+  return QStringLiteral("…明細「摘要」に「<") + QStringLiteral("手形番号") + QStringLiteral(">") +
+         QStringLiteral("」") + QStringLiteral("または「") + QStringLiteral("<") + QStringLiteral("手形番号") +
+         QStringLiteral(":") + QStringLiteral("期日") + QStringLiteral(">") + QStringLiteral("」を指定しないと、") +
          QStringLiteral("受取/支払手形記入帳が正しく作成されません");
 }
 
@@ -48,7 +48,9 @@ bool IsOneOf(EKKind kind, std::initializer_list<EKKind> kinds) {
   return false;
 }
 
-bool IsHouseholdKind(EKKind k) { return IsOneOf(k, {ekk事業主貸, ekk事業主借, ekk事業主現金, ekk事業主預金, ekk事業主負債}); }
+bool IsHouseholdKind(EKKind k) {
+  return IsOneOf(k, {ekk事業主貸, ekk事業主借, ekk事業主現金, ekk事業主預金, ekk事業主負債});
+}
 bool IsProfitLossKind(EKKind k) {
   return IsHouseholdKind(k) || IsOneOf(k, {ekk売上, ekk仕入, ekk経費, ekk雑収入, ekk家事消費});
 }
@@ -61,7 +63,8 @@ class Checker {
 
   RDenCheck Run() {
     switch (f_.meDenSyu) {
-      case eds入金: case eds出金: return NyuSyu();
+      case eds入金:
+      case eds出金: return NyuSyu();
       case eds家計: return Kakei();
       default: return Furi();
     }
@@ -122,8 +125,10 @@ class Checker {
     for (int i = 0; i < f_.rows.size(); ++i) {
       const QString& name = f_.rows[i].msKamoku[side];
       const bool amount = Has(f_.rows[i].msKingaku[side]);
-      if (amount && name.trimmed().isEmpty()) return Stop(QStringLiteral("科目欄が入力されていません。"), i, KamokuField(side));
-      if (!amount && !name.trimmed().isEmpty()) return Stop(QStringLiteral("金額欄が入力されていません。"), i, KingakuField(side));
+      if (amount && name.trimmed().isEmpty())
+        return Stop(QStringLiteral("科目欄が入力されていません。"), i, KamokuField(side));
+      if (!amount && !name.trimmed().isEmpty())
+        return Stop(QStringLiteral("金額欄が入力されていません。"), i, KingakuField(side));
       if (!ListedOrAccepted(name, i, KamokuField(side))) return Unlisted(i, KamokuField(side));
       any = any || amount;
     }
@@ -137,7 +142,8 @@ class Checker {
       if (IsName(name, {u"事業主元入金", u"元入金"})) {
         return Stop(QStringLiteral("入金伝票、出金伝票形式で、期首の伝票は作成出来ません(元入)。"), i, field);
       }
-      if (Kind(name) == ekk棚卸資産) return Stop(QStringLiteral("入金伝票、出金伝票形式で、棚卸の伝票は作成出来ません。"), i, field);
+      if (Kind(name) == ekk棚卸資産)
+        return Stop(QStringLiteral("入金伝票、出金伝票形式で、棚卸の伝票は作成出来ません。"), i, field);
     }
     RDenCheck r = Pass();
     AddTips(r, true);
@@ -146,7 +152,10 @@ class Checker {
 
   // The opening rule: a capital-like side only in a voucher of one row.
   RDenCheck OpeningRule(int contentRows, bool withSsiKam) {
-    struct Rule { std::initializer_list<const char16_t*> names; const char16_t* text; };
+    struct Rule {
+      std::initializer_list<const char16_t*> names;
+      const char16_t* text;
+    };
     const Rule rules[] = {
         {{u"前期繰越"}, u"期首の伝票では伝票一件に対して明細一行しか指定できません(前期繰越)。"},
         {{u"事業主元入金", u"元入金"}, u"期首の伝票では伝票一件に対して明細一行しか指定できません(元入)。"},
@@ -202,8 +211,9 @@ class Checker {
       return Stop(QStringLiteral("棚卸の伝票では売上、家事消費科目は指定できません。"), -1, edf借方科目);
     }
     if (householdDebit && householdCredit) {
-      return Stop(QStringLiteral("借方、貸方の両方に「事業主」科目が設定されています。\r\n家計簿伝票を使用して下さい。"), -1,
-                  edf借方科目);
+      return Stop(
+          QStringLiteral("借方、貸方の両方に「事業主」科目が設定されています。\r\n家計簿伝票を使用して下さい。"), -1,
+          edf借方科目);
     }
     RDenCheck r = Pass();
     if (f_.meDenSyu != eds振期末 && plDebit && plCredit) {
@@ -228,7 +238,8 @@ class Checker {
   RDenCheck Kakei() {
     const QString notAllowed = QStringLiteral("家計簿に指定できない科目が入力されています。");
     if (f_.mtToriBi == 0) return Stop(QStringLiteral("日付が入力されていません。"), -1, edf日付);
-    if (f_.msKakeiSsiKam.trimmed().isEmpty()) return Stop(QStringLiteral("収支対象欄が入力されていません。"), -1, edf収支対象);
+    if (f_.msKakeiSsiKam.trimmed().isEmpty())
+      return Stop(QStringLiteral("収支対象欄が入力されていません。"), -1, edf収支対象);
     int contentRows = 0;
     for (int i = 0; i < f_.rows.size(); ++i) {
       RDenFormRow& row = f_.rows[i];
@@ -240,19 +251,28 @@ class Checker {
       if (name && !amount) return Stop(QStringLiteral("金額(収入、支出)欄が入力されていません。"), i, edf借方金額);
       if (Has(income) && Has(spend)) {
         if (Amount(income) != 0 && Amount(spend) != 0) {
-          return Stop(QStringLiteral("同一行内に収入、支出両方が入力されています。収入、支出のいずれかにのみ入力して下さい。"), i, edf借方金額);
+          return Stop(
+              QStringLiteral("同一行内に収入、支出両方が入力されています。収入、支出のいずれかにのみ入力して下さい。"),
+              i, edf借方金額);
         }
-        if (Amount(income) == 0) income.clear(); else spend.clear();
+        if (Amount(income) == 0)
+          income.clear();
+        else
+          spend.clear();
       }
       if (Has(income) && Amount(income) < 0) {
         spend = CurrToStr(-Amount(income));
         income.clear();
-        return Stop(QStringLiteral("収入に入力されているマイナス値を、支出へ転記しました。\r\n再度、追加変更して下さい。"), i, edf貸方金額);
+        return Stop(
+            QStringLiteral("収入に入力されているマイナス値を、支出へ転記しました。\r\n再度、追加変更して下さい。"), i,
+            edf貸方金額);
       }
       if (Has(spend) && Amount(spend) <= 0) {
         income = CurrToStr(-Amount(spend));
         spend.clear();
-        return Stop(QStringLiteral("支出に入力されているゼロ、マイナス値を、収入へ値を転記しま。\r\n再度、追加変更して下さい。"), i, edf借方金額);
+        return Stop(QStringLiteral(
+                        "支出に入力されているゼロ、マイナス値を、収入へ値を転記しま。\r\n再度、追加変更して下さい。"),
+                    i, edf借方金額);
       }
       if (name && acc_.IsVldKamoku(row.msKamoku[1]) && !HouseholdAllowed(row.msKamoku[1])) {
         return Stop(notAllowed, i, edf貸方科目);
@@ -296,8 +316,8 @@ bool RDenFormRow::HasContent() const {
          Has(msKingaku[1]);
 }
 
-RDenCheck CheckDenForm(RDenForm& form, const TKamokuLst& accounts, EKKType kkType, IPrompt& prompt,
-                       bool checkOnly, const TDenCheckLocate& locate) {
+RDenCheck CheckDenForm(RDenForm& form, const TKamokuLst& accounts, EKKType kkType, IPrompt& prompt, bool checkOnly,
+                       const TDenCheckLocate& locate) {
   return Checker(form, accounts, kkType, prompt, checkOnly, locate).Run();
 }
 
@@ -316,7 +336,8 @@ RDenpyo DenFormToDenpyo(const RDenForm& f, bool keepAllRows) {
     RDMeisai m;
     m.msTekiyo = row.msTekiyo;
     switch (f.meDenSyu) {
-      case eds入金: case eds出金: {
+      case eds入金:
+      case eds出金: {
         const int side = f.meDenSyu == eds入金 ? 1 : 0;
         if (!keepAllRows && !Has(row.msKingaku[side])) continue;
         m.mrK[side] = {row.msKamoku[side], Amount(row.msKingaku[side])};

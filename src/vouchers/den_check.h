@@ -39,7 +39,15 @@ struct RDenForm {
 
 // The field a check points at: a header field, or a column of a row.
 enum EDenField : int {
-  edf日付, edfNo, edf収支対象, edf摘要, edf借方科目, edf貸方科目, edf借方金額, edf貸方金額, edfなし,
+  edf日付,
+  edfNo,
+  edf収支対象,
+  edf摘要,
+  edf借方科目,
+  edf貸方科目,
+  edf借方金額,
+  edf貸方金額,
+  edfなし,
 };
 // The journal side of an account or amount field (0 debit, 1 credit).
 inline EDenField KamokuField(int side) { return side == 0 ? edf借方科目 : edf貸方科目; }
@@ -57,11 +65,11 @@ enum EDenMsgKind : int { edmNone, edmStop, edmQuestion, edmTip };
 struct RDenCheck {
   bool mbOk = false;
   EDenMsgKind meKind = edmNone;
-  int miRow = -1;       // the row of the failing check, −1 for the header
+  int miRow = -1;               // the row of the failing check, −1 for the header
   EDenField miField = edfなし;  // the field of the failing check
-  QString msMessage;    // the message of the failing check
-  QString msTip;        // a tip for the status line when the commit goes on
-  bool mbCashSplit = false;  // the user asked for the cash split
+  QString msMessage;            // the message of the failing check
+  QString msTip;                // a tip for the status line when the commit goes on
+  bool mbCashSplit = false;     // the user asked for the cash split
 };
 
 // Runs the checks of the form's format. Messages and questions go to

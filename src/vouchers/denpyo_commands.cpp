@@ -22,10 +22,8 @@ QString SyncDTCaption(ESyncDTSelDenMode mode, TDateTime date, bool enabled) {
     case esddYMonth:
       return QStringLiteral("伝票日付を") + YearMonth(date).replace(QLatin1Char('/'), QStringLiteral("年")) +
              QStringLiteral("月に一括設定する(&Y)");
-    case esddYear:
-      return QStringLiteral("伝票日付を") + Year(date) + QStringLiteral("年に一括設定する(&Y)");
-    default:
-      return QStringLiteral("伝票日付を「") + DateToStrYMD(date) + QStringLiteral("」に一括設定する(&Y)");
+    case esddYear: return QStringLiteral("伝票日付を") + Year(date) + QStringLiteral("年に一括設定する(&Y)");
+    default: return QStringLiteral("伝票日付を「") + DateToStrYMD(date) + QStringLiteral("」に一括設定する(&Y)");
   }
 }
 
@@ -42,12 +40,9 @@ QString SyncDTQuestion(ESyncDTSelDenMode mode, TDateTime date) {
 
 QString SyncDTStatus(ESyncDTSelDenMode mode, TDateTime date) {
   switch (mode) {
-    case esddYMonth:
-      return QStringLiteral("伝票日付の年月を「") + YearMonth(date) + QStringLiteral("」に設定");
-    case esddYear:
-      return QStringLiteral("伝票日付の年を") + Year(date) + QStringLiteral("年に設定");
-    default:
-      return QStringLiteral("伝票日付を「") + DateToStrYMD(date) + QStringLiteral("」に設定");
+    case esddYMonth: return QStringLiteral("伝票日付の年月を「") + YearMonth(date) + QStringLiteral("」に設定");
+    case esddYear: return QStringLiteral("伝票日付の年を") + Year(date) + QStringLiteral("年に設定");
+    default: return QStringLiteral("伝票日付を「") + DateToStrYMD(date) + QStringLiteral("」に設定");
   }
 }
 
@@ -61,7 +56,8 @@ void TDenpyoOps::RequireListed(const QList<PIDDenpyo>& rows, const QString& code
 
 void TDenpyoOps::AfterDelOrInv(bool openingConcerned) {
   auto& list = book_.Vouchers();
-  if (list.empty() || !IsNewInputRow(*list.back())) throw ETallyoError(QStringLiteral("frmMain"), QStringLiteral("0052"));
+  if (list.empty() || !IsNewInputRow(*list.back()))
+    throw ETallyoError(QStringLiteral("frmMain"), QStringLiteral("0052"));
   book_.SetModified();
   view_->RecalcBalanceList();
   if (openingConcerned) view_->ShowOpeningBalanceCheck();
@@ -77,15 +73,19 @@ int TDenpyoOps::DelOrInv(const QList<PIDDenpyo>& selected, bool invalidate) {
   QList<PIDDenpyo> rows;
   for (PIDDenpyo e : selected) {
     const bool takes = !IsNewInputRow(*e) && !e->mbDelFlg && book_.IsCanDeleteDenpyo(*e);
-    if (takes) rows << e; else e->mbSelItem = false;
+    if (takes)
+      rows << e;
+    else
+      e->mbSelItem = false;
   }
   if (rows.isEmpty()) return 0;
   const QString n = QString::number(rows.size());
   const QString question =
-      invalidate ? QStringLiteral("選択した伝票(無効に設定可能な伝票") + n + QStringLiteral("件)を無効に設定しますか?") +
-                       kCrLf + QStringLiteral("(警告! 一旦無効に設定すると、解除が出来ません)")
-                 : QStringLiteral("選択した伝票(削除可能な伝票") + n + QStringLiteral("件)を削除しますか?") + kCrLf +
-                       QStringLiteral("(警告! 削除した伝票は、復帰出来ません)");
+      invalidate
+          ? QStringLiteral("選択した伝票(無効に設定可能な伝票") + n + QStringLiteral("件)を無効に設定しますか?") +
+                kCrLf + QStringLiteral("(警告! 一旦無効に設定すると、解除が出来ません)")
+          : QStringLiteral("選択した伝票(削除可能な伝票") + n + QStringLiteral("件)を削除しますか?") + kCrLf +
+                QStringLiteral("(警告! 削除した伝票は、復帰出来ません)");
   if (prompt_.ShowMessage(question, mb::YesNo | mb::IconWarning) != idYes) return 0;
 
   const PIDDenpyo open = EditingEntry();
@@ -94,7 +94,10 @@ int TDenpyoOps::DelOrInv(const QList<PIDDenpyo>& selected, bool invalidate) {
   for (PIDDenpyo e : rows) {
     opening = opening || e->mbLI_KisyuFlg;
     openConcerned = openConcerned || e == open;
-    if (invalidate) SetInvDenpyo(e); else SetDelDenpyo(e);
+    if (invalidate)
+      SetInvDenpyo(e);
+    else
+      SetDelDenpyo(e);
   }
   view_->RebuildList(true);
   if (invalidate || openConcerned) {
@@ -102,8 +105,9 @@ int TDenpyoOps::DelOrInv(const QList<PIDDenpyo>& selected, bool invalidate) {
     book_.Vouchers().back()->msDLStat.include(sds編集中);
     view_->EntryStartNewInput(true);
   }
-  status_.ShowStatus(FormatCount(rows.size()) + (invalidate ? QStringLiteral("件を無効に設定") : QStringLiteral("件を削除")),
-                     EStatusStyle::Normal);
+  status_.ShowStatus(
+      FormatCount(rows.size()) + (invalidate ? QStringLiteral("件を無効に設定") : QStringLiteral("件を削除")),
+      EStatusStyle::Normal);
   AfterDelOrInv(opening);
   return rows.size();
 }
@@ -121,17 +125,24 @@ int TDenpyoOps::CopyOrAka(const QList<PIDDenpyo>& selected, bool aka) {
   for (PIDDenpyo e : selected) {
     bool takes = !IsNewInputRow(*e);
     if (takes && aka) takes = !e->mbDelFlg && !book_.IsCanDeleteDenpyo(*e);
-    if (takes) rows << e; else if (aka) e->mbSelItem = false;
+    if (takes)
+      rows << e;
+    else if (aka)
+      e->mbSelItem = false;
   }
   if (rows.isEmpty()) return 0;
   const QString n = QString::number(rows.size());
-  const QString question = QStringLiteral("選択した伝票(追加可能な伝票") + n +
-                           (aka ? QStringLiteral("件)の赤伝票を追加しますか?") : QStringLiteral("件)の伝票をコピー追加しますか?"));
+  const QString question =
+      QStringLiteral("選択した伝票(追加可能な伝票") + n +
+      (aka ? QStringLiteral("件)の赤伝票を追加しますか?") : QStringLiteral("件)の伝票をコピー追加しますか?"));
   if (prompt_.ShowMessage(question, mb::YesNo | mb::IconInformation) != idYes) return 0;
   bool opening = false;
   for (PIDDenpyo e : rows) {
     opening = opening || e->mbLI_KisyuFlg;
-    if (aka) MakeAkaDenpyo(e); else MakeCopyDenpyo(e);
+    if (aka)
+      MakeAkaDenpyo(e);
+    else
+      MakeCopyDenpyo(e);
   }
   view_->CancelListSort();
   view_->SetListCursorLast();
@@ -157,7 +168,10 @@ int TDenpyoOps::DenpyoMergeExecute(const QList<PIDDenpyo>& selected) {
       book_.EnsureRead(*e);
       takes = e->msDLStat.has(sds未登録) || e->msDLStat.has(sds未チェック) || e->mrDp.meDenSyu == eds家計;
     }
-    if (takes) rows << e; else e->mbSelItem = false;
+    if (takes)
+      rows << e;
+    else
+      e->mbSelItem = false;
   }
   if (rows.size() < 2) return 0;
   const QString question = QStringLiteral("選択した伝票(") + QString::number(rows.size()) +
@@ -182,8 +196,7 @@ int TDenpyoOps::DenpyoMergeExecute(const QList<PIDDenpyo>& selected) {
   return rows.size();
 }
 
-int TDenpyoOps::DenpyoSyncDTExecute(const QList<PIDDenpyo>& selected, PIDDenpyo lastClicked,
-                                    ESyncDTSelDenMode mode) {
+int TDenpyoOps::DenpyoSyncDTExecute(const QList<PIDDenpyo>& selected, PIDDenpyo lastClicked, ESyncDTSelDenMode mode) {
   if (view_->TakeOpCancel()) return 0;
   RequireListed(selected, QStringLiteral("005"));
   if (book_.RefMode()) return 0;

@@ -26,8 +26,7 @@ void MakeReverse(RDenpyo& v, EAkaDenGenType type) {
 
 }  // namespace
 
-PIDDenpyo TDenpyoOps::MakeNewDenpyo(const QString& psRDenpyo, bool pbGetNewDenNo, SDLStat psAddDLStat,
-                                    bool pbKJMode) {
+PIDDenpyo TDenpyoOps::MakeNewDenpyo(const QString& psRDenpyo, bool pbGetNewDenNo, SDLStat psAddDLStat, bool pbKJMode) {
   if (book_.RefMode()) return nullptr;
   RDenpyo rec;
   TextToDenpyo(psRDenpyo, rec);

@@ -9,7 +9,11 @@
 
 TDenpyoOps::TDenpyoOps(TBook& book, IPrompt& prompt, IStatus& status, TIniDenNo& denNo, IDenpyoView* view,
                        RDenpyoOpsSettings settings)
-    : book_(book), prompt_(prompt), status_(status), denNo_(denNo), view_(view ? view : &nullView_),
+    : book_(book),
+      prompt_(prompt),
+      status_(status),
+      denNo_(denNo),
+      view_(view ? view : &nullView_),
       settings_(std::move(settings)) {
   denNo_.SetHighestNoSource([this]() {
     std::optional<qint64> highest;
@@ -155,9 +159,7 @@ bool TDenpyoOps::IsReadOnlyDenpyo(TDenID id) const {
   return e && !e->mbLI_CanDeleteFlg;
 }
 
-bool TDenpyoOps::IsAkaDen(const QString& psDenNo) const {
-  return psDenNo.startsWith(book_.Settings().msAkaDenPrefix);
-}
+bool TDenpyoOps::IsAkaDen(const QString& psDenNo) const { return psDenNo.startsWith(book_.Settings().msAkaDenPrefix); }
 
 bool TDenpyoOps::IsKisyuDen(TDenID id) const {
   const PIDDenpyo e = FindDenpyo(id);
@@ -172,7 +174,8 @@ QString TDenpyoOps::GetDenpyoStr(PIDDenpyo e) {
 
 void TDenpyoOps::EditDenpyo(TDenID iID, bool pbNextFlg) {
   auto& list = book_.Vouchers();
-  if (list.empty() || !IsNewInputRow(*list.back())) throw ETallyoError(QStringLiteral("frmMain"), QStringLiteral("003"));
+  if (list.empty() || !IsNewInputRow(*list.back()))
+    throw ETallyoError(QStringLiteral("frmMain"), QStringLiteral("003"));
   ClearEditMarks();
   PIDDenpyo e = FindDenpyo(iID);
   if (e && !e->mbDelFlg && pbNextFlg) e = view_->NextInListOrder(*e);
@@ -193,7 +196,8 @@ void TDenpyoOps::EditDenpyo(TDenID iID, bool pbNextFlg) {
 void TDenpyoOps::NewDenpyoExecute() {
   if (view_->TakeOpCancel()) return;
   auto& list = book_.Vouchers();
-  if (list.empty() || !IsNewInputRow(*list.back())) throw ETallyoError(QStringLiteral("frmMain"), QStringLiteral("002"));
+  if (list.empty() || !IsNewInputRow(*list.back()))
+    throw ETallyoError(QStringLiteral("frmMain"), QStringLiteral("002"));
   ClearEditMarks();
   list.back()->msDLStat.include(sds編集中);
   view_->SetListCursorLast();
@@ -203,7 +207,8 @@ void TDenpyoOps::NewDenpyoExecute() {
     const int format = settings_.miLodDenSyu == 5 ? settings_.miEscLodDenSyu : settings_.miLodDenSyu;
     switch (format) {
       case 0: view_->SetEntryFormat(eds入金, false); break;
-      case 2: case 4: view_->SetEntryFormat(eds振替, false); break;
+      case 2:
+      case 4: view_->SetEntryFormat(eds振替, false); break;
       case 3: view_->SetEntryFormat(eds家計, false); break;
       default: view_->SetEntryFormat(eds出金, false); break;
     }

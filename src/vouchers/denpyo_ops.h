@@ -57,8 +57,7 @@ class TDenpyoOps {
   bool SetDelDenpyo(PIDDenpyo pIDDP);
   bool SetInvDenpyo(PIDDenpyo pIDDP);
   bool SetKariJimeDenpyo(PIDDenpyo pIDDP, bool pbSet);
-  PIDDenpyo SyncDateTimeDenpyo(PIDDenpyo pIDDP, TDateTime ptToriBi, bool pbSetYear, bool pbSetMonth,
-                               bool pbSetDay);
+  PIDDenpyo SyncDateTimeDenpyo(PIDDenpyo pIDDP, TDateTime ptToriBi, bool pbSetYear, bool pbSetMonth, bool pbSetDay);
 
   // --- questions ---------------------------------------------------------------
   bool IsCanDeleteDenpyo(PIDDenpyo pIDDP) { return book_.IsCanDeleteDenpyo(*pIDDP); }

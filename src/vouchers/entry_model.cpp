@@ -18,7 +18,9 @@ QString AmountText(const QString& account, Money amount) {
 }
 
 // The kinds a 収支対象 may have: the household cash-like accounts.
-bool IsSsiKind(EKKind k) { return k == ekk事業主現金 || k == ekk事業主預金 || k == ekk事業主負債 || k == ekk事業主元入金; }
+bool IsSsiKind(EKKind k) {
+  return k == ekk事業主現金 || k == ekk事業主預金 || k == ekk事業主負債 || k == ekk事業主元入金;
+}
 
 void CleanRow(RDenFormRow& row) {
   row.msTekiyo = OneLineCellText(row.msTekiyo);
@@ -43,7 +45,8 @@ QVector<EDenField> DenGridColumns(EDenSyu format) {
     case eds入金: return {edf貸方科目, edf摘要, edf貸方金額};
     case eds出金: return {edf借方科目, edf摘要, edf借方金額};
     case eds家計: return {edf摘要, edf貸方科目, edf借方金額, edf貸方金額};
-    case eds振替: case eds振期末: return {edf借方金額, edf借方科目, edf摘要, edf貸方科目, edf貸方金額};
+    case eds振替:
+    case eds振期末: return {edf借方金額, edf借方科目, edf摘要, edf貸方科目, edf貸方金額};
     default: return {};
   }
 }
@@ -91,7 +94,8 @@ RDenForm DenRecordForm(const RDenpyo& rec, EDenSyu format, const QString& ssiKam
     RDenFormRow row;
     row.msTekiyo = m.msTekiyo;
     switch (format) {
-      case eds入金: case eds出金: {
+      case eds入金:
+      case eds出金: {
         const int side = format == eds入金 ? 1 : 0;
         const RKariKashi& k = m.mrK[side];
         if (k.msSKamoku.isEmpty() && k.myKingaku == 0 && m.msTekiyo.isEmpty()) continue;
@@ -103,8 +107,10 @@ RDenForm DenRecordForm(const RDenpyo& rec, EDenSyu format, const QString& ssiKam
         if (f.msKakeiSsiKam.isEmpty()) f.msKakeiSsiKam = ssiKam.isEmpty() ? m.mrK[kDebitSide].msSKamoku : ssiKam;
         const RKariKashi& k = m.mrK[kCreditSide];
         row.msKamoku[1] = k.msSKamoku;
-        if (k.myKingaku < 0) row.msKingaku[1] = CurrToStr(-k.myKingaku);
-        else row.msKingaku[0] = AmountText(k.msSKamoku, k.myKingaku);
+        if (k.myKingaku < 0)
+          row.msKingaku[1] = CurrToStr(-k.myKingaku);
+        else
+          row.msKingaku[0] = AmountText(k.msSKamoku, k.myKingaku);
         break;
       }
       default: {
@@ -154,7 +160,8 @@ RDMeiCB DenRowToCB(const RDenForm& form, int r) {
   RDMeiCB cb;
   cb.msTekiyo = row.msTekiyo;
   switch (form.meDenSyu) {
-    case eds入金: case eds出金: {
+    case eds入金:
+    case eds出金: {
       const int side = form.meDenSyu == eds入金 ? 1 : 0;
       cb.msKamoku[side] = row.msKamoku[side];
       cb.msKingaku[side] = row.msKingaku[side];
@@ -186,7 +193,8 @@ void DenCBToRow(RDenForm& form, int r, const RDMeiCB& cb, const TKamokuLst& acco
   RDenFormRow row;
   row.msTekiyo = cb.msTekiyo;
   switch (form.meDenSyu) {
-    case eds入金: case eds出金: {
+    case eds入金:
+    case eds出金: {
       const int side = form.meDenSyu == eds入金 ? 1 : 0;
       // The side that is not the cash.
       const int from = cb.msKamoku[side] == kCashAccount ? 1 - side : side;
@@ -274,14 +282,13 @@ void TDenLineEdit::CopyAmount(RDenForm& form, int row, int side, bool balance) {
 void TDenLineEdit::Reverse(RDenForm& form) {
   for (RDenFormRow& r : form.rows) {
     switch (form.meDenSyu) {
-      case eds入金: case eds出金:
+      case eds入金:
+      case eds出金:
         for (QString& a : r.msKingaku) {
           if (Has(a)) a = CurrToStr(std::llabs(Amount(a)));
         }
         break;
-      case eds家計:
-        std::swap(r.msKingaku[0], r.msKingaku[1]);
-        break;
+      case eds家計: std::swap(r.msKingaku[0], r.msKingaku[1]); break;
       default:
         std::swap(r.msKamoku[0], r.msKamoku[1]);
         std::swap(r.msKingaku[0], r.msKingaku[1]);
@@ -404,13 +411,15 @@ bool OfferedKind(EDenSyu format, EDenField field, EKKind k) {
   const bool debit = field == edf借方科目;
   switch (format) {
     case eds入金:
-      return KindIn(k, {ekk売上, ekk当座預金, ekk定期預金, ekkその他の預金, ekk売掛金, ekk事業主借, ekk雑収入, ekk家事消費,
-                        ekk事業主現金, ekk事業主預金, ekk普通預金, ekkその他の資産, ekk未収金, ekk貸付金, ekk借入金,
-                        ekk前受金, ekk預り金, ekk受取手形, ekk支払手形, ekk有価証券});
+      return KindIn(
+          k, {ekk売上,     ekk当座預金,   ekk定期預金,   ekkその他の預金, ekk売掛金,       ekk事業主借, ekk雑収入,
+              ekk家事消費, ekk事業主現金, ekk事業主預金, ekk普通預金,     ekkその他の資産, ekk未収金,   ekk貸付金,
+              ekk借入金,   ekk前受金,     ekk預り金,     ekk受取手形,     ekk支払手形,     ekk有価証券});
     case eds出金:
-      return KindIn(k, {ekk仕入, ekk経費, ekk当座預金, ekk定期預金, ekkその他の預金, ekk買掛金, ekk事業主貸, ekk事業主現金,
-                        ekk事業主預金, ekk普通預金, ekkその他の資産, ekk未払金, ekk貸付金, ekk借入金, ekk前払金, ekk預り金,
-                        ekk受取手形, ekk支払手形, ekk有価証券, ekk事業主負債});
+      return KindIn(
+          k, {ekk仕入,       ekk経費,       ekk当座預金, ekk定期預金,     ekkその他の預金, ekk買掛金,    ekk事業主貸,
+              ekk事業主現金, ekk事業主預金, ekk普通預金, ekkその他の資産, ekk未払金,       ekk貸付金,    ekk借入金,
+              ekk前払金,     ekk預り金,     ekk受取手形, ekk支払手形,     ekk有価証券,     ekk事業主負債});
     case eds振替:
       if (KindIn(k, {ekk事業主元入金, ekk損益, ekk棚卸資産}) || k >= ekk貸倒引当金繰戻) return false;
       return debit ? !KindIn(k, {ekk売上, ekk事業主借, ekk雑収入, ekk家事消費})
@@ -421,8 +430,7 @@ bool OfferedKind(EDenSyu format, EDenField field, EKKind k) {
     case eds家計:
       if (KindIn(k, {ekk事業主現金, ekk事業主預金, ekk事業主負債, ekk事業主元入金})) return true;
       return field != edf収支対象 && KindIn(k, {ekk事業主貸, ekk事業主借});
-    default:
-      return false;
+    default: return false;
   }
 }
 

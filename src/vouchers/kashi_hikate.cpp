@@ -37,7 +37,7 @@ Money AccountBalance(const TBook& book, const QString& name, Money* opening = nu
 }
 
 struct RFound {
-  int count = 0;   // vouchers minus their red vouchers
+  int count = 0;  // vouchers minus their red vouchers
   Money amount = 0;
 };
 
@@ -64,7 +64,8 @@ RFound FindAllowance(TBook& book, int bookYear, const QString& account) {
   return f;
 }
 
-RDenpyo AllowanceVoucher(int bookYear, const QString& remark, const QString& debit, const QString& credit, Money amount) {
+RDenpyo AllowanceVoucher(int bookYear, const QString& remark, const QString& debit, const QString& credit,
+                         Money amount) {
   RDenpyo v;
   v.meDenSyu = eds振期末;
   v.mtToriBi = EncodeDate(bookYear, 12, 31);
@@ -78,7 +79,8 @@ RDenpyo AllowanceVoucher(int bookYear, const QString& remark, const QString& deb
 
 QString Details(const QVector<RKasIre>& receivables) {
   QString text;
-  for (const RKasIre& r : receivables) text += QLatin1Char(' ') + KKindDispName(r.meKKnd) + QLatin1Char(':') + CurrToStr(r.myGoKin);
+  for (const RKasIre& r : receivables)
+    text += QLatin1Char(' ') + KKindDispName(r.meKKnd) + QLatin1Char(':') + CurrToStr(r.myGoKin);
   return text.mid(1);
 }
 
@@ -136,8 +138,8 @@ RKasHikatePlan PlanKasHikate(TBook& book, int bookYear, Money rate) {
   return p;
 }
 
-bool KasHikateKeijyoExecute(TDenpyoOps& ops, int bookYear, Money rate, bool checkOnly, IPrompt& prompt,
-                            IStatus& status, QVector<PIDDenpyo>* created) {
+bool KasHikateKeijyoExecute(TDenpyoOps& ops, int bookYear, Money rate, bool checkOnly, IPrompt& prompt, IStatus& status,
+                            QVector<PIDDenpyo>* created) {
   TBook& book = ops.Book();
   if (!checkOnly && prompt.ShowMessage(QStringLiteral("貸倒引当金繰戻、繰入伝票を作成しますか?"), mb::YesNo) != idYes) {
     return false;

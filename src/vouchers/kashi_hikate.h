@@ -48,8 +48,8 @@ RKasHikatePlan PlanKasHikate(TBook& book, int bookYear, Money rate);
 // "N件の伝票を追加"; true when it ran. Raises ETallyoError #043 (the list
 // does not end in its new-input row) or #046 (a voucher could not be made)
 // and leaves no voucher of the run behind.
-bool KasHikateKeijyoExecute(TDenpyoOps& ops, int bookYear, Money rate, bool checkOnly, IPrompt& prompt,
-                            IStatus& status, QVector<PIDDenpyo>* created = nullptr);
+bool KasHikateKeijyoExecute(TDenpyoOps& ops, int bookYear, Money rate, bool checkOnly, IPrompt& prompt, IStatus& status,
+                            QVector<PIDDenpyo>* created = nullptr);
 
 // The check before an output or the carry-forward: when the allowance
 // account has a balance, or a new allowance is due while there is an

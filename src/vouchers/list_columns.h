@@ -17,8 +17,17 @@ constexpr int kDenListCols = 11;
 constexpr int kDenListCaptions = 16;
 
 enum EDenListCode : int {
-  edlcFixed = 0, edlcState, edlcFlag, edlcKind, edlcDate, edlcNo, edlcSeiTeki, edlcTotal, edlcUser,
-  edlcDebit, edlcCredit,
+  edlcFixed = 0,
+  edlcState,
+  edlcFlag,
+  edlcKind,
+  edlcDate,
+  edlcNo,
+  edlcSeiTeki,
+  edlcTotal,
+  edlcUser,
+  edlcDebit,
+  edlcCredit,
 };
 
 QString DenListCaption(int code);

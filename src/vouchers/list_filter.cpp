@@ -6,9 +6,9 @@
 #include "core/dates.h"
 
 QStringList DateFilterItems() {
-  return {QStringLiteral("(無し)"),  QStringLiteral("今週日曜から"), QStringLiteral("今週月曜から"),
-          QStringLiteral("1週前迄"), QStringLiteral("先週分"),       QStringLiteral("今月分"),
-          QStringLiteral("1ヶ月前迄"), QStringLiteral("先月分"),     QStringLiteral("先々月分")};
+  return {QStringLiteral("(無し)"),    QStringLiteral("今週日曜から"), QStringLiteral("今週月曜から"),
+          QStringLiteral("1週前迄"),   QStringLiteral("先週分"),       QStringLiteral("今月分"),
+          QStringLiteral("1ヶ月前迄"), QStringLiteral("先月分"),       QStringLiteral("先々月分")};
 }
 
 namespace {
@@ -27,32 +27,24 @@ bool DateFilterPasses(int index, TDateTime t, TDateTime now) {
   const double delta = now - t;
   const int d = today.dayOfWeek() % 7 + 1;  // Sunday 1 ... Saturday 7
   switch (index) {
-    case 1:
-      return delta <= d;
-    case 2:
-      return delta <= (d == 1 ? 7 : d - 1);
-    case 3:
-      return delta <= 7;
+    case 1: return delta <= d;
+    case 2: return delta <= (d == 1 ? 7 : d - 1);
+    case 3: return delta <= 7;
     case 4: {
       // Last week, Sunday to Saturday: last Saturday lies d days back.
       const qint64 days = date.daysTo(today);
       return days >= d && days <= d + 6;
     }
-    case 5:
-      return date.month() == today.month();
-    case 6:
-      return delta <= 31;
-    case 7:
-      return date.year() * 100 + date.month() == MonthsBack(today, 1);
-    case 8:
-      return date.year() * 100 + date.month() == MonthsBack(today, 2);
+    case 5: return date.month() == today.month();
+    case 6: return delta <= 31;
+    case 7: return date.year() * 100 + date.month() == MonthsBack(today, 1);
+    case 8: return date.year() * 100 + date.month() == MonthsBack(today, 2);
   }
   return true;
 }
 
 bool RDenListFilter::AnyOn() const {
-  return (!msKamoku.isEmpty() && msKamoku != kNoKamokuItem) || miDate != 0 || mbFlagB || mbOther || mbUser ||
-         mbSrch;
+  return (!msKamoku.isEmpty() && msKamoku != kNoKamokuItem) || miDate != 0 || mbFlagB || mbOther || mbUser || mbSrch;
 }
 
 namespace {

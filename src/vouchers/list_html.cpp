@@ -7,9 +7,14 @@
 namespace {
 QString AlignWord(int code) {
   switch (code) {
-    case edlcKind: case edlcDate: return QStringLiteral("center");
-    case edlcNo: case edlcTotal: return QStringLiteral("right");
-    case edlcSeiTeki: case edlcUser: case edlcDebit: case edlcCredit: return QStringLiteral("left");
+    case edlcKind:
+    case edlcDate: return QStringLiteral("center");
+    case edlcNo:
+    case edlcTotal: return QStringLiteral("right");
+    case edlcSeiTeki:
+    case edlcUser:
+    case edlcDebit:
+    case edlcCredit: return QStringLiteral("left");
     default: return {};
   }
 }

@@ -80,8 +80,10 @@ int TDenListModel::EditRow() const {
 bool TDenListModel::MoveColumn(int from, int to) {
   if (from < 1 || to < 1 || from >= kDenListCols || to >= kDenListCols || from == to) return false;
   const int code = codes_[from];
-  if (from < to) std::copy(codes_.begin() + from + 1, codes_.begin() + to + 1, codes_.begin() + from);
-  else std::copy_backward(codes_.begin() + to, codes_.begin() + from, codes_.begin() + from + 1);
+  if (from < to)
+    std::copy(codes_.begin() + from + 1, codes_.begin() + to + 1, codes_.begin() + from);
+  else
+    std::copy_backward(codes_.begin() + to, codes_.begin() + from, codes_.begin() + from + 1);
   codes_[to] = code;
   return true;
 }
@@ -206,9 +208,8 @@ QList<PIDDenpyo> TDenListModel::Selected() const {
 }
 
 int TDenListModel::SelectedCount() const {
-  return static_cast<int>(std::count_if(view_.begin(), view_.end(), [](PIDDenpyo e) {
-    return e->mbSelItem && !e->msDLStat.has(sds新入力行);
-  }));
+  return static_cast<int>(std::count_if(view_.begin(), view_.end(),
+                                        [](PIDDenpyo e) { return e->mbSelItem && !e->msDLStat.has(sds新入力行); }));
 }
 
 bool TDenListModel::CancelSel() {
@@ -306,8 +307,8 @@ int TDenListModel::FlagTarget(bool forward) const {
 // --- content check --------------------------------------------------------------------------
 
 TDenListModel::RCheckResult TDenListModel::CheckSelected(const TDenpyoCheck& check, IProgress& progress,
-                                                        const std::function<bool(PIDDenpyo)>& isActive,
-                                                        const std::function<QString(PIDDenpyo)>& text) {
+                                                         const std::function<bool(PIDDenpyo)>& isActive,
+                                                         const std::function<QString(PIDDenpyo)>& text) {
   RCheckResult result;
   progress.Start(ersProcessinESC, RowCount());
   for (int r = 0; r < RowCount(); ++r) {

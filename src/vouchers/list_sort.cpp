@@ -9,9 +9,12 @@ namespace {
 int StateRank(const RIDDenpyo& e) {
   const SDLStat s = e.msDLStat;
   int rank = (s.has(sds未登録) ? 1 : 0) + (s.has(sds未読出) ? 2 : 0) + (s.has(sds未仕訳フ削除) ? 8 : 0);
-  if (s.has(sds伝票イメ有)) rank += 16;
-  else if (s.has(sds伝票イ有_全確定削可)) rank += 32;
-  else if (s.has(sds伝票イ有_未確定含削可)) rank += 64;
+  if (s.has(sds伝票イメ有))
+    rank += 16;
+  else if (s.has(sds伝票イ有_全確定削可))
+    rank += 32;
+  else if (s.has(sds伝票イ有_未確定含削可))
+    rank += 64;
   return rank;
 }
 
@@ -37,29 +40,20 @@ int CompareBy(int code, const RSortItem& a, const RSortItem& b) {
   const RIDDenpyo& x = *a.p;
   const RIDDenpyo& y = *b.p;
   switch (code) {
-    case edlcState:
-      return Cmp(StateRank(x), StateRank(y));
-    case edlcFlag:
-      return Cmp(FlagRank(y), FlagRank(x));  // the larger rank first
-    case edlcKind:
-      return Cmp(static_cast<int>(x.meLI_DenSyu), static_cast<int>(y.meLI_DenSyu));
-    case edlcDate:
-      return Cmp(x.mtLI_ToriBi, y.mtLI_ToriBi);
-    case edlcNo:
-      return Cmp(a.noKey, b.noKey);
-    case edlcSeiTeki:
-      return x.msLI_SeiTeki.compare(y.msLI_SeiTeki);
-    case edlcUser:
-      return x.msLI_UpdUName.compare(y.msLI_UpdUName);
-    case edlcTotal:
-      return Cmp(x.myLI_合計, y.myLI_合計);
+    case edlcState: return Cmp(StateRank(x), StateRank(y));
+    case edlcFlag: return Cmp(FlagRank(y), FlagRank(x));  // the larger rank first
+    case edlcKind: return Cmp(static_cast<int>(x.meLI_DenSyu), static_cast<int>(y.meLI_DenSyu));
+    case edlcDate: return Cmp(x.mtLI_ToriBi, y.mtLI_ToriBi);
+    case edlcNo: return Cmp(a.noKey, b.noKey);
+    case edlcSeiTeki: return x.msLI_SeiTeki.compare(y.msLI_SeiTeki);
+    case edlcUser: return x.msLI_UpdUName.compare(y.msLI_UpdUName);
+    case edlcTotal: return Cmp(x.myLI_合計, y.myLI_合計);
     case edlcDebit:
     case edlcCredit: {
       const int side = code == edlcDebit ? 0 : 1;
       return a.names[side].compare(b.names[side]);
     }
-    default:
-      return 0;
+    default: return 0;
   }
 }
 }  // namespace
@@ -98,8 +92,10 @@ TSortKeys HeaderClickKeys(const TSortKeys& keys, int code, bool ctrl) {
   const auto it = std::find_if(keys.begin(), keys.end(), [code](const RIniSortInf& k) { return k.miCLC == code; });
   if (!ctrl) return {{code, it == keys.end() ? esoAsc : flip(it->meOrdr)}};
   TSortKeys next = keys;
-  if (it == keys.end()) next.push_back({code, esoAsc});
-  else next[it - keys.begin()].meOrdr = flip(it->meOrdr);
+  if (it == keys.end())
+    next.push_back({code, esoAsc});
+  else
+    next[it - keys.begin()].meOrdr = flip(it->meOrdr);
   return next;
 }
 

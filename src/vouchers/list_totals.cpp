@@ -17,7 +17,8 @@ int QuantitySign(const TKamokuLst& accounts, const RDMeisai& line) {
   if (debit >= 0 && debit < EKK_BTM) {
     switch (debit) {
       case ekk売上: return -1;
-      case ekk仕入: case ekk経費: return 1;
+      case ekk仕入:
+      case ekk経費: return 1;
       case ekk家事消費: return -1;
       default: return 1;
     }
@@ -26,7 +27,8 @@ int QuantitySign(const TKamokuLst& accounts, const RDMeisai& line) {
   if (credit >= 0 && credit < EKK_BTM) {
     switch (credit) {
       case ekk売上: return 1;
-      case ekk仕入: case ekk経費: return -1;
+      case ekk仕入:
+      case ekk経費: return -1;
       case ekk家事消費: return 1;
       default: return 1;
     }
@@ -46,12 +48,15 @@ QString FarmQuantities(TBook& book, const QList<PIDDenpyo>& selected) {
       if (params.size() < 2 || params[1].isEmpty()) continue;
       const Money q = LenientStrToCurr(params[1]) * QuantitySign(book.Accounts(), line);
       auto it = std::find_if(totals.begin(), totals.end(), [&](const auto& t) { return t.first == params[0]; });
-      if (it == totals.end()) totals.push_back({params[0], q});
-      else it->second += q;
+      if (it == totals.end())
+        totals.push_back({params[0], q});
+      else
+        it->second += q;
     }
   }
   QString text;
-  for (const auto& [name, total] : totals) text += QStringLiteral("{") + name + QStringLiteral(":") + CurrToStr(total) + QStringLiteral("} ");
+  for (const auto& [name, total] : totals)
+    text += QStringLiteral("{") + name + QStringLiteral(":") + CurrToStr(total) + QStringLiteral("} ");
   return text;
 }
 }  // namespace

@@ -1,10 +1,11 @@
 // The account file: reading its three forms, writing with backups, and
 // loading a book's list.
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include "accounts/kamoku_file.h"
 #include "accounts/kamoku_load.h"
@@ -38,7 +39,10 @@ class KamokuFileTest : public ::testing::Test {
 };
 
 TEST_F(KamokuFileTest, ReadsEveryFormOfTheFile) {
-  struct Case { const char* file; QByteArray bytes; };
+  struct Case {
+    const char* file;
+    QByteArray bytes;
+  };
   const Case cases[] = {
       {"KAMOKU.DAT", ToCp932(kTwoLines)},
       {"$KAMOKU.DAT", kBom + kTwoLines},
@@ -79,7 +83,10 @@ TEST_F(KamokuFileTest, NoFileLeavesTheListAlone) {
 }
 
 TEST_F(KamokuFileTest, BadAttributeFieldIsFatal) {
-  struct Case { QByteArray bytes; const char* error; };
+  struct Case {
+    QByteArray bytes;
+    const char* error;
+  };
   const Case cases[] = {
       {kTwoLines + "壊れ\t\t経費\t1\t0\t\tx\r\n", "3行目: 'x' is not a valid integer value"},
       {"\r\n" + kTwoLines, "1行目: '' is not a valid integer value"},
@@ -92,8 +99,8 @@ TEST_F(KamokuFileTest, BadAttributeFieldIsFatal) {
     const RKamokuFileResult r = ReadKamokuFile(dir.path(), list, found);
     EXPECT_FALSE(r.mbOk);
     EXPECT_TRUE(r.mbFatal);
-    EXPECT_EQ(r.msMessage, U("科目リストファイルの読込に失敗しました:") + Path("$KAMOKU.DAT") +
-                               U("\r\n(") + U(c.error) + U(")"));
+    EXPECT_EQ(r.msMessage,
+              U("科目リストファイルの読込に失敗しました:") + Path("$KAMOKU.DAT") + U("\r\n(") + U(c.error) + U(")"));
     EXPECT_EQ(list.CountKamokuLst(), 52);
   }
 }
@@ -141,12 +148,11 @@ TEST_F(KamokuFileTest, WriteFailureNamesTheFile) {
 TEST_F(KamokuFileTest, LoadAppliesUserStringsReconcilesAndOrders) {
   // 前期繰越 stored as "(例外)"; 現金 given a wrong kind; 雑費 (system) and
   // 売上 (user) missing.
-  WriteAll(Path("$KAMOKU.DAT"), kBom + (UserLine(U("現金"), U("経費")) + U("\r\n") +
-                                        UserLine(U("旧>>食費"), U("事業主貸")) + U("\r\n") +
-                                        UserLine(U("得意先"), U("売掛金"), U("$(取引)")) + U("\r\n") +
-                                        UserLine(U("取引"), U("売上"), U("商店:住所")) + U("\r\n") +
-                                        U("前期繰越\t\t(例外)\t0\t0\t\t0\r\n"))
-                                           .toUtf8());
+  WriteAll(Path("$KAMOKU.DAT"),
+           kBom + (UserLine(U("現金"), U("経費")) + U("\r\n") + UserLine(U("旧>>食費"), U("事業主貸")) + U("\r\n") +
+                   UserLine(U("得意先"), U("売掛金"), U("$(取引)")) + U("\r\n") +
+                   UserLine(U("取引"), U("売上"), U("商店:住所")) + U("\r\n") + U("前期繰越\t\t(例外)\t0\t0\t\t0\r\n"))
+                      .toUtf8());
   TKamokuLst list;
   list.InitLst(ekk一般用);
   KamokuAiteMap aite;

@@ -80,9 +80,14 @@ TEST(KamokuLst, NameIndexAndStaleScan) {
 }
 
 TEST(KamokuLst, LookUpsOfFormerNamesHistoriesAndUnlisted) {
-  const TKamokuLst list = ListOf({UserLine(U("雑費>>事務用品費"), U("経費")),
-                                  UserLine(U("普通"), U("普通預金"))});
-  struct Case { const char* text; const char* sls; int ordr; EKKind kind; bool zandaka; };
+  const TKamokuLst list = ListOf({UserLine(U("雑費>>事務用品費"), U("経費")), UserLine(U("普通"), U("普通預金"))});
+  struct Case {
+    const char* text;
+    const char* sls;
+    int ordr;
+    EKKind kind;
+    bool zandaka;
+  };
   const Case cases[] = {
       {"雑費", "事務用品費", 1, ekk経費, false},
       {"雑費>>事務用品費", "事務用品費", 1, ekk経費, false},
@@ -113,8 +118,7 @@ TEST(KamokuLst, MatchSetDEFRestoresSystemAccountsOnly) {
     if (name == U("売上") || name == U("雑費")) continue;  // a user row and a system row
     lines << builtin.GetRAKamokuStr(name);
   }
-  lines.replace(lines.indexOf(builtin.GetRAKamokuStr(U("現金"))),
-                UserLine(U("現金"), U("経費")));
+  lines.replace(lines.indexOf(builtin.GetRAKamokuStr(U("現金"))), UserLine(U("現金"), U("経費")));
   lines << UserLine(U("自作"), U("経費"));
 
   TKamokuLst list;
@@ -134,15 +138,20 @@ TEST(KamokuLst, MatchSetDEFRestoresSystemAccountsOnly) {
 }
 
 TEST(KamokuLst, DisplayFlagsFromNameLists) {
-  struct Case { const char* nfuse; const char* kuse; const char* wantNF; const char* wantKU; };
+  struct Case {
+    const char* nfuse;
+    const char* kuse;
+    const char* wantNF;
+    const char* wantKU;
+  };
   const Case cases[] = {
       {"-1", "-1", ",\"旧>>食費\",\"現金\",\"a\"\"b\"", ",\"旧>>食費\""},
       {"", "", "", ""},
       {",\"旧\",\"a\"\"b\",,", ",\"現金\",\"a\"\"b\"", ",\"旧>>食費\",\"a\"\"b\"", ""},
       {"現金", "食費,現金", ",\"現金\"", ",\"旧>>食費\""},
   };
-  TKamokuLst list = ListOf({UserLine(U("旧>>食費"), U("事業主貸")), UserLine(U("現金"), U("現金")),
-                            UserLine(U("a\"b"), U("経費"))});
+  TKamokuLst list =
+      ListOf({UserLine(U("旧>>食費"), U("事業主貸")), UserLine(U("現金"), U("現金")), UserLine(U("a\"b"), U("経費"))});
   for (const Case& c : cases) {
     list.SetLstNFUse(U(c.nfuse));
     list.SetLstKUse(U(c.kuse));
@@ -156,8 +165,8 @@ TEST(KamokuLst, DisplayFlagsFromNameLists) {
 }
 
 TEST(KamokuLst, PerUserStringsRoundTrip) {
-  TKamokuLst list = ListOf({UserLine(U("旧>>食費"), U("事業主貸")), UserLine(U("a\"b"), U("経費")),
-                            UserLine(U("c,d"), U("経費"))});
+  TKamokuLst list =
+      ListOf({UserLine(U("旧>>食費"), U("事業主貸")), UserLine(U("a\"b"), U("経費")), UserLine(U("c,d"), U("経費"))});
   list.SetLstNFUse(U(",\"a\"\"b\",\"c,d\""));
   list.SetLstKUse(U("-1"));
   EXPECT_EQ(list.GetLstNFUseStr(), U(",\"a\"\"b\",\"c,d\""));
@@ -170,7 +179,10 @@ TEST(KamokuLst, PerUserStringsRoundTrip) {
 }
 
 TEST(KamokuLst, SortSwapsIntoPlaceAndSkipsMissingNames) {
-  struct Case { const char* ord; QStringList want; };
+  struct Case {
+    const char* ord;
+    QStringList want;
+  };
   const Case cases[] = {
       {",\"B\",\"Z\",\"A\"", {"B", "C", "A", "D"}},
       {"B,Z,A", {"B", "C", "A", "D"}},
@@ -179,8 +191,8 @@ TEST(KamokuLst, SortSwapsIntoPlaceAndSkipsMissingNames) {
       {",\"旧D\",\"A\",\"A\",\"A\",\"A\",\"A\"", {"D", "A", "B", "C"}},
   };
   for (const Case& c : cases) {
-    TKamokuLst list = ListOf({UserLine("A", U("経費")), UserLine("C", U("経費")),
-                              UserLine("B", U("経費")), UserLine(U("旧D>>D"), U("経費"))});
+    TKamokuLst list = ListOf({UserLine("A", U("経費")), UserLine("C", U("経費")), UserLine("B", U("経費")),
+                              UserLine(U("旧D>>D"), U("経費"))});
     list.SortKamokuLst(U(c.ord));
     EXPECT_EQ(list.CurrentNames(), c.want) << c.ord;
     EXPECT_EQ(list.OrdrKamokuLst(c.want[0]), 1) << c.ord;
@@ -196,10 +208,12 @@ TEST(KamokuLst, TitleReferencesResolveOneLevel) {
       UserLine(U("old>>T"), U("売掛金"), U("$(old)")),
       UserLine("N", U("売掛金"), U("$(nobody)")),
   });
-  struct Case { const char* name; const char* cap; };
+  struct Case {
+    const char* name;
+    const char* cap;
+  };
   const Case cases[] = {
-      {"X", "店:住所"}, {"R", "店:住所"}, {"C", "$(X)"}, {"S", ""},
-      {"T", ""},       {"N", ""},       {"nobody", ""},
+      {"X", "店:住所"}, {"R", "店:住所"}, {"C", "$(X)"}, {"S", ""}, {"T", ""}, {"N", ""}, {"nobody", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(list.GetKamokuLstCap(U(c.name)), U(c.cap)) << c.name;
   EXPECT_EQ(list.GetCap(U("R")), U("$(X)"));
@@ -233,9 +247,13 @@ TEST(KamokuNames, HistoryTextsAndReferences) {
   EXPECT_FALSE(SAKamokuShareName(U("x>>b"), U("bb")));
   EXPECT_EQ(TKamokuLst::IndexOf({U("a>>b"), U("c"), U("c>>d")}, U("x>>c")), 1);
   EXPECT_EQ(TKamokuLst::IndexOf({U("a>>b")}, U("z")), -1);
-  struct Case { const char* cap; bool ref; const char* name; };
-  const Case cases[] = {{"$(X)", true, "X"}, {"$()", true, ""}, {"$(X", false, ""},
-                        {"($(X))", false, ""}, {"店:$(X)", false, ""}};
+  struct Case {
+    const char* cap;
+    bool ref;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"$(X)", true, "X"}, {"$()", true, ""}, {"$(X", false, ""}, {"($(X))", false, ""}, {"店:$(X)", false, ""}};
   for (const Case& c : cases) {
     EXPECT_EQ(IsCapRef(U(c.cap)), c.ref) << c.cap;
     EXPECT_EQ(CapRefName(U(c.cap)), U(c.name)) << c.cap;

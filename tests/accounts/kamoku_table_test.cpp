@@ -11,12 +11,17 @@ struct TypeCase {
   EKKType type;
   int count;
   // A few positions of the resulting list with their name and kind.
-  struct Spot { int pos; const char* name; EKKind kind; };
+  struct Spot {
+    int pos;
+    const char* name;
+    EKKind kind;
+  };
   std::vector<Spot> spots;
 };
 
 const TypeCase kTypeCases[] = {
-    {ekk一般用, 52,
+    {ekk一般用,
+     52,
      {{0, "元入金", ekk資本金},
       {3, "売上", ekk売上},
       {8, "荷造運賃", ekk経費},
@@ -24,7 +29,8 @@ const TypeCase kTypeCases[] = {
       {26, "食費", ekk事業主貸},
       {35, "事業主借", ekk事業主借},
       {51, "前期繰越", EKK_BTM}}},
-    {ekk農業所得用, 49,
+    {ekk農業所得用,
+     49,
      {{0, "元入金", ekk資本金},
       {8, "種苗費", ekk経費},
       {23, "地代・賃借料", ekk経費},
@@ -71,8 +77,7 @@ TEST(KamokuBuiltin, InitialFlagsAndAttributes) {
   EXPECT_FALSE(list.IsKUse(QStringLiteral("現金")));
   EXPECT_EQ(list.GetRAKamokuStr(QStringLiteral("売上")),
             QStringLiteral("売上\t\t売上\t1\t0\t(店名):(住所):(電話番号)\t1"));
-  EXPECT_EQ(list.GetRAKamokuStr(QStringLiteral("前期繰越")),
-            QStringLiteral("前期繰越\t\t(例外)\t0\t0\t\t0"));
+  EXPECT_EQ(list.GetRAKamokuStr(QStringLiteral("前期繰越")), QStringLiteral("前期繰越\t\t(例外)\t0\t0\t\t0"));
 }
 
 TEST(KamokuKinds, PropertiesAndNames) {
@@ -85,12 +90,21 @@ TEST(KamokuKinds, PropertiesAndNames) {
   }
   EXPECT_EQ(selectable, 19);
 
-  struct Case { EKKind kind; const char* name; bool zandaka; bool kakei; };
+  struct Case {
+    EKKind kind;
+    const char* name;
+    bool zandaka;
+    bool kakei;
+  };
   const Case cases[] = {
-      {ekk現金, "現金", true, false},        {ekk経費, "経費", false, false},
-      {ekk事業主貸, "事業主貸", false, true}, {ekk事業主現金, "事業主現金", true, true},
-      {ekk損益, "(例外)", false, false},      {EKK_BTM, "(例外)", false, false},
-      {ekk事業主負債, "事業主負債", true, true}, {ekk貸倒引当金繰入, "貸倒引当金繰入", false, false},
+      {ekk現金, "現金", true, false},
+      {ekk経費, "経費", false, false},
+      {ekk事業主貸, "事業主貸", false, true},
+      {ekk事業主現金, "事業主現金", true, true},
+      {ekk損益, "(例外)", false, false},
+      {EKK_BTM, "(例外)", false, false},
+      {ekk事業主負債, "事業主負債", true, true},
+      {ekk貸倒引当金繰入, "貸倒引当金繰入", false, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(KKindDispName(c.kind), QString::fromUtf8(c.name));

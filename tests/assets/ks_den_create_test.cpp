@@ -58,11 +58,14 @@ TEST_F(KsDenCreate, EveryLineKindAndSignGetsItsVoucherOnceAndTheSecondRunCreates
   // Each case is one more item of the same book: the earlier items keep
   // their vouchers.
   const std::vector<LineCase> cases = {
-      {"depreciation", Depreciation(Yen(100000), Yen(100000)),
+      {"depreciation",
+       Depreciation(Yen(100000), Yen(100000)),
        {KSDenTag(EKTSyokyaku, "depreciation") + ",減価償却費,100000,工具器具備品,100000"}},
       {"sale", Transfer(EKTBaikyaku, -Yen(500000)), {KSDenTag(EKTBaikyaku, "sale") + ",,500000,工具器具備品,500000"}},
       {"transfer in", Transfer(EKTIdo, Yen(20000)), {KSDenTag(EKTIdo, "transfer in") + ",工具器具備品,20000,,20000"}},
-      {"transfer out", Transfer(EKTIdo, -Yen(30000)), {KSDenTag(EKTIdo, "transfer out") + ",,30000,工具器具備品,30000"}},
+      {"transfer out",
+       Transfer(EKTIdo, -Yen(30000)),
+       {KSDenTag(EKTIdo, "transfer out") + ",,30000,工具器具備品,30000"}},
   };
   OpenWithVouchers();
   for (const LineCase& c : cases) {
@@ -93,7 +96,8 @@ TEST_F(KsDenCreate, ADepreciationLineOfEightyPercentBusinessUseGivesTwoVoucherLi
   EXPECT_EQ(v.meDenSyu, eds振期末);
   EXPECT_EQ(v.mtToriBi, EncodeDate(2025, 12, 31));
   const QString tag = KSDenTag(EKTSyokyaku, "机");
-  EXPECT_EQ(LinesOf(v), (QStringList{tag + ",減価償却費,80000,工具器具備品,80000", tag + ",,20000,工具器具備品,20000"}));
+  EXPECT_EQ(LinesOf(v),
+            (QStringList{tag + ",減価償却費,80000,工具器具備品,80000", tag + ",,20000,工具器具備品,20000"}));
   EXPECT_EQ(r.created[0]->mrDp.meDenSyu, eds振替);
   EXPECT_TRUE(Run().created.isEmpty());
   EXPECT_EQ(rstatus_.texts.back(), "0件の伝票を追加");
@@ -187,9 +191,7 @@ TEST_F(KsDenCreate, AVoucherThatCannotBeMadeRaisesTheProgramsErrorAndLeavesNoHal
   OpenWithVouchers();
   Enter(ItemWith(Depreciation(Yen(100000), Yen(100000))));
   int calls = 0;
-  const KSDenMaker failSecond = [&](const RDenpyo& v) -> PIDDenpyo {
-    return ++calls == 2 ? nullptr : Maker()(v);
-  };
+  const KSDenMaker failSecond = [&](const RDenpyo& v) -> PIDDenpyo { return ++calls == 2 ? nullptr : Maker()(v); };
   EXPECT_THROW(CreateKSDenExecute(*book_, 2025, false, prompt_, rstatus_, failSecond, Undo()), ETallyoError);
   EXPECT_EQ(CountingVouchers(), 0);
 }
@@ -203,7 +205,8 @@ TEST_F(KsDenCreate, AnOpeningBalanceThatDisagreesWithTheItemsIsAskedAboutAndNoEn
   RDenpyo opening;
   opening.meDenSyu = eds振替;
   opening.mtToriBi = EncodeDate(2025, 1, 1);
-  opening.mrMsi = {RDMeisai{"[山田]期首", {RKariKashi{"工具器具備品", Yen(100000)}, RKariKashi{"元入金", Yen(100000)}}}};
+  opening.mrMsi = {
+      RDMeisai{"[山田]期首", {RKariKashi{"工具器具備品", Yen(100000)}, RKariKashi{"元入金", Yen(100000)}}}};
   TDenID id = -1;
   const PIDDenpyo openingDen = vops_->EntDenpyo(id, DenpyoToText(opening), {});
   ASSERT_NE(openingDen, nullptr);
@@ -216,8 +219,9 @@ TEST_F(KsDenCreate, AnOpeningBalanceThatDisagreesWithTheItemsIsAskedAboutAndNoEn
   prompt_.Answer(idNo);
   const RKSDenRunResult r = Run(2026);
   EXPECT_FALSE(r.mbOk);
-  EXPECT_EQ(prompt_.texts().last(),
-            "科目「工具器具備品」の期首残高が台帳項目の合計と一致しません。\r\n(期首残高: 100,000) 処理を継続しますか?");
+  EXPECT_EQ(
+      prompt_.texts().last(),
+      "科目「工具器具備品」の期首残高が台帳項目の合計と一致しません。\r\n(期首残高: 100,000) 処理を継続しますか?");
   EXPECT_EQ(rstatus_.texts.back(), "処理中断!");
   EXPECT_EQ(CountingVouchers(), before);
   EXPECT_TRUE(openingDen->mbSelItem);
@@ -236,7 +240,8 @@ TEST_F(KsDenCreate, ThePreCheckBeforeAnOutputAsksAboutMissingDepreciationThenMis
       {"no vouchers", true, false, KSMissingVoucherQuestion(2025)},
       {"all done", true, true, QString()},
   };
-  EXPECT_EQ(KSMissingVoucherQuestion(2025), "固定資産台帳 2025年度分内容が伝票に反映されていません。\r\n処理を続行しますか?");
+  EXPECT_EQ(KSMissingVoucherQuestion(2025),
+            "固定資産台帳 2025年度分内容が伝票に反映されていません。\r\n処理を続行しますか?");
   OpenWithVouchers();
   for (const PreCheckCase& c : cases) {
     SCOPED_TRACE(c.what);

@@ -52,18 +52,50 @@ Written RunWriting(RKoteiShisan& item, int mode, int lastYear, ScriptedPrompt& p
 
 const QVector<ScheduleCase>& Schedules() {
   static const QVector<ScheduleCase> cases{
-      {"StraightLineAprilRoundDown", ESHTeigaku, 5, 2020, 4, 1000000, edfRoundDown, 2030,
-       {150000, 200000, 200000, 200000, 200000, 49999}, 1},
-      {"StraightLineJanuaryLifeFiveNeverGoesNegative", ESHTeigaku, 5, 2020, 1, 1000000, edfRoundDown, 2030,
-       {200000, 200000, 200000, 200000, 199999}, 1},
+      {"StraightLineAprilRoundDown",
+       ESHTeigaku,
+       5,
+       2020,
+       4,
+       1000000,
+       edfRoundDown,
+       2030,
+       {150000, 200000, 200000, 200000, 200000, 49999},
+       1},
+      {"StraightLineJanuaryLifeFiveNeverGoesNegative",
+       ESHTeigaku,
+       5,
+       2020,
+       1,
+       1000000,
+       edfRoundDown,
+       2030,
+       {200000, 200000, 200000, 200000, 199999},
+       1},
       {"StraightLineJanuaryLifeTen", ESHTeigaku, 10, 2015, 1, 1000000, edfHalfUp, 2030,
        Concat({Repeat(100000, 9), {99999}}), 1},
-      {"DecliningTwoHundredLifeFive", ESHTeiritsu, 5, 2020, 1, 1000000, edfRoundDown, 2030,
-       {400000, 240000, 144000, 108000, 107999}, 1},
+      {"DecliningTwoHundredLifeFive",
+       ESHTeiritsu,
+       5,
+       2020,
+       1,
+       1000000,
+       edfRoundDown,
+       2030,
+       {400000, 240000, 144000, 108000, 107999},
+       1},
       {"DecliningTwoHundredLifeTen", ESHTeiritsu, 10, 2015, 1, 1000000, edfHalfUp, 2030,
        Concat({{200000, 160000, 128000, 102400, 81920}, Repeat(65536, 4), {65535}}), 1},
-      {"DecliningTwoHundredFiftyLifeTenRoundUp", ESHTeiritsu, 10, 2009, 1, 1000000, edfRoundUp, 2030,
-       {250000, 187500, 140625, 105469, 79102, 59326, 44495, 44584, 44584, 44314}, 1},
+      {"DecliningTwoHundredFiftyLifeTenRoundUp",
+       ESHTeiritsu,
+       10,
+       2009,
+       1,
+       1000000,
+       edfRoundUp,
+       2030,
+       {250000, 187500, 140625, 105469, 79102, 59326, 44495, 44584, 44584, 44314},
+       1},
       {"LumpSumThreeYears", ESHIkkatsu, 3, 2020, 9, 150000, edfRoundDown, 2030, {50000, 50000, 50000}, 0},
       {"SmallAmountAtOnce", ESHSyogaku, 4, 2020, 7, 250000, edfRoundDown, 2030, {250000}, 0},
       {"OldStraightLineToTheLimitThenEqual", ESHTeigaku, 10, 1995, 1, 1000000, edfRoundDown, 2015,
@@ -140,7 +172,12 @@ TEST(Depreciation, ALateYearAcquisitionDoesNotSwitchInItsFirstYear) {
 TEST(Depreciation, OldRuleEqualDepreciationStartsIn2008AndIsMarked) {
   // Both reach the limit in 2007 or earlier: the equal years are 2008 to
   // 2012, the fifth taking the rest down to 1 yen.
-  struct Case { int method; int acquired; int limitYear; int linesBefore; } cases[] = {
+  struct Case {
+    int method;
+    int acquired;
+    int limitYear;
+    int linesBefore;
+  } cases[] = {
       {ESHTeiritsu, 1995, 2007, 13},
       {ESHTeigaku, 1990, 2000, 11},
   };
@@ -186,7 +223,10 @@ TEST(Depreciation, OldStraightLineYearAtTheLimitTakesNoMoreThanTheAnnualAmount) 
 }
 
 TEST(Depreciation, MonthsOfAYearCountTheAcquisitionMonthAndEndWithTheLife) {
-  struct Case { int y; int months; } cases[] = {{2020, 9}, {2021, 12}, {2024, 12}, {2025, 3}, {2026, 0}};
+  struct Case {
+    int y;
+    int months;
+  } cases[] = {{2020, 9}, {2021, 12}, {2024, 12}, {2025, 3}, {2026, 0}};
   for (const Case& c : cases) EXPECT_EQ(GetSyokyakuKikan(2020, 4, 5, 12, c.y), c.months) << c.y;
 }
 

@@ -36,8 +36,8 @@ class KsKisyuDen : public KsDenFixture {
 
 QStringList LineOf(const RDenpyo& v) {
   const RDMeisai& m = v.mrMsi.value(0);
-  return {m.msTekiyo, m.mrK[kDebitSide].msSKamoku, CurrToStr(m.mrK[kDebitSide].myKingaku),
-          m.mrK[kCreditSide].msSKamoku, CurrToStr(m.mrK[kCreditSide].myKingaku)};
+  return {m.msTekiyo, m.mrK[kDebitSide].msSKamoku, CurrToStr(m.mrK[kDebitSide].myKingaku), m.mrK[kCreditSide].msSKamoku,
+          CurrToStr(m.mrK[kCreditSide].myKingaku)};
 }
 
 }  // namespace
@@ -60,7 +60,8 @@ TEST_F(KsKisyuDen, WithACarriedForwardVoucherEachAccountGetsTwoVouchersAndTheLat
   EnterVoucherWith(QStringLiteral("前期繰越"));
   const QVector<PIDDenpyo> made = Run();
   ASSERT_EQ(made.size(), 2);
-  EXPECT_EQ(LineOf(made[0]->mrDp), (QStringList{"[山田]期首の伝票作成", "工具器具備品", "800000", "前期繰越", "800000"}));
+  EXPECT_EQ(LineOf(made[0]->mrDp),
+            (QStringList{"[山田]期首の伝票作成", "工具器具備品", "800000", "前期繰越", "800000"}));
   EXPECT_EQ(LineOf(made[1]->mrDp), (QStringList{"[山田]期首の伝票作成", "前期繰越", "800000", "元入金", "800000"}));
   EXPECT_EQ(made[1]->mrDp.mtToriBi, EncodeDate(2025, 1, 1));
   EXPECT_EQ(SelKisyuDenLatest(*book_, QStringLiteral("工具器具備品")), made[0]);

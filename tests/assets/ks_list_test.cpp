@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 #include "assets/ks_book_fixture.h"
 #include "assets/ks_depreciation.h"
 #include "assets/ks_list_row.h"
 #include "core/tallyo_error.h"
-
-#include <QRegularExpression>
 
 namespace {
 
@@ -90,7 +90,10 @@ TEST_F(KsList, ANameIsADuplicateOnlyOfALiveItemWithExactlyThatName) {
   Enter(MakeKsItem(ESHTeigaku, 5, EncodeDate(2024, 1, 1), Yen(500000), "古い棚"));
   ops_->SetDelDaicho(*FindByName("古い棚"));
   Enter(MakeKsItem(ESHTeigaku, 5, EncodeDate(2024, 1, 1), Yen(500000), "無効の棚"), {eedInvFlg});
-  struct Case { const char* name; bool dup; } cases[] = {
+  struct Case {
+    const char* name;
+    bool dup;
+  } cases[] = {
       {"机", true}, {"机 ", false}, {"ｷ", false}, {"古い棚", false}, {"無効の棚", false},
   };
   for (const Case& c : cases) {
@@ -139,7 +142,8 @@ TEST_F(KsList, StatementRowsOfSoldCompletedAndSmallAmountItems) {
       Sold(Depreciated(MakeKsItem(ESHTeigaku, 5, EncodeDate(2022, 1, 1), Yen(500000), "売った机"), 2023),
            EncodeDate(2024, 5, 1));
   const PKsis sold = Enter(soldItem);
-  const PKsis done = Enter(Depreciated(MakeKsItem(ESHTeigaku, 2, EncodeDate(2020, 1, 1), Yen(100000), "済んだ机"), 2030));
+  const PKsis done =
+      Enter(Depreciated(MakeKsItem(ESHTeigaku, 2, EncodeDate(2020, 1, 1), Yen(100000), "済んだ机"), 2030));
   RKoteiShisan small = Depreciated(MakeKsItem(ESHSyogaku, 4, EncodeDate(2025, 2, 1), Yen(250000), "小物"), 2025);
   const PKsis smallEntry = Enter(small);
 
@@ -200,7 +204,12 @@ TEST_F(KsList, MonthsOfTheStatementAreTheMonthsActuallyDepreciated) {
   Open();
   const PKsis desk = Enter(Depreciated(MakeKsItem(ESHTeigaku, 5, EncodeDate(2020, 4, 1), Yen(1000000), "机"), 2030));
   const PKsis car = Enter(Depreciated(MakeKsItem(ESHTeiritsu, 2, EncodeDate(2020, 4, 1), Yen(1000000), "車両"), 2030));
-  struct Case { PKsis item; int year; const char* months; const char* amount; } cases[] = {
+  struct Case {
+    PKsis item;
+    int year;
+    const char* months;
+    const char* amount;
+  } cases[] = {
       {desk, 2020, "9", "150,000"}, {desk, 2021, "12", "200,000"}, {desk, 2025, "3", "49,999"},
       {car, 2020, "9", "750,000"},  {car, 2021, "12", "249,999"},
   };

@@ -5,7 +5,11 @@
 #include "core/dates.h"
 
 TEST(Rates, OldTablesAtLongLivesAreTheStatutoryOnes) {
-  struct Case { int life; const char* teiritsu; const char* teigaku; } cases[] = {
+  struct Case {
+    int life;
+    const char* teiritsu;
+    const char* teigaku;
+  } cases[] = {
       {53, "0.043", "0.019"}, {54, "0.042", "0.019"}, {55, "0.041", "0.019"}, {56, "0.04", "0.018"},
       {57, "0.04", "0.018"},  {58, "0.039", "0.018"}, {59, "0.038", "0.017"}, {60, "0.038", "0.017"},
   };
@@ -16,8 +20,14 @@ TEST(Rates, OldTablesAtLongLivesAreTheStatutoryOnes) {
 }
 
 TEST(Rates, TheAcquisitionDateChoosesTheTable) {
-  struct Case { int y, m; int method; const char* rate; const char* revised; const char* guarantee; } cases[] = {
-      {2007, 3, ESHTeiritsu, "0.206", "-1", "-1"},      // old rules
+  struct Case {
+    int y, m;
+    int method;
+    const char* rate;
+    const char* revised;
+    const char* guarantee;
+  } cases[] = {
+      {2007, 3, ESHTeiritsu, "0.206", "-1", "-1"},         // old rules
       {2007, 4, ESHTeiritsu, "0.25", "0.334", "0.04448"},  // 250%
       {2012, 3, ESHTeiritsu, "0.25", "0.334", "0.04448"},
       {2012, 4, ESHTeiritsu, "0.2", "0.25", "0.06552"},  // 200%
@@ -45,13 +55,23 @@ TEST(Rates, LifeTwoHasNoRevisedOrGuaranteeRate) {
 
 TEST(Rounding, EachModeRoundsTheExactFractionOnce) {
   // value = num / den money units (yen × 10000)
-  struct Case { WideInt num, den; int mode; Money expected; } cases[] = {
-      {12345000, 1, edfRoundUp, 12350000},    {12345000, 1, edfHalfUp, 12350000},
-      {12345000, 1, edfRoundDown, 12340000},  {12344999, 1, edfHalfUp, 12340000},
-      {-12345000, 1, edfHalfUp, -12350000},   {-12345000, 1, edfRoundDown, -12350000},
-      {-12345000, 1, edfRoundUp, -12340000},  {5, 2, edfNone, 2},  // 2.5 units: half to even
-      {7, 2, edfNone, 4},                     {10000, 3, edfNone, 3333},
-      {20000, 3, edfRoundUp, 10000},          {20000, 3, edfRoundDown, 0},
+  struct Case {
+    WideInt num, den;
+    int mode;
+    Money expected;
+  } cases[] = {
+      {12345000, 1, edfRoundUp, 12350000},
+      {12345000, 1, edfHalfUp, 12350000},
+      {12345000, 1, edfRoundDown, 12340000},
+      {12344999, 1, edfHalfUp, 12340000},
+      {-12345000, 1, edfHalfUp, -12350000},
+      {-12345000, 1, edfRoundDown, -12350000},
+      {-12345000, 1, edfRoundUp, -12340000},
+      {5, 2, edfNone, 2},  // 2.5 units: half to even
+      {7, 2, edfNone, 4},
+      {10000, 3, edfNone, 3333},
+      {20000, 3, edfRoundUp, 10000},
+      {20000, 3, edfRoundDown, 0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(RoundByDecFract(RExactAmount{c.num, c.den}, c.mode), c.expected)

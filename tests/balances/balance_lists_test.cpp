@@ -99,13 +99,17 @@ TEST_F(Balances, AddThenSubtractLeavesBalancesAndCountsTwice) {
 }
 
 TEST_F(Balances, CountersFollowStateKindAndFileName) {
-  struct Case { SDLStat state; EDenSyu kind; const char* file; int newCount, extCount; };
+  struct Case {
+    SDLStat state;
+    EDenSyu kind;
+    const char* file;
+    int newCount, extCount;
+  };
   const Case cases[] = {
-      {{sds未登録}, eds振替, "$1,A.DEN", 0, 1},
-      {{sds未登録}, eds振替, "#1,A.DEN", 0, 1},
-      {{sds未登録}, eds振替, "J1,A.DEN", 0, 0},   // invalid class: not counted
-      {{}, eds振替, "$1,A.DEN", 0, 0},            // saved and unchanged
-      {{}, eds家計, "$1,A.DEN", 0, 1},            // household vouchers always count
+      {{sds未登録}, eds振替, "$1,A.DEN", 0, 1}, {{sds未登録}, eds振替, "#1,A.DEN", 0, 1},
+      {{sds未登録}, eds振替, "J1,A.DEN", 0, 0},  // invalid class: not counted
+      {{}, eds振替, "$1,A.DEN", 0, 0},           // saved and unchanged
+      {{}, eds家計, "$1,A.DEN", 0, 1},           // household vouchers always count
       {{sds未登録}, eds振替, "", 1, 0},
   };
   for (const Case& c : cases) {
@@ -154,9 +158,9 @@ TEST_F(Balances, UsersAndAccountUserTexts) {
 TEST_F(Balances, SyncDropsRemovedAccountsAndKeepsTheRest) {
   Add(S(u"A"), {Line("x", S(u"現金"), 70, S(u"借入金"), 70)});
   QVector<RAKamoku> list = accounts_.Accounts();
-  list.erase(std::remove_if(list.begin(), list.end(),
-                            [](const RAKamoku& a) { return a.mcSAKamoku.last() == S(u"借入金"); }),
-             list.end());
+  list.erase(
+      std::remove_if(list.begin(), list.end(), [](const RAKamoku& a) { return a.mcSAKamoku.last() == S(u"借入金"); }),
+      list.end());
   accounts_.SetLst(list);
   EXPECT_TRUE(balances_.SyncBalanceLists(false));
   EXPECT_EQ(balances_.ScanZandakaLst(S(u"借入金")), -1);

@@ -62,8 +62,14 @@ TEST_F(Opening, CapitalComputationSumsAssetsLessLiabilitiesPerSide) {
   int businessRow = -1, householdRow = -1;
   TCalcShihon calc([] { return 0; }, [] { return 5; }, [](int) { return true; }, [&](int i) { return kinds[i]; },
                    [&](int i) { return values[i]; },
-                   [&](int row, Money m) { businessRow = row; business = m; },
-                   [&](int row, Money m) { householdRow = row; household = m; });
+                   [&](int row, Money m) {
+                     businessRow = row;
+                     business = m;
+                   },
+                   [&](int row, Money m) {
+                     householdRow = row;
+                     household = m;
+                   });
   calc.Exec();
   EXPECT_EQ(business, 300);
   EXPECT_EQ(household, 70);
@@ -136,8 +142,8 @@ TEST_F(Opening, CarryForwardWarnsWhenUserTotalsDiffer) {
   in.mbInit = false;
   const QVector<RDenpyo> out = Make(in);
   ASSERT_EQ(prompt_.messages().size(), 1);
-  EXPECT_EQ(prompt_.messages()[0].text,
-            S(u"入力者別期首残高合計が一致しませんでした。(S:No.=0 科目=現金)\r\n期首残高を入力者[user1]にのみ再設定し直します。"));
+  EXPECT_EQ(prompt_.messages()[0].text, S(u"入力者別期首残高合計が一致しませんでした。(S:No.=0 "
+                                          u"科目=現金)\r\n期首残高を入力者[user1]にのみ再設定し直します。"));
   ASSERT_EQ(out.size(), 1);
   ExpectLine(out[0], eds振替, S(u"[user1]期首の伝票作成"), S(u"現金"), S(u"元入金"), 800);
 }

@@ -123,10 +123,10 @@ TEST(DifferentialTest, ArithmeticMatchesRationalReference) {
       }
       const char sym = "+-*/"[op];
       expression = "(" + expression + sym + "(" + b.text + "))";
-      acc.value = op == 0 ? Add(acc.value, b.value)
-                : op == 1 ? Sub(acc.value, b.value)
-                : op == 2 ? Mul(acc.value, b.value)
-                          : Div(acc.value, b.value);
+      acc.value = op == 0   ? Add(acc.value, b.value)
+                  : op == 1 ? Sub(acc.value, b.value)
+                  : op == 2 ? Mul(acc.value, b.value)
+                            : Div(acc.value, b.value);
     }
     if (skip || !Reasonable(acc.value)) continue;
     ++checked;

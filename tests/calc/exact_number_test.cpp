@@ -27,19 +27,18 @@ TEST_P(ResultTextTest, ShowsExactText) {
 
 INSTANTIATE_TEST_SUITE_P(
     EdgeCases, ResultTextTest,
-    ::testing::Values(TextCase{"1/3", "0.`3"}, TextCase{"1/7", "0.`142857"}, TextCase{"1/6", "0.1`6"},
-                      TextCase{"1/4", "0.25"}, TextCase{"0.1`6", "0.1`6"}, TextCase{"0.1`6*6", "1"},
-                      TextCase{"0.`9", "1"}, TextCase{"0.`3`", "0.`3"}, TextCase{"2^(1/2)*8^(1/2)", "4"},
-                      TextCase{"4^(1/2)", "2"}, TextCase{"(1/4)^0.5", "0.5"}, TextCase{"(1/9)^0.5", "0.`3"},
-                      TextCase{"27^(1/3)", "3"}, TextCase{"(-8)^(1/3)", "-2"}, TextCase{"16^0.25", "2"},
-                      TextCase{"4^(1/4)*2^(1/2)", "2"}, TextCase{"2^0.5+8^0.5", "4.242640687119285146405066172629094235709015626130844219530039..."},
-                      TextCase{"2^0.5-2^0.5", "0"}, TextCase{"2^0.5/2^0.5", "1"},
-                      TextCase{"1/0", "∞"}, TextCase{"-1/0", "-∞"}, TextCase{"1.5", "1.5"},
-                      TextCase{"10/4", "2.5"}, TextCase{"22/7", "3.`142857"}, TextCase{"1/12", "0.08`3"},
-                      TextCase{"1/9973*9973", "1"}, TextCase{"123456789012345678901234567890*10", "1234567890123456789012345678900"},
-                      TextCase{"2^-2", "0.25"}, TextCase{"(-2)^3", "-8"}, TextCase{"(2/3)^-2", "2.25"},
-                      TextCase{"(-4)^0.5", "駄目だこりゃ! 虚数はまだ対応してないのよ～ん!"},
-                      TextCase{"1000000007/1000000007", "1"}));
+    ::testing::Values(
+        TextCase{"1/3", "0.`3"}, TextCase{"1/7", "0.`142857"}, TextCase{"1/6", "0.1`6"}, TextCase{"1/4", "0.25"},
+        TextCase{"0.1`6", "0.1`6"}, TextCase{"0.1`6*6", "1"}, TextCase{"0.`9", "1"}, TextCase{"0.`3`", "0.`3"},
+        TextCase{"2^(1/2)*8^(1/2)", "4"}, TextCase{"4^(1/2)", "2"}, TextCase{"(1/4)^0.5", "0.5"},
+        TextCase{"(1/9)^0.5", "0.`3"}, TextCase{"27^(1/3)", "3"}, TextCase{"(-8)^(1/3)", "-2"},
+        TextCase{"16^0.25", "2"}, TextCase{"4^(1/4)*2^(1/2)", "2"},
+        TextCase{"2^0.5+8^0.5", "4.242640687119285146405066172629094235709015626130844219530039..."},
+        TextCase{"2^0.5-2^0.5", "0"}, TextCase{"2^0.5/2^0.5", "1"}, TextCase{"1/0", "∞"}, TextCase{"-1/0", "-∞"},
+        TextCase{"1.5", "1.5"}, TextCase{"10/4", "2.5"}, TextCase{"22/7", "3.`142857"}, TextCase{"1/12", "0.08`3"},
+        TextCase{"1/9973*9973", "1"}, TextCase{"123456789012345678901234567890*10", "1234567890123456789012345678900"},
+        TextCase{"2^-2", "0.25"}, TextCase{"(-2)^3", "-8"}, TextCase{"(2/3)^-2", "2.25"},
+        TextCase{"(-4)^0.5", "駄目だこりゃ! 虚数はまだ対応してないのよ～ん!"}, TextCase{"1000000007/1000000007", "1"}));
 
 TEST(ExactNumberTest, HundredDigitProductIsExact) {
   const QString a = QString(100, u'9');
@@ -58,8 +57,9 @@ TEST(ExactNumberTest, HundredDigitProductIsExact) {
 
 TEST(ExactNumberTest, BigIntDivisionMatchesDefinition) {
   // Operands around the block boundary exercise the estimate corrections.
-  const char* const numbers[] = {"1000000000000000000", "999999999999999999999999999", "18446744073709551617",
-                                 "-123456789123456789123456789", "1000000000", "999999999"};
+  const char* const numbers[] = {"1000000000000000000",  "999999999999999999999999999",
+                                 "18446744073709551617", "-123456789123456789123456789",
+                                 "1000000000",           "999999999"};
   for (const char* na : numbers) {
     for (const char* nb : numbers) {
       BigInt a, b, q, r;

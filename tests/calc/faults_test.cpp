@@ -94,11 +94,16 @@ TEST(FaultTest, RadicalsKeepTheirSign) {
   const struct {
     const char* expression;
     const char* shown;
-  } cases[] = {{"-3*2^0.5", "-4.2426406871..."}, {"-(2^0.5)", "-1.4142135623..."},
-               {"2^0.5*-3", "-4.2426406871..."}, {"(-2)^(1/3)", "-1.2599210498..."},
-               {"-(2^0.5)*-(2^0.5)", "2"},       {"-(2^0.5)*2^0.5", "-2"},
-               {"(-(2^0.5))^2", "2"},            {"(-(2^0.5))^3", "-2.8284271247..."},
-               {"1/-(2^0.5)", "-0.7071067811..."}, {"(-(2^0.5))^0.5", "駄目だこりゃ! 虚数はまだ対応してないのよ～ん!"}};
+  } cases[] = {{"-3*2^0.5", "-4.2426406871..."},
+               {"-(2^0.5)", "-1.4142135623..."},
+               {"2^0.5*-3", "-4.2426406871..."},
+               {"(-2)^(1/3)", "-1.2599210498..."},
+               {"-(2^0.5)*-(2^0.5)", "2"},
+               {"-(2^0.5)*2^0.5", "-2"},
+               {"(-(2^0.5))^2", "2"},
+               {"(-(2^0.5))^3", "-2.8284271247..."},
+               {"1/-(2^0.5)", "-0.7071067811..."},
+               {"(-(2^0.5))^0.5", "駄目だこりゃ! 虚数はまだ対応してないのよ～ん!"}};
   for (const auto& c : cases) {
     EXPECT_EQ(Shown(parser, QString::fromUtf8(c.expression)), QString::fromUtf8(c.shown)) << c.expression;
   }
@@ -109,11 +114,10 @@ TEST(FaultTest, UndefinedFormsAndZero) {
   const struct {
     const char* expression;
     const char* shown;
-  } cases[] = {{"0/0", "..."},       {"1/0-1/0", "..."},   {"0*(1/0)", "..."},  {"(1/0)/(1/0)", "..."},
-               {"0^-1", "∞"},        {"0^0", "1"},         {"-0", "0"},         {"0/5", "0"},
-               {"-0/5", "0"},        {"0*-3", "0"},        {"(-1)/0", "-∞"},    {"1/0+1/0", "∞"},
-               {"5/(1/0)", "0"},     {"(0/0)+1", "..."},   {"2^0.5*0", "0"},    {"0/2^0.5", "0"},
-               {"2^0.5/0", "∞"},     {"-(2^0.5)/0", "-∞"}, {"(1/0)*2^0.5", "∞"}};
+  } cases[] = {{"0/0", "..."},   {"1/0-1/0", "..."}, {"0*(1/0)", "..."},   {"(1/0)/(1/0)", "..."}, {"0^-1", "∞"},
+               {"0^0", "1"},     {"-0", "0"},        {"0/5", "0"},         {"-0/5", "0"},          {"0*-3", "0"},
+               {"(-1)/0", "-∞"}, {"1/0+1/0", "∞"},   {"5/(1/0)", "0"},     {"(0/0)+1", "..."},     {"2^0.5*0", "0"},
+               {"0/2^0.5", "0"}, {"2^0.5/0", "∞"},   {"-(2^0.5)/0", "-∞"}, {"(1/0)*2^0.5", "∞"}};
   for (const auto& c : cases) {
     EXPECT_EQ(Shown(parser, QString::fromUtf8(c.expression)), QString::fromUtf8(c.shown)) << c.expression;
   }
@@ -157,9 +161,8 @@ TEST(FaultTest, AmountCellsRefuseUnitsRadixesAndUndefinedValues) {
   const struct {
     const char* expression;
     QString error;
-  } cases[] = {{"2km", kMsgUnitAmount},          {"255{16}", kMsgRadixAmount},
-               {"1/0", kMsgUndefinedAmount},     {"0/0", kMsgUndefinedAmount},
-               {"10^20", kMsgAmountRange},       {"1+", QStringLiteral("構文不正")},
+  } cases[] = {{"2km", kMsgUnitAmount},      {"255{16}", kMsgRadixAmount}, {"1/0", kMsgUndefinedAmount},
+               {"0/0", kMsgUndefinedAmount}, {"10^20", kMsgAmountRange},   {"1+", QStringLiteral("構文不正")},
                {"1:00:00", kMsgUnitAmount}};
   for (const auto& c : cases) {
     ClsParser parser;
@@ -190,8 +193,8 @@ TEST(CellLimitTest, PowersOfInfinity) {
   const struct {
     const char* expression;
     const char* shown;
-  } cases[] = {{"2^(1/0)", "∞"}, {"0.5^(1/0)", "0"}, {"1^(1/0)", "1"}, {"2^(-1/0)", "0"}, {"(-2)^(1/0)", "..."},
-               {"0^(1/0)", "0"}};
+  } cases[] = {{"2^(1/0)", "∞"},  {"0.5^(1/0)", "0"},    {"1^(1/0)", "1"},
+               {"2^(-1/0)", "0"}, {"(-2)^(1/0)", "..."}, {"0^(1/0)", "0"}};
   for (const auto& c : cases) {
     EXPECT_EQ(Shown(parser, QString::fromUtf8(c.expression)), QString::fromUtf8(c.shown)) << c.expression;
   }

@@ -29,11 +29,11 @@ TEST(FormulaCellTest, MergeDecidesWhetherAndFromWhat) {
     bool set;
     const char* expression;
   } cases[] = {
-      {"1500==1000+500", "=1000+500", false, ""},  // formula unchanged
+      {"1500==1000+500", "=1000+500", false, ""},     // formula unchanged
       {"==1000+500", "=1000+500", true, "1000+500"},  // no value yet: evaluate
       {"1500==1000+500", "=1000+600", true, "1000+600"},
-      {"1500==1000+500", "2000", true, ""},            // a plain value replaces it
-      {"1500==1000+500", "1500", true, ""},            // the formula is dropped
+      {"1500==1000+500", "2000", true, ""},  // a plain value replaces it
+      {"1500==1000+500", "1500", true, ""},  // the formula is dropped
       {"1500", "1500", false, ""},
       {"1500", "1600", true, ""},
       {"1500", "=1+1", true, "1+1"},

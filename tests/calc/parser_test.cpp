@@ -35,12 +35,12 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"-255{16}", "-($FF)16"}, LineCase{"1/3{3}", "(0.1)3"}, LineCase{"1/3{2}", "(0.`01)2"},
                       LineCase{"$12+1", "13"}, LineCase{"$FF", "数値不正: : FF"}, LineCase{"1:02:05", "1:02:05"},
                       LineCase{"1:30", "1:30:00"}, LineCase{"1:00:00*2", "2:00:00"},
-                      LineCase{"1:00:00+30min", "1:30:00"}, LineCase{"0:00:01.5", "0:00:01.5"},
-                      LineCase{"!reset", ""}, LineCase{"!help", ""}, LineCase{"?", ""}, LineCase{"!VERSION", ""},
-                      LineCase{"!res_frac", ""}, LineCase{"!foo", "未定義コマンド"}, LineCase{"!reset 1", "構文不正"},
-                      LineCase{"1+", "構文不正"}, LineCase{"(1", "構文不正"}, LineCase{"1)", "構文不正"},
-                      LineCase{"2{furlong}", "未定義単位"}, LineCase{"y+1", "未定義変数: y"},
-                      LineCase{"(1+2)3", "構文不正"}, LineCase{"2^0.5{16}", "1.6A09E667F3BCC908B2FB1366EA957D..."}));
+                      LineCase{"1:00:00+30min", "1:30:00"}, LineCase{"0:00:01.5", "0:00:01.5"}, LineCase{"!reset", ""},
+                      LineCase{"!help", ""}, LineCase{"?", ""}, LineCase{"!VERSION", ""}, LineCase{"!res_frac", ""},
+                      LineCase{"!foo", "未定義コマンド"}, LineCase{"!reset 1", "構文不正"}, LineCase{"1+", "構文不正"},
+                      LineCase{"(1", "構文不正"}, LineCase{"1)", "構文不正"}, LineCase{"2{furlong}", "未定義単位"},
+                      LineCase{"y+1", "未定義変数: y"}, LineCase{"(1+2)3", "構文不正"},
+                      LineCase{"2^0.5{16}", "1.6A09E667F3BCC908B2FB1366EA957D..."}));
 
 TEST(ParserTest, VariablesLiveUntilReset) {
   ClsParser parser;
@@ -150,8 +150,9 @@ TEST(ParserTest, BalanceLinesByCaption) {
 namespace {
 
 TEST(ParserTest, RandomLinesAlwaysGiveAResultOrAnError) {
-  const QStringList pieces = QString::fromUtf8("0 1 2 5 9 + - * / ^ ( ) [ ] { } $ : = ? ! @ . ` x y m k K s h ° C 畳 km "
-                                               "min 16 0.5 1/0 !reset x:= {16} )2 \t")
+  const QStringList pieces = QString::fromUtf8(
+                                 "0 1 2 5 9 + - * / ^ ( ) [ ] { } $ : = ? ! @ . ` x y m k K s h ° C 畳 km "
+                                 "min 16 0.5 1/0 !reset x:= {16} )2 \t")
                                  .split(u' ');
   std::uint32_t seed = 12345;
   auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7fff; };

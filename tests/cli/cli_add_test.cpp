@@ -118,9 +118,11 @@ TEST_F(CliAdd, OnlyVouchersNotFixedAreDeletedOrInvalidated) {
 // its own work folder: every voucher gets its own number and file.
 TEST_F(CliAdd, TwoUsersAddingAtOnceGetDistinctNumbers) {
   constexpr int kPerUser = 100;
-  const QString script = QStringLiteral(
-      "for i in $(seq 1 %1); do \"$CLI\" add \"$BOOK\" --work \"$WORK\" --user \"$WHO\" --kind 出 "
-      "--date 2025/03/01 --line \"x,消耗品費,$i,,\" >/dev/null || exit 1; done").arg(kPerUser);
+  const QString script =
+      QStringLiteral(
+          "for i in $(seq 1 %1); do \"$CLI\" add \"$BOOK\" --work \"$WORK\" --user \"$WHO\" --kind 出 "
+          "--date 2025/03/01 --line \"x,消耗品費,$i,,\" >/dev/null || exit 1; done")
+          .arg(kPerUser);
   QList<QProcess*> loops;
   for (const QString& who : {QStringLiteral("A"), QStringLiteral("B")}) {
     auto* p = new QProcess;

@@ -32,8 +32,9 @@ TEST_F(CliAllowance, SavesTheAllowanceOfTheLoansOnceAtTheEndOfTheYear) {
   EXPECT_EQ(Allowance({"--check"}).exitCode, kExitMissing);
   const CliResult saved = Allowance({"--save"});
   ASSERT_EQ(saved.exitCode, 0) << saved.err.toStdString();
-  EXPECT_EQ(saved.lines(), (QStringList{"末\t2025/12/31", "  <貸付金:1000000> 貸倒引当金繰入,貸倒引当金繰入,55000,貸倒引当金,55000",
-                                        "1件の伝票を追加"}));
+  EXPECT_EQ(saved.lines(),
+            (QStringList{"末\t2025/12/31", "  <貸付金:1000000> 貸倒引当金繰入,貸倒引当金繰入,55000,貸倒引当金,55000",
+                         "1件の伝票を追加"}));
   EXPECT_EQ(Allowance({"--check"}).exitCode, 0);
   EXPECT_EQ(Allowance({"--save"}).lines(), QStringList{"0件の伝票を追加"});
   EXPECT_EQ(RunCli({"allowance", book_, "--year", "2025", "--rate", "x"}).exitCode, 2);

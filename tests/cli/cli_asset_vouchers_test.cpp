@@ -24,8 +24,8 @@ class CliAssetVouchers : public ::testing::Test {
                   .exitCode,
               0);
     ASSERT_EQ(RunCli({"depreciate", book_, "--name", name, "--through", "2025"}).exitCode, 0);
-    const CliResult add =
-        RunCli({"add", book_, "--kind", "振", "--date", date, "--line", name + ",工具器具備品," + cost + ",事業主借," + cost});
+    const CliResult add = RunCli(
+        {"add", book_, "--kind", "振", "--date", date, "--line", name + ",工具器具備品," + cost + ",事業主借," + cost});
     ASSERT_EQ(add.exitCode, 0) << add.err.toStdString();
   }
   CliResult Vouchers(QStringList extra = {}) {

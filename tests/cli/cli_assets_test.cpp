@@ -50,18 +50,34 @@ TEST_F(CliAssets, DepreciateWritesThePublishedSchedules) {
   const CliSchedule cases[] = {
       {"定額法", "2020/04/01", "5", "down", {"150000", "200000", "200000", "200000", "200000", "49999"}},
       {"定率法", "2020/01/10", "5", "down", {"400000", "240000", "144000", "108000", "107999"}},
-      {"定率法", "2009/01/10", "10", "up",
+      {"定率法",
+       "2009/01/10",
+       "10",
+       "up",
        {"250000", "187500", "140625", "105469", "79102", "59326", "44495", "44584", "44584", "44314"}},
       {"一括償却資産", "2020/08/01", "", "down", {"50000", "50000", "50000"}},
-      {"定額法", "2000/01/01", "10", "down", {"90000", "90000", "90000", "90000", "90000", "90000", "90000",
-                                            "90000", "90000", "90000", "50000", "9999", "9999", "9999", "9999", "10003"}},
-      {"定額法", "2015/01/01", "10", "half",
+      {"定額法",
+       "2000/01/01",
+       "10",
+       "down",
+       {"90000", "90000", "90000", "90000", "90000", "90000", "90000", "90000", "90000", "90000", "50000", "9999",
+        "9999", "9999", "9999", "10003"}},
+      {"定額法",
+       "2015/01/01",
+       "10",
+       "half",
        {"100000", "100000", "100000", "100000", "100000", "100000", "100000", "100000", "100000", "99999"}},
-      {"定率法", "2015/01/01", "10", "half",
+      {"定率法",
+       "2015/01/01",
+       "10",
+       "half",
        {"200000", "160000", "128000", "102400", "81920", "65536", "65536", "65536", "65536", "65535"}},
-      {"定率法", "1995/01/01", "10", "down",
-       {"206000", "163564", "129869", "103116", "81874", "65008", "51617", "40984", "32541", "25837", "20515",
-        "16289", "12786", "9999", "9999", "9999", "9999", "10003"}},
+      {"定率法",
+       "1995/01/01",
+       "10",
+       "down",
+       {"206000", "163564", "129869", "103116", "81874", "65008", "51617", "40984", "32541", "25837", "20515", "16289",
+        "12786", "9999", "9999", "9999", "9999", "10003"}},
       {"少額減価償却資産", "2020/07/01", "", "down", {"250000"}},
   };
   int n = 0;
@@ -86,7 +102,8 @@ TEST_F(CliAssets, DepreciatePrintsDateAmountRateAndBookValueAndNothingTheSecondT
   ASSERT_EQ(first.exitCode, 0) << first.err.toStdString();
   EXPECT_EQ(first.lines(), QStringList({"2015/12/31\t200000\t0.2\t800000", "2016/12/31\t160000\t0.2\t640000"}));
   const CliResult rest = Depreciate("車両", "2030", "half");
-  EXPECT_EQ(rest.lines().mid(4, 2), QStringList({"2021/12/31\t65536\t0.25\t196608", "2022/12/31\t65536\t0.25\t131072"}));
+  EXPECT_EQ(rest.lines().mid(4, 2),
+            QStringList({"2021/12/31\t65536\t0.25\t196608", "2022/12/31\t65536\t0.25\t131072"}));
   const CliResult again = Depreciate("車両", "2030", "half");
   EXPECT_EQ(again.exitCode, 0);
   EXPECT_EQ(again.lines(), QStringList{"自動書込みする項目は有りませんでした。"});
@@ -116,20 +133,24 @@ TEST_F(CliAssets, AssetsListsTheStatementRowsAndTheTotals) {
   ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
   const QStringList lines = r.lines();
   ASSERT_EQ(lines.size(), 5);
-  EXPECT_TRUE(lines[0].startsWith("番号\t減価償却資産の名称等(繰延資産を含む)\t面積又は数量\t")) << lines[0].toStdString();
+  EXPECT_TRUE(lines[0].startsWith("番号\t減価償却資産の名称等(繰延資産を含む)\t面積又は数量\t"))
+      << lines[0].toStdString();
   EXPECT_TRUE(lines[0].endsWith("\t(K)摘要"));
   const QStringList desk = lines.filter("\t机\t").value(0).split('\t');
   ASSERT_EQ(desk.size(), 18);
   EXPECT_EQ(desk[0], "A1");
   EXPECT_EQ(desk.mid(3, 4), QStringList({"2024/01/01", "500,000", "", "500,000"}));
-  EXPECT_EQ(desk.mid(7, 10), QStringList({"定額", "5", "0.2", "12", "100,000", "", "100,000", "100", "100,000", "300,000"}));
+  EXPECT_EQ(desk.mid(7, 10),
+            QStringList({"定額", "5", "0.2", "12", "100,000", "", "100,000", "100", "100,000", "300,000"}));
   const QStringList small = lines.filter("\t小物\t").value(0).split('\t');
   ASSERT_EQ(small.size(), 18);
   EXPECT_EQ(small[17], "措法28の2 ");
-  EXPECT_EQ(lines[4], " 償却費合計:100,000  必要経費参入額:350,000  未償却残高:540,000  年度より前の最末行現在金額:640,000");
+  EXPECT_EQ(lines[4],
+            " 償却費合計:100,000  必要経費参入額:350,000  未償却残高:540,000  年度より前の最末行現在金額:640,000");
 
   const CliResult missing = RunCli({"assets", book_, "--year", "2025", "--missing"});
   ASSERT_EQ(missing.lines().size(), 3);
   EXPECT_TRUE(missing.lines()[1].contains("\t棚\t"));
-  EXPECT_EQ(missing.lines()[2], " 償却費合計:0  必要経費参入額:0  未償却残高:240,000  年度より前の最末行現在金額:240,000");
+  EXPECT_EQ(missing.lines()[2],
+            " 償却費合計:0  必要経費参入額:0  未償却残高:240,000  年度より前の最末行現在金額:240,000");
 }

@@ -18,18 +18,15 @@ class CliBalances : public ::testing::Test {
     ASSERT_EQ(RunCli({"new-book", book_}).exitCode, 0);
     // Written by hand: one UTF-8 voucher, one in the older CP932 form, one
     // invalid voucher that must not count.
-    WriteAll(book_ + "/$1,A.DEN",
-             EncodeText(S(u"入\t2025/01/05\t1\t山田\t2025/01/05\t山田\t2025/01/05.10:00:00.0\r\n"
-                          u"売上 鈴木商店\t現金\t11000\t売上\t11000\r\n"),
-                        ETextEncoding::Utf8));
-    WriteAll(book_ + "/#2,B.DEN",
-             EncodeText(S(u"出\t2025/01/06\t2\t山田\t2025/01/06\t山田\t2025/01/06.10:00:00.0\r\n"
-                          u"髙橋文具 ①\t消耗品費\t1980.5\t現金\t1980.5\r\n"),
-                        ETextEncoding::Ansi));
-    WriteAll(book_ + "/J3,C.DEN",
-             EncodeText(S(u"出\t2025/01/07\t3\t山田\t2025/01/07\t山田\t2025/01/07.10:00:00.0\r\n"
-                          u"x\t雑費\t500\t現金\t500\r\n"),
-                        ETextEncoding::Utf8));
+    WriteAll(book_ + "/$1,A.DEN", EncodeText(S(u"入\t2025/01/05\t1\t山田\t2025/01/05\t山田\t2025/01/05.10:00:00.0\r\n"
+                                               u"売上 鈴木商店\t現金\t11000\t売上\t11000\r\n"),
+                                             ETextEncoding::Utf8));
+    WriteAll(book_ + "/#2,B.DEN", EncodeText(S(u"出\t2025/01/06\t2\t山田\t2025/01/06\t山田\t2025/01/06.10:00:00.0\r\n"
+                                               u"髙橋文具 ①\t消耗品費\t1980.5\t現金\t1980.5\r\n"),
+                                             ETextEncoding::Ansi));
+    WriteAll(book_ + "/J3,C.DEN", EncodeText(S(u"出\t2025/01/07\t3\t山田\t2025/01/07\t山田\t2025/01/07.10:00:00.0\r\n"
+                                               u"x\t雑費\t500\t現金\t500\r\n"),
+                                             ETextEncoding::Utf8));
   }
   QString Cash(const QStringList& lines) const {
     for (const QString& l : lines) {

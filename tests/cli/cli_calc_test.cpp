@@ -13,11 +13,11 @@ QStringList OutputLines(const CliResult& r) {
 }
 
 TEST(CliCalcTest, PrintsOneLinePerExpressionInOneSession) {
-  const CliResult r = RunCli({QStringLiteral("calc"), QStringLiteral("x:=1/3"), QStringLiteral("x*3"),
-                              QStringLiteral("!reset"), QStringLiteral("x"), QStringLiteral("2km{m}"),
-                              QStringLiteral("255{16}"), QStringLiteral("1+")});
+  const CliResult r =
+      RunCli({QStringLiteral("calc"), QStringLiteral("x:=1/3"), QStringLiteral("x*3"), QStringLiteral("!reset"),
+              QStringLiteral("x"), QStringLiteral("2km{m}"), QStringLiteral("255{16}"), QStringLiteral("1+")});
   EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-  const QStringList expected{QStringLiteral("0.`3"), QStringLiteral("1"),          QString(),
+  const QStringList expected{QStringLiteral("0.`3"),          QStringLiteral("1"),        QString(),
                              QStringLiteral("未定義変数: x"), QStringLiteral("2000 {m}"), QStringLiteral("($FF)16"),
                              QStringLiteral("構文不正")};
   EXPECT_EQ(OutputLines(r), expected);
@@ -34,8 +34,8 @@ TEST(CliCalcTest, DigitLimitCutsNonTerminatingResults) {
 }
 
 TEST(CliCalcTest, DefaultCellLimitEndsEveryResult) {
-  const CliResult r = RunCli({QStringLiteral("calc"), QStringLiteral("2^0.5"), QStringLiteral("2^0.5+1"),
-                              QStringLiteral("9^9^9")});
+  const CliResult r =
+      RunCli({QStringLiteral("calc"), QStringLiteral("2^0.5"), QStringLiteral("2^0.5+1"), QStringLiteral("9^9^9")});
   EXPECT_EQ(r.exitCode, 0);
   const QStringList lines = OutputLines(r);
   ASSERT_EQ(lines.size(), 3);

@@ -9,8 +9,8 @@ TEST(CliOpeningVouchers, TheLedgerValuesAtTheStartOfTheYearBecomeTheAccountsOpen
   ASSERT_TRUE(tmp.isValid());
   const QString book = tmp.filePath("book");
   ASSERT_EQ(RunCli({"new-book", book}).exitCode, 0);
-  ASSERT_EQ(RunCli({"asset-add", book, "--account", "工具器具備品", "--name", "机", "--acquired", "2024/01/10", "--life",
-                    "5", "--method", "定額法", "--cost", "500000"})
+  ASSERT_EQ(RunCli({"asset-add", book, "--account", "工具器具備品", "--name", "机", "--acquired", "2024/01/10",
+                    "--life", "5", "--method", "定額法", "--cost", "500000"})
                 .exitCode,
             0);
   ASSERT_EQ(RunCli({"depreciate", book, "--name", "机", "--through", "2024"}).exitCode, 0);

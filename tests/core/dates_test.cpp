@@ -40,11 +40,15 @@ TEST(Dates, Eras) {
   EXPECT_EQ(NendoText(EncodeDate(2019, 5, 1)), S(u"令和1"));
   EXPECT_EQ(NendoMonthText(EncodeDate(2024, 3, 5)), QStringLiteral("6.03"));
 
-  struct Case { const char16_t* year; const char* month; const char16_t* result; };
+  struct Case {
+    const char16_t* year;
+    const char* month;
+    const char16_t* result;
+  };
   const Case ends[] = {
-      {u"令和6", "2", u"29"}, {u"2023", "2", u"28"}, {u"'24", "2", u"29"}, {u"H31", "2", u"28"},
-      {u"2024", "0", u"末"}, {u"2024", "13", u"末"}, {u"2024", "4", u"30"}, {u"2024", "12", u"31"},
-      {u"5", "2", u"末"},
+      {u"令和6", "2", u"29"}, {u"2023", "2", u"28"},  {u"'24", "2", u"29"},
+      {u"H31", "2", u"28"},   {u"2024", "0", u"末"},  {u"2024", "13", u"末"},
+      {u"2024", "4", u"30"},  {u"2024", "12", u"31"}, {u"5", "2", u"末"},
   };
   for (const Case& c : ends) {
     EXPECT_EQ(MonthEndDayText(S(c.year), QString::fromUtf8(c.month)), S(c.result)) << c.month;
@@ -52,19 +56,23 @@ TEST(Dates, Eras) {
 }
 
 TEST_F(FixedClock, ParseUserDate) {
-  struct Case { const char16_t* text; const char* defaultYear; QDate expected; };
+  struct Case {
+    const char16_t* text;
+    const char* defaultYear;
+    QDate expected;
+  };
   const Case cases[] = {
       {u"3月15日", "", QDate(2025, 3, 15)},
-      {u"12月1日", "", QDate(2024, 12, 1)},   // nearer to March 2025 than December 2025
+      {u"12月1日", "", QDate(2024, 12, 1)},  // nearer to March 2025 than December 2025
       {u"8/1", "", QDate(2025, 8, 1)},
-      {u"9/1", "", QDate(2024, 9, 1)},     // the month nearest today wins
+      {u"9/1", "", QDate(2024, 9, 1)},  // the month nearest today wins
       {u"10-1", "", QDate(2024, 10, 1)},
       {u"3/15", "2023", QDate(2023, 3, 15)},
       {u"H30/1/2", "", QDate(2018, 1, 2)},
       {u"平成30/1/2", "", QDate(2018, 1, 2)},
       {u"R2/2/29", "", QDate(2020, 2, 29)},
       {u"2025年3月15日", "", QDate(2025, 3, 15)},
-      {u"7/3/4", "", QDate(2025, 3, 4)},    //令和7 is nearer than 2007 and 平成7
+      {u"7/3/4", "", QDate(2025, 3, 4)},  //令和7 is nearer than 2007 and 平成7
       {u"25/3/4", "", QDate(2025, 3, 4)},
       {u"20250319", "", QDate(2025, 3, 19)},
       {u"20250230", "", QDate()},

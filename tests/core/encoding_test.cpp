@@ -8,8 +8,8 @@ namespace {
 // Bytes as the iconv program produces them, independently of our encoder.
 QByteArray IconvProgram(const QByteArray& utf8, const char* to) {
   QProcess p;
-  p.start(QStringLiteral("iconv"), {QStringLiteral("-f"), QStringLiteral("UTF-8"), QStringLiteral("-t"),
-                                     QString::fromLatin1(to)});
+  p.start(QStringLiteral("iconv"),
+          {QStringLiteral("-f"), QStringLiteral("UTF-8"), QStringLiteral("-t"), QString::fromLatin1(to)});
   p.write(utf8);
   p.closeWriteChannel();
   p.waitForFinished();
@@ -37,7 +37,9 @@ TEST(Encoding, ByteOrderMarksAreWrittenAndSkipped) {
   EXPECT_EQ(DecodeText(utf8, ETextEncoding::Utf8), text);
   EXPECT_EQ(DecodeText(text.toUtf8(), ETextEncoding::Utf8), text);
   const QByteArray utf16 = EncodeText(QStringLiteral("A"), ETextEncoding::Utf16);
-  EXPECT_EQ(utf16, QByteArray("\xFF\xFE" "A\0", 4));
+  EXPECT_EQ(utf16, QByteArray("\xFF\xFE"
+                              "A\0",
+                              4));
   EXPECT_EQ(DecodeText(utf16, ETextEncoding::Utf16), QStringLiteral("A"));
   EXPECT_EQ(EncodeText(text, ETextEncoding::Utf8, false), text.toUtf8());
 }

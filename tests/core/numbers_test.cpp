@@ -5,7 +5,12 @@
 #include "core/numbers.h"
 
 TEST(LenientReaders, ReadWhatAPersonTyped) {
-  struct Case { const char16_t* text; int asInt; Money asCurr; double asFloat; };
+  struct Case {
+    const char16_t* text;
+    int asInt;
+    Money asCurr;
+    double asFloat;
+  };
   const Case cases[] = {
       {u"", 0, 0, 0},
       {u"-", 0, 0, 0},
@@ -15,14 +20,14 @@ TEST(LenientReaders, ReadWhatAPersonTyped) {
       {u".5", 5, 5 * kMoneyScale, 5},
       {u"1-2", 12, 12 * kMoneyScale, 12},
       {u"3.9", 3, 39000, 3.9},
-      {u"1.2.3", 1, 0, 0},        // two points: the strict converter fails
-      {u"1..2", 1, 12000, 1.2},   // a point right after a point is ignored
+      {u"1.2.3", 1, 0, 0},       // two points: the strict converter fails
+      {u"1..2", 1, 12000, 1.2},  // a point right after a point is ignored
       {u"7.", 7, 7 * kMoneyScale, 7},
-      {u"１２", 0, 0, 0},          // full-width digits are skipped
+      {u"１２", 0, 0, 0},  // full-width digits are skipped
       {u"--5", -5, -5 * kMoneyScale, -5},
       {u"99999999999", 0, 99999999999 * kMoneyScale, 99999999999.0},  // int overflow gives 0
-      {u"1.23456", 1, 12346, 1.23456},  // money rounds to four decimals
-      {u"3960==1980*2", 3960, 3960 * kMoneyScale, 3960},  // a calculator cell: the value only
+      {u"1.23456", 1, 12346, 1.23456},                                // money rounds to four decimals
+      {u"3960==1980*2", 3960, 3960 * kMoneyScale, 3960},              // a calculator cell: the value only
       {u"0.3333==1/3", 0, 3333, 0.3333},
   };
   for (const Case& c : cases) {
@@ -36,7 +41,12 @@ TEST(LenientReaders, ReadWhatAPersonTyped) {
 }
 
 TEST(MoneyText, CanonicalAndGroupedForms) {
-  struct Case { Money value; const char* canonical; const char* whole; const char* grid; };
+  struct Case {
+    Money value;
+    const char* canonical;
+    const char* whole;
+    const char* grid;
+  };
   const Case cases[] = {
       {0, "0", "0", "0"},
       {1500 * kMoneyScale, "1500", "1,500", "1,500"},
@@ -44,8 +54,7 @@ TEST(MoneyText, CanonicalAndGroupedForms) {
       {12345678 * kMoneyScale + 1, "12345678.0001", "12,345,678", "12,345,678.0001"},
       {-4000, "-0.4", "0", "-0.4"},
       {5000, "0.5", "1", "0.5"},
-      {std::numeric_limits<Money>::min(), "-922337203685477.5808", "-922,337,203,685,478",
-       "-922,337,203,685,477.5808"},
+      {std::numeric_limits<Money>::min(), "-922337203685477.5808", "-922,337,203,685,478", "-922,337,203,685,477.5808"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(CurrToStr(c.value), QString::fromUtf8(c.canonical));

@@ -37,7 +37,8 @@ TEST(PrepareInParallel, FinishCanStopTheWork) {
     ++finished;
     return i < 99;
   };
-  EXPECT_FALSE(PrepareInParallel(20000, [](int, int) {}, finish, 4));
+  EXPECT_FALSE(PrepareInParallel(
+      20000, [](int, int) {}, finish, 4));
   EXPECT_EQ(finished, 100);
 }
 

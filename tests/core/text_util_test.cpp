@@ -31,7 +31,9 @@ TEST(Split, CsvFieldsHonourQuotes) {
 }
 
 TEST(Escaping, FieldCtlAndCommaForms) {
-  struct Case { QString plain, escaped; };
+  struct Case {
+    QString plain, escaped;
+  };
   const Case field[] = {
       {"a\\b", "a\\\\b"}, {"a\tb", "a\\tb"}, {"l1\r\nl2", "l1\\nl2"}, {"\\n", "\\\\n"}, {"", ""},
   };
@@ -89,7 +91,7 @@ TEST(DenSyu, MarksAndOrdinals) {
   EXPECT_EQ(StrToDenSyu(S(u" 家 ")), eds家計);
   EXPECT_EQ(StrToDenSyu(QStringLiteral("4")), eds振期末);
   EXPECT_EQ(StrToDenSyu(QStringLiteral("2")), eds振替);
-  EXPECT_EQ(StrToDenSyu(QStringLiteral("9")), EDS_BTM);   // out of range: the end marker
+  EXPECT_EQ(StrToDenSyu(QStringLiteral("9")), EDS_BTM);  // out of range: the end marker
   EXPECT_EQ(StrToDenSyu(QStringLiteral("-3")), EDS_BTM);
   EXPECT_EQ(DenSyuToStr(eds出金), S(u"出"));
   EXPECT_EQ(DenSyuToStr(EDS_BTM), QStringLiteral("-1"));

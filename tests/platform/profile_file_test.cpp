@@ -25,9 +25,7 @@ class ProfileFileTest : public ::testing::Test {
     EXPECT_TRUE(bytes.startsWith("\xFF\xFE"));
     return DecodeText(bytes, ETextEncoding::Utf16);
   }
-  void WriteCurrentText(const QString& text) {
-    WriteAll(Path(u"%DEN.INI"_s), EncodeText(text, ETextEncoding::Utf16));
-  }
+  void WriteCurrentText(const QString& text) { WriteAll(Path(u"%DEN.INI"_s), EncodeText(text, ETextEncoding::Utf16)); }
   QStringList Entries() const { return QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden); }
 
   TestTempDir dir_;
@@ -43,10 +41,20 @@ TEST_F(ProfileFileTest, PathsOfTheTwoForms) {
 TEST_F(ProfileFileTest, ValuesRoundTripVerbatim) {
   const QString section = u"山田太郎@PC-01"_s;
   const QStringList values = {
-      u"C:\\Books\\2024\\"_s, u"\\"_s,          u"1,2,,3"_s,    u"say \"hi\""_s,
-      u"\"quoted\""_s,         u"'single'"_s,    u"a=b=c"_s,     u"  lead and trail  "_s,
-      u"\ttab"_s,              u"全角空白　"_s,  u"△"_s,         u""_s,
-      u";not a comment"_s,     u"[not a section]"_s,
+      u"C:\\Books\\2024\\"_s,
+      u"\\"_s,
+      u"1,2,,3"_s,
+      u"say \"hi\""_s,
+      u"\"quoted\""_s,
+      u"'single'"_s,
+      u"a=b=c"_s,
+      u"  lead and trail  "_s,
+      u"\ttab"_s,
+      u"全角空白　"_s,
+      u"△"_s,
+      u""_s,
+      u";not a comment"_s,
+      u"[not a section]"_s,
   };
   TProfileFile writer(Folder(), kName);
   for (int i = 0; i < values.size(); ++i) {
@@ -145,7 +153,11 @@ TEST_F(ProfileFileTest, ReadsUtf16FileWrittenByHand) {
 TEST_F(ProfileFileTest, WritesUtf16LeWithMarkAndCrLf) {
   TProfileFile ini(Folder(), kName);
   ASSERT_TRUE(ini.WriteString(u"G"_s, u"A"_s, u"△"_s));
-  const QByteArray expected("\xFF\xFE" "[\0G\0]\0\r\0\n\0" "A\0=\0\xB3\x25\r\0\n\0", 22);
+  const QByteArray expected(
+      "\xFF\xFE"
+      "[\0G\0]\0\r\0\n\0"
+      "A\0=\0\xB3\x25\r\0\n\0",
+      22);
   EXPECT_EQ(ReadAll(Path(u"%DEN.INI"_s)), expected);
   EXPECT_EQ(Entries(), QStringList{u"%DEN.INI"_s});
 }
@@ -211,13 +223,13 @@ TEST_F(ProfileFileTest, ChangesByOthersAreSeenAndKept) {
 TEST_F(ProfileFileTest, TypedValues) {
   struct Case {
     QString stored;
-    int integer;  // read with default -7
-    bool boolean; // read with default true
+    int integer;   // read with default -7
+    bool boolean;  // read with default true
   };
   const Case cases[] = {
-      {u"0"_s, 0, false},      {u"1"_s, 1, true},        {u"-3"_s, -3, true},
-      {u" 42 "_s, 42, true},   {u"abc"_s, -7, true},     {u""_s, -7, true},
-      {u"0x10"_s, -7, true},   {u"1.5"_s, -7, true},     {u"99999999999"_s, -7, true},
+      {u"0"_s, 0, false},    {u"1"_s, 1, true},    {u"-3"_s, -3, true},
+      {u" 42 "_s, 42, true}, {u"abc"_s, -7, true}, {u""_s, -7, true},
+      {u"0x10"_s, -7, true}, {u"1.5"_s, -7, true}, {u"99999999999"_s, -7, true},
   };
   TProfileFile ini(Folder(), kName);
   for (const Case& c : cases) {
@@ -249,7 +261,7 @@ TEST_F(ProfileFileTest, FailuresAreReported) {
   struct Case {
     QString section, key;
   };
-  const Case invalid[] = {{u"a]b"_s, u"K"_s}, {u""_s, u"K"_s}, {kGeneral, u"a=b"_s},
+  const Case invalid[] = {{u"a]b"_s, u"K"_s},  {u""_s, u"K"_s},     {kGeneral, u"a=b"_s},
                           {kGeneral, u";K"_s}, {kGeneral, u"[K"_s}, {kGeneral, u" "_s}};
   TProfileFile ini(Folder(), kName);
   for (const Case& c : invalid) {

@@ -63,8 +63,7 @@ TEST(ProfileText, HandEditedLines) {
 }
 
 TEST(ProfileDoc, RepeatedSectionActsAsOne) {
-  TProfileDoc doc = TProfileDoc::FromText(
-      u"[A]\nX=1\n[B]\nY=2\n[a]\nX=3\nZ=4\n"_s);
+  TProfileDoc doc = TProfileDoc::FromText(u"[A]\nX=1\n[B]\nY=2\n[a]\nX=3\nZ=4\n"_s);
   EXPECT_EQ(doc.Value(u"A"_s, u"X"_s), u"1"_s);  // the first one wins
   EXPECT_EQ(doc.Value(u"A"_s, u"Z"_s), u"4"_s);
   EXPECT_EQ(doc.Sections(), QStringList({u"A"_s, u"B"_s}));

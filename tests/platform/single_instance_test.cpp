@@ -93,7 +93,9 @@ class SingleInstanceTest : public ::testing::Test {
     EXPECT_TRUE(p->waitForStarted());
     return p;
   }
-  static QString Read(const QString& path) { return QFile::exists(path) ? QString::fromUtf8(ReadAll(path)) : QString(); }
+  static QString Read(const QString& path) {
+    return QFile::exists(path) ? QString::fromUtf8(ReadAll(path)) : QString();
+  }
 
   TestTempDir runtime_;
 };
@@ -180,10 +182,8 @@ TEST(HandOver, WhatTheRunningProcessDoes) {
     QString folder;
     EHandOverAction action;
   } cases[] = {
-      {missing, EHandOverAction::InvalidFolder},
-      {QString(), EHandOverAction::InvalidFolder},
-      {own.path(), EHandOverAction::SameFolder},
-      {own.path() + "/./", EHandOverAction::SameFolder},
+      {missing, EHandOverAction::InvalidFolder},       {QString(), EHandOverAction::InvalidFolder},
+      {own.path(), EHandOverAction::SameFolder},       {own.path() + "/./", EHandOverAction::SameFolder},
       {other.path(), EHandOverAction::StartReference},
   };
   for (const Case& c : cases) {

@@ -37,13 +37,27 @@ TEST_F(AppSettingsTest, MissingFileGivesEveryDefault) {
     const char* key;
     int value;
   };
-  const Case ints[] = {{"SK_SORT_FILT", 0},     {"SK_KAMOKU_DK", 0},           {"SK_GEN_ZAN_LIST", 0},
-                       {"SK_SCREEN", 2},        {"SK_PATH", 2},                {"KSISLIST_CNT", 11},
-                       {"MAX_DENLIN", 10},      {"MAX_KAKEILIN", 100},         {"MAX_KAKEILINPERPAGE", 52},
-                       {"MAX_SHIWAKELINPERPAGE", 51}, {"MAX_TEGATAKILINPERPAGE", 51}, {"WATCH_INTERVAL_DEN_DIR", 1},
-                       {"AFTER_CREATE_QZ", 1},  {"KSRECALC_GENKIN", 2},        {"KKD_LIMIT", 1},
-                       {"LOD_DEN_SYU", 1},      {"DEN_UNI_INTERVAL", 50},      {"SMEMO_UNI_INTERVAL", 1000},
-                       {"ASS_DEC_FRACT", 2},    {"DSP_KLHGT", 180},            {"DENTXTCLIP_FORMAT", 1}};
+  const Case ints[] = {{"SK_SORT_FILT", 0},
+                       {"SK_KAMOKU_DK", 0},
+                       {"SK_GEN_ZAN_LIST", 0},
+                       {"SK_SCREEN", 2},
+                       {"SK_PATH", 2},
+                       {"KSISLIST_CNT", 11},
+                       {"MAX_DENLIN", 10},
+                       {"MAX_KAKEILIN", 100},
+                       {"MAX_KAKEILINPERPAGE", 52},
+                       {"MAX_SHIWAKELINPERPAGE", 51},
+                       {"MAX_TEGATAKILINPERPAGE", 51},
+                       {"WATCH_INTERVAL_DEN_DIR", 1},
+                       {"AFTER_CREATE_QZ", 1},
+                       {"KSRECALC_GENKIN", 2},
+                       {"KKD_LIMIT", 1},
+                       {"LOD_DEN_SYU", 1},
+                       {"DEN_UNI_INTERVAL", 50},
+                       {"SMEMO_UNI_INTERVAL", 1000},
+                       {"ASS_DEC_FRACT", 2},
+                       {"DSP_KLHGT", 180},
+                       {"DENTXTCLIP_FORMAT", 1}};
   for (const Case& c : ints) EXPECT_EQ(s.Int(c.key), c.value) << c.key;
   for (size_t i = 0; i < kLinesPerPageKeys.size(); ++i)
     EXPECT_EQ(s.Int(kLinesPerPageKeys[i]), kLinesPerPageDefaults[i]) << kLinesPerPageKeys[i].toStdString();
@@ -114,10 +128,10 @@ TEST_F(AppSettingsTest, ValueForms) {
   // Booleans: any integer, non-zero true; not a number keeps the default.
   // Integers: out of range or not a number is the default.
   const Case cases[] = {
-      {"WATCH_DEN_DIR", "0", "0"},      {"WATCH_DEN_DIR", "7", "1"},      {"WATCH_DEN_DIR", "x", "1"},
-      {"MAX_DENLIN", " 25 ", "25"},     {"MAX_DENLIN", "0", "10"},        {"MAX_DENLIN", "abc", "10"},
-      {"DEN_UNI_INTERVAL", "20", "50"}, {"AFTER_CREATE_QZ", "4", "1"},    {"MAX_SHIWAKELINPERPAGE", "1", "51"},
-      {"DENPYODIR", "/b", "/b/"},       {"DENPYODIR", "\\", ""},          {"DENPYODIR", "/", ""},
+      {"WATCH_DEN_DIR", "0", "0"},      {"WATCH_DEN_DIR", "7", "1"},   {"WATCH_DEN_DIR", "x", "1"},
+      {"MAX_DENLIN", " 25 ", "25"},     {"MAX_DENLIN", "0", "10"},     {"MAX_DENLIN", "abc", "10"},
+      {"DEN_UNI_INTERVAL", "20", "50"}, {"AFTER_CREATE_QZ", "4", "1"}, {"MAX_SHIWAKELINPERPAGE", "1", "51"},
+      {"DENPYODIR", "/b", "/b/"},       {"DENPYODIR", "\\", ""},       {"DENPYODIR", "/", ""},
       {"TYC_FMT", "No.%s,x", "No.%s,x"}};
   for (const Case& c : cases) {
     const QString section = Loaded().SectionOfKey(c.key);
@@ -192,7 +206,8 @@ TEST_F(AppSettingsTest, FailedWriteKeepsTheValueAndSaysWhy) {
   s.Load();
   EXPECT_FALSE(s.SetInt("MAX_DENLIN", 20));
   EXPECT_EQ(s.Int("MAX_DENLIN"), 20);
-  EXPECT_TRUE(s.WriteErrorText().startsWith(QStringLiteral("ファイルの書き込みに失敗しました:") + s.FilePath() + "\r\n("))
+  EXPECT_TRUE(
+      s.WriteErrorText().startsWith(QStringLiteral("ファイルの書き込みに失敗しました:") + s.FilePath() + "\r\n("))
       << s.WriteErrorText().toStdString();
   EXPECT_TRUE(s.WriteErrorText().endsWith(")"));
 }

@@ -42,9 +42,8 @@ class FileFixture : public ::testing::Test {
 }  // namespace
 
 TEST(DenText, WritesTheExactFileText) {
-  EXPECT_EQ(DenpyoToText(SampleVoucher()),
-            S(u"出\t2025/03/19\t12\t山田\t2025/03/19\t山田\t2025/03/19.12:34:56.789\r\n"
-              u"文具代\t経費\t1980\t現金\t1980\r\n"));
+  EXPECT_EQ(DenpyoToText(SampleVoucher()), S(u"出\t2025/03/19\t12\t山田\t2025/03/19\t山田\t2025/03/19.12:34:56.789\r\n"
+                                             u"文具代\t経費\t1980\t現金\t1980\r\n"));
   RDenpyo empty = SampleVoucher();
   empty.mrMsi.clear();
   EXPECT_EQ(DenpyoToText(empty), QString());
@@ -96,8 +95,7 @@ TEST(KsText, RoundTripsHeaderAndDetails) {
   k.miTaiyoNensu = 4;
   k.miDefSenWariai = 100;
   k.miSKanoGendoWariai = 5;
-  EXPECT_EQ(KoteiShisanToText(k),
-            S(u"山田\t2024/01/02\t\t\t5\t\tパソコン\t2023/04/01\t\t4\t\t100\t0\t5\r\n"));
+  EXPECT_EQ(KoteiShisanToText(k), S(u"山田\t2024/01/02\t\t\t5\t\tパソコン\t2023/04/01\t\t4\t\t100\t0\t5\r\n"));
   RKMeisai m;
   m.mtTsukiHi = EncodeDate(2024, 12, 31);
   m.msTekiyo = S(u"償却");
@@ -131,7 +129,12 @@ TEST_F(FileFixture, NameExhaustionIsAnInternalError) {
 }
 
 TEST(DenNames, PrefixClassesAndMatching) {
-  struct Case { const char* name; EDenFileKind kind; bool valid, invalid; ETextEncoding enc; };
+  struct Case {
+    const char* name;
+    EDenFileKind kind;
+    bool valid, invalid;
+    ETextEncoding enc;
+  };
   const Case cases[] = {
       {"#1,A.DEN", EDenFileKind::ValidAnsi, true, false, ETextEncoding::Ansi},
       {"I1,A.DEN", EDenFileKind::InvalidAnsi, false, true, ETextEncoding::Ansi},

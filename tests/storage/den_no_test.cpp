@@ -25,9 +25,7 @@ namespace {
 class DenNoTest : public ::testing::Test {
  protected:
   QString Dir() const { return dir_.path(); }
-  TProfileFile Ini(bool referenceMode = false) const {
-    return TProfileFile(Dir(), kBookSettingsName, referenceMode);
-  }
+  TProfileFile Ini(bool referenceMode = false) const { return TProfileFile(Dir(), kBookSettingsName, referenceMode); }
   QString Counter() const { return Ini().ReadString(kBookSettingsSection, kDenNoKey, QStringLiteral("(none)")); }
   void SetCounter(const QString& value) { ASSERT_TRUE(Ini().WriteString(kBookSettingsSection, kDenNoKey, value)); }
   void AddVoucher(const QString& fileName, const QString& number) {
@@ -125,8 +123,7 @@ TEST_F(DenNoTest, ReferenceModeNeverAdvancesOrWrites) {
   EXPECT_EQ(no.GetNo(), "7");
   EXPECT_FALSE(no.SetCounter(100));
   EXPECT_EQ(ReadAll(path), before);
-  EXPECT_EQ(QDir(Dir()).entryList(QDir::Files), QStringList{QFileInfo(path).fileName()})
-      << "no lock file either";
+  EXPECT_EQ(QDir(Dir()).entryList(QDir::Files), QStringList{QFileInfo(path).fileName()}) << "no lock file either";
 }
 
 TEST_F(DenNoTest, SetCounterStoresTheTypedValueAndDropsTheHold) {
@@ -157,8 +154,10 @@ TEST_F(DenNoTest, UnreadableCounterRecoversFromTheHighestVoucherNumber) {
   AddVoucher(QStringLiteral("Jd,4.DEN"), QStringLiteral("x100"));
   for (const Case& c : cases) {
     prompt_.clear();
-    if (c.counter) SetCounter(c.counter);
-    else ASSERT_TRUE(Ini().EraseKey(kBookSettingsSection, kDenNoKey));
+    if (c.counter)
+      SetCounter(c.counter);
+    else
+      ASSERT_TRUE(Ini().EraseKey(kBookSettingsSection, kDenNoKey));
     TIniDenNo no(Dir(), prompt_);
     no.SetHighestNoSource([&] { return c.callerHighest; });
     EXPECT_EQ(no.GetNo(), c.expected) << (c.counter ? c.counter : "(missing)");
@@ -213,7 +212,8 @@ TEST_F(DenNoTest, ACounterThatCannotBeWrittenIsReportedAndNoNumberInUseIsGiven) 
   const QStringList texts = prompt_.texts();
   ASSERT_EQ(texts.size(), 2);
   EXPECT_TRUE(texts[0].startsWith(QStringLiteral("伝票番号(SEC_DEN_NO)が読み取れません:"))) << texts[0].toStdString();
-  EXPECT_TRUE(texts[1].startsWith(QStringLiteral("INIファイルの書き込みに失敗しました:") + Ini().CurrentPath() + "\r\n("))
+  EXPECT_TRUE(
+      texts[1].startsWith(QStringLiteral("INIファイルの書き込みに失敗しました:") + Ini().CurrentPath() + "\r\n("))
       << texts[1].toStdString();
   EXPECT_TRUE(texts[1].endsWith(u')'));
   EXPECT_EQ(prompt_.messages()[1].flags & mb::IconMask, mb::IconError);
@@ -224,7 +224,8 @@ TEST_F(DenNoTest, HighestNumberCountsOnlyPlainNumbersOfEveryVoucherFile) {
   AddVoucher(QStringLiteral("$a,1.DEN"), QStringLiteral("5"));
   AddVoucher(QStringLiteral("#old.DEN"), QStringLiteral("30"));
   AddVoucher(QStringLiteral("Jbad,2.den"), QStringLiteral("12"));
-  AddVoucher(QStringLiteral("$c,3.DEN"), QStringLiteral("\u25b3" "99"));
+  AddVoucher(QStringLiteral("$c,3.DEN"), QStringLiteral("\u25b3"
+                                                        "99"));
   AddVoucher(QStringLiteral("$d,4.BAK"), QStringLiteral("500"));
   EXPECT_EQ(HighestDenNoInFolder(Dir()), 30);
 }
@@ -269,7 +270,8 @@ TEST_F(DenNoTest, LockedDrawsAcrossProcessesNeverRepeat) {
   for (int i = 0; i < kProcesses; ++i) {
     ASSERT_TRUE(children[i]->waitForFinished(120000));
     EXPECT_EQ(children[i]->exitCode(), 0) << children[i]->readAllStandardOutput().toStdString();
-    for (const QString& n : QString::fromUtf8(ReadAll(QDir(Dir()).filePath(QStringLiteral("out%1.txt").arg(i)))).split('\n')) {
+    for (const QString& n :
+         QString::fromUtf8(ReadAll(QDir(Dir()).filePath(QStringLiteral("out%1.txt").arg(i)))).split('\n')) {
       EXPECT_FALSE(seen.contains(n)) << "number drawn twice: " << n.toStdString();
       seen.insert(n);
     }
@@ -338,8 +340,9 @@ TEST_F(DenNoTest, LockHeldTooLongIsReportedAndTheDrawStillMade) {
   EXPECT_EQ(no.GetNo(), "20");
   EXPECT_EQ(Counter(), "21");
   ASSERT_EQ(prompt_.messages().size(), 1);
-  EXPECT_EQ(prompt_.messages()[0].text, QStringLiteral("伝票番号のロックファイルを確保できません:") + no.LockPath() +
-                                            QStringLiteral("\r\n(他のプロセスが使用中です)\r\nロックせずに採番します。"));
+  EXPECT_EQ(prompt_.messages()[0].text,
+            QStringLiteral("伝票番号のロックファイルを確保できません:") + no.LockPath() +
+                QStringLiteral("\r\n(他のプロセスが使用中です)\r\nロックせずに採番します。"));
 }
 
 }  // namespace

@@ -126,8 +126,10 @@ TEST_F(FolderWatchTest, NeverRunsWithTheSettingOffOrInReferenceMode) {
   for (int c = 0; c < 2; ++c) {
     TFolderWatch watch(prompt_);
     watch.SetFolder(dir_.path());
-    if (c == 0) watch.SetWatchSetting(false);
-    else watch.SetReferenceMode(true);
+    if (c == 0)
+      watch.SetWatchSetting(false);
+    else
+      watch.SetReferenceMode(true);
     EXPECT_FALSE(watch.Start());
     watch.EnabledWatchDenDirTimer(true);
     EXPECT_FALSE(watch.Active());
@@ -169,7 +171,8 @@ TEST_F(FolderWatchTest, TheTimerFindsTheChange) {
   ASSERT_TRUE(watch_.Start());
   Write("$b,2.DEN", "two");
   QDeadlineTimer deadline(30s);
-  while (offers_.isEmpty() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  while (offers_.isEmpty() && !deadline.hasExpired())
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
   EXPECT_EQ(offers_, QStringList{"$b,2.DEN"});
 }
 

@@ -4,16 +4,16 @@
 
 namespace {
 
-const QString kForbiddenMsg = QStringLiteral(
-    "入力者名に以下の文字および空白は指定できません\r\n「\\/[]:|<>+=;.,?*@\" 」");
+const QString kForbiddenMsg =
+    QStringLiteral("入力者名に以下の文字および空白は指定できません\r\n「\\/[]:|<>+=;.,?*@\" 」");
 
 TEST(InputUser, EveryForbiddenCharacterIsRefusedWhereverItStands) {
   const QString chars = QStringLiteral("\\/[]:|<>+=;.,?*@\" ");
   ASSERT_EQ(chars.size(), 18);
   EXPECT_EQ(kForbiddenUserNameChars, chars);
   for (QChar c : chars) {
-    for (const QString& name : {QString(c) + "abc", QStringLiteral("山") + c + QStringLiteral("田"),
-                                QStringLiteral("abc") + c}) {
+    for (const QString& name :
+         {QString(c) + "abc", QStringLiteral("山") + c + QStringLiteral("田"), QStringLiteral("abc") + c}) {
       EXPECT_EQ(CheckInputUserName(name), kForbiddenMsg) << name.toStdString();
     }
   }

@@ -33,8 +33,14 @@ class ScriptedPrompt : public IPrompt {
 
 class RecordingProgress : public IProgress {
  public:
-  void Start(EProgreStat state, int total) override { starts.push_back(state); this->total = total; }
-  void Step(int done) override { ++steps; if (cancelAfter >= 0 && steps >= cancelAfter) cancelled = true; }
+  void Start(EProgreStat state, int total) override {
+    starts.push_back(state);
+    this->total = total;
+  }
+  void Step(int done) override {
+    ++steps;
+    if (cancelAfter >= 0 && steps >= cancelAfter) cancelled = true;
+  }
   void End(EProgreStat state) override { ends.push_back(state); }
   bool CancelRequested() override { return cancelled; }
 

@@ -30,6 +30,4 @@ void WriteAll(const QString& path, const QByteArray& bytes) {
   f.write(bytes);
 }
 
-QString SharedToolPath(const QString& name) {
-  return QStringLiteral(TALLYO_SHARED_TOOLS "/") + name;
-}
+QString SharedToolPath(const QString& name) { return QStringLiteral(TALLYO_SHARED_TOOLS "/") + name; }

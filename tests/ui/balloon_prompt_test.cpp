@@ -1,10 +1,10 @@
-#include "ui/balloon_prompt.h"
+#include <gtest/gtest.h>
 
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
-#include <gtest/gtest.h>
 
+#include "ui/balloon_prompt.h"
 #include "ui/bllon_msg.h"
 #include "ui_test_app.h"
 

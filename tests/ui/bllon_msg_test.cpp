@@ -1,4 +1,4 @@
-#include "ui/bllon_msg.h"
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -8,10 +8,10 @@
 #include <QPushButton>
 #include <QTimer>
 #include <functional>
-#include <gtest/gtest.h>
 
 #include "core/tallyo_error.h"
 #include "core/ui_interfaces.h"
+#include "ui/bllon_msg.h"
 #include "ui_test_app.h"
 
 namespace {
@@ -139,8 +139,8 @@ TEST_F(BllonMsgTest, NonModalClosesAtClickAndClickGoesOn) {
   bool pressed = false;
   QObject::connect(button, &QPushButton::pressed, [&pressed] { pressed = true; });
   const QPointF pos(10, 10);
-  QMouseEvent press(QEvent::MouseButtonPress, pos, button->mapToGlobal(pos), Qt::LeftButton,
-                    Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent press(QEvent::MouseButtonPress, pos, button->mapToGlobal(pos), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
   QApplication::sendEvent(button, &press);
   EXPECT_EQ(CurrentBllon(), nullptr);
   EXPECT_TRUE(pressed);

@@ -1,6 +1,6 @@
-#include "ui/bllon_rules.h"
-
 #include <gtest/gtest.h>
+
+#include "ui/bllon_rules.h"
 
 TEST(BllonRules, OptionsFromFlags) {
   struct Case {
@@ -10,11 +10,10 @@ TEST(BllonRules, OptionsFromFlags) {
   const QColor red(0xFF, 0, 0), darkRed(0x80, 0, 0), yellow(0xFF, 0xFF, 0), olive(0xC0, 0xC0, 0);
   const QColor white(0xFF, 0xFF, 0xFF), grey(0x80, 0x80, 0x80);
   const Case cases[] = {
-      {0x10, 0, 0x10, red, darkRed},      {0x30, 0, 0x30, yellow, olive},
-      {0x40, 0, 0x40, white, grey},       {0x34, 4, 0x30, yellow, olive},
-      {0x144, 4, 0x40, white, grey},      {0x141, 1, 0x40, white, grey},
-      {0x80, 128, 0x30, yellow, olive},   {0x90, 128, 0x10, red, darkRed},
-      {0xC0, 128, 0x40, white, grey},     {0x03, 3, 0x00, white, grey},
+      {0x10, 0, 0x10, red, darkRed},    {0x30, 0, 0x30, yellow, olive},  {0x40, 0, 0x40, white, grey},
+      {0x34, 4, 0x30, yellow, olive},   {0x144, 4, 0x40, white, grey},   {0x141, 1, 0x40, white, grey},
+      {0x80, 128, 0x30, yellow, olive}, {0x90, 128, 0x10, red, darkRed}, {0xC0, 128, 0x40, white, grey},
+      {0x03, 3, 0x00, white, grey},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.flags);
@@ -96,12 +95,9 @@ TEST(BllonRules, GeometryOfEachPlacement) {
   };
   const Case cases[] = {
       {EBllonPlacement::BelowLeft, {475, 296}, QRect(0, 24, 318, 146), QPolygon({{25, 4}, {25, 24}, {45, 24}})},
-      {EBllonPlacement::BelowRight, {207, 296}, QRect(0, 24, 318, 146),
-       QPolygon({{293, 4}, {293, 24}, {273, 24}})},
-      {EBllonPlacement::AboveLeft, {475, 130}, QRect(0, 0, 318, 154),
-       QPolygon({{25, 150}, {25, 170}, {45, 150}})},
-      {EBllonPlacement::AboveRight, {207, 130}, QRect(0, 0, 318, 154),
-       QPolygon({{273, 150}, {293, 170}, {293, 150}})},
+      {EBllonPlacement::BelowRight, {207, 296}, QRect(0, 24, 318, 146), QPolygon({{293, 4}, {293, 24}, {273, 24}})},
+      {EBllonPlacement::AboveLeft, {475, 130}, QRect(0, 0, 318, 154), QPolygon({{25, 150}, {25, 170}, {45, 150}})},
+      {EBllonPlacement::AboveRight, {207, 130}, QRect(0, 0, 318, 154), QPolygon({{273, 150}, {293, 170}, {293, 150}})},
   };
   for (const Case& c : cases) {
     const RBllonGeometry g = BllonGeometry(c.placement, p, s);

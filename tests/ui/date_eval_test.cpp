@@ -1,13 +1,12 @@
-#include "ui/date_eval.h"
-
 #include <gtest/gtest.h>
 
 #include "core/dates.h"
+#include "ui/date_eval.h"
 
 namespace {
 // Computed on use: the date helpers have static data of their own.
 TDateTime Today() { return EncodeDate(2024, 3, 20); }
-}
+}  // namespace
 
 TEST(DateEval, TypedForms) {
   struct Case {
@@ -45,8 +44,8 @@ TEST(DateEval, TypedForms) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    const RDateEvalResult r = EvalTypedDate(QString::fromUtf8(c.text), QString::fromUtf8(c.defYear),
-                                            QString::fromUtf8(c.defMon), Today());
+    const RDateEvalResult r =
+        EvalTypedDate(QString::fromUtf8(c.text), QString::fromUtf8(c.defYear), QString::fromUtf8(c.defMon), Today());
     EXPECT_EQ(r.mbOk, c.ok);
     if (!c.ok) {
       EXPECT_EQ(r.mtDate, Today());  // an impossible date becomes today's

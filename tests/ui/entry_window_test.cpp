@@ -2,20 +2,20 @@
 // offending cell, and its drawing in every format.
 #include <QApplication>
 #include <QCheckBox>
-#include <QGridLayout>
-#include <QToolButton>
 #include <QDir>
+#include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QKeyEvent>
 #include <QTimer>
+#include <QToolButton>
 
 #include "accounts/kamoku_load.h"
 #include "storage/den_file.h"
 #include "ui/bllon_msg.h"
 #include "ui/entry_window.h"
-#include "ui/fenk_date_edit.h"
 #include "ui/fenk_combo.h"
+#include "ui/fenk_date_edit.h"
 #include "ui/fenk_edit.h"
 #include "ui/kamoku_picker.h"
 #include "ui_test_app.h"
@@ -346,7 +346,8 @@ TEST_F(EntryWindowTest, CheckOnlyShowsTheVoucherAndItsFirstFailure) {
     }
   });
   EXPECT_FALSE(window_->DenpyoCheck(e->miDenID, DenpyoToText(e->mrDp), true, false));
-  EXPECT_EQ(shown, S(u"借方、貸方の両方に費用、収益科目が設定されています。\r\n一旦、現金等に割り振って、伝票を分割する必要があります。"));
+  EXPECT_EQ(shown, S(u"借方、貸方の両方に費用、収益科目が設定されています。\r\n一旦、現金等に割り振って、伝票を分割する"
+                     u"必要があります。"));
   EXPECT_EQ(window_->GetDenFmtDenSyu(), eds振替);
   EXPECT_EQ(Count(), 2);
   PIDDenpyo good = Enter(Voucher(eds振替, 3, "9", S(u"通信費"), S(u"現金"), 500));
@@ -426,7 +427,7 @@ TEST_F(EntryWindowTest, CtrlLeftAndRightMoveByColumnAcrossRows) {
   } moves[] = {{Qt::Key_Right, 0, last, 1, 0},  // wraps to the next row
                {Qt::Key_Left, 1, 0, 0, last},   // and back
                {Qt::Key_Right, 0, 0, 0, 1},
-               {Qt::Key_Left, 0, 0, 0, 0}};     // the first cell stays
+               {Qt::Key_Left, 0, 0, 0, 0}};  // the first cell stays
   for (const auto& m : moves) {
     SCOPED_TRACE(m.key == Qt::Key_Right ? "Ctrl+Right" : "Ctrl+Left");
     window_->Grid()->setCurrentCell(m.fromRow, m.fromCol);

@@ -1,10 +1,11 @@
+#include <gtest/gtest.h>
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QUrl>
-#include <gtest/gtest.h>
 
 #include "ui/fenk_actions.h"
 #include "ui/fenk_button.h"
@@ -118,8 +119,8 @@ TEST(FenkComboBox, QueryDropDownCanKeepTheListShut) {
     cancel = true;
   };
   const QPointF arrow(combo.width() - 5, combo.height() / 2);
-  QMouseEvent press(QEvent::MouseButtonPress, arrow, combo.mapToGlobal(arrow), Qt::LeftButton,
-                    Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent press(QEvent::MouseButtonPress, arrow, combo.mapToGlobal(arrow), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
   QApplication::sendEvent(&combo, &press);
   EXPECT_EQ(asked, 1);
   EXPECT_FALSE(combo.view()->isVisible());

@@ -1,12 +1,12 @@
-#include "ui/fenk_date_edit.h"
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QToolButton>
-#include <gtest/gtest.h>
 
 #include "core/dates.h"
+#include "ui/fenk_date_edit.h"
 #include "ui_test_app.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "ui/fenk_grid.h"
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QHeaderView>
@@ -6,8 +6,8 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QUrl>
-#include <gtest/gtest.h>
 
+#include "ui/fenk_grid.h"
 #include "ui_test_app.h"
 
 namespace {
@@ -104,13 +104,13 @@ TEST_F(GridTest, ColumnWidthsChangedOncePerUserResize) {
   grid->setColumnWidth(1, 90);  // by the program: no notice
   QWidget* headerPort = grid->horizontalHeader()->viewport();
   const QPointF at(2, 2);
-  QMouseEvent press(QEvent::MouseButtonPress, at, headerPort->mapToGlobal(at), Qt::LeftButton,
-                    Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent press(QEvent::MouseButtonPress, at, headerPort->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
   QApplication::sendEvent(headerPort, &press);
   grid->setColumnWidth(0, 50);
   grid->setColumnWidth(0, 60);
-  QMouseEvent release(QEvent::MouseButtonRelease, at, headerPort->mapToGlobal(at), Qt::LeftButton,
-                      Qt::NoButton, Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, headerPort->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
   QApplication::sendEvent(headerPort, &release);
   EXPECT_EQ(notices, 1);
 }

@@ -38,8 +38,8 @@ TEST(HelpPage, IsBesideTheBuiltProgramAndTellsTheFirstStepsInJapanese) {
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const QString text = QString::fromUtf8(file.readAll());
   EXPECT_TRUE(text.contains(QStringLiteral("lang=\"ja\"")));
-  for (const char16_t* topic : {u"帳簿をはじめる", u"伝票を入力する", u"保存する", u"ファイルの置き場所", u"伝票フォルダ",
-                                u"作業フォルダ", u"全て保存"}) {
+  for (const char16_t* topic : {u"帳簿をはじめる", u"伝票を入力する", u"保存する", u"ファイルの置き場所",
+                                u"伝票フォルダ", u"作業フォルダ", u"全て保存"}) {
     EXPECT_TRUE(text.contains(S(topic))) << S(topic).toStdString();
   }
 }

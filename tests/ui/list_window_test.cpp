@@ -1,8 +1,6 @@
 // The voucher list window on a real book: what it shows, sorting by a header
 // click, selecting by clicks and deleting through the voucher operations,
 // saved and reopened; provisional closing from the toolbar; a drawn check.
-#include "ui/list_window.h"
-
 #include <QApplication>
 #include <QDir>
 #include <QHeaderView>
@@ -10,6 +8,7 @@
 #include <QTableView>
 #include <QToolButton>
 
+#include "ui/list_window.h"
 #include "ui_test_app.h"
 #include "vouchers/kari_jime.h"
 #include "vouchers/ops_fixture.h"

@@ -5,9 +5,9 @@
 #include <QTableWidget>
 
 #include "accounts/kamoku_load.h"
+#include "program_fixture.h"
 #include "ui/entry_cell_delegate.h"
 #include "ui/entry_window.h"
-#include "program_fixture.h"
 
 using MainWindowEntryTest = ProgramFixture;
 

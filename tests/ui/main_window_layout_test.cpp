@@ -9,9 +9,9 @@
 #include <QPushButton>
 #include <QTableView>
 
+#include "program_fixture.h"
 #include "ui/entry_window.h"
 #include "ui/list_window.h"
-#include "program_fixture.h"
 
 using MainWindowLayoutTest = ProgramFixture;
 

@@ -11,9 +11,9 @@
 #include <QMenuBar>
 #include <QToolButton>
 
+#include "program_fixture.h"
 #include "ui/entry_window.h"
 #include "ui/list_window.h"
-#include "program_fixture.h"
 
 namespace {
 

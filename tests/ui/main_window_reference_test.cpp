@@ -9,11 +9,11 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include "modal_driver.h"
 #include "platform/single_instance.h"
+#include "program_fixture.h"
 #include "ui/bllon_msg.h"
 #include "ui/list_window.h"
-#include "modal_driver.h"
-#include "program_fixture.h"
 
 namespace {
 

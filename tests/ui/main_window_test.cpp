@@ -146,10 +146,11 @@ TEST_F(MainWindowTest, ClosingWithUnsavedChangesAsksAndSaves) {
   window.show();
   ASSERT_TRUE(window.FirstActivation());
   window.Book().SetModified();
-  answers.Then(S(u"いいえ"));   // do not save ...
-  answers.Then(S(u"いいえ"));   // ... and then do not close either
+  answers.Then(S(u"いいえ"));  // do not save ...
+  answers.Then(S(u"いいえ"));  // ... and then do not close either
   EXPECT_FALSE(window.close());
-  EXPECT_EQ(answers.texts, (QStringList{S(u"データを保存して、終了しますか"), S(u"データを保存しないで、終了しますか")}));
+  EXPECT_EQ(answers.texts,
+            (QStringList{S(u"データを保存して、終了しますか"), S(u"データを保存しないで、終了しますか")}));
   answers.Then(S(u"はい"));
   EXPECT_TRUE(window.close());
   EXPECT_TRUE(QFileInfo::exists(work_ + "$KGZANDAKA.DAT"));
@@ -275,12 +276,15 @@ TEST_F(MainWindowTest, VouchersTypedInTheEntryWindowAreListedDeletedAndSaved) {
     ASSERT_TRUE(window.FirstActivation());
     TfrmSubDenpyo& entry = *window.Denpyo();
     RDenAssist assist = entry.Assist();
-    assist.mbToriBiRtMeisai = true;   // Enter on the date goes to the lines
-    assist.mbKinRtBtnAddUpd = true;   // Enter on the last amount goes to the commit button
+    assist.mbToriBiRtMeisai = true;  // Enter on the date goes to the lines
+    assist.mbKinRtBtnAddUpd = true;  // Enter on the last amount goes to the commit button
     entry.SetAssist(assist);
     window.Execute("ChgDenFmtSyu");
-    const struct { const char* date; const char16_t* summary; const char* amount; } payments[] = {
-        {"2025/3/5", u"文具", "100"}, {"2025/3/2", u"切手", "=100*2"}, {"2025/3/9", u"電池", "1400"}};
+    const struct {
+      const char* date;
+      const char16_t* summary;
+      const char* amount;
+    } payments[] = {{"2025/3/5", u"文具", "100"}, {"2025/3/2", u"切手", "=100*2"}, {"2025/3/9", u"電池", "1400"}};
     for (const auto& p : payments) {
       window.WorkSpace()->setActiveSubWindow(window.WorkSpace()->subWindowList()[1]);
       entry.DateEdit()->setFocus();

@@ -11,6 +11,8 @@
 #include <functional>
 
 #include "calc/parser.h"
+#include "modal_driver.h"
+#include "program_fixture.h"
 #include "storage/folder_watch.h"
 #include "support/text_literal.h"
 #include "ui/bllon_msg.h"
@@ -21,11 +23,9 @@
 #include "ui/main_window.h"
 #include "ui/radio_group.h"
 #include "ui/settings_window.h"
+#include "ui_test_app.h"
 #include "vouchers/denpyo_ops.h"
 #include "vouchers/entry_model.h"
-#include "modal_driver.h"
-#include "program_fixture.h"
-#include "ui_test_app.h"
 
 namespace {
 
@@ -205,5 +205,6 @@ TEST_F(SettingsEffectTest, AFailedWriteOfTheSettingsAtCloseIsReported) {
   ModalDriver driver;
   window->close();
   ASSERT_FALSE(driver.balloonTexts.isEmpty());
-  EXPECT_TRUE(driver.balloonTexts.last().startsWith(S(u"ファイルの書き込みに失敗しました:"))) << driver.balloonTexts.last().toStdString();
+  EXPECT_TRUE(driver.balloonTexts.last().startsWith(S(u"ファイルの書き込みに失敗しました:")))
+      << driver.balloonTexts.last().toStdString();
 }

@@ -29,9 +29,9 @@ QStringList ClippedCaptions(QWidget* page) {
   QStringList clipped;
   for (QWidget* w : page->findChildren<QWidget*>()) {
     if (!Shown(w)) continue;
-    const bool captioned =
-        qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w) || qobject_cast<QComboBox*>(w);
-    if (captioned && w->width() < w->sizeHint().width()) clipped << w->objectName() + ":" + w->property(w->inherits("QComboBox") ? "currentText" : "text").toString();
+    const bool captioned = qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w) || qobject_cast<QComboBox*>(w);
+    if (captioned && w->width() < w->sizeHint().width())
+      clipped << w->objectName() + ":" + w->property(w->inherits("QComboBox") ? "currentText" : "text").toString();
     if (auto* box = qobject_cast<QGroupBox*>(w); box && box->width() < box->minimumSizeHint().width())
       clipped << box->title();
   }

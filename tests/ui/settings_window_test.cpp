@@ -140,15 +140,14 @@ TEST_F(SettingsWindowTest, LeavingBoxesRewritesTheirText) {
     const char* typed;
     const char* shown;
   };
-  const Case cases[] = {
-      // The calculation time limits: at most four digits, at least 50 ms.
-      {"txtIniDenUInerval", "12345", "2345"}, {"txtIniDenUInerval", "20", "50"},
-      {"txtIniSMmUInerval", "12345", "2345"}, {"txtIniSMmUInerval", "20", "50"},
-      {"txtIniSMmUInerval", "abc", "50"},     {"txtIniDenUInerval", "9999", "9999"},
-      {"txtIniWIntervalDenDir", "3秒", "3"},  {"txtMaxDenLin", "1,5", "15"},
-      {"txtKsisListCnt", "x", "0"},           {"txtHikKuriireWari", "5.50", "5.5"},
-      {"txtHikKuriireWari", "６", "0"},       {"txtAkaDenPrefix", "  △ ", "△"},
-      {"txtIniStartDenNo", "No.120", "120"}};
+  const Case cases[] = {// The calculation time limits: at most four digits, at least 50 ms.
+                        {"txtIniDenUInerval", "12345", "2345"}, {"txtIniDenUInerval", "20", "50"},
+                        {"txtIniSMmUInerval", "12345", "2345"}, {"txtIniSMmUInerval", "20", "50"},
+                        {"txtIniSMmUInerval", "abc", "50"},     {"txtIniDenUInerval", "9999", "9999"},
+                        {"txtIniWIntervalDenDir", "3秒", "3"},  {"txtMaxDenLin", "1,5", "15"},
+                        {"txtKsisListCnt", "x", "0"},           {"txtHikKuriireWari", "5.50", "5.5"},
+                        {"txtHikKuriireWari", "６", "0"},       {"txtAkaDenPrefix", "  △ ", "△"},
+                        {"txtIniStartDenNo", "No.120", "120"}};
   for (const Case& c : cases) {
     Type(c.box, QString::fromUtf8(c.typed));
     EXPECT_EQ(Edit(c.box)->text(), QString::fromUtf8(c.shown)) << c.box << " " << c.typed;
@@ -242,9 +241,10 @@ TEST_F(SettingsWindowTest, FixedAssetListCountAsksBeforeLeavingEleven) {
   answers_ = {idNo};
   EXPECT_FALSE(window_->TryAccept());
   ASSERT_EQ(shown_.size(), 1u);
-  EXPECT_EQ(shown_[0].text,
-            QStringLiteral("11以外を指定した場合、「青色申告連係ファイルの生成」時に\r\n"
-                           "QZAOIRO[減価償却費の計算]シートでエラーが発生する可能性があります.\r\n変更を続行しますか?"));
+  EXPECT_EQ(
+      shown_[0].text,
+      QStringLiteral("11以外を指定した場合、「青色申告連係ファイルの生成」時に\r\n"
+                     "QZAOIRO[減価償却費の計算]シートでエラーが発生する可能性があります.\r\n変更を続行しますか?"));
   EXPECT_EQ(shown_[0].flags, mb::YesNo | mb::IconWarning);
   EXPECT_EQ(Reloaded().Int("KSISLIST_CNT"), 11);
   answers_ = {idYes};
@@ -453,12 +453,15 @@ TEST_F(SettingsWindowTest, RestartQuestion) {
   };
   EXPECT_TRUE(AskRestartAfterFolderChange(nullptr, prompt));
   ASSERT_EQ(shown.size(), 1u);
-  EXPECT_EQ(shown[0].text, QStringLiteral("起動時取得情報が書き換えられました。再起動しないと正しく動作しません\r\n今すぐ再起動しますか?"));
+  EXPECT_EQ(
+      shown[0].text,
+      QStringLiteral("起動時取得情報が書き換えられました。再起動しないと正しく動作しません\r\n今すぐ再起動しますか?"));
   EXPECT_EQ(shown[0].flags, mb::YesNo | mb::IconWarning);
   answers.push_back(idOK);
   EXPECT_FALSE(AskRestartAfterFolderChange(nullptr, prompt));
   ASSERT_EQ(shown.size(), 3u);
-  EXPECT_EQ(shown[2].text, QStringLiteral("再起動するまで保存、科目設定、環境設定、現在残高表示設定は操作不可能となります"));
+  EXPECT_EQ(shown[2].text,
+            QStringLiteral("再起動するまで保存、科目設定、環境設定、現在残高表示設定は操作不可能となります"));
   EXPECT_TRUE(shown[2].flags & mb::NonModal);
 }
 

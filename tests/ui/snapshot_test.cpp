@@ -2,6 +2,8 @@
 // into PNG files under the temporary folder, for a look by eye, and checks
 // the drawing for the faults a look would find: text cut off, the balloon's
 // tail missing its control.
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
@@ -9,7 +11,6 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
-#include <gtest/gtest.h>
 
 #include "core/dates.h"
 #include "ui/bllon_msg.h"
@@ -54,7 +55,8 @@ TEST(Snapshot, BalloonAtEditAndDateCalendar) {
   TfrmBllonMsg* bllon = CurrentBllon();
   ASSERT_NE(bllon, nullptr);
   QLabel* textLabel = bllon->TextLabel();
-  EXPECT_GE(textLabel->width(), textLabel->fontMetrics().horizontalAdvance(QStringLiteral("取引の内容を入力してください（例：事務用品 購入）")));
+  EXPECT_GE(textLabel->width(), textLabel->fontMetrics().horizontalAdvance(
+                                    QStringLiteral("取引の内容を入力してください（例：事務用品 購入）")));
   EXPECT_GE(textLabel->height(), textLabel->heightForWidth(textLabel->width()));
   // The tail's tip, 25 pixels in and 4 down, is the control's centre.
   const QPoint tip = bllon->pos() + QPoint(25, 4);

@@ -1,12 +1,12 @@
-#include "ui/sub_form.h"
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <gtest/gtest.h>
 
+#include "ui/sub_form.h"
 #include "ui_test_app.h"
 
 namespace {

@@ -51,14 +51,18 @@ TEST_F(CheckTest, EachFailingCheckShowsItsMessage) {
        u"期首の伝票では伝票一件に対して明細一行しか指定できません(元入)。"},
       {Form(eds振替, {Row("", S(u"棚卸資産"), "1", S(u"仕入"), "1"), Row("", S(u"雑費"), "1", S(u"現金"), "1")}),
        u"棚卸の伝票では伝票一件に対して明細一行しか指定できません。"},
-      {Form(eds振替, {Row("", S(u"棚卸資産"), "1", S(u"売上"), "1")}), u"棚卸の伝票では売上、家事消費科目は指定できません。"},
+      {Form(eds振替, {Row("", S(u"棚卸資産"), "1", S(u"売上"), "1")}),
+       u"棚卸の伝票では売上、家事消費科目は指定できません。"},
       {Form(eds振替, {Row("", S(u"食費"), "1", S(u"事業主借"), "1")}),
        u"借方、貸方の両方に「事業主」科目が設定されています。\r\n家計簿伝票を使用して下さい。"},
       {Form(eds出金, {Row("", S(u"雑費"), "", "", "")}), u"金額欄が入力されていません。"},
       {Form(eds出金, {Row("", "", "", "", "")}), u"データが1件も入力されていません。"},
-      {Form(eds入金, {Row("", "", "", S(u"前期繰越"), "5")}), u"入金伝票、出金伝票形式で、期首の伝票は作成出来ません(前期繰越)。"},
-      {Form(eds出金, {Row("", S(u"事業主元入金"), "5", "", "")}), u"入金伝票、出金伝票形式で、期首の伝票は作成出来ません(元入)。"},
-      {Form(eds出金, {Row("", S(u"棚卸資産"), "5", "", "")}), u"入金伝票、出金伝票形式で、棚卸の伝票は作成出来ません。"},
+      {Form(eds入金, {Row("", "", "", S(u"前期繰越"), "5")}),
+       u"入金伝票、出金伝票形式で、期首の伝票は作成出来ません(前期繰越)。"},
+      {Form(eds出金, {Row("", S(u"事業主元入金"), "5", "", "")}),
+       u"入金伝票、出金伝票形式で、期首の伝票は作成出来ません(元入)。"},
+      {Form(eds出金, {Row("", S(u"棚卸資産"), "5", "", "")}),
+       u"入金伝票、出金伝票形式で、棚卸の伝票は作成出来ません。"},
       {noSsi, u"収支対象欄が入力されていません。"},
   };
   for (const Case& c : cases) {
@@ -82,7 +86,8 @@ TEST_F(CheckTest, UnlistedAccountsAskAndProfitOnBothSidesOffersTheCashSplit) {
   const RDenCheck r = CheckDenForm(split, accounts_, ekk一般用, ask);
   EXPECT_TRUE(r.mbOk);
   EXPECT_TRUE(r.mbCashSplit);
-  EXPECT_EQ(ask.texts(), QStringList{S(u"借方、貸方の両方に費用、収益科目が設定されています。\r\n伝票を現金科目で分割しますか?")});
+  EXPECT_EQ(ask.texts(),
+            QStringList{S(u"借方、貸方の両方に費用、収益科目が設定されています。\r\n伝票を現金科目で分割しますか?")});
   ScriptedPrompt checkOnly;
   EXPECT_FALSE(CheckDenForm(split, accounts_, ekk一般用, checkOnly, true).mbOk);
   RDenForm period = split;
@@ -97,7 +102,9 @@ TEST_F(CheckTest, HouseholdAmountsMoveBetweenIncomeAndExpenditure) {
   f.msKakeiSsiKam = S(u"事業主借");
   ScriptedPrompt prompt;
   EXPECT_FALSE(CheckDenForm(f, accounts_, ekk一般用, prompt).mbOk);
-  EXPECT_EQ(prompt.texts(), QStringList{S(u"支出に入力されているゼロ、マイナス値を、収入へ値を転記しま。\r\n再度、追加変更して下さい。")});
+  EXPECT_EQ(
+      prompt.texts(),
+      QStringList{S(u"支出に入力されているゼロ、マイナス値を、収入へ値を転記しま。\r\n再度、追加変更して下さい。")});
   EXPECT_EQ(f.rows[0].msKingaku[0], "0");
   EXPECT_TRUE(f.rows[0].msKingaku[1].isEmpty());
 }
@@ -147,9 +154,8 @@ TEST(TekiyoNo, NumberAndPayerDecorationByPosition) {
     const char16_t* expected;
   };
   const Case cases[] = {
-      {false, 0, false, 0, u"文具"},          {true, 0, false, 0, u"(12)文具"},
-      {true, 1, false, 0, u"文具(12)"},       {true, 0, true, 0, u"(12)商店、文具"},
-      {true, 1, true, 1, u"文具商店、(12)"},  {false, 0, true, 1, u"文具商店、"},
+      {false, 0, false, 0, u"文具"},         {true, 0, false, 0, u"(12)文具"},      {true, 1, false, 0, u"文具(12)"},
+      {true, 0, true, 0, u"(12)商店、文具"}, {true, 1, true, 1, u"文具商店、(12)"}, {false, 0, true, 1, u"文具商店、"},
   };
   for (const Case& c : cases) {
     RDenpyoOpsSettings s;

@@ -28,13 +28,22 @@ TEST_F(CommandsTest, DeleteAndInvalidateTakeOnlyChangeableVouchersRedOnlyFixedOn
     QString question, status;
   };
   const Case cases[] = {
-      {"delete", [](TDenpyoOps& o, const QList<PIDDenpyo>& s) { return o.DenpyoDelExecute(s); }, {2, 3},
-       S(u"選択した伝票(削除可能な伝票2件)を削除しますか?\r\n(警告! 削除した伝票は、復帰出来ません)"), S(u"2件を削除")},
-      {"invalidate", [](TDenpyoOps& o, const QList<PIDDenpyo>& s) { return o.DenpyoInvExecute(s); }, {2, 3},
-       S(u"選択した伝票(無効に設定可能な伝票2件)を無効に設定しますか?\r\n(警告! 一旦無効に設定すると、解除が出来ません)"),
+      {"delete",
+       [](TDenpyoOps& o, const QList<PIDDenpyo>& s) { return o.DenpyoDelExecute(s); },
+       {2, 3},
+       S(u"選択した伝票(削除可能な伝票2件)を削除しますか?\r\n(警告! 削除した伝票は、復帰出来ません)"),
+       S(u"2件を削除")},
+      {"invalidate",
+       [](TDenpyoOps& o, const QList<PIDDenpyo>& s) { return o.DenpyoInvExecute(s); },
+       {2, 3},
+       S(u"選択した伝票(無効に設定可能な伝票2件)を無効に設定しますか?\r\n(警告! "
+         u"一旦無効に設定すると、解除が出来ません)"),
        S(u"2件を無効に設定")},
-      {"red", [](TDenpyoOps& o, const QList<PIDDenpyo>& s) { return o.DenpyoAkaCopyExecute(s); }, {0, 1},
-       S(u"選択した伝票(追加可能な伝票2件)の赤伝票を追加しますか?"), S(u"2件を追加")},
+      {"red",
+       [](TDenpyoOps& o, const QList<PIDDenpyo>& s) { return o.DenpyoAkaCopyExecute(s); },
+       {0, 1},
+       S(u"選択した伝票(追加可能な伝票2件)の赤伝票を追加しますか?"),
+       S(u"2件を追加")},
   };
   for (const Case& c : cases) {
     OpenMixed();
@@ -84,7 +93,8 @@ TEST_F(CommandsTest, MergingAReceiptAndAPaymentGivesATransferWaitingForCheck) {
   const PIDDenpyo in = Enter(Voucher(eds入金, 5, "1", S(u"現金"), S(u"売上"), 100));
   const PIDDenpyo out = Enter(Voucher(eds出金, 5, "2", S(u"雑費"), S(u"現金"), 30));
   EXPECT_EQ(ops_->DenpyoMergeExecute({in, out}), 2);
-  EXPECT_EQ(prompt_.texts(), QStringList{S(u"選択した伝票(2件)をマージしますか?\r\n(警告! 一旦マージした伝票は、解除出来ません)")});
+  EXPECT_EQ(prompt_.texts(),
+            QStringList{S(u"選択した伝票(2件)をマージしますか?\r\n(警告! 一旦マージした伝票は、解除出来ません)")});
   EXPECT_EQ(in->mrDp.meDenSyu, eds振替);
   ASSERT_EQ(in->mrDp.mrMsi.size(), 2);
   EXPECT_EQ(in->mrDp.mrMsi[1].mrK[0].msSKamoku, S(u"雑費"));
@@ -177,10 +187,10 @@ TEST_F(CommandsTest, SettingDatesSkipsFixedVouchersAndCountsThemAllTheSame) {
     TDateTime fresh, undated;
   };
   const Case cases[] = {
-      {esddYMDay, S(u"選択した伝票の日付を「2025/03/02」に一括設定しますか?"), S(u"5件の伝票日付を「2025/03/02」に設定"),
-       EncodeDate(2025, 3, 2), EncodeDate(2025, 3, 2)},
-      {esddYMonth, S(u"選択した伝票日付の年月を「2025/03」に一括設定しますか?"), S(u"5件の伝票日付の年月を「2025/03」に設定"),
-       EncodeDate(2025, 3, 4), 0},
+      {esddYMDay, S(u"選択した伝票の日付を「2025/03/02」に一括設定しますか?"),
+       S(u"5件の伝票日付を「2025/03/02」に設定"), EncodeDate(2025, 3, 2), EncodeDate(2025, 3, 2)},
+      {esddYMonth, S(u"選択した伝票日付の年月を「2025/03」に一括設定しますか?"),
+       S(u"5件の伝票日付の年月を「2025/03」に設定"), EncodeDate(2025, 3, 4), 0},
       {esddYear, S(u"選択した伝票日付の年を2025年に一括設定しますか?"), S(u"5件の伝票日付の年を2025年に設定"),
        EncodeDate(2025, 3, 4), 0},
   };

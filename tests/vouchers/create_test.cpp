@@ -51,8 +51,8 @@ TEST_F(OpsFixture, RedVoucherOfAFixedVoucherByBothMethods) {
         EXPECT_EQ(lines[i].mrK[side].myKingaku, c.swapped ? from.myKingaku : -from.myKingaku);
       }
     }
-    EXPECT_EQ(Current(u"現金"), 0);  // the red voucher cancels the source
-    EXPECT_EQ(denNo_->KeepNo(), "16");    // no number was drawn
+    EXPECT_EQ(Current(u"現金"), 0);     // the red voucher cancels the source
+    EXPECT_EQ(denNo_->KeepNo(), "16");  // no number was drawn
     ExpectInStep();
     QDir(den_).removeRecursively();
     SetUp();

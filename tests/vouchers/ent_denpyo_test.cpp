@@ -102,7 +102,11 @@ TEST_F(OpsFixture, AMissingNewInputRowIsAnInternalErrorNamedByTheOperation) {
     std::function<void()> run;
   };
   const Case cases[] = {
-      {"[frmMain]なんかすっげーえらー#0011", [&] { TDenID id = -1; ops_->EntDenpyo(id, text, {}); }},
+      {"[frmMain]なんかすっげーえらー#0011",
+       [&] {
+         TDenID id = -1;
+         ops_->EntDenpyo(id, text, {});
+       }},
       {"[frmMain]なんかすっげーえらー#032", [&] { ops_->MakeAkaDenpyo(source); }},
       {"[frmMain]なんかすっげーえらー#033", [&] { ops_->MakeCopyDenpyo(source); }},
       {"[frmMain]なんかすっげーえらー#034", [&] { ops_->MakeNewDenpy1Mei(rows); }},
@@ -127,7 +131,8 @@ TEST_F(OpsFixture, AMissingNewInputRowIsAnInternalErrorNamedByTheOperation) {
 }
 
 TEST_F(OpsFixture, NewVoucherCommandChoosesTheStartFormat) {
-  const std::pair<int, EDenSyu> cases[] = {{0, eds入金}, {1, eds出金}, {2, eds振替}, {3, eds家計}, {4, eds振替}, {7, eds出金}};
+  const std::pair<int, EDenSyu> cases[] = {{0, eds入金}, {1, eds出金}, {2, eds振替},
+                                           {3, eds家計}, {4, eds振替}, {7, eds出金}};
   for (const auto& [setting, format] : cases) {
     RDenpyoOpsSettings s;
     s.miLodDenSyu = 5;

@@ -1,8 +1,7 @@
-#include "vouchers/entry_model.h"
 #include "accounts/kamoku_load.h"
-#include "vouchers/kisyu_zan.h"
-
 #include "ops_fixture.h"
+#include "vouchers/entry_model.h"
+#include "vouchers/kisyu_zan.h"
 
 namespace {
 
@@ -91,7 +90,8 @@ TEST(EntryMapping, WaitingForCheckKeepsRowsWithoutAmount) {
 TEST(EntryMapping, LongVoucherEnlargesTheGrid) {
   RDenpyo v;
   v.meDenSyu = eds振替;
-  for (int i = 0; i < MAX_DENLIN + 3; ++i) v.mrMsi << RDMeisai{"x", {RKariKashi{S(u"現金"), Y}, RKariKashi{S(u"売上"), Y}}};
+  for (int i = 0; i < MAX_DENLIN + 3; ++i)
+    v.mrMsi << RDMeisai{"x", {RKariKashi{S(u"現金"), Y}, RKariKashi{S(u"売上"), Y}}};
   EXPECT_EQ(DenRecordForm(v, eds振替).rows.size(), MAX_DENLIN + 3);
 }
 
@@ -200,10 +200,11 @@ TEST_F(EntryModelTest, FailingChecksNameTheirCellAndEnterNothing) {
   undated.mtToriBi = 0;
   const Case cases[] = {
       {undated, u"日付が入力されていません。", -1, edf日付},
-      {Form(eds出金, {Row("", S(u"通信費"), "1", "", ""), Row("", "", "5", "", "")}), u"科目欄が入力されていません。", 1,
-       edf借方科目},
+      {Form(eds出金, {Row("", S(u"通信費"), "1", "", ""), Row("", "", "5", "", "")}), u"科目欄が入力されていません。",
+       1, edf借方科目},
       {Form(eds入金, {Row("", "", "", S(u"売上"), "")}), u"金額欄が入力されていません。", 0, edf貸方金額},
-      {Form(eds振替, {Row("", S(u"通信費"), "2", S(u"現金"), "1")}), u"借方、貸方の合計が一致しません。", -1, edf借方金額},
+      {Form(eds振替, {Row("", S(u"通信費"), "2", S(u"現金"), "1")}), u"借方、貸方の合計が一致しません。", -1,
+       edf借方金額},
       {Form(eds家計, {Row("", "", "5", "", "")}, S(u"家計現金")), u"科目欄が入力されていません。", 0, edf貸方科目},
       {Form(eds家計, {Row("", "", "", S(u"食費"), "")}), u"収支対象欄が入力されていません。", -1, edf収支対象},
   };
@@ -213,7 +214,10 @@ TEST_F(EntryModelTest, FailingChecksNameTheirCellAndEnterNothing) {
     int row = -2;
     EDenField field = edfなし;
     prompt_.clear();
-    const RDenCommit r = m.Commit(false, false, [&](int pr, EDenField pf) { row = pr; field = pf; });
+    const RDenCommit r = m.Commit(false, false, [&](int pr, EDenField pf) {
+      row = pr;
+      field = pf;
+    });
     const QString expected = QString::fromUtf16(c.message);
     EXPECT_FALSE(r.mbDone) << expected.toStdString();
     EXPECT_EQ(r.mrCheck.msMessage, expected);
@@ -307,12 +311,9 @@ TEST(EntryChoices, DropDownsFollowFormatAndKind) {
     const char16_t* refused;
   };
   const Case cases[] = {
-      {eds入金, edf貸方科目, u"売上", u"通信費"},
-      {eds出金, edf借方科目, u"通信費", u"売上"},
-      {eds振替, edf借方科目, u"通信費", u"売上"},
-      {eds振替, edf貸方科目, u"売上", u"通信費"},
-      {eds振期末, edf借方科目, u"棚卸資産", u"現金"},
-      {eds家計, edf収支対象, u"家計現金", u"食費"},
+      {eds入金, edf貸方科目, u"売上", u"通信費"},     {eds出金, edf借方科目, u"通信費", u"売上"},
+      {eds振替, edf借方科目, u"通信費", u"売上"},     {eds振替, edf貸方科目, u"売上", u"通信費"},
+      {eds振期末, edf借方科目, u"棚卸資産", u"現金"}, {eds家計, edf収支対象, u"家計現金", u"食費"},
       {eds家計, edf貸方科目, u"食費", u"通信費"},
   };
   for (const Case& c : cases) {
@@ -414,7 +415,8 @@ TEST_F(EntryModelTest, HouseholdZeroExpenditureMovesToIncomeAndStops) {
   m.Form().rows[0] = Row("", "", "", S(u"食費"), "0");
   const RDenCommit c = m.Commit();
   EXPECT_FALSE(c.mbDone);
-  EXPECT_EQ(c.mrCheck.msMessage, S(u"支出に入力されているゼロ、マイナス値を、収入へ値を転記しま。\r\n再度、追加変更して下さい。"));
+  EXPECT_EQ(c.mrCheck.msMessage,
+            S(u"支出に入力されているゼロ、マイナス値を、収入へ値を転記しま。\r\n再度、追加変更して下さい。"));
   EXPECT_EQ(m.Form().rows[0].msKingaku, (std::array<QString, 2>{"0", ""}));
   EXPECT_EQ(Count(), 1);
 }

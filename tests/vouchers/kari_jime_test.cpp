@@ -1,9 +1,8 @@
 // Provisional closing: marking by the book year, the mark commands, the
 // provisional balances and the provisional snapshot.
-#include "vouchers/kari_jime.h"
-
 #include "ops_fixture.h"
 #include "storage/book/work_files.h"
+#include "vouchers/kari_jime.h"
 
 namespace {
 

@@ -9,8 +9,7 @@ namespace {
 
 constexpr Money Yen(std::int64_t yen) { return yen * kMoneyScale; }
 
-RDenpyo Transfer(TDateTime date, const QString& debit, const QString& credit, Money amount,
-                 EDenSyu kind = eds振替) {
+RDenpyo Transfer(TDateTime date, const QString& debit, const QString& credit, Money amount, EDenSyu kind = eds振替) {
   RDenpyo v;
   v.meDenSyu = kind;
   v.mtToriBi = date;
@@ -52,8 +51,8 @@ struct RoundCase {
 
 TEST(KasHikateAmount, IsTheTotalTimesThePercentageRoundedHalfToEven) {
   const RoundCase cases[] = {
-      {1000000, "5.5", 55000}, {10, "5", 0},          {30, "5", 2},           {50, "5", 2},
-      {1000001, "5.5", 55000}, {100000, "2.3456", 2346}, {0, "5.5", 0},      {1000000, "", 0},
+      {1000000, "5.5", 55000},  {10, "5", 0},  {30, "5", 2},     {50, "5", 2}, {1000001, "5.5", 55000},
+      {100000, "2.3456", 2346}, {0, "5.5", 0}, {1000000, "", 0},
   };
   for (const RoundCase& c : cases) {
     EXPECT_EQ(HikKuriireAmount(Yen(c.totalYen), ParseHikKuriireWari(c.rate)), Yen(c.expectedYen))

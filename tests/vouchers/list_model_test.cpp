@@ -1,10 +1,9 @@
 // The voucher list without its window: view, sort, filters, selection,
 // flags, moving, totals and the content check.
-#include "vouchers/list_model.h"
-
 #include "ops_fixture.h"
 #include "storage/app_settings.h"
 #include "vouchers/list_html.h"
+#include "vouchers/list_model.h"
 #include "vouchers/list_settings.h"
 
 namespace {
@@ -59,9 +58,10 @@ TEST_F(ListModelTest, NumberKeys) {
   const struct {
     const char16_t* no;
     double key;
-  } cases[] = {{u"10", 10}, {u"9", 9}, {u"9a", 9.0001}, {u"△9", 9.01}, {u"9(2)", 9.0002}, {u"9(1)", 9.0001},
-               {u"赤12", 12.01}, {u"", 0}};
-  for (const auto& c : cases) EXPECT_DOUBLE_EQ(DenNoSortKey(S(c.no), S(u"赤")), c.key) << QString::fromUtf16(c.no).toStdString();
+  } cases[] = {{u"10", 10},       {u"9", 9},         {u"9a", 9.0001},  {u"△9", 9.01},
+               {u"9(2)", 9.0002}, {u"9(1)", 9.0001}, {u"赤12", 12.01}, {u"", 0}};
+  for (const auto& c : cases)
+    EXPECT_DOUBLE_EQ(DenNoSortKey(S(c.no), S(u"赤")), c.key) << QString::fromUtf16(c.no).toStdString();
 }
 
 TEST_F(ListModelTest, RedVoucherWithNegativeTotalSortsFirstByTotal) {
@@ -119,21 +119,34 @@ struct RDateCase {
 TEST_F(ListModelTest, DateFiltersFollowTheClock) {
   const QDate wed(2025, 3, 19), mon(2025, 3, 17), sun(2025, 3, 23), dec(2025, 12, 10);
   const RDateCase cases[] = {
-      {wed, 1, QDate(2025, 3, 16), true},   {wed, 1, QDate(2025, 3, 15), false},
-      {mon, 2, mon, true},                  {mon, 2, QDate(2025, 3, 16), false},
-      {sun, 2, QDate(2025, 3, 17), true},   {sun, 2, QDate(2025, 3, 16), false},
-      {wed, 3, QDate(2025, 3, 13), true},   {wed, 3, QDate(2025, 3, 12), false},
+      {wed, 1, QDate(2025, 3, 16), true},
+      {wed, 1, QDate(2025, 3, 15), false},
+      {mon, 2, mon, true},
+      {mon, 2, QDate(2025, 3, 16), false},
+      {sun, 2, QDate(2025, 3, 17), true},
+      {sun, 2, QDate(2025, 3, 16), false},
+      {wed, 3, QDate(2025, 3, 13), true},
+      {wed, 3, QDate(2025, 3, 12), false},
       // Last week is last Sunday through last Saturday.
-      {wed, 4, QDate(2025, 3, 9), true},    {wed, 4, QDate(2025, 3, 15), true},
-      {wed, 4, QDate(2025, 3, 8), false},   {wed, 4, QDate(2025, 3, 16), false},
-      {sun, 4, QDate(2025, 3, 16), true},   {sun, 4, QDate(2025, 3, 22), true},
-      {sun, 4, QDate(2025, 3, 23), false},  {sun, 4, QDate(2025, 3, 15), false},
-      {dec, 5, QDate(2019, 12, 1), true},   {dec, 5, QDate(2025, 11, 30), false},
-      {wed, 6, QDate(2025, 2, 17), true},   {wed, 6, QDate(2025, 2, 16), false},
-      {wed, 7, QDate(2025, 2, 28), true},   {wed, 7, QDate(2024, 2, 28), false},
+      {wed, 4, QDate(2025, 3, 9), true},
+      {wed, 4, QDate(2025, 3, 15), true},
+      {wed, 4, QDate(2025, 3, 8), false},
+      {wed, 4, QDate(2025, 3, 16), false},
+      {sun, 4, QDate(2025, 3, 16), true},
+      {sun, 4, QDate(2025, 3, 22), true},
+      {sun, 4, QDate(2025, 3, 23), false},
+      {sun, 4, QDate(2025, 3, 15), false},
+      {dec, 5, QDate(2019, 12, 1), true},
+      {dec, 5, QDate(2025, 11, 30), false},
+      {wed, 6, QDate(2025, 2, 17), true},
+      {wed, 6, QDate(2025, 2, 16), false},
+      {wed, 7, QDate(2025, 2, 28), true},
+      {wed, 7, QDate(2024, 2, 28), false},
       {QDate(2025, 1, 5), 7, QDate(2024, 12, 1), true},
-      {QDate(2025, 1, 5), 8, QDate(2024, 11, 30), true}, {wed, 8, QDate(2025, 2, 1), false},
-      {wed, 3, QDate(2025, 4, 1), true},    {wed, 0, QDate(2000, 1, 1), true},
+      {QDate(2025, 1, 5), 8, QDate(2024, 11, 30), true},
+      {wed, 8, QDate(2025, 2, 1), false},
+      {wed, 3, QDate(2025, 4, 1), true},
+      {wed, 0, QDate(2000, 1, 1), true},
   };
   for (const RDateCase& c : cases) {
     const TDateTime now = EncodeDate(c.now) + 0.5;
@@ -383,7 +396,8 @@ TEST_F(ListHtmlTest, CellsOfTheDragTable) {
   PIDDenpyo e = m.At(0);
   const TKamokuLst& accounts = book_->Accounts();
   const QString prefix = book_->Settings().msAkaDenPrefix;
-  EXPECT_EQ(DenListHtmlCell(*e, edlcNo, 0, accounts, prefix), S(u"<td align=\"right\"><font color=\"#FF0000\">△7</font></td>"));
+  EXPECT_EQ(DenListHtmlCell(*e, edlcNo, 0, accounts, prefix),
+            S(u"<td align=\"right\"><font color=\"#FF0000\">△7</font></td>"));
   EXPECT_EQ(DenListHtmlCell(*e, edlcTotal, 0, accounts, prefix), S(u"<td align=\"right\">1,500</td>"));
   EXPECT_EQ(DenListHtmlCell(*e, edlcKind, 0, accounts, prefix),
             S(u"<td align=\"center\"><font color=\"#0000FF\"><b>出</b></font></td>"));
@@ -394,7 +408,8 @@ TEST_F(ListHtmlTest, CellsOfTheDragTable) {
   EXPECT_EQ(DenListHtmlCell(*m.At(1), edlcDate, 0, accounts, prefix), S(u"<td></td>"));
   m.SelectDLAll();
   const QString rows = DenListHtmlRows(m, "d4d0c8");
-  EXPECT_TRUE(rows.startsWith(S(u"<tr><th width=\"23\" bgcolor=\"#D4D0C8\"></th><th width=\"43\" bgcolor=\"#D4D0C8\">状態</th>")));
+  EXPECT_TRUE(rows.startsWith(
+      S(u"<tr><th width=\"23\" bgcolor=\"#D4D0C8\"></th><th width=\"43\" bgcolor=\"#D4D0C8\">状態</th>")));
   EXPECT_EQ(rows.count(S(u"<tr>")), 2);
 }
 

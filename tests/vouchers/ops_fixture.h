@@ -24,7 +24,10 @@
 class RecordingView : public IDenpyoView {
  public:
   void EntryStartNewInput(bool editable) override { newInputs << editable; }
-  void EntryShowVoucher(TDenID id, const QString&, bool editable, bool) override { shown << id; shownEditable = editable; }
+  void EntryShowVoucher(TDenID id, const QString&, bool editable, bool) override {
+    shown << id;
+    shownEditable = editable;
+  }
   void ShowOpeningBalanceCheck() override { ++openingChecks; }
   void OpeningBalancesNeedInit() override { ++openingInits; }
   void RecalcBalanceList() override { ++recalcs; }

@@ -47,12 +47,12 @@ bool TBook::EnsureRead(RIDDenpyo& entry) {
 bool TBook::IsLI_CanDeleteDenpyo(const RIDDenpyo& entry) const {
   if (folders_.mbRefMode) return false;
   switch (entry.meLI_DenSyu) {
-    case eds家計:
-      return true;
-    case eds入金: case eds出金: case eds振替: case eds振期末:
-      return entry.mbInvFlg || entry.msDLStat.has(sds未登録) || entry.msDLStat.has(sds未チェック);
-    default:
-      return false;
+    case eds家計: return true;
+    case eds入金:
+    case eds出金:
+    case eds振替:
+    case eds振期末: return entry.mbInvFlg || entry.msDLStat.has(sds未登録) || entry.msDLStat.has(sds未チェック);
+    default: return false;
   }
 }
 

@@ -18,22 +18,17 @@ void AddTotals(RIDDenpyo& e, EKKind kind, int side, Money amount) {
   }
   const bool debit = side == 0;
   switch (kind) {
-    case ekk事業主貸:
-      e.myLI_家計支出 += debit ? amount : -amount;
-      break;
-    case ekk事業主借:
-      e.myLI_家計収入 += debit ? -amount : amount;
-      break;
-    case ekk事業主現金: case ekk事業主預金: case ekk事業主負債:
-      break;
-    case ekk仕入: case ekk経費:
-      e.myLI_費用 += debit ? amount : -amount;
-      break;
-    case ekk売上: case ekk雑収入: case ekk家事消費:
-      e.myLI_収益 += debit ? -amount : amount;
-      break;
-    default:
-      break;
+    case ekk事業主貸: e.myLI_家計支出 += debit ? amount : -amount; break;
+    case ekk事業主借: e.myLI_家計収入 += debit ? -amount : amount; break;
+    case ekk事業主現金:
+    case ekk事業主預金:
+    case ekk事業主負債: break;
+    case ekk仕入:
+    case ekk経費: e.myLI_費用 += debit ? amount : -amount; break;
+    case ekk売上:
+    case ekk雑収入:
+    case ekk家事消費: e.myLI_収益 += debit ? -amount : amount; break;
+    default: break;
   }
 }
 

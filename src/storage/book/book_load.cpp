@@ -165,8 +165,8 @@ bool TBook::ReadDenLstFile(const QString& path, std::vector<std::unique_ptr<RIDD
   // parts waiting for each other.
   const TDenID firstId = denIdCounter_ + 1;
   TNamePool pools[kMaxListParts];
-  std::vector<RDenLstPart> parts = ParseDenLstBytes(
-      body, encoding, [&](RIDDenpyo& e, const RDenLstPart& part, int partIndex, qsizetype index) {
+  std::vector<RDenLstPart> parts =
+      ParseDenLstBytes(body, encoding, [&](RIDDenpyo& e, const RDenLstPart& part, int partIndex, qsizetype index) {
         AdoptListEntry(e, tag, firstId + part.miFirstByte + index, pools[partIndex]);
       });
   bytes.clear();
@@ -249,16 +249,15 @@ void TBook::AdoptListEntry(RIDDenpyo& e, int tag, TDenID id, TNamePool& pool) co
 
 void TBook::AddToBalances(RIDDenpyo& e) {
   if (e.mbDelFlg || e.mbInvFlg || e.msDLStat.has(sds未読出)) return;
-  balances_.CalcDenZanAdd(e.mrDp.meDenSyu, e.mrDp.msUpdUName, e.mrDp.mrMsi, e.msDLStat, e.msFName, e.mbKariJime,
-                          false);
+  balances_.CalcDenZanAdd(e.mrDp.meDenSyu, e.mrDp.msUpdUName, e.mrDp.mrMsi, e.msDLStat, e.msFName, e.mbKariJime, false);
 }
 
 void TBook::RebuildFromVoucherFolder(bool atStartup, QStringList& ledgerFiles) {
   balances_.ClearZandakaLstZandaka();
   // One pass over the folder serves the vouchers, the ledger items and
   // the image folders.
-  const RFolderScan scan = ScanFolder(folders_.msDenpyoDir, {QStringLiteral("*.DEN"), QStringLiteral("*.KS")},
-                                      {QStringLiteral("*.FLDR")});
+  const RFolderScan scan =
+      ScanFolder(folders_.msDenpyoDir, {QStringLiteral("*.DEN"), QStringLiteral("*.KS")}, {QStringLiteral("*.FLDR")});
   QStringList files = scan.files[0];
   ledgerFiles = scan.files[1];
   // A valid and an invalid file of one voucher: only the newer counts.
@@ -337,7 +336,8 @@ void TBook::LoadLedgerItems(const QStringList& files) {
   for (const QString& name : files) {
     if (UpperExt(name) != QStringLiteral(".KS")) continue;
     const bool pending = std::any_of(ledger_.begin(), ledger_.end(), [&name](const auto& k) {
-      return !k->mbDelFlg && (k->mbModAdd || k->mbModUpd || k->msKLStat.has(sds未登録)) && SameDenName(k->msFName, name);
+      return !k->mbDelFlg && (k->mbModAdd || k->mbModUpd || k->msKLStat.has(sds未登録)) &&
+             SameDenName(k->msFName, name);
     });
     if (pending) continue;
     auto k = std::make_unique<RKsis>();
@@ -444,8 +444,10 @@ RBookResult TBook::OpenBook(bool firstRun, bool rebuild) {
   LoadLedgerItems(ledgerFiles);
   progress_.End(ersEnd);
   // The progress texts go; what the load has to tell stays.
-  if (loadStatus_.isEmpty()) status_.ClearStatus();
-  else status_.ShowStatus(loadStatus_, EStatusStyle::Normal);
+  if (loadStatus_.isEmpty())
+    status_.ClearStatus();
+  else
+    status_.ShowStatus(loadStatus_, EStatusStyle::Normal);
   observer_->BalancesChanged();
   return {};
 }
@@ -505,8 +507,9 @@ bool TBook::RebuildWorkFiles(bool ask, RBookResult* result) {
   if (ask) {
     const int answer =
         KariJimeMode()
-            ? prompt_.ShowMessage(QStringLiteral("仮〆モードを解除した後、再構築します。\r\n作業ファイルを再構築しますか"),
-                                  mb::YesNo | mb::IconWarning)
+            ? prompt_.ShowMessage(
+                  QStringLiteral("仮〆モードを解除した後、再構築します。\r\n作業ファイルを再構築しますか"),
+                  mb::YesNo | mb::IconWarning)
             : prompt_.ShowMessage(QStringLiteral("作業ファイルを再構築しますか"), mb::YesNo | mb::IconInformation);
     if (answer != idYes) return false;
     if (KariJimeMode()) SetKariJimeMode(false);
@@ -536,7 +539,8 @@ void TBook::ClearWorkFiles(bool provisional, bool allUsers) {
   QStringList names = {WorkFileName(kDenLstName, provisional), WorkFileName(kZanUserName, provisional)};
   if (allUsers) {
     for (const QString& pattern : {QStringLiteral("$KGZANDAKA*"), QStringLiteral("KGZANDAKA*")}) {
-      for (const QString& f : FindFiles(dir, pattern + (provisional ? QStringLiteral(".KAR") : QStringLiteral(".DAT")))) {
+      for (const QString& f :
+           FindFiles(dir, pattern + (provisional ? QStringLiteral(".KAR") : QStringLiteral(".DAT")))) {
         names << (f.startsWith(u'$') ? f.mid(1) : f);
       }
     }
@@ -548,8 +552,10 @@ void TBook::ClearWorkFiles(bool provisional, bool allUsers) {
     for (const QString& file : {QLatin1Char('$') + name, name}) {
       const QString path = JoinPath(dir, file);
       if (!QFileInfo::exists(path)) continue;
-      if (provisional) QFile::remove(path);
-      else BackupExisting(path);
+      if (provisional)
+        QFile::remove(path);
+      else
+        BackupExisting(path);
     }
   }
 }

@@ -65,9 +65,9 @@ void RemoveLeftTempFiles(const QString& workDir) {
 int TBook::CheckBeforeSave(int purpose, const QString& ledgerYear) {
   RequireNewInputRow(QStringLiteral("005"));
   const int p = std::clamp(purpose, 0, 3);
-  const QString question = p == 2 ? QStringLiteral("固定資産台帳 ") + ledgerYear +
-                                        QStringLiteral("年度分内容を元に伝票を作成しますか?")
-                                  : kStopTexts[p][0];
+  const QString question =
+      p == 2 ? QStringLiteral("固定資産台帳 ") + ledgerYear + QStringLiteral("年度分内容を元に伝票を作成しますか?")
+             : kStopTexts[p][0];
   const QString& stop = kStopTexts[p][1];
   for (size_t i = 0; i + 1 < vouchers_.size(); ++i) {
     RIDDenpyo& e = *vouchers_[i];
@@ -320,9 +320,10 @@ bool TBook::SaveBook(bool provisional) {
   }
 
   if (escaped) {
-    prompt_.ShowMessage(QStringLiteral("Escキーにより書き込み処理を中断しました。\r\n書き込みファイルが壊れている可能性があります。"
-                                       "必ず再書き込みして下さい。"),
-                        mb::IconWarning);
+    prompt_.ShowMessage(
+        QStringLiteral("Escキーにより書き込み処理を中断しました。\r\n書き込みファイルが壊れている可能性があります。"
+                       "必ず再書き込みして下さい。"),
+        mb::IconWarning);
     status_.ShowStatus(QStringLiteral("処理中断!"), EStatusStyle::Highlighted);
     ok = false;
   } else if (!ok && !failedPath.isEmpty()) {

@@ -76,7 +76,8 @@ RResolvedFolders ResolveFolders(const RStartEnv& env) {
     r.msDenpyoDir = FolderSetting(arg);
     const QString sub = JoinPath(r.msDenpyoDir, QStringLiteral("WorkDir"));
     r.msWorkDir = QFileInfo(sub).isDir() ? FolderSetting(sub) : r.msDenpyoDir;
-    const bool keepSettings = env.mlArgs.size() >= 2 && env.mlArgs[1].compare(QStringLiteral("/S"), Qt::CaseInsensitive) == 0;
+    const bool keepSettings =
+        env.mlArgs.size() >= 2 && env.mlArgs[1].compare(QStringLiteral("/S"), Qt::CaseInsensitive) == 0;
     if (!keepSettings) {
       const TProfileFile inWork(r.msWorkDir, r.msSettingsName, true);
       if (QFileInfo::exists(inWork.CurrentPath()) || QFileInfo::exists(inWork.OlderPath())) {

@@ -9,12 +9,12 @@
 #include "core/types.h"
 
 struct RStartEnv {
-  QStringList mlArgs;         // command-line arguments without the program
-  QString msCurrentDir;       // the process's current directory at start
-  QString msProgramName;      // the program file's base name ("tallyo")
-  QString msComputerName;     // empty when the platform gives none
-  QString msLogonUserName;    // empty when the platform gives none
-  QString msProductName;      // the default caption
+  QStringList mlArgs;       // command-line arguments without the program
+  QString msCurrentDir;     // the process's current directory at start
+  QString msProgramName;    // the program file's base name ("tallyo")
+  QString msComputerName;   // empty when the platform gives none
+  QString msLogonUserName;  // empty when the platform gives none
+  QString msProductName;    // the default caption
 };
 
 enum class EStartMode { Normal, RefFolder, RefSettings };
@@ -25,8 +25,8 @@ struct RResolvedFolders {
   // Both end in "/" when set; empty means "not set" (never "/").
   QString msDenpyoDir;
   QString msWorkDir;
-  QString msSettingsFolder;   // folder of the program settings file
-  QString msSettingsName;     // its plain name ("tallyo.INI"); "%" form first
+  QString msSettingsFolder;  // folder of the program settings file
+  QString msSettingsName;    // its plain name ("tallyo.INI"); "%" form first
   QString msInputUserName;
   QString msLogonUserName;
   QString msComputerSection;  // the per-computer settings section

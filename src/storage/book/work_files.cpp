@@ -99,9 +99,7 @@ class CsvFields {
   bool AtEnd() const { return pos_ >= line_.size(); }
 
  private:
-  QString Text(QStringView v) const {
-    return share_ ? QString::fromRawData(v.data(), v.size()) : v.toString();
-  }
+  QString Text(QStringView v) const { return share_ ? QString::fromRawData(v.data(), v.size()) : v.toString(); }
   QStringView line_;
   bool share_ = false;
   int lastQuotes_ = 0;  // double quotes in the field NextView gave last

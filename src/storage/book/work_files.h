@@ -3,9 +3,9 @@
 // start-up fast and can always be rebuilt from the voucher folder.
 #pragma once
 
-#include <QStringView>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <functional>
 #include <memory>
 #include <unordered_map>

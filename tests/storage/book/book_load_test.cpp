@@ -45,8 +45,8 @@ TEST_F(BookFixture, SavedWorkFilesOpenWithoutReadingVouchers) {
   auto book = Open();
   ASSERT_EQ(book->Vouchers().size(), 3u);
   const RIDDenpyo& second = *book->Vouchers()[1];
-  EXPECT_TRUE(second.msDLStat.has(sds未読出));       // from the list file only
-  EXPECT_EQ(second.msLI_DenNo, "1,\"2\"");           // a comma and quotes survive the list file
+  EXPECT_TRUE(second.msDLStat.has(sds未読出));  // from the list file only
+  EXPECT_EQ(second.msLI_DenNo, "1,\"2\"");      // a comma and quotes survive the list file
   EXPECT_EQ(second.msLI_SKamokuLst[1], QStringList{S(u"現金")});
   EXPECT_EQ(Current(*book, u"現金"), 600);
   EXPECT_EQ(Current(*book, u"普通預金", 1), 400);
@@ -54,7 +54,11 @@ TEST_F(BookFixture, SavedWorkFilesOpenWithoutReadingVouchers) {
 }
 
 TEST_F(BookFixture, ListWithoutBalancesRecalculates) {
-  { auto book = Open(); Enter(*book, Voucher(eds入金, 1, "1", S(u"現金"), S(u"売上"), 1000)); book->SaveBook(false); }
+  {
+    auto book = Open();
+    Enter(*book, Voucher(eds入金, 1, "1", S(u"現金"), S(u"売上"), 1000));
+    book->SaveBook(false);
+  }
   for (const QString& f : WorkFiles()) {
     if (f.startsWith("$KGZAN")) QFile::remove(work_ + "/" + f);
   }
@@ -64,7 +68,11 @@ TEST_F(BookFixture, ListWithoutBalancesRecalculates) {
 }
 
 TEST_F(BookFixture, OlderListFormIsRebuiltAfterLoad) {
-  { auto book = Open(); Enter(*book, Voucher(eds入金, 1, "1", S(u"現金"), S(u"売上"), 1000)); book->SaveBook(false); }
+  {
+    auto book = Open();
+    Enter(*book, Voucher(eds入金, 1, "1", S(u"現金"), S(u"売上"), 1000));
+    book->SaveBook(false);
+  }
   // Cut every line after field 13, as an older version wrote them.
   QString list = DecodeText(ReadAll(work_ + "/$DENLST.DAT"), ETextEncoding::Utf8);
   QStringList fields = list.trimmed().split(',');
@@ -227,7 +235,7 @@ TEST_F(BookFixture, RebuildKeepsUnsavedChanges) {
   EXPECT_EQ(prompt_.texts().last(), S(u"作業ファイルを再構築しますか"));
   ASSERT_EQ(book->Vouchers().size(), 3u);
   EXPECT_EQ(book->Vouchers()[0]->mrDp.mrMsi[0].mrK[0].myKingaku, 2000 * kMoneyScale);  // matched by name
-  EXPECT_EQ(book->Vouchers()[1]->msLI_DenNo, "2");                                    // unsaved new one appended
+  EXPECT_EQ(book->Vouchers()[1]->msLI_DenNo, "2");                                     // unsaved new one appended
   EXPECT_EQ(Current(*book, u"現金"), 1900);
   // Windows showing the list let go of the old entries before the load
   // refills it (a window may repaint while the progress is shown).
@@ -305,10 +313,10 @@ TEST(WorkFileLines, ListReadInPartsMatchesOnePart) {
   }
   const QByteArray bytes = text.toUtf8();
   auto read = [&bytes](qsizetype bytesPerPart, QStringList& lines, QString& error) {
-    auto parts = ParseDenLstBytes(bytes, ETextEncoding::Utf8,
-                                  [&](RIDDenpyo& e, const RDenLstPart& part, int, qsizetype index) {
-                                    e.miDenID = part.miFirstByte + index;
-                                  }, bytesPerPart);
+    auto parts = ParseDenLstBytes(
+        bytes, ETextEncoding::Utf8,
+        [&](RIDDenpyo& e, const RDenLstPart& part, int, qsizetype index) { e.miDenID = part.miFirstByte + index; },
+        bytesPerPart);
     for (const RDenLstPart& part : parts) {
       for (const auto& e : part.mlEntries) lines << DenLstLine(*e) + QString::number(e->miDenID - part.miFirstByte);
       if (error.isEmpty()) error = part.msError;
@@ -390,10 +398,25 @@ TEST(WorkFileLines, TextFieldsAsTheFieldHelpersWriteThem) {
     e.msLI_SeiTeki = t;
     e.msLI_SKamokuLst[0] = QStringList{t, "x"};
     e.msLI_伝票イメ名Lst = t;
-    const QStringList fields = {
-        "0", "", QuoteCsvText(""), QuoteCsvText(FlattenField(t)), "0", QuoteCsvText(""), QuoteCsvText(""),
-        "0", "0", "0", "0", QuoteCsvText(EscapeFieldText(t + "\tx")), QuoteCsvText(EscapeFieldText("")),
-        "0", "0", "0", "0", "0", QuoteCsvText(EscapeFieldText(t))};
+    const QStringList fields = {"0",
+                                "",
+                                QuoteCsvText(""),
+                                QuoteCsvText(FlattenField(t)),
+                                "0",
+                                QuoteCsvText(""),
+                                QuoteCsvText(""),
+                                "0",
+                                "0",
+                                "0",
+                                "0",
+                                QuoteCsvText(EscapeFieldText(t + "\tx")),
+                                QuoteCsvText(EscapeFieldText("")),
+                                "0",
+                                "0",
+                                "0",
+                                "0",
+                                "0",
+                                QuoteCsvText(EscapeFieldText(t))};
     EXPECT_EQ(DenLstLine(e), fields.join(u',')) << t.toStdString();
   }
 }

@@ -18,7 +18,8 @@ TEST_F(BookFixture, SaveWritesVoucherFilesAndClearsState) {
   EXPECT_FALSE(e.msDLStat.has(sds未登録));
   EXPECT_EQ(ReadAll(den_ + "/" + e.msFName),
             QByteArray("\xEF\xBB\xBF") + S(u"出\t2025/03/19\t12\t山田\t2025/03/19\t山田\t2025/03/19.00:00:00.0\r\n"
-                                           u"摘要\t消耗品費\t1980\t現金\t1980\r\n").toUtf8());
+                                           u"摘要\t消耗品費\t1980\t現金\t1980\r\n")
+                                             .toUtf8());
   const RZandakaAl& cash = book->Balances().List(0)[book->Balances().ScanZandakaLst(S(u"現金"))];
   EXPECT_EQ(cash.miNewUpdDen, 0);
   EXPECT_FALSE(book->Modified());
@@ -86,8 +87,8 @@ TEST_F(BookFixture, EscDuringSaveLeavesTheBookModified) {
   progress_.cancelled = true;
   EXPECT_FALSE(book->SaveBook(false));
   EXPECT_TRUE(book->Modified());
-  EXPECT_EQ(prompt_.texts().last(),
-            S(u"Escキーにより書き込み処理を中断しました。\r\n書き込みファイルが壊れている可能性があります。必ず再書き込みして下さい。"));
+  EXPECT_EQ(prompt_.texts().last(), S(u"Escキーにより書き込み処理を中断しました。\r\n書き込みファイルが壊れている可能性"
+                                      u"があります。必ず再書き込みして下さい。"));
   EXPECT_EQ(status_.texts.last(), S(u"処理中断!"));
   // Nothing the next start would trust: no list file, no half-written files.
   EXPECT_FALSE(WorkFiles().contains("$DENLST.DAT"));

@@ -14,9 +14,7 @@ class Folders : public ::testing::Test {
  protected:
   void SetUp() override { SetAppNowForTest(QDateTime(QDate(2025, 2, 10), QTime(9, 0))); }
   void TearDown() override { ResetAppNow(); }
-  RStartEnv Env(QStringList args) const {
-    return {args, tmp_.path(), "tallyo", "pc1", S(u"山田"), "Tallyo"};
-  }
+  RStartEnv Env(QStringList args) const { return {args, tmp_.path(), "tallyo", "pc1", S(u"山田"), "Tallyo"}; }
   TestTempDir tmp_;
 };
 }  // namespace
