@@ -32,10 +32,13 @@ class TBalloonAnswers {
   }
   void Then(const QString& buttonPrefix) { script_.push_back(buttonPrefix); }
   QStringList texts;
+  bool settingsOpened = false;
 
  private:
   void Poll() {
+    // The settings window is cancelled (closed) whenever it opens.
     if (auto* config = qobject_cast<TfrmConfig*>(QApplication::activeModalWidget())) {
+      settingsOpened = true;
       config->reject();
       return;
     }

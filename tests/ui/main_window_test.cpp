@@ -20,6 +20,7 @@
 #include "core/version_info.h"
 #include "storage/den_file.h"
 #include "storage/folder_watch.h"
+#include "support/main_window_fixture.h"
 #include "support/temp_dir.h"
 #include "support/text_literal.h"
 #include "ui/bllon_msg.h"
@@ -32,44 +33,9 @@
 #include "ui_test_app.h"
 
 namespace {
-// Answers every modal balloon as it appears: from the script, else with its
-// first button, and records the texts.
-class BalloonAnswers {
- public:
-  BalloonAnswers() {
-    timer_.setInterval(5);
-    QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
-    timer_.start();
-  }
-  void Then(const QString& buttonPrefix) { script_.push_back(buttonPrefix); }
-  QStringList texts;
-  bool settingsOpened = false;
-
- private:
-  void Poll() {
-    // The settings window is cancelled (closed) whenever it opens.
-    if (auto* config = qobject_cast<TfrmConfig*>(QApplication::activeModalWidget())) {
-      settingsOpened = true;
-      config->reject();
-      return;
-    }
-    TfrmBllonMsg* b = ShowingModalBllon();
-    if (!b || b == last_) return;
-    last_ = b;
-    texts << b->Text();
-    const QString want = script_.empty() ? QString() : script_.front();
-    if (!script_.empty()) script_.pop_front();
-    for (QPushButton* button : b->VisibleButtons()) {
-      if (want.isEmpty() || button->text().startsWith(want)) {
-        button->click();
-        return;
-      }
-    }
-  }
-  QTimer timer_;
-  std::deque<QString> script_;
-  TfrmBllonMsg* last_ = nullptr;
-};
+// The shared balloon answerer; a later balloon made at the address of a
+// deleted one is still answered.
+using BalloonAnswers = TBalloonAnswers;
 
 class MainWindowTest : public ::testing::Test {
  protected:
