@@ -1,0 +1,103 @@
+// tallyo-cli workbook: writes a book's workbook files as the program's
+// workbook commands do, without a window. The checks before output are
+// answered "continue" (their texts go to standard error); the path of every
+// file written is printed.
+#include <QDir>
+#include <QFileInfo>
+
+#include "assets/ks_den_create.h"
+#include "assets/ks_kinds.h"
+#include "cli/open_book.h"
+#include "core/dates.h"
+#include "core/numbers.h"
+#include "storage/den_no.h"
+#include "vouchers/denpyo_ops.h"
+#include "vouchers/kashi_hikate.h"
+#include "workbook/cre_qz_aoiro.h"
+
+namespace {
+
+const char* const kUsage =
+    "workbook DIR [--work W] --book aoiro --year Y [--from-month M --to-month M] [--out OUTDIR] [--file-mode] "
+    "[--templates DIR]";
+const QString kDefaultRate = QStringLiteral("5.5");  // HIK_KURIIRE_WARI
+
+// Messages go to standard error; every question is answered "go on".
+class ContinuePrompt : public IPrompt {
+ public:
+  int ShowMessage(const QString& text, int flags) override {
+    PrintErr(text);
+    switch (flags & mb::ButtonMask) {
+      case mb::YesNo:
+      case mb::YesNoCancel: return idYes;
+      default: return idOK;
+    }
+  }
+};
+
+int Month(const QString& text, int fallback) {
+  if (text.isEmpty()) return fallback;
+  bool ok = false;
+  const int m = text.toInt(&ok);
+  if (!ok || m < 1 || m > 12) throw CliUserError(QStringLiteral("usage: tallyo-cli ") + QString::fromUtf8(kUsage));
+  return m;
+}
+
+int Workbook(CliArgs& args) {
+  const QString work = args.TakeValue(QStringLiteral("--work"));
+  const QString bookName = args.TakeValue(QStringLiteral("--book"));
+  const QString yearText = args.TakeValue(QStringLiteral("--year"));
+  const QString fromText = args.TakeValue(QStringLiteral("--from-month"));
+  const QString toText = args.TakeValue(QStringLiteral("--to-month"));
+  const QString out = args.TakeValue(QStringLiteral("--out"));
+  const bool fileMode = args.TakeFlag(QStringLiteral("--file-mode"));
+  const QString templates = args.TakeValue(QStringLiteral("--templates"));
+  const QString dir = OneDir(args, kUsage);
+  bool yearOk = false;
+  const int year = yearText.toInt(&yearOk);
+  if (bookName != QLatin1String("aoiro") || !yearOk || year < 1 || year > 9999) {
+    throw CliUserError(QStringLiteral("usage: tallyo-cli ") + QString::fromUtf8(kUsage));
+  }
+  const int from = Month(fromText, 1);
+  const int to = Month(toText, 12);
+
+  auto cli = OpenCliBook(dir, work);
+  TBook& book = *cli->book;
+  ContinuePrompt prompt;
+  NullStatus status;
+  NullProgress progress;
+  if (book.CheckBeforeSave(1) != idYes) return kExitUser;
+  KSDenPreCheck(book, year, kDefaultDecFract, prompt, status);
+  TIniDenNo denNo(dir, prompt);
+  TDenpyoOps ops(book, prompt, status, denNo);
+  KasHikatePreCheck(ops, year, ParseHikKuriireWari(kDefaultRate), prompt, status);
+
+  RQZSettings settings;
+  settings.meMode = fileMode ? EQZMode::File : EQZMode::Workbook;
+  if (!out.isEmpty()) {
+    settings.miDirOpt = kXlDirFixed;
+    settings.msDirPath = QDir(out).absolutePath();
+  }
+  // Without a work folder the automatic output folder goes under the
+  // current folder.
+  const QString base = work.isEmpty() ? QDir::currentPath() : work;
+  TQZOutput output(settings, templates.isEmpty() ? DefaultTemplateFolder() : templates, base, prompt, status, progress);
+  output.StartCommand();
+  RAoiroRun run;
+  run.period.msNenDo = NendoText(EncodeDate(year, to, 1));
+  run.period.msKisyu = QString::number(from);
+  run.period.msKimatsu = QString::number(to);
+  run.period.msKmMatsuBi = MonthEndDayText(run.period.msNenDo, run.period.msKimatsu);
+  run.miYear = year;
+  run.miDecFract = kDefaultDecFract;
+  run.msUserName = book.InputUserName();
+  const EQZRunResult result = CreQZAOIRO(book, output, run);
+  for (const QString& path : output.CreateQZFLst()) PrintOut(QDir::toNativeSeparators(path));
+  return result == EQZRunResult::Done ? kExitOk : kExitUser;
+}
+
+}  // namespace
+
+TALLYO_CLI_COMMAND("workbook",
+                   "workbook DIR --book aoiro --year Y [--out OUTDIR] [--file-mode]  the linkage workbook files",
+                   Workbook);

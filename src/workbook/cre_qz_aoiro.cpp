@@ -1,0 +1,140 @@
+#include "workbook/cre_qz_aoiro.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "assets/ks_list.h"
+#include "assets/ks_list_row.h"
+#include "core/file_util.h"
+#include "storage/book/book.h"
+
+namespace {
+
+const QString kStopped = QStringLiteral("処理中断!");
+
+// The ledger entries as the ledger's list shows them, each a copy with its
+// statement row filled for the year.
+std::vector<RKsis> CopyVwKsisList(TBook& book, int year, int decFract) {
+  NullPrompt quiet;
+  TDaichoOps ops(book, quiet, decFract);
+  std::vector<RKsis> copies;
+  for (auto& k : book.LedgerItems()) {
+    if (k->mbDelFlg) continue;
+    ops.EnsureRead(*k);
+    copies.push_back(*k);
+    SetKsisListRow(copies.back(), year, decFract);
+  }
+  return copies;
+}
+
+EQZRunResult Escaped(TQZOutput& output) {
+  output.Prompt().ShowMessage(QZEscText(), mb::OK | mb::IconWarning);
+  output.Status().ShowStatus(kStopped, EStatusStyle::Highlighted);
+  output.Progress().End(ersAbort);
+  return EQZRunResult::Escaped;
+}
+
+// Runs one sheet writer; a failure is shown with the file and the reason
+// and stops the run.
+template <typename Body>
+void Sheet(TQZOutput& output, bool& rbErrBrk, QString& rsFName, Body body) {
+  if (rbErrBrk) return;
+  try {
+    body();
+  } catch (const TQZWriteError& e) {
+    output.ShowError(QZWriteFailedText(e.File(), e.Reason()));
+    rbErrBrk = true;
+  } catch (const std::exception& e) {
+    output.ShowError(QZWriteFailedText(rsFName, QString::fromUtf8(e.what())));
+    rbErrBrk = true;
+  }
+}
+
+}  // namespace
+
+void CopyQZExtraFiles(TQZOutput& output, const QString& folder, EKKType type, const QString& userName) {
+  const QString pattern = output.WorkbookMode() ? QStringLiteral("QZ*.xml") : QStringLiteral("QZ*.XLS");
+  const QString tpl = output.TemplateFolder();
+  const QStringList found = QDir(tpl).entryList({pattern}, QDir::Files, QDir::Name);
+  const QString general = QStringLiteral("(一般用)");
+  const QString farm = QStringLiteral("(農業所得用)");
+  for (const QString& name : found) {
+    QString target = name;
+    if (name.contains(farm)) {
+      if (type != ekk農業所得用) continue;
+      target.remove(farm);
+    } else if (name.contains(general)) {
+      if (type == ekk農業所得用) continue;
+      target.remove(general);
+    }
+    const QString userCopy = tpl + QLatin1Char('[') + userName + QLatin1Char(']') + name;
+    const QString source = QFileInfo::exists(userCopy) ? userCopy : tpl + name;
+    const QString path = folder + target;
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) throw TQZWriteError(source, in.errorString());
+    // A byte copy: the form is not ours to re-encode.
+    TQZFileWriter out(path, output.Settings().miDirOpt == kXlDirFixed, false);
+    out.WriteBytes(in.readAll());
+    if (in.error() != QFileDevice::NoError) throw TQZWriteError(source, in.errorString());
+    out.Commit();
+    output.AddCreateQZFLst(path);
+  }
+}
+
+EQZRunResult CreQZAOIRO(TBook& book, TQZOutput& output, const RAoiroRun& run) {
+  output.Status().ClearStatus();
+  RAoiroData data;
+  if (!CollectAoiroData(book, run.denSettings, output.Progress(), data)) return Escaped(output);
+  const QString folder = output.OutputFolder();
+  if (folder.isEmpty()) {
+    output.Progress().End(ersErr);
+    return EQZRunResult::Failed;
+  }
+  bool rbErrBrk = false;
+  QString rsFName = folder + TAOReadWrite::kSrcFName;
+  const RQZPeriod& p = run.period;
+  const bool book_ = output.WorkbookMode();
+  Sheet(output, rbErrBrk, rsFName, [&] { TAOReadWrite::PreRW(output, folder, rbErrBrk); });
+  auto sheet = [&](auto&& makeWriter, const QString& name, bool sectioned) {
+    if (rbErrBrk) return;
+    if (output.EscPressed()) {
+      rbErrBrk = true;
+      return;
+    }
+    Sheet(output, rbErrBrk, rsFName, [&] {
+      auto writer = makeWriter();
+      const QString tpl = QLatin1Char('$') + name + QStringLiteral(".XLS");
+      if (sectioned && !book_) {
+        writer->ReadNext(tpl, name, rbErrBrk, rsFName);
+      } else {
+        writer->ReadWrite(tpl, name + QStringLiteral(".XLS"), name, rbErrBrk, rsFName);
+      }
+    });
+  };
+  sheet([&] { return std::make_unique<TAORW期首期末資産表>(output, folder, data, p); },
+        QStringLiteral("期首期末資産表"), false);
+  sheet([&] { return std::make_unique<TAORW月別売上集計表>(output, folder, data, p); },
+        QStringLiteral("月別売上集計表"), false);
+  sheet([&] { return std::make_unique<TAORW収入金額棚卸高内訳>(output, folder, data, p); },
+        QStringLiteral("収入金額棚卸高内訳"), false);
+  sheet([&] { return std::make_unique<TAORW経費帳>(output, folder, data, p); }, QStringLiteral("経費帳"), true);
+  sheet([&] { return std::make_unique<TAORW事業主帳>(output, folder, data, p); }, QStringLiteral("事業主帳"), true);
+  const std::vector<RKsis> ledger = rbErrBrk ? std::vector<RKsis>{} : CopyVwKsisList(book, run.miYear, run.miDecFract);
+  const RQZSettings& s = output.Settings();
+  const RKsPrintRule rule{s.mbPackKLin, s.mbSpcInvLin, s.mbSpcSyoLin};
+  sheet([&] { return std::make_unique<TAORW固定資産台帳>(output, folder, ledger, rule, p); },
+        QStringLiteral("固定資産台帳"), false);
+  sheet([&] { return std::make_unique<TAORW貸倒引当金計算表>(output, folder, data, p, book.Accounts()); },
+        QStringLiteral("貸倒引当金計算表"), false);
+  if (!rbErrBrk && output.EscPressed()) return Escaped(output);
+  Sheet(output, rbErrBrk, rsFName, [&] { CopyQZExtraFiles(output, folder, data.meType, run.msUserName); });
+  if (rbErrBrk) {
+    if (output.EscPressed()) return Escaped(output);
+    output.Progress().End(ersErr);
+    return EQZRunResult::Failed;
+  }
+  output.Progress().End(ersProcessEnd);
+  output.Status().ShowStatus(QZDoneStatusText(folder), EStatusStyle::Normal);
+  return EQZRunResult::Done;
+}

@@ -1,0 +1,105 @@
+// The figures of the blue-return linkage workbook, gathered from the open
+// book in one pass over its vouchers: monthly sales and purchases, the
+// product and inventory rows, the expense and owner's entries per account,
+// the bad-debt vouchers and the opening and closing sums per account kind.
+//
+// The balances are recomputed on a copy of the book's balance lists, so
+// the live balances are never touched, whether the run ends, is stopped
+// with Esc or fails. Single thread; reads (and may read in) the book's
+// vouchers.
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <array>
+
+#include "core/types.h"
+#include "core/ui_interfaces.h"
+#include "vouchers/denpyo_settings.h"
+
+class TBook;
+class TKamokuLst;
+
+constexpr int kMonths = 12;
+
+// One calendar month of the voucher date (index 0 = January).
+struct RTsukiRec {
+  Money GenUri = 0;   // 現金売上
+  Money KakeUri = 0;  // 掛売上
+  Money KajiSyo = 0;  // 家事消費
+  Money ZatSyu = 0;   // 雑収入
+  Money GenSii = 0;   // 現金仕入
+  Money KakeSii = 0;  // 掛仕入
+};
+
+// The columns of a product or inventory row.
+enum ESyuuTanaCol : int { stcKisyu = 0, stcHanbai = 1, stcKaji = 2, stcKimatsu = 3, STC_COUNT = 4 };
+
+struct RSyuuTanaItm {
+  double quantity = 0;
+  Money amount = 0;
+};
+
+// Sort groups of the product and inventory rows.
+constexpr int kSouNamedProduct = 1;
+constexpr int kSouUnnamedProduct = 2;
+constexpr int kSouInventory = 3;
+constexpr int kSou2ndProduct = 70;
+
+struct RSyuuTanaRec {
+  QString Kbn;      // the product label or an expense account's name
+  QString HinnMei;  // product name (may be empty)
+  std::array<RSyuuTanaItm, STC_COUNT> Itm;
+  int Sou1st = kSouNamedProduct;
+  int Sou2ndIx = kSou2ndProduct;
+};
+
+// An expense or owner's book entry.
+struct RKeihiRec {
+  QString msDenNo;
+  TDenID miDenID = 0;
+  int Tsuki = 0;
+  int Hi = 0;
+  QString TekiKamo;  // counter-account
+  QString TekiMemo;  // decorated summary
+  Money Genkin = 0;  // cash column
+  Money Sonota = 0;  // other column
+};
+
+struct RKsKmRec {
+  Money myKs = 0;  // opening balance
+  Money myKm = 0;  // closing balance
+};
+
+// cKeihiLst: current account name -> its entries in voucher order.
+using TKeihiLst = QHash<QString, QVector<RKeihiRec>>;
+
+struct RAoiroData {
+  const TKamokuLst* accounts = nullptr;  // the book's account list
+  QStringList msExpenseAccounts;         // accounts of kind 経費, in list order
+  EKKType meType = ekk一般用;
+  QString msProdLabel;  // "製品" or "農産物"
+  std::array<RTsukiRec, kMonths> rTsukiR;
+  QVector<RSyuuTanaRec> cSyuuTana;
+  TKeihiLst cKeihiLst;
+  QVector<RDenpyo> cKasWrk;  // the bad-debt vouchers, newest first within a date
+  std::array<RKsKmRec, EKK_BTM> raShisan{};
+  QStringList csSonotaShisan;        // その他の資産 accounts, current names
+  QVector<RKsKmRec> raSonotaShisan;  // their pairs
+};
+
+// "製品" for a general book, "農産物" for a farm book.
+QString GetProdLabel(EKKType type);
+
+// Gathers the figures. False when Esc was pressed (data then incomplete).
+// Raises ETallyoError "#008" when the voucher list does not end in its
+// new-input row.
+bool CollectAoiroData(TBook& book, const RDenpyoOpsSettings& settings, IProgress& progress, RAoiroData& data);
+
+// The name key of a product row: spaces as "_", "_その他_" for an empty name
+// and for "(その他)".
+QString HinnNameKey(const QString& name);
+// The shown name: "(その他)" for an empty name.
+QString HinnShownName(const QString& name);

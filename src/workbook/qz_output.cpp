@@ -1,0 +1,106 @@
+#include "workbook/qz_output.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+
+#ifndef TALLYO_TEMPLATE_SHARE_DIR
+#define TALLYO_TEMPLATE_SHARE_DIR "/usr/local/share/tallyo/QZTemplate"
+#endif
+
+namespace {
+
+QString WithSlash(const QString& folder) {
+  if (folder.isEmpty() || folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\'))) return folder;
+  return folder + QLatin1Char('/');
+}
+
+// Gives up looking for a free automatic folder name after this many
+// milliseconds.
+constexpr int kAutoFolderTries = 1000;
+
+}  // namespace
+
+QString DefaultTemplateFolder() {
+  const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/QZTemplate/");
+  if (QFileInfo(beside).isDir()) return beside;
+  return WithSlash(QStringLiteral(TALLYO_TEMPLATE_SHARE_DIR));
+}
+
+TQZOutput::TQZOutput(const RQZSettings& settings, const QString& templateFolder, const QString& workFolder,
+                     IPrompt& prompt, IStatus& status, IProgress& progress)
+    : settings_(settings),
+      templateFolder_(WithSlash(templateFolder)),
+      workFolder_(WithSlash(workFolder)),
+      prompt_(prompt),
+      status_(status),
+      progress_(progress) {}
+
+void TQZOutput::AddCreateQZFLst(const QString& path) {
+  if (!created_.contains(path)) created_ << path;
+}
+
+void TQZOutput::StartCommand() {
+  created_.clear();
+  lsHojyoDName.clear();
+}
+
+QString TQZOutput::OutputFolder() {
+  if (settings_.miDirOpt == kXlDirFixed) {
+    const QString folder = WithSlash(settings_.msDirPath);
+    if (folder.isEmpty() || !QDir().mkpath(folder)) {
+      ShowError(QZFolderFailedText(settings_.msDirPath));
+      return QString();
+    }
+    return folder;
+  }
+  bool failed = false;
+  const QString folder = MakeAutoWorkDName(QDateTime::currentDateTime(), failed);
+  return failed ? QString() : folder;
+}
+
+QString TQZOutput::MakeAutoWorkDName(const QDateTime& now, bool& pbErrBrk) {
+  if (!lsHojyoDName.isEmpty()) return lsHojyoDName;
+  QString path;
+  QDateTime at = now;
+  for (int i = 0; i < kAutoFolderTries; ++i, at = at.addMSecs(1)) {
+    path = workFolder_ + QStringLiteral("QZA_") + at.toString(QStringLiteral("yyyyMMddHHmmsszzz"));
+    if (QFileInfo::exists(path)) continue;
+    // mkpath makes the missing parents; mkdir of the last part tells us
+    // that this command, and no other, made the folder.
+    const QFileInfo info(path);
+    if (QDir().mkpath(info.absolutePath()) && QDir().mkdir(path)) {
+      lsHojyoDName = WithSlash(path);
+      return lsHojyoDName;
+    }
+    break;
+  }
+  ShowError(QZFolderFailedText(path));
+  pbErrBrk = true;
+  return QString();
+}
+
+void TQZOutput::ShowError(const QString& text) { prompt_.ShowMessage(text, mb::OK | mb::IconError); }
+
+QString QZTemplateMissingText(const QString& path) {
+  return QStringLiteral("テンプレートファイルが見つかりません:") + QDir::toNativeSeparators(path);
+}
+
+QString QZFolderFailedText(const QString& path) {
+  return QStringLiteral("出力フォルダ作成に失敗しました:") + QDir::toNativeSeparators(path);
+}
+
+QString QZWriteFailedText(const QString& file, const QString& reason) {
+  return QStringLiteral("ファイル出力に失敗しました:") + QDir::toNativeSeparators(file) + QStringLiteral("\r\n(") +
+         reason + QLatin1Char(')');
+}
+
+QString QZEscText() {
+  return QStringLiteral(
+      "Escキーにより書き込み処理を中断しました。\r\n(書き込み途中ファイルが壊れている可能性があります)");
+}
+
+QString QZDoneStatusText(const QString& folder) {
+  return QStringLiteral("フォルダ「") + QDir::toNativeSeparators(folder) + QStringLiteral("」に作成しました。");
+}

@@ -1,0 +1,111 @@
+#include "workbook/qz_text.h"
+
+#include <QRegularExpression>
+
+#include "core/numbers.h"
+
+QString EscHtmlText(const QString& text, EQZMode mode) {
+  const QString space = mode == EQZMode::Workbook ? QStringLiteral("&#160;") : QStringLiteral("&nbsp;");
+  QString out;
+  out.reserve(text.size() + text.size() / 4);
+  for (const QChar c : text) {
+    switch (c.unicode()) {
+      case u' ': out += space; break;
+      case u'"': out += QStringLiteral("&quot;"); break;
+      case u'&': out += QStringLiteral("&amp;"); break;
+      case u'\'': out += QStringLiteral("&apos;"); break;
+      case u'<': out += QStringLiteral("&lt;"); break;
+      case u'>': out += QStringLiteral("&gt;"); break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+QString CellTypeOf(const QString& text) {
+  static const QRegularExpression number(QStringLiteral("^[-+]?[0-9]+[.]?[0-9]*$"));
+  return number.match(text).hasMatch() ? QStringLiteral("Number") : QStringLiteral("String");
+}
+
+QString Placeholder(const QString& name) { return QStringLiteral("${") + name + QLatin1Char('}'); }
+
+namespace {
+
+QString TypName(const QString& name) { return name + QStringLiteral("_Typ"); }
+
+bool ReplaceFirstRaw(QString& section, const QString& name, const QString& value) {
+  const QString key = Placeholder(name);
+  const qsizetype at = section.indexOf(key);
+  if (at < 0) return false;
+  section.replace(at, key.size(), value);
+  return true;
+}
+
+}  // namespace
+
+bool ReplaceFirst(QString& section, const QString& name, const QString& value) {
+  const bool found = ReplaceFirstRaw(section, name, value);
+  ReplaceFirstRaw(section, TypName(name), CellTypeOf(value));
+  return found;
+}
+
+void ReplaceEvery(QString& section, const QString& name, const QString& value) {
+  section.replace(Placeholder(name), value);
+  section.replace(Placeholder(TypName(name)), CellTypeOf(value));
+}
+
+QString AmountText(Money value) { return CurrToStr(value); }
+
+QString UngroupedNumber(const QString& text) {
+  if (!text.contains(QLatin1Char(','))) return text;
+  QString plain = text;
+  plain.remove(QLatin1Char(','));
+  return CellTypeOf(plain) == QLatin1String("Number") ? plain : text;
+}
+
+namespace {
+
+// The index just past the first ">" at or after from that is not inside
+// single or double quotes; -1 when none.
+qsizetype PastUnquotedGreater(const QString& line, qsizetype from) {
+  QChar quote;
+  for (qsizetype i = from; i < line.size(); ++i) {
+    const QChar c = line[i];
+    if (!quote.isNull()) {
+      if (c == quote) quote = QChar();
+    } else if (c == u'"' || c == u'\'') {
+      quote = c;
+    } else if (c == u'>') {
+      return i + 1;
+    }
+  }
+  return -1;
+}
+
+// Reads the number of the tag that starts at the next "<" from pos and
+// moves pos past that tag.
+int NextTagNumber(const QString& line, qsizetype& pos) {
+  if (pos < 0) return 0;
+  const qsizetype open = line.indexOf(QLatin1Char('<'), pos);
+  if (open < 0) {
+    pos = -1;
+    return 0;
+  }
+  const qsizetype end = PastUnquotedGreater(line, open + 1);
+  const QString tag = line.mid(open + 1, (end < 0 ? line.size() : end - 1) - open - 1);
+  pos = end;
+  const qsizetype paren = tag.indexOf(QLatin1Char('('));
+  return paren < 0 ? 0 : LenientStrToInt(tag.mid(paren + 1));
+}
+
+}  // namespace
+
+RTagRowNos ParseTagRowNos(const QString& line) {
+  RTagRowNos nos;
+  const qsizetype open = line.indexOf(QLatin1Char('<'));
+  if (open < 0) return nos;
+  qsizetype pos = PastUnquotedGreater(line, open + 1);  // past the start tag itself
+  nos.first = NextTagNumber(line, pos);
+  nos.second = NextTagNumber(line, pos);
+  return nos;
+}

@@ -1,0 +1,234 @@
+#include "workbook/tallyo_read_write.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "core/file_util.h"
+#include "core/tallyo_error.h"
+
+namespace {
+
+const QString kUnit = QStringLiteral("CreateQZAOIRORelFile");
+const QByteArray kBom("\xEF\xBB\xBF");
+// Template lines are read in pieces of this many bytes at most.
+constexpr qint64 kReadChunk = 4096;
+
+}  // namespace
+
+// --- TQZFileWriter ------------------------------------------------------------
+
+TQZFileWriter::TQZFileWriter(const QString& path, bool keepBackup, bool withBom)
+    : path_(path), keepBackup_(keepBackup), file_(path) {
+  if (!file_.open(QIODevice::WriteOnly)) Fail(file_.errorString());
+  if (withBom) WriteBytes(kBom);
+}
+
+TQZFileWriter::~TQZFileWriter() {
+  if (file_.isOpen()) file_.cancelWriting();
+}
+
+void TQZFileWriter::Write(const QString& text) { WriteBytes(text.toUtf8()); }
+
+void TQZFileWriter::WriteBytes(const QByteArray& bytes) {
+  if (file_.write(bytes) != bytes.size()) Fail(file_.errorString());
+}
+
+void TQZFileWriter::WriteBlock(const QString& text) {
+  Write(text);
+  if (!text.endsWith(QStringLiteral("\r\n"))) Write(QStringLiteral("\r\n"));
+}
+
+void TQZFileWriter::Commit() {
+  if (keepBackup_ && QFileInfo::exists(path_)) KeepBackupOf(path_);
+  if (!file_.commit()) Fail(file_.errorString());
+}
+
+void TQZFileWriter::Fail(const QString& reason) {
+  file_.cancelWriting();
+  throw TQZWriteError(path_, reason);
+}
+
+QString SheetStartTag(const QString& sheet) {
+  return QStringLiteral("<!--${StartTag") + sheet + QStringLiteral("}-->");
+}
+QString SheetEndTag(const QString& sheet) { return QStringLiteral("<!--${EndTag") + sheet + QStringLiteral("}-->"); }
+
+// --- TTallyoReadWrite ---------------------------------------------------------
+
+TTallyoReadWrite::TTallyoReadWrite(TQZOutput& output, const QString& psDName) : lsDName(psDName), output_(output) {}
+
+TTallyoReadWrite::~TTallyoReadWrite() = default;
+
+void TTallyoReadWrite::SetTags(const QString& psTplName) {
+  if (WorkbookMode()) {
+    lsStartTag = SheetStartTag(psTplName);
+    lsEndTag = SheetEndTag(psTplName);
+  } else {
+    lsStartTag = GetStartTag();
+    lsEndTag = GetEndTag();
+  }
+}
+
+void TTallyoReadWrite::ReadWrite(const QString& psFN_TPLU8, const QString& psFN_XLS, const QString& psTplName,
+                                 bool& rbErrBrk, QString& rsFName) {
+  // The workbook is read from its complete copy and rewritten beside it,
+  // so it needs no ".TMP" name of its own.
+  const QString source = WorkbookMode() ? lsDName + lsSrcFName : output_.TemplateFolder() + psFN_TPLU8;
+  rsFName = source;
+  if (!QFileInfo::exists(source)) {
+    output_.ShowError(QZTemplateMissingText(source));
+    rbErrBrk = true;
+    return;
+  }
+  SetTags(psTplName);
+  const QString target = WorkbookMode() ? lsDName + lsSrcFName : lsDName + psFN_XLS;
+  lcFsWk = std::make_unique<TQZFileWriter>(target, !WorkbookMode() && output_.Settings().miDirOpt == kXlDirFixed);
+  output_.AddCreateQZFLst(target);
+  rsFName = target;
+  Stream(source, QStringLiteral("009"));
+  CloseOutput();
+  PostRW(rbErrBrk, rsFName);
+}
+
+void TTallyoReadWrite::ReadNext(const QString& psFN_TPLU8, const QString& psTplName, bool& rbErrBrk, QString& rsFName) {
+  const QString source = WorkbookMode() ? lsDName + lsSrcFName : output_.TemplateFolder() + psFN_TPLU8;
+  rsFName = source;
+  if (!QFileInfo::exists(source)) {
+    output_.ShowError(QZTemplateMissingText(source));
+    rbErrBrk = true;
+    return;
+  }
+  SetTags(psTplName);
+  Stream(source, QStringLiteral("0092"));
+  PostRW(rbErrBrk, rsFName);
+}
+
+bool TTallyoReadWrite::Stream(const QString& path, const QString& errorCode) {
+  QFile in(path);
+  if (!in.open(QIODevice::ReadOnly)) throw TQZWriteError(path, in.errorString());
+  quint8 state = InitRW();
+  bool first = true;
+  QByteArray bytes;
+  while (!in.atEnd()) {
+    bytes.clear();
+    // A line longer than one piece is read on in further pieces.
+    do {
+      const QByteArray part = in.readLine(kReadChunk);
+      if (part.isEmpty()) break;
+      bytes += part;
+    } while (!bytes.endsWith('\n') && !in.atEnd());
+    if (first && bytes.startsWith(kBom)) bytes.remove(0, kBom.size());
+    first = false;
+    while (bytes.endsWith('\n') || bytes.endsWith('\r')) bytes.chop(1);
+    lsLin = QString::fromUtf8(bytes);
+    Step();
+    if (state > kMaxState) throw ETallyoError(kUnit, errorCode);
+    OnStat(state);
+  }
+  if (in.error() != QFileDevice::NoError) throw TQZWriteError(path, in.errorString());
+  if (state > kMaxState) throw ETallyoError(kUnit, errorCode);
+  EndRW();
+  return true;
+}
+
+void TTallyoReadWrite::CopyThrough(quint8& state, const QString& tag, quint8 next) {
+  if (LineHas(tag)) {
+    state = next;
+  } else {
+    Write(lsLin);
+  }
+}
+
+void TTallyoReadWrite::SkipTo(quint8& state, const QString& tag, quint8 next) {
+  if (LineHas(tag)) state = next;
+}
+
+bool TTallyoReadWrite::Collect(QString& buffer, const QString& tag) {
+  if (LineHas(tag)) return true;
+  buffer += lsLin;
+  buffer += QStringLiteral("\r\n");
+  return false;
+}
+
+void TTallyoReadWrite::Write(const QString& block) {
+  if (!lcFsWk) throw ETallyoError(kUnit, QStringLiteral("0093"));
+  lcFsWk->WriteBlock(block);
+}
+
+void TTallyoReadWrite::OpenOutput(const QString& path) {
+  lcFsWk = std::make_unique<TQZFileWriter>(path, output_.Settings().miDirOpt == kXlDirFixed);
+  output_.AddCreateQZFLst(path);
+}
+
+void TTallyoReadWrite::CloseOutput() {
+  if (!lcFsWk) return;
+  lcFsWk->Commit();
+  lcFsWk.reset();
+}
+
+void TTallyoReadWrite::Step() { output_.Progress().Step(++steps_); }
+
+// --- families -------------------------------------------------------------------
+
+void PreRWFamily(TQZOutput& output, const QString& srcFName, const QString& psDName, bool& rbErrBrk) {
+  if (!output.WorkbookMode()) return;
+  const QString source = output.TemplateFolder() + QLatin1Char('$') + srcFName;
+  const QString target = psDName + srcFName;
+  if (!QFileInfo::exists(source)) {
+    output.ShowError(QZTemplateMissingText(source));
+    rbErrBrk = true;
+    return;
+  }
+  QFile in(source);
+  if (!in.open(QIODevice::ReadOnly)) throw TQZWriteError(source, in.errorString());
+  TQZFileWriter out(target, output.Settings().miDirOpt == kXlDirFixed);
+  QByteArray bytes = in.readAll();
+  if (in.error() != QFileDevice::NoError) throw TQZWriteError(source, in.errorString());
+  if (bytes.startsWith(kBom)) bytes.remove(0, kBom.size());
+  out.Write(QString::fromUtf8(bytes));
+  out.Commit();
+  output.AddCreateQZFLst(target);
+  QFile::remove(ChangeFileExt(target, QStringLiteral(".TMP")));
+}
+
+const QString TAOReadWrite::kSrcFName = QStringLiteral("QZAOIRO連係.xml");
+const QString TSWKReadWrite::kSrcFName = QStringLiteral("仕訳帳総勘定元帳.xml");
+const QString TQZKReadWrite::kSrcFName = QStringLiteral("家計簿.xml");
+const QString THCRReadWrite::kSrcFName = QStringLiteral("補助帳簿.xml");
+
+TAOReadWrite::TAOReadWrite(TQZOutput& output, const QString& psDName) : TTallyoReadWrite(output, psDName) {
+  lsSrcFName = kSrcFName;
+}
+void TAOReadWrite::PreRW(TQZOutput& output, const QString& psDName, bool& rbErrBrk) {
+  PreRWFamily(output, kSrcFName, psDName, rbErrBrk);
+}
+QString TAOReadWrite::GetStartTag() const { return QStringLiteral("<!--${StartTag}-->"); }
+QString TAOReadWrite::GetEndTag() const { return QStringLiteral("<!--${EndTag}-->"); }
+
+TSWKReadWrite::TSWKReadWrite(TQZOutput& output, const QString& psDName) : TTallyoReadWrite(output, psDName) {
+  lsSrcFName = kSrcFName;
+}
+void TSWKReadWrite::PreRW(TQZOutput& output, const QString& psDName, bool& rbErrBrk) {
+  PreRWFamily(output, kSrcFName, psDName, rbErrBrk);
+}
+QString TSWKReadWrite::GetStartTag() const { return QStringLiteral("<!--${StartTag"); }
+QString TSWKReadWrite::GetEndTag() const { return QStringLiteral("<!--${EndTag"); }
+
+TQZKReadWrite::TQZKReadWrite(TQZOutput& output, const QString& psDName) : TTallyoReadWrite(output, psDName) {
+  lsSrcFName = kSrcFName;
+}
+void TQZKReadWrite::PreRW(TQZOutput& output, const QString& psDName, bool& rbErrBrk) {
+  PreRWFamily(output, kSrcFName, psDName, rbErrBrk);
+}
+QString TQZKReadWrite::GetStartTag() const { return QStringLiteral("<!--${StartTag"); }
+QString TQZKReadWrite::GetEndTag() const { return QStringLiteral("<!--${EndTag"); }
+
+THCRReadWrite::THCRReadWrite(TQZOutput& output, const QString& psDName) : TTallyoReadWrite(output, psDName) {
+  lsSrcFName = kSrcFName;
+}
+void THCRReadWrite::PreRW(TQZOutput& output, const QString& psDName, bool& rbErrBrk) {
+  PreRWFamily(output, kSrcFName, psDName, rbErrBrk);
+}
+void THCRReadWrite::DeleteWorkbook() { QFile::remove(lsDName + lsSrcFName); }
+QString THCRReadWrite::GetStartTag() const { return QStringLiteral("<!--${StartTag"); }
+QString THCRReadWrite::GetEndTag() const { return QStringLiteral("<!--${EndTag"); }

@@ -1,0 +1,189 @@
+// The template engine: a writer object streams a template line by line
+// through its state handlers, which copy, hold or replace the lines, into
+// an output file. Workbook mode rewrites the family workbook of the output
+// folder sheet by sheet; file mode writes one HTML-table ".XLS" per sheet.
+//
+// Every output file is written under a temporary name beside its final
+// name and put in place only once complete (QSaveFile), so a stopped or
+// failed run never leaves a half-written file under the final name; with a
+// fixed output folder the previous file is kept as ".BAK" at that moment.
+// A write failure throws TQZWriteError naming the file and the reason.
+//
+// Single thread (the user-interface thread); a writer lives for one sheet.
+#pragma once
+
+#include <QSaveFile>
+#include <QString>
+#include <memory>
+#include <stdexcept>
+
+#include "workbook/qz_output.h"
+
+// A file could not be read or written: the path and the system's reason.
+class TQZWriteError : public std::runtime_error {
+ public:
+  TQZWriteError(const QString& file, const QString& reason)
+      : std::runtime_error(reason.toStdString()), file_(file), reason_(reason) {}
+  const QString& File() const { return file_; }
+  const QString& Reason() const { return reason_; }
+
+ private:
+  QString file_;
+  QString reason_;
+};
+
+// An output file: UTF-8 with a byte-order mark, lines ended by CR LF,
+// written to a temporary name and renamed over path by Commit.
+class TQZFileWriter {
+ public:
+  // keepBackup: the file that path names now is kept as ".BAK" on Commit.
+  // withBom false: the bytes are written as given (a copied file).
+  TQZFileWriter(const QString& path, bool keepBackup, bool withBom = true);
+  void WriteBytes(const QByteArray& bytes);
+  // Without Commit the temporary file is removed and path left as it was.
+  ~TQZFileWriter();
+  const QString& Path() const { return path_; }
+  // Writes text as it is.
+  void Write(const QString& text);
+  // Writes text and, unless it already ends with one, a line break.
+  void WriteBlock(const QString& text);
+  void Commit();
+
+ private:
+  void Fail(const QString& reason);
+  QString path_;
+  bool keepBackup_;
+  QSaveFile file_;
+};
+
+// Sheet tags of workbook mode, from "<!--${StartTag*}-->" and
+// "<!--${EndTag*}-->" with the sheet name in place of the "*".
+QString SheetStartTag(const QString& sheet);
+QString SheetEndTag(const QString& sheet);
+
+class TTallyoReadWrite {
+ public:
+  // The highest state a handler may set.
+  static constexpr quint8 kMaxState = 17;
+
+  TTallyoReadWrite(TQZOutput& output, const QString& psDName);
+  virtual ~TTallyoReadWrite();
+  TTallyoReadWrite(const TTallyoReadWrite&) = delete;
+  TTallyoReadWrite& operator=(const TTallyoReadWrite&) = delete;
+
+  // Streams the template into an output file it opens itself: in file mode
+  // template folder + psFN_TPLU8 into lsDName + psFN_XLS; in workbook mode
+  // the family workbook of lsDName into itself, between the tags of sheet
+  // psTplName. rsFName: the file last handled. A missing template shows
+  // "テンプレートファイルが見つかりません:" + path and sets rbErrBrk. Throws
+  // TQZWriteError and ETallyoError (a state outside 0-17).
+  void ReadWrite(const QString& psFN_TPLU8, const QString& psFN_XLS, const QString& psTplName, bool& rbErrBrk,
+                 QString& rsFName);
+  // The same without an output file: the writer opens its own (in PostRW or
+  // where it meets the sheet end tag).
+  void ReadNext(const QString& psFN_TPLU8, const QString& psTplName, bool& rbErrBrk, QString& rsFName);
+
+ protected:
+  // Resets the buffers and answers the first state.
+  virtual quint8 InitRW() { return 0; }
+  // The handler of the current line (lsLin) in state `state` (OnStat0 to
+  // OnStat17); it may set the next state.
+  virtual void OnStat(quint8& state) = 0;
+  virtual void EndRW() {}
+  // After EndRW; file-mode sectioned writers write their file here.
+  virtual void PostRW(bool& rbErrBrk, QString& rsFName) {}
+  virtual QString GetStartTag() const = 0;
+  virtual QString GetEndTag() const = 0;
+
+  // --- writer patterns -------------------------------------------------------
+  bool LineHas(const QString& tag) const { return lsLin.contains(tag); }
+  // Copy-through: lsLin goes out until it holds tag; then state = next.
+  void CopyThrough(quint8& state, const QString& tag, quint8 next);
+  // Skip: lines are dropped until tag; then state = next.
+  void SkipTo(quint8& state, const QString& tag, quint8 next);
+  // Collect: lsLin + CR LF is appended to buffer until the line holds tag
+  // (dropped); answers true at the tag.
+  bool Collect(QString& buffer, const QString& tag);
+  // Writes to the open output (lcFsWk).
+  void Write(const QString& block);
+  // Opens lcFsWk on path for a writer that opens its own output; the file
+  // joins the list of written files.
+  void OpenOutput(const QString& path);
+  // Puts the open output in place and closes it.
+  void CloseOutput();
+
+  bool WorkbookMode() const { return output_.WorkbookMode(); }
+  EQZMode Mode() const { return output_.Mode(); }
+  QString Esc(const QString& text) const { return EscHtmlText(text, Mode()); }
+  TQZOutput& Output() { return output_; }
+  // Lets the user's side advance its progress and see Esc.
+  void Step();
+
+  QString lsSrcFName;
+  QString lsDName;
+  std::unique_ptr<TQZFileWriter> lcFsWk;
+  QString lsLin;
+  QString lsStartTag;
+  QString lsEndTag;
+
+ private:
+  // Streams path through the handlers; returns false when it is missing.
+  bool Stream(const QString& path, const QString& errorCode);
+  void SetTags(const QString& psTplName);
+
+  TQZOutput& output_;
+  int steps_ = 0;
+};
+
+// The four families: the workbook each one fills and its section tags.
+class TAOReadWrite : public TTallyoReadWrite {
+ public:
+  TAOReadWrite(TQZOutput& output, const QString& psDName);
+  // Workbook mode: copies "$QZAOIRO連係.xml" of the template folder into
+  // psDName; a missing template shows the message and sets rbErrBrk.
+  static void PreRW(TQZOutput& output, const QString& psDName, bool& rbErrBrk);
+  static const QString kSrcFName;
+
+ protected:
+  QString GetStartTag() const override;
+  QString GetEndTag() const override;
+};
+
+class TSWKReadWrite : public TTallyoReadWrite {
+ public:
+  TSWKReadWrite(TQZOutput& output, const QString& psDName);
+  static void PreRW(TQZOutput& output, const QString& psDName, bool& rbErrBrk);
+  static const QString kSrcFName;
+
+ protected:
+  QString GetStartTag() const override;
+  QString GetEndTag() const override;
+};
+
+class TQZKReadWrite : public TTallyoReadWrite {
+ public:
+  TQZKReadWrite(TQZOutput& output, const QString& psDName);
+  static void PreRW(TQZOutput& output, const QString& psDName, bool& rbErrBrk);
+  static const QString kSrcFName;
+
+ protected:
+  QString GetStartTag() const override;
+  QString GetEndTag() const override;
+};
+
+class THCRReadWrite : public TTallyoReadWrite {
+ public:
+  THCRReadWrite(TQZOutput& output, const QString& psDName);
+  static void PreRW(TQZOutput& output, const QString& psDName, bool& rbErrBrk);
+  static const QString kSrcFName;
+  // Removes the family workbook of the output folder (a run that wrote
+  // nothing); failures are ignored.
+  void DeleteWorkbook();
+
+ protected:
+  QString GetStartTag() const override;
+  QString GetEndTag() const override;
+};
+
+// PreRW of any family: template folder + "$" + srcFName into psDName.
+void PreRWFamily(TQZOutput& output, const QString& srcFName, const QString& psDName, bool& rbErrBrk);

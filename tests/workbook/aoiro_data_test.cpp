@@ -1,0 +1,77 @@
+#include "workbook/aoiro_fixture.h"
+
+namespace {
+
+const RKeihiRec& OnlyEntry(const RAoiroData& d, const QString& account) {
+  const auto it = d.cKeihiLst.constFind(account);
+  EXPECT_TRUE(it != d.cKeihiLst.cend() && it->size() == 1) << account.toStdString();
+  static const RKeihiRec none;
+  return it == d.cKeihiLst.cend() || it->isEmpty() ? none : it->first();
+}
+
+}  // namespace
+
+using AoiroData = AoiroFixture;
+
+TEST_F(AoiroData, PurchasesAreSplitIntoCashAndCreditByTheirCounterAccount) {
+  AddVoucher(eds振替, 3, 5, {{S(u"仕入"), S(u"仕入"), 50000, S(u"現金"), 50000}});
+  AddVoucher(eds振替, 3, 6, {{S(u"掛仕入"), S(u"仕入"), 30000, S(u"買掛金"), 30000}});
+  AddVoucher(eds入金, 4, 1, {{S(u"売上"), S(u"現金"), 7000, S(u"売上"), 7000}});
+  Open();
+  const RAoiroData d = Collect();
+  EXPECT_EQ(d.rTsukiR[2].GenSii, 50000 * kMoneyScale);
+  EXPECT_EQ(d.rTsukiR[2].KakeSii, 30000 * kMoneyScale);
+  EXPECT_EQ(d.rTsukiR[3].GenUri, 7000 * kMoneyScale);
+  EXPECT_EQ(d.rTsukiR[3].KakeUri, 0);
+}
+
+TEST_F(AoiroData, ExpenseEntriesTakeTheirShareOfTheCounterLines) {
+  AddVoucher(eds出金, 4, 10,
+             {{S(u"文具"), S(u"消耗品費"), 3000, QString(), 0}, {S(u"切手"), S(u"通信費"), 2000, S(u"現金"), 5000}});
+  AddVoucher(eds振替, 5, 31, {{S(u"電気代"), S(u"水道光熱費"), 8800, S(u"普通預金"), 8800}});
+  AddVoucher(eds振期末, 12, 31, {{S(u"償却"), S(u"減価償却費"), 45000, S(u"工具器具備品"), 45000}});
+  Open();
+  const RAoiroData d = Collect();
+  const RKeihiRec& a = OnlyEntry(d, S(u"消耗品費"));
+  EXPECT_EQ(a.Genkin, 3000 * kMoneyScale);
+  EXPECT_EQ(a.TekiKamo, S(u"現金"));
+  EXPECT_EQ(OnlyEntry(d, S(u"通信費")).Genkin, 2000 * kMoneyScale);
+  const RKeihiRec& bank = OnlyEntry(d, S(u"水道光熱費"));
+  EXPECT_EQ(bank.Genkin, 0);
+  EXPECT_EQ(bank.Sonota, 8800 * kMoneyScale);
+  const RKeihiRec& end = OnlyEntry(d, S(u"減価償却費"));
+  EXPECT_EQ(end.Genkin, 0);
+  EXPECT_EQ(end.Sonota, 45000 * kMoneyScale);
+  EXPECT_EQ(end.TekiKamo, S(u"工具器具備品"));
+  EXPECT_EQ(end.Tsuki, 12);
+  EXPECT_EQ(end.Hi, 31);
+}
+
+TEST_F(AoiroData, ProductQuantitiesComeFromTheBracesOfTheSummary) {
+  AddVoucher(eds振替, 2, 1, {{S(u"{りんご:120} 出荷"), S(u"売掛金"), 60000, S(u"売上"), 60000}});
+  AddVoucher(eds振替, 1, 1, {{S(u"{りんご:30} 期首"), S(u"仕入"), 9000, S(u"棚卸資産"), 9000}});
+  Open();
+  const RAoiroData d = Collect();
+  const auto row = std::find_if(d.cSyuuTana.begin(), d.cSyuuTana.end(),
+                                [](const RSyuuTanaRec& r) { return r.HinnMei == S(u"りんご"); });
+  ASSERT_NE(row, d.cSyuuTana.end());
+  EXPECT_EQ(row->Kbn, S(u"製品"));
+  EXPECT_EQ(row->Itm[stcHanbai].amount, 60000 * kMoneyScale);
+  EXPECT_EQ(row->Itm[stcHanbai].quantity, -120);
+  EXPECT_EQ(row->Itm[stcKisyu].quantity, 30);
+  EXPECT_EQ(row->Itm[stcKisyu].amount, 9000 * kMoneyScale);
+  // A purchase against the inventory is no cash purchase.
+  EXPECT_EQ(d.rTsukiR[0].GenSii, 0);
+}
+
+TEST_F(AoiroData, ClosingSumsFollowTheAccountKindsAndTheBooksBalancesStay) {
+  AddVoucher(eds振替, 1, 1, {{S(u"開業"), S(u"普通預金"), 100000, S(u"元入金"), 100000}});
+  AddVoucher(eds振替, 3, 1, {{S(u"掛売"), S(u"売掛金"), 20000, S(u"売上"), 20000}});
+  TBook& book = Open();
+  const auto before = book.Balances().List(0);
+  const RAoiroData d = Collect();
+  EXPECT_EQ(d.raShisan[ekk普通預金].myKs, 100000 * kMoneyScale);
+  EXPECT_EQ(d.raShisan[ekk売掛金].myKm, 20000 * kMoneyScale);
+  ASSERT_EQ(book.Balances().List(0).size(), before.size());
+  for (int i = 0; i < before.size(); ++i) EXPECT_EQ(book.Balances().List(0)[i].mrZ, before[i].mrZ);
+}

@@ -1,0 +1,87 @@
+#include <QDir>
+
+#include "support/temp_dir.h"
+#include "workbook/aoiro_fixture.h"
+
+namespace {
+
+class CreQZAOIROTest : public AoiroFixture {
+ protected:
+  void SetUp() override {
+    AoiroFixture::SetUp();
+    AddVoucher(eds振替, 1, 1, {{S(u"開業"), S(u"普通預金"), 100000, S(u"元入金"), 100000}});
+    AddVoucher(eds出金, 4, 10, {{S(u"文具"), S(u"消耗品費"), 3000, S(u"現金"), 3000}});
+    Open();
+    status_.clear();
+  }
+  QVector<RZandaka> Balances() const {
+    QVector<RZandaka> rows;
+    for (const RZandakaAl& r : book_->Balances().List(0)) rows << r.mrZ;
+    return rows;
+  }
+  QString Out() const { return tmp_.filePath("out") + "/"; }
+};
+
+}  // namespace
+
+TEST_F(CreQZAOIROTest, WritesEveryFileOfTheFileModeAndSaysWhere) {
+  TQZOutput output(Settings(EQZMode::File), TemplateFolder(), work_, prompt_, status_, progress_);
+  output.StartCommand();
+  ASSERT_EQ(CreQZAOIRO(*book_, output, Run()), EQZRunResult::Done);
+  const QStringList files = output.CreateQZFLst();
+  ASSERT_FALSE(files.isEmpty());
+  const QString folder = QFileInfo(files.first()).absolutePath() + "/";
+  EXPECT_TRUE(QFileInfo(files.first()).dir().dirName().startsWith("QZA_"));
+  for (const char16_t* name : {u"期首期末資産表.XLS", u"消耗品費.XLS", u"事業主借.XLS", u"雑収入.XLS",
+                               u"固定資産台帳.XLS", u"貸倒引当金計算表.XLS"}) {
+    EXPECT_TRUE(files.contains(folder + S(name))) << QString::fromUtf16(name).toStdString();
+  }
+  EXPECT_EQ(status_.texts.last(), S(u"フォルダ「") + QDir::toNativeSeparators(folder) + S(u"」に作成しました。"));
+  EXPECT_TRUE(prompt_.texts().isEmpty());
+}
+
+TEST_F(CreQZAOIROTest, EscStopsWithItsMessageAndLeavesTheBookAsItWas) {
+  const QVector<RZandaka> before = Balances();
+  progress_.cancelAfter = 1;
+  TQZOutput output(Settings(EQZMode::Workbook), TemplateFolder(), work_, prompt_, status_, progress_);
+  EXPECT_EQ(CreQZAOIRO(*book_, output, Run()), EQZRunResult::Escaped);
+  EXPECT_EQ(prompt_.texts(),
+            QStringList{
+                S(u"Escキーにより書き込み処理を中断しました。\r\n(書き込み途中ファイルが壊れている可能性があります)")});
+  EXPECT_EQ(status_.texts, QStringList{S(u"処理中断!")});
+  EXPECT_EQ(Balances(), before);
+  EXPECT_FALSE(book_->Modified());
+}
+
+TEST_F(CreQZAOIROTest, AFileThatCannotBeWrittenIsReportedAndNoSuccessFollows) {
+  QDir().mkpath(Out() + S(u"月別売上集計表.XLS"));  // a folder in the file's place
+  RQZSettings s = Settings(EQZMode::File);
+  s.miDirOpt = kXlDirFixed;
+  s.msDirPath = Out();
+  TQZOutput output(s, TemplateFolder(), work_, prompt_, status_, progress_);
+  EXPECT_EQ(CreQZAOIRO(*book_, output, Run()), EQZRunResult::Failed);
+  ASSERT_EQ(prompt_.texts().size(), 1);
+  EXPECT_TRUE(prompt_.texts().first().startsWith(S(u"ファイル出力に失敗しました:") +
+                                                 QDir::toNativeSeparators(Out() + S(u"月別売上集計表.XLS")) + "\r\n("));
+  EXPECT_TRUE(status_.texts.isEmpty());
+  // The sheets after the failed one are not written.
+  EXPECT_TRUE(QFileInfo::exists(Out() + S(u"期首期末資産表.XLS")));
+  EXPECT_FALSE(QFileInfo::exists(Out() + S(u"固定資産台帳.XLS")));
+}
+
+TEST_F(CreQZAOIROTest, StatementFormsAreCopiedForTheBooksTypeOnly) {
+  TestTempDir tpl;
+  for (const char16_t* name : {u"QZ青色申告決算書(一般用).xml", u"QZ青色申告決算書(農業所得用).xml",
+                               u"QZ損益計算書.xml", u"[山田]QZ損益計算書.xml"}) {
+    WriteAll(tpl.filePath(QString::fromUtf16(name)), QString::fromUtf16(name).toUtf8());
+  }
+  RQZSettings s = Settings(EQZMode::Workbook);
+  s.miDirOpt = kXlDirFixed;
+  s.msDirPath = Out();
+  QDir().mkpath(Out());
+  TQZOutput output(s, tpl.path(), work_, prompt_, status_, progress_);
+  CopyQZExtraFiles(output, Out(), ekk一般用, S(u"山田"));
+  EXPECT_EQ(QDir(Out()).entryList(QDir::Files, QDir::Name),
+            (QStringList{S(u"QZ損益計算書.xml"), S(u"QZ青色申告決算書.xml")}));
+  EXPECT_EQ(ReadAll(Out() + S(u"QZ損益計算書.xml")), S(u"[山田]QZ損益計算書.xml").toUtf8());
+}
