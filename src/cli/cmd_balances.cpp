@@ -31,8 +31,7 @@ int List(CliArgs& args) {
   auto cli = OpenCliBook(dir, work);
   for (const auto& e : cli->book->Vouchers()) {
     if (e->msDLStat.has(sds新入力行)) continue;
-    PrintOut(DenSyuToStr(e->meLI_DenSyu) + QLatin1Char('\t') + DateToStrYMD(e->mtLI_ToriBi) + QLatin1Char('\t') +
-             e->msLI_DenNo + QLatin1Char('\t') + CurrToStr(e->myLI_合計) + QLatin1Char('\t') + e->msFName);
+    PrintOut(ListLine(*e));
   }
   return kExitOk;
 }

@@ -2,10 +2,17 @@
 
 #include <QFileInfo>
 
+#include "core/dates.h"
+#include "core/numbers.h"
 #include "storage/book/folders.h"
 #include "storage/input_user.h"
 
 QString CliInputUserName() { return InitialInputUserName(LogonUserName()); }
+
+QString ListLine(const RIDDenpyo& e) {
+  return DenSyuToStr(e.meLI_DenSyu) + QLatin1Char('\t') + DateToStrYMD(e.mtLI_ToriBi) + QLatin1Char('\t') +
+         e.msLI_DenNo + QLatin1Char('\t') + CurrToStr(e.myLI_合計) + QLatin1Char('\t') + e.msFName;
+}
 
 std::unique_ptr<CliBook> OpenCliBook(const QString& dir, const QString& workDir, bool rebuild, const QString& user) {
   if (!QFileInfo(dir).isDir()) throw CliUserError(QStringLiteral("伝票フォルダが存在しません: ") + dir);

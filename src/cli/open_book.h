@@ -25,3 +25,6 @@ std::unique_ptr<CliBook> OpenCliBook(const QString& dir, const QString& workDir,
                                      const QString& user = QString());
 // The input-user name of this process: the logon user.
 QString CliInputUserName();
+
+// A voucher as list prints it: kind, date, number, total, file.
+QString ListLine(const RIDDenpyo& e);
