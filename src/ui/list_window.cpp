@@ -214,8 +214,10 @@ void TfrmSubDenList::CreateGrid() {
   });
   connect(dgDenList->horizontalHeader(), &QHeaderView::sectionMoved, this, &TfrmSubDenList::HeaderSectionMoved);
   connect(dgDenList->horizontalHeader(), &QHeaderView::sectionResized, this, &TfrmSubDenList::HeaderSectionResized);
-  connect(dgDenList->selectionModel(), &QItemSelectionModel::currentChanged, this,
-          [this] { lcTable->SetSearchLight(-1); });
+  connect(dgDenList->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+    SetSearchLight(-1);
+    leDLNextSchStatus = efoFirst;
+  });
   // The designed widths are for small mark pictures; a caption in the font in
   // use is never cut, and the summary column gives up what the others gain so
   // that the row still fits the default window (stored widths still win).
@@ -301,6 +303,7 @@ void TfrmSubDenList::SetAppSettings(TAppSettings* settings) {
   lcSettings = settings;
   if (!settings) return;
   LoadDenListSettings(*settings, *model_);
+  LoadSearchSettings();
   lcTable->SetSonsColor(settings->Bool(QStringLiteral("SKAM_SONSCOLOR")));
   if (lcBook.RefMode()) {
     model_->Filter().miDate = 0;

@@ -15,6 +15,7 @@
 #include "ui/sub_form.h"
 #include "vouchers/denpyo_view.h"
 #include "vouchers/list_model.h"
+#include "vouchers/search_match.h"
 
 class QAction;
 class QComboBox;
@@ -26,6 +27,7 @@ class TAppSettings;
 class TBook;
 class TDenpyoOps;
 class TKamokuLst;
+class TfrmSearch;
 
 // The grid's table: one row per view entry, the display columns of the model.
 class TDenListTableModel : public QAbstractTableModel {
@@ -93,6 +95,11 @@ class TfrmSubDenList : public TTallyoSubForm, public IDenpyoView {
   QComboBox* DateFilterBox() const { return cmbFilterDLDate; }
   // The western year of the book (provisional closing takes it and earlier).
   void SetBookYear(int year) { liBookYear = year; }
+  // The main window's one search dialog.
+  void SetSearchDialog(TfrmSearch* dialog) { lcSearchDialog = dialog; }
+  const TSchInfSet& SearchInf() const { return lrSearchInf; }
+  const TSchInfSet& SearchFilterInf() const { return lrSFilterInf; }
+  int SearchLightRow() const { return liSearchLightRow; }
   // The entry window's settling of an unfinished edit before a click
   // (alt: the Alt key is held); false cancels the click.
   void SetSettleEdit(std::function<bool(bool)> settle) { lfSettleEdit = std::move(settle); }
@@ -159,9 +166,14 @@ class TfrmSubDenList : public TTallyoSubForm, public IDenpyoView {
   bool FilterDLUser(bool on);
   bool FilterDLFlagB(bool on);
   bool FilterDLOther(bool on);
-  // The search filter with the conditions in Model().Filter().mfSearch (the
-  // search dialog sets them); the dialog itself comes with the search.
-  bool FilterDLSrch(bool on);
+  // The search filter (検索フィルタ): the dialog asks for the conditions
+  // unless Ctrl is held; Shift with the filter on edits them and keeps it
+  // on. Answers whether the filter is on.
+  bool FilterDLSrch(bool on, Qt::KeyboardModifiers modifiers = {});
+  // 伝票の検索 and 次の伝票を検索: move the cursor to the next voucher that
+  // meets the search conditions. False when none was found (or cancelled).
+  bool SearchDLFirst();
+  bool SearchDLNext();
   void SetDateFilter(int index);
   void SetKamokuFilter(const QString& account);
   // Moving between vouchers: false when there is nowhere to go.
@@ -248,4 +260,22 @@ class TfrmSubDenList : public TTallyoSubForm, public IDenpyoView {
   bool lbUpdatingControls = false;
   int liDragAnchorRow = -1;
   bool lbValidDLDrag = false;  // a press on the fixed column armed a drag
+
+  // --- search (list_window_search.cpp) ---
+  void LoadSearchSettings();
+  // The targets of the view's columns.
+  QVector<RTarget> SearchTargets() const;
+  bool RunSearchDialog(bool filter);
+  bool SearchStep(bool next);
+  void SetSearchLight(int row);
+  // After a rebuild with the search filter: the notice of a given-up expression.
+  void NoticeFilterLimit();
+  TfrmSearch* lcSearchDialog = nullptr;
+  TSchInfSet lrSearchInf = DefaultSchInfSet();
+  TSchInfSet lrSFilterInf = DefaultSchInfSet();
+  SE全半検 lseSearchOpt;
+  SE全半検 lseSFilterOpt;
+  EDirect leSearchDir = edrBackward;
+  EFindOpt leDLNextSchStatus = efoFirst;
+  int liSearchLightRow = -1;
 };

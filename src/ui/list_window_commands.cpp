@@ -22,12 +22,14 @@
 void TfrmSubDenList::SetVwDenList(bool bMoveLeft) {
   model_->Filter().msUser = lcBook.InputUserName();
   const int count = model_->SetVwDenList();
-  lcTable->SetSearchLight(-1);
+  SetSearchLight(-1);
+  leDLNextSchStatus = efoFirst;
   lcTable->Reset();
   ApplyColumnWidths();
   emit SelectionChanged(model_->Selected());
   DenListMoveTopPage(bMoveLeft);
   lcStatus.ShowStatus(FormatCount(count) + QStringLiteral("件表示"), EStatusStyle::Normal);
+  NoticeFilterLimit();
   memStatus->setText(QStringLiteral("選択行の合計 ") + model_->SelectionTotals(lbSumNouSu));
   DenListSetColRowMoveLast();
   lbDisableListDraw = false;
@@ -264,13 +266,6 @@ bool TfrmSubDenList::FilterDLFlagB(bool on) {
 bool TfrmSubDenList::FilterDLOther(bool on) {
   model_->Filter().mbOther = on;
   tbcFilterDLOther->setChecked(on);
-  SetVwDenList(true);
-  return on;
-}
-
-bool TfrmSubDenList::FilterDLSrch(bool on) {
-  model_->Filter().mbSrch = on;
-  tbcFilterDLSrch->setChecked(on);
   SetVwDenList(true);
   return on;
 }

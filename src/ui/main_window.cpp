@@ -28,6 +28,7 @@
 #include "ui/command_table.h"
 #include "ui/entry_window.h"
 #include "ui/fenk_actions.h"
+#include "ui/gen_zan_window.h"
 #include "ui/help_page.h"
 #include "ui/kept_sub_window.h"
 #include "ui/proxy_items.h"
@@ -283,9 +284,10 @@ void TfrmTallyo::CreateSubForms() {
   QMenu* window = menus_.value(QStringLiteral("ウィンドウ"));
   CreateVoucherWindows();
   for (int i = 0; i < kSubWindowCount; ++i) {
-    TTallyoSubForm* form = i == eswDenList  ? static_cast<TTallyoSubForm*>(denList_)
-                           : i == eswDenpyo ? static_cast<TTallyoSubForm*>(denpyo_)
-                                            : new TPlaceholderSubForm(kCaptions[i], *kDefaults[i]);
+    TTallyoSubForm* form = i == eswDenList      ? static_cast<TTallyoSubForm*>(denList_)
+                           : i == eswDenpyo     ? static_cast<TTallyoSubForm*>(denpyo_)
+                           : i == eswGenZanList ? static_cast<TTallyoSubForm*>(genZan_)
+                                                : new TPlaceholderSubForm(kCaptions[i], *kDefaults[i]);
     form->SetFormKeys(this);
     subForms_[i] = form;
     auto* frame = new TKeptSubWindow;
@@ -706,6 +708,7 @@ bool TfrmTallyo::OpenSettings(bool firstRun) {
 // cleared at close, what writes to it is locked, and a restart is offered.
 void TfrmTallyo::AfterFolderChange() {
   book_->SetClearWorkFilesAtClose(true);
+  if (genZan_) genZan_->SetLocked(true);
   for (const char* n : {"WriteData", "SetKamoku", "SetConfig", "AddDspZanExp", "DelDspZanExp", "ResetDspZan",
                         "ModeKariJime", "KurikoshiSyori"}) {
     actions_.value(QString::fromLatin1(n))->setEnabled(false);

@@ -30,6 +30,7 @@ struct RDenAssist;
 class TDenpyoOps;
 class TfrmSubDenList;
 class TfrmSubDenpyo;
+class TfrmSubGenZanList;
 class TfrmKamoku;
 class TShellView;
 
@@ -76,6 +77,7 @@ class TfrmTallyo : public QMainWindow, public IStatus, public IProgress, public 
   // --- windows the book touches ------------------------------------------------
   bool SettleUnfinishedEdit() override;
   void VoucherListChanged() override;
+  void BalancesChanged() override;
   void SuspendFolderWatch() override;
   void ResumeFolderWatch() override;
 
@@ -88,6 +90,7 @@ class TfrmTallyo : public QMainWindow, public IStatus, public IProgress, public 
   void SetAllEnabled(bool on);
   // Runs a long loop with the commands and the folder watch off.
   void WhileLocked(const std::function<void()>& work);
+  void RunSearch(bool first);
   // Runs a command as a click on its menu item would.
   void Execute(const QString& name);
   // Runs a command that is turned on or off, as a click on its ticked menu
@@ -117,6 +120,7 @@ class TfrmTallyo : public QMainWindow, public IStatus, public IProgress, public 
   TTallyoSubForm* SubForm(int index) const { return subForms_[index]; }
   TfrmSubDenList* DenList() const { return denList_; }
   TfrmSubDenpyo* Denpyo() const { return denpyo_; }
+  TfrmSubGenZanList* GenZanList() const { return genZan_; }
   TDenpyoOps& Ops() { return *ops_; }
   class TFolderWatch* FolderWatch() const {
     return watch_.get();
@@ -228,6 +232,8 @@ class TfrmTallyo : public QMainWindow, public IStatus, public IProgress, public 
   TfrmSubDenList* denList_ = nullptr;
   TfrmSubDenpyo* denpyo_ = nullptr;
   TfrmKamoku* kamokuForm_ = nullptr;
+  class TfrmSearch* searchDialog_ = nullptr;
+  TfrmSubGenZanList* genZan_ = nullptr;
   QMdiArea* mdi_ = nullptr;
   TTallyoSubForm* subForms_[kSubWindowCount] = {};
   QMdiSubWindow* subWindows_[kSubWindowCount] = {};

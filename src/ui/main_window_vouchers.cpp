@@ -11,9 +11,11 @@
 #include "ui/bllon_msg.h"
 #include "ui/command_table.h"
 #include "ui/entry_window.h"
+#include "ui/gen_zan_window.h"
 #include "ui/list_window.h"
 #include "ui/main_window.h"
 #include "ui/opening_window.h"
+#include "ui/search_dialog.h"
 #include "ui/shell_view.h"
 #include "vouchers/denpyo_ops.h"
 #include "vouchers/kisyu_zan.h"
@@ -25,6 +27,14 @@ void TfrmTallyo::CreateVoucherWindows() {
   denList_ = new TfrmSubDenList(*book_, *ops_, *this, prompt_, *this);
   denpyo_ = new TfrmSubDenpyo(*book_, *ops_, *denNo_, *this, view_.get(), &book_->AiteMap());
   denpyo_->UseCalculator(*calc_);
+  genZan_ = new TfrmSubGenZanList(book_->Balances(), book_->Accounts(), *this, prompt_);
+  genZan_->UseCalculator(*calc_);
+  genZan_->SetAppSettings(&settings_);
+  actions_.value(QStringLiteral("OnOffMemoCalc"))->setCheckable(true);
+  actions_.value(QStringLiteral("OnOffMemoCalc"))->setChecked(genZan_->MemoPanel()->isVisibleTo(genZan_));
+  connect(denList_, &TfrmSubDenList::BalancesRecalcNeeded, this, [this] { genZan_->ReCalc(); });
+  searchDialog_ = new TfrmSearch(this);
+  denList_->SetSearchDialog(searchDialog_);
   denList_->SetAppSettings(&settings_);
   denList_->SetSettleEdit([this](bool alt) {
     if (settings_.Bool(QStringLiteral("NONINQ_UNCHKDEN")) != alt) {
@@ -110,6 +120,17 @@ bool TfrmTallyo::RunVoucherCommand(const QString& name) {
       {"FilterDLFlagB", [](TfrmTallyo* w, auto, bool on) { w->denList_->FilterDLFlagB(on); }},
       {"FilterDLOther", [](TfrmTallyo* w, auto, bool on) { w->denList_->FilterDLOther(on); }},
       {"FilterDLUser", [](TfrmTallyo* w, auto, bool on) { w->denList_->FilterDLUser(on); }},
+      {"FilterDLSrch",
+       [](TfrmTallyo* w, Qt::KeyboardModifiers m, bool on) {
+         w->actions_.value(QStringLiteral("FilterDLSrch"))->setChecked(w->denList_->FilterDLSrch(on, m));
+       }},
+      {"AddDspZanExp", [](TfrmTallyo* w, auto, bool) { w->genZan_->AddDspGenZan(-1); }},
+      {"DelDspZanExp", [](TfrmTallyo* w, auto, bool) { w->genZan_->DelDspGenZan(); }},
+      {"ResetDspZan", [](TfrmTallyo* w, auto, bool) { w->genZan_->ResetDspZan(); }},
+      {"GenZanTxtClipCopy", [](TfrmTallyo* w, auto, bool) { w->genZan_->GenZandakaTxtClipCopy(); }},
+      {"OnOffMemoCalc", [](TfrmTallyo* w, auto, bool on) { w->genZan_->OnOffMemoCalc(on); }},
+      {"SchDLFirst", [](TfrmTallyo* w, auto, bool) { w->RunSearch(true); }},
+      {"SchDLNext", [](TfrmTallyo* w, auto, bool) { w->RunSearch(false); }},
       {"FilterDLSkamokuSel", [](TfrmTallyo* w, auto, bool) { w->DropDownListFilter(true); }},
       {"FilterDLDateOpen", [](TfrmTallyo* w, auto, bool) { w->DropDownListFilter(false); }},
       {"ForwardDen",
@@ -139,6 +160,16 @@ bool TfrmTallyo::RunVoucherCommand(const QString& name) {
   if (it == kCommands.constEnd()) return false;
   (*it)(this, mods, checked());
   return true;
+}
+
+// 伝票の検索 and 次の伝票を検索 run with the folder watch paused.
+void TfrmTallyo::RunSearch(bool first) {
+  SuspendFolderWatch();
+  if (first)
+    denList_->SearchDLFirst();
+  else
+    denList_->SearchDLNext();
+  ResumeFolderWatch();
 }
 
 // Before a command: an unfinished voucher is entered or the command is
@@ -182,6 +213,10 @@ void TfrmTallyo::VoucherListChanged() {
   if (denList_) denList_->RebuildList(true);
 }
 
+void TfrmTallyo::BalancesChanged() {
+  if (genZan_) genZan_->ReCalc();
+}
+
 // 期首残高の設定/表示: the first setting makes the opening vouchers; later
 // the window shows the opening balances of the book and of each user.
 void TfrmTallyo::DspKisyuZanExecute() {
@@ -206,6 +241,7 @@ void TfrmTallyo::AfterBookLoaded() {
   denList_->SetBookYear(folders_.miNendoYear);
   denpyo_->SetBookYear(folders_.miNendoYear);
   denList_->AfterBookLoaded();
+  genZan_->AfterBookLoaded();
   if (!lbRefMode) ops_->NewDenpyoExecute();
 }
 

@@ -60,6 +60,7 @@ class TShellView : public IDenpyoView {
   void ShowOpeningBalanceCheck() override {
     ChkAndDspKisyuZanMsg(frame_.Book().Balances(), frame_.Book().Accounts(), frame_.Prompt(), false);
   }
+  void RecalcBalanceList() override { frame_.BalancesChanged(); }
   void OpeningBalancesNeedInit() override { frame_.Book().SetNeedsOpeningBalances(true); }
 
  private:

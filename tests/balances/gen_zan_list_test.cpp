@@ -1,0 +1,144 @@
+// The current balance list without its window: the default lines, line
+// balances following the vouchers, formulas naming lines, the stored form
+// and the table copy.
+#include <gtest/gtest.h>
+
+#include "accounts/kamoku_lst.h"
+#include "balances/balance_lists.h"
+#include "balances/gen_zan_list.h"
+#include "core/numbers.h"
+#include "support/text_literal.h"
+
+namespace {
+
+constexpr Money Y = kMoneyScale;
+
+class GenZanListTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    accounts_.InitLst(ekk一般用);
+    accounts_.AddLstRcStr(S(u"普通預金\t\t普通預金\t1\t0\t\t1"));
+    accounts_.SortKamokuLst(QString());
+    balances_.SetInputUserName(S(u"A"));
+    balances_.SyncBalanceLists(true);
+    // A formula is "[caption]" times a number, or a plain number: enough
+    // to show what the list hands the calculator and takes back.
+    list_.SetEvaluator([this](const QString& e, QString& result, bool& pending, QString& error) {
+      if (e.startsWith('[')) {
+        const int close = e.indexOf(']');
+        Money v = 0;
+        if (!list_.f現残科目値取得(e.mid(1, close - 1), v, pending)) {
+          error = S(u"未定義変数: @@") + e.mid(1, close - 1);
+          return false;
+        }
+        const QString rest = e.mid(close + 1);
+        result = QString::number(v / Y * (rest.startsWith('*') ? rest.mid(1).toLongLong() : 1));
+        return true;
+      }
+      result = e;
+      return true;
+    });
+  }
+  void Add(const char16_t* debit, Money d, const char16_t* credit) {
+    RDMeisai m;
+    m.mrK[0] = {S(debit), d * Y};
+    m.mrK[1] = {S(credit), d * Y};
+    balances_.CalcDenZanAdd(eds振替, S(u"A"), {m}, {}, QString(), false, false);
+  }
+  TKamokuLst accounts_;
+  TBalanceLists balances_{accounts_};
+  TGenZanList list_{balances_};
+};
+
+TEST_F(GenZanListTest, DefaultListHasTheAssetAndLiabilityAccounts) {
+  list_.MakeDspZanExpLst(accounts_);
+  QStringList captions;
+  for (int r = 0; r < list_.Count(); ++r) captions << list_.Line(r).msCap;
+  EXPECT_TRUE(captions.contains(S(u"現金")));
+  EXPECT_TRUE(captions.contains(S(u"普通預金")));
+  EXPECT_TRUE(captions.contains(S(u"借入金")));
+  EXPECT_FALSE(captions.contains(S(u"元入金")));
+  EXPECT_FALSE(captions.contains(S(u"売上")));
+  EXPECT_EQ(list_.Line(captions.indexOf(S(u"現金"))).ms加減式, S(u"\"現金\""));
+}
+
+TEST_F(GenZanListTest, LineSumsItsBalancesAndFollowsANewVoucher) {
+  Add(u"現金", 1000, u"売上");
+  Add(u"普通預金", 5000, u"借入金");
+  list_.SetLine(-1, S(u"手元"), TGenZanList::DisplayToExp(S(u"[現金]+[普通預金]-[借入金]")));
+  const auto sum = [this](const char16_t* a) { return balances_.List(0)[balances_.ScanZandakaLst(S(a))].mrZ.myGenZan; };
+  EXPECT_EQ(list_.Balance(0), sum(u"現金") + sum(u"普通預金") - sum(u"借入金"));
+  list_.SetInput(0, "=[手元]*2");
+  EXPECT_EQ(list_.InputValue(0), 2 * list_.Balance(0));
+  EXPECT_EQ(list_.CellText(0, egzDiff), FormatMoneyGrid(list_.Balance(0) - list_.InputValue(0)));
+
+  const Money before = list_.Balance(0);
+  Add(u"現金", 300, u"売上");
+  EXPECT_EQ(list_.Balance(0), before);  // unchanged until recalculated
+  list_.ReCalc();
+  EXPECT_EQ(list_.Balance(0), sum(u"現金") + sum(u"普通預金") - sum(u"借入金"));
+  EXPECT_EQ(list_.InputValue(0), 2 * list_.Balance(0));
+  EXPECT_TRUE(list_.Line(0).ms入力式.endsWith(S(u"==[手元]*2")));
+}
+
+TEST_F(GenZanListTest, UnknownCaptionInAFormulaFails) {
+  list_.SetLine(-1, S(u"現金"), S(u"\"現金\""));
+  list_.SetInput(0, S(u"=[無い]"));
+  EXPECT_EQ(list_.InputError(0), S(u"未定義変数: @@無い"));
+  EXPECT_EQ(list_.InputValue(0), 0);
+}
+
+TEST_F(GenZanListTest, StoredFormRoundTripsQuotesCommasAndBackslashes) {
+  list_.SetLine(-1, S(u"a\"b,c\\d"), S(u"\"現金\"-\"普通預金\""));
+  list_.SetInput(0, S(u"12,5\"\\"));
+  list_.SetLine(-1, S(u"二"), S(u"\"現金:A\""));
+  const QString saved = list_.SaveText();
+  EXPECT_FALSE(saved.contains('\n'));
+  EXPECT_FALSE(saved.contains('\r'));
+  TGenZanList again(balances_);
+  ASSERT_TRUE(again.LoadText(saved));
+  ASSERT_EQ(again.Count(), 2);
+  EXPECT_EQ(again.Line(0).msCap, list_.Line(0).msCap);
+  EXPECT_EQ(again.Line(0).ms加減式, list_.Line(0).ms加減式);
+  EXPECT_EQ(again.Line(0).ms入力式, list_.Line(0).ms入力式);
+  EXPECT_EQ(again.Line(1).ms加減式, S(u"\"現金:A\""));
+}
+
+TEST_F(GenZanListTest, DisplayFormKeepsOrderAndSigns) {
+  const QString stored = TGenZanList::DisplayToExp(S(u"-[借入金]+[現金]-[普\"通]"));
+  EXPECT_EQ(stored, S(u"-\"借入金\"+\"現金\"-\"普\"\"通\""));
+  EXPECT_EQ(TGenZanList::ExpToDisplay(stored), S(u"-[借入金]+[現金]-[普\"通]"));
+  EXPECT_EQ(TGenZanList::ExpToDisplay(S(u"\"現金\"")), S(u"[現金]"));
+}
+
+TEST_F(GenZanListTest, ProvisionalModeShowsProvisionalBalances) {
+  list_.SetLine(-1, S(u"現金"), S(u"\"現金\""));
+  RZandakaAl& row = balances_.List(0)[balances_.ScanZandakaLst(S(u"現金"))];
+  row.mrZ.myGenZan = 100 * Y;
+  row.mrKariZ.myGenZan = 40 * Y;
+  list_.ReCalc();
+  EXPECT_EQ(list_.Balance(0), 100 * Y);
+  balances_.SetKariJimeMode(true);
+  list_.ReCalc();
+  EXPECT_EQ(list_.Balance(0), 40 * Y);
+  balances_.SetKariJimeMode(false);
+}
+
+TEST_F(GenZanListTest, PendingChangesMarkTheBalanceCell) {
+  list_.SetLine(-1, S(u"現金"), S(u"\"現金\""));
+  EXPECT_FALSE(list_.Pending(0, egzZan));
+  balances_.List(0)[balances_.ScanZandakaLst(S(u"現金"))].miNewUpdDen = 1;
+  list_.ReCalc();
+  EXPECT_TRUE(list_.Pending(0, egzZan));
+  list_.SetInput(0, "=[現金]");
+  EXPECT_TRUE(list_.Pending(0, egzInp));
+}
+
+TEST_F(GenZanListTest, CopyIsATabTableAndAnHtmlTable) {
+  list_.SetLine(-1, S(u"<現金>"), S(u"\"現金\""));
+  list_.SetInput(0, "1500");
+  EXPECT_EQ(list_.ClipText({0}), S(u"<現金>\t0\t1,500\t-1,500\r\n"));
+  EXPECT_TRUE(list_.ClipHtml({0}).contains(S(u"<td>&lt;現金&gt;</td><td align=\"right\">0</td>")));
+}
+
+}  // namespace

@@ -1,0 +1,91 @@
+// 現在残高一覧グリッド in the program: the default lines, a line added with
+// its dialog following a new voucher at once, an input formula naming a
+// line, and the memo panel switch.
+#include <QAction>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include "modal_driver.h"
+#include "program_fixture.h"
+#include "storage/den_file.h"
+#include "support/main_window_fixture.h"
+#include "support/test_voucher.h"
+#include "support/text_literal.h"
+#include "ui/add_gen_zan_dialog.h"
+#include "ui/gen_zan_window.h"
+#include "vouchers/denpyo_ops.h"
+
+namespace {
+
+class GenZanWindowTest : public ProgramFixture {
+ protected:
+  void TearDown() override {
+    if (window_) window_->Book().SetModified(false);
+    window_.reset();
+  }
+  int RowOf(const QString& caption) const {
+    TGenZanList& m = window_->GenZanList()->Model();
+    for (int r = 0; r < m.Count(); ++r) {
+      if (m.Line(r).msCap == caption) return r;
+    }
+    return -1;
+  }
+  QString Cell(int row, int col) const { return window_->GenZanList()->Grid()->item(row, col)->text(); }
+  void Enter(int day, const char16_t* debit, const char16_t* credit, Money yen) {
+    TDenID id = -1;
+    const RDenpyo v = TestVoucher(eds振替, day, S(debit), S(credit), yen);
+    ASSERT_NE(window_->Ops().EntDenpyo(id, DenpyoToText(v), {}), nullptr);
+  }
+  TBalloonAnswers answers_;
+  ModalDriver driver_;
+  std::unique_ptr<TfrmTallyo> window_;
+};
+
+TEST_F(GenZanWindowTest, AddedLineFollowsANewVoucherAndAFormulaFollowsIt) {
+  window_ = OpenProgram();
+  TfrmSubGenZanList* list = window_->GenZanList();
+  ASSERT_GE(RowOf(S(u"現金")), 0);  // the default lines
+  EXPECT_LT(RowOf(S(u"売上")), 0);
+  driver_.Then([](QWidget* modal) {
+    auto* d = qobject_cast<TfrmAddGenZanExp*>(modal);
+    ASSERT_NE(d, nullptr);
+    d->CaptionEdit()->setText(S(u"手元"));
+    d->ExpressionEdit()->setText(S(u"[現金]-[借入金]"));
+    d->findChild<QPushButton*>("btnOK")->click();
+  });
+  window_->Execute("AddDspZanExp");
+  while (!driver_.Done()) QApplication::processEvents();
+  const int row = RowOf(S(u"手元"));
+  ASSERT_GE(row, 0);
+  EXPECT_EQ(Cell(row, egzZan), "0");
+
+  // An input formula naming the line.
+  QTableWidgetItem* input = list->Grid()->item(RowOf(S(u"現金")), egzInp);
+  input->setText(S(u"=[手元]*2"));
+  Enter(3, u"現金", u"借入金", 5000);  // cash and the loan move together: 手元 stays 0
+  Enter(4, u"現金", u"売上", 1200);
+  // As the entry window does after it entered a voucher.
+  window_->BalancesChanged();
+  EXPECT_EQ(Cell(row, egzZan), "1,200");
+  EXPECT_EQ(Cell(RowOf(S(u"現金")), egzZan), "6,200");
+  EXPECT_EQ(Cell(RowOf(S(u"現金")), egzInp), "2,400");
+  EXPECT_EQ(Cell(RowOf(S(u"現金")), egzDiff), "3,800");
+  // Unsaved vouchers: the balance cells are emphasised.
+  EXPECT_TRUE(list->Grid()->item(row, egzZan)->font().bold());
+  // The lines are stored for the next start.
+  EXPECT_TRUE(Reloaded().Str("DSPZANEXP").contains(S(u"\"手元\",\"\"\"現金\"\"-\"\"借入金\"\"\"")));
+}
+
+TEST_F(GenZanWindowTest, MemoPanelSwitchesWithItsCommand) {
+  window_ = OpenProgram();
+  QWidget* memo = window_->GenZanList()->MemoPanel();
+  EXPECT_FALSE(memo->isVisibleTo(window_->GenZanList()));
+  window_->Execute("OnOffMemoCalc");
+  EXPECT_TRUE(memo->isVisibleTo(window_->GenZanList()));
+  EXPECT_TRUE(Reloaded().Bool("CS_RK_GZ_MEMO_CALC"));
+  window_->Execute("OnOffMemoCalc");
+  EXPECT_FALSE(memo->isVisibleTo(window_->GenZanList()));
+}
+
+}  // namespace
