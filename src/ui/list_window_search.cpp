@@ -142,7 +142,8 @@ bool TfrmSubDenList::FilterDLSrch(bool on, Qt::KeyboardModifiers modifiers) {
     on = true;
     keepOn = true;
   }
-  if (on && !modifiers.testFlag(Qt::ControlModifier)) {
+  // Without a dialog (a list window on its own) the stored conditions hold.
+  if (on && !modifiers.testFlag(Qt::ControlModifier) && lcSearchDialog) {
     if (!RunSearchDialog(true) && !keepOn) on = false;
   }
   if (on) {

@@ -184,7 +184,7 @@ TEST_F(MainWindowKeepTest, ListButtonsAndMenuItemsFollowTheirCommands) {
     const char* button;
     bool enabled;
   } toggles[] = {{"tbcFilterDLFlagB", true}, {"tbcFilterDLOther", true}, {"tbcFilterDLUser", true},
-                 {"tbcFilterDLSrch", false}, {"tbcModeKariJime", true},  {"tbcSumNouSu", true}};
+                 {"tbcFilterDLSrch", true},  {"tbcModeKariJime", true},  {"tbcSumNouSu", true}};
   for (const auto& t : toggles) {
     auto* b = list.findChild<QToolButton*>(t.button);
     ASSERT_NE(b, nullptr) << t.button;
