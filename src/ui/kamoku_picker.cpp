@@ -20,15 +20,20 @@ void TfrmMCKamoku::Rebuild() {
   qDeleteAll(lcButtons);
   lcButtons.clear();
   grid->setSpacing(1);
+  QStringList names = lcNames;
+  if (!lbGivenNames) {
+    for (int i = 0; i < lcAccounts.CountKamokuLst(); ++i) {
+      const RMKamoku& mr = lcAccounts.At(i).mr;
+      const QString name = lcAccounts.CurrentNameAt(i);
+      if (!name.isEmpty() && (lbHousehold ? mr.mbKUse : mr.mbNFUse)) names << name;
+    }
+  }
   int width = 0;
-  for (int i = 0; i < lcAccounts.CountKamokuLst(); ++i) {
-    const RMKamoku& mr = lcAccounts.At(i).mr;
-    const QString name = lcAccounts.CurrentNameAt(i);
-    if (name.isEmpty() || !(lbHousehold ? mr.mbKUse : mr.mbNFUse)) continue;
+  for (const QString& name : names) {
     auto* button = new QToolButton(this);
     button->setText(name);
     button->setAutoRaise(true);
-    if (lcAccounts.IsKakeiKamoku(mr.meKKind)) {
+    if (lcAccounts.IsKakeiKamoku(name)) {
       QFont f = button->font();
       f.setItalic(true);
       button->setFont(f);
@@ -44,6 +49,12 @@ void TfrmMCKamoku::Rebuild() {
   }
   // Every cell is as wide as the widest name.
   for (QToolButton* b : lcButtons) b->setFixedWidth(width);
+}
+
+void TfrmMCKamoku::SetNames(const QStringList& names) {
+  lbGivenNames = true;
+  lcNames = names;
+  Rebuild();
 }
 
 void TfrmMCKamoku::Prepare(const QStringList& offered, bool everyAccount) {

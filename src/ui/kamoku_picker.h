@@ -1,6 +1,7 @@
 // The account picker: every account of the voucher lists (or of the
-// household list) laid out in list order in columns of ten, for choosing an
-// account with the mouse instead of the drop-down.
+// household list, or the names given, such as the items of the voucher
+// list's account filter) laid out in order in columns of ten, for choosing
+// an account with the mouse instead of the drop-down. UI thread only.
 #pragma once
 
 #include <QDialog>
@@ -19,6 +20,8 @@ class TfrmMCKamoku : public QDialog {
 
   // Rebuilds the buttons after the account list changed.
   void Rebuild();
+  // From now on offers exactly these names, in this order (rebuilt now).
+  void SetNames(const QStringList& names);
   // Enables the accounts of the drop-down only, or every account (Ctrl held).
   void Prepare(const QStringList& offered, bool everyAccount);
   // Shows the picker modally; the chosen account, or empty.
@@ -29,6 +32,8 @@ class TfrmMCKamoku : public QDialog {
  private:
   const TKamokuLst& lcAccounts;
   bool lbHousehold;
+  bool lbGivenNames = false;
+  QStringList lcNames;
   QList<QToolButton*> lcButtons;
   QString lsChosen;
 };

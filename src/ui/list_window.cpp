@@ -25,6 +25,7 @@
 #include "core/numbers.h"
 #include "storage/app_settings.h"
 #include "storage/book/book.h"
+#include "ui/kamoku_picker.h"
 #include "vouchers/denpyo_ops.h"
 #include "vouchers/list_html.h"
 #include "vouchers/list_settings.h"
@@ -61,6 +62,7 @@ TfrmSubDenList::~TfrmSubDenList() {
   // widgets would: they go first, without this window's mouse filter.
   dgDenList->viewport()->removeEventFilter(this);
   dgDenList->horizontalHeader()->viewport()->removeEventFilter(this);
+  cmbFilterDLSKamoku->removeEventFilter(this);
   delete dgDenList;
   delete lcTable;
 }
@@ -169,6 +171,10 @@ void TfrmSubDenList::CreateToolBars() {
 
   connect(cmbFilterDLSKamoku, &QComboBox::activated, this,
           [this](int) { SetKamokuFilter(cmbFilterDLSKamoku->currentText()); });
+  lfrmMCFiltKam = new TfrmMCKamoku(lcBook.Accounts(), false, this);
+  lfrmMCFiltKam->setObjectName(QStringLiteral("frmMCFiltKam"));
+  lfrmMCFiltKam->setWindowTitle(QStringLiteral("科目フィルタ"));
+  cmbFilterDLSKamoku->installEventFilter(this);  // a press may open the picker instead
   connect(cmbFilterDLDate, &QComboBox::activated, this, [this](int i) { SetDateFilter(i); });
   lcToggleCommands = {
       {tbcFilterDLFlagB, QStringLiteral("FilterDLFlagB")}, {tbcFilterDLOther, QStringLiteral("FilterDLOther")},
@@ -199,7 +205,6 @@ void TfrmSubDenList::CreateGrid() {
   dgDenList->setTextElideMode(Qt::ElideRight);
   dgDenList->verticalHeader()->hide();
   dgDenList->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  dgDenList->verticalHeader()->setDefaultSectionSize(dgDenList->fontMetrics().height() + 4);
   dgDenList->horizontalHeader()->setSectionsMovable(true);
   dgDenList->horizontalHeader()->setHighlightSections(false);
   dgDenList->setContextMenuPolicy(Qt::NoContextMenu);
@@ -218,21 +223,34 @@ void TfrmSubDenList::CreateGrid() {
     SetSearchLight(-1);
     leDLNextSchStatus = efoFirst;
   });
-  // The designed widths are for small mark pictures; a caption in the font in
-  // use is never cut, and the summary column gives up what the others gain so
-  // that the row still fits the default window (stored widths still win).
+  FitColumnsToFont();
+  layout()->addWidget(dgDenList);
+}
+
+void TfrmSubDenList::FitColumnsToFont() {
+  // The designed widths are for small mark pictures; a caption and a date in
+  // the font in use are never cut, and the summary column gives up what the
+  // others gain so that the row still fits the default window.
   const QFontMetrics header = dgDenList->horizontalHeader()->fontMetrics();
+  const QFontMetrics cells = dgDenList->fontMetrics();
   int gained = 0;
   for (int code = 1; code < kDenListCols; ++code) {
-    const int need = header.horizontalAdvance(DenListCaption(code) + QStringLiteral("▲")) + 8;
+    int need = header.horizontalAdvance(DenListCaption(code) + QStringLiteral("▲")) + 8;
+    if (code == edlcDate) need = qMax(need, cells.horizontalAdvance(QStringLiteral("0000/00/00")) + 8);
     if (model_->WidthOf(code) < need) {
       gained += need - model_->WidthOf(code);
       model_->SetWidthOf(code, need);
     }
   }
-  model_->SetWidthOf(edlcSeiTeki, qMax(120, model_->WidthOf(edlcSeiTeki) - gained));
+  if (gained > 0) model_->SetWidthOf(edlcSeiTeki, qMax(120, model_->WidthOf(edlcSeiTeki) - gained));
+  dgDenList->verticalHeader()->setDefaultSectionSize(cells.height() + 4);
   ApplyColumnWidths();
-  layout()->addWidget(dgDenList);
+}
+
+void TfrmSubDenList::changeEvent(QEvent* event) {
+  TTallyoSubForm::changeEvent(event);
+  // The font of the settings reaches the grid after it was made.
+  if (event->type() == QEvent::FontChange && dgDenList) FitColumnsToFont();
 }
 
 void TfrmSubDenList::CreateContextMenu() {
@@ -264,17 +282,15 @@ void TfrmSubDenList::CreateContextMenu() {
   for (QAction* a : lcCommandItems) {
     connect(a, &QAction::triggered, this, [this, a] { emit CommandRequested(a->objectName()); });
   }
-  // The set-date caption follows the kept date and the keys held as the menu opens.
+  // The set-date command keeps its mode and date as the menu opens.
   connect(pmDenList, &QMenu::aboutToShow, this, [this, syncDate] {
-    const Qt::KeyboardModifiers keys = QGuiApplication::queryKeyboardModifiers();
-    const ESyncDTSelDenMode mode = keys & Qt::ControlModifier ? esddYear
-                                   : keys & Qt::ShiftModifier ? esddYMonth
-                                                              : esddYMDay;
-    const QList<PIDDenpyo> selected = model_->Selected();
-    const PIDDenpyo kept =
-        model_->LatestSelected() ? model_->LatestSelected() : (selected.isEmpty() ? nullptr : selected.first());
-    syncDate->setText(SyncDTCaption(mode, kept ? kept->mtLI_ToriBi : 0, kept != nullptr));
+    syncDate->setText(GetAndKeepSyncDT(QGuiApplication::queryKeyboardModifiers(), syncDate->isEnabled()));
   });
+}
+
+QString TfrmSubDenList::GetAndKeepSyncDT(Qt::KeyboardModifiers keys, bool enabled) {
+  const ESyncDTSelDenMode mode = SyncDTModeOfKeys(keys & Qt::ShiftModifier, keys & Qt::ControlModifier);
+  return lcSyncDT.Keep(mode, model_->Selected(), model_->LatestSelected(), enabled);
 }
 
 void TfrmSubDenList::BindCommands(const std::function<QAction*(const QString&)>& command) {
@@ -378,6 +394,7 @@ void TfrmSubDenList::ResetInpCtl(bool bSetItemIndex) {
   cmbFilterDLSKamoku->clear();
   cmbFilterDLSKamoku->addItems(items);
   lbUpdatingControls = false;
+  if (lfrmMCFiltKam) lfrmMCFiltKam->SetNames(items);
   // The drop-down is as wide as its widest item (and the scroll bar).
   int widest = 0;
   for (const QString& item : items) widest = qMax(widest, cmbFilterDLSKamoku->fontMetrics().horizontalAdvance(item));
@@ -415,6 +432,13 @@ void TfrmSubDenList::SyncFilterButtons() {
 // --- mouse ---------------------------------------------------------------------------------
 
 bool TfrmSubDenList::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == cmbFilterDLSKamoku) {
+    if (event->type() != QEvent::MouseButtonPress) return false;
+    const auto* press = static_cast<QMouseEvent*>(event);
+    if (press->button() != Qt::LeftButton || !UsesKamokuPicker(press->modifiers() & Qt::ControlModifier)) return false;
+    PickFilterKamoku();
+    return true;
+  }
   if (watched == dgDenList->horizontalHeader()->viewport()) {
     if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
       if (model_->DropSortKeys()) {
@@ -435,12 +459,13 @@ bool TfrmSubDenList::eventFilter(QObject* watched, QEvent* event) {
       if (!at.isValid()) return true;
       lbValidDLDrag = mouse->button() == Qt::LeftButton && model_->CodeAt(at.column()) == edlcFixed;
       if (lbValidDLDrag) return true;  // the fixed column drags; it does not select
-      dgDenList->setCurrentIndex(at);
+      // The cursor moves only once the entry window's edit is settled: a
+      // cancel there leaves it on the row of the voucher still being edited.
       if (mouse->button() == Qt::LeftButton) {
-        liDragAnchorRow = at.row();
-        ClickRow(at.row(), at.column(), mouse->modifiers());
+        liDragAnchorRow = ClickRow(at.row(), at.column(), mouse->modifiers()) ? at.row() : -1;
       } else if (mouse->button() == Qt::RightButton) {
         if (lfSettleEdit && !lfSettleEdit(mouse->modifiers() & Qt::AltModifier)) return true;
+        dgDenList->setCurrentIndex(at);
         pmDenList->popup(mouse->globalPosition().toPoint());
       }
       return true;
@@ -477,9 +502,10 @@ bool TfrmSubDenList::eventFilter(QObject* watched, QEvent* event) {
   }
 }
 
-void TfrmSubDenList::ClickRow(int row, int col, Qt::KeyboardModifiers modifiers) {
+bool TfrmSubDenList::ClickRow(int row, int col, Qt::KeyboardModifiers modifiers) {
   lcStatus.ClearStatus();
-  if (lfSettleEdit && !lfSettleEdit(modifiers & Qt::AltModifier)) return;
+  if (lfSettleEdit && !lfSettleEdit(modifiers & Qt::AltModifier)) return false;
+  dgDenList->setCurrentIndex(lcTable->index(row, col));
   model_->Click(row, col, modifiers & Qt::ControlModifier, modifiers & Qt::ShiftModifier);
   emit SelectionChanged(model_->Selected());
   const int n = model_->SelectedCount();
@@ -491,6 +517,7 @@ void TfrmSubDenList::ClickRow(int row, int col, Qt::KeyboardModifiers modifiers)
   }
   OpenRow(row);
   DenListRepaint();
+  return true;
 }
 
 QString TfrmSubDenList::DragHtml() const {

@@ -16,6 +16,7 @@
 #include "vouchers/denpyo_view.h"
 #include "vouchers/list_model.h"
 #include "vouchers/search_match.h"
+#include "vouchers/sync_dt_sel.h"
 
 class QAction;
 class QComboBox;
@@ -27,6 +28,7 @@ class TAppSettings;
 class TBook;
 class TDenpyoOps;
 class TKamokuLst;
+class TfrmMCKamoku;
 class TfrmSearch;
 
 // The grid's table: one row per view entry, the display columns of the model.
@@ -88,9 +90,18 @@ class TfrmSubDenList : public TTallyoSubForm, public IDenpyoView {
   void ReadDisplaySettings();
   bool ShowsSonsColor() const { return lcTable->SonsColor(); }
   // 科目フィルタ / 日付フィルタ of the menu: focuses the account (or date)
-  // filter box and drops its list down; nothing while the date filter box
-  // is disabled. False when nothing was done.
+  // filter box and drops its list down (the account picker instead, as for
+  // a press on the box); nothing while the date filter box is disabled.
+  // False when nothing was done.
   bool DropDownFilter(bool account);
+  // A press on the account filter's button opens the account picker instead
+  // of the list when "ASS_DEF_KAMOKUDLG" is on and Ctrl is not held, or it
+  // is off and Ctrl is held.
+  bool UsesKamokuPicker(bool ctrl) const;
+  // Shows the picker of the account filter's items; a choice there acts as
+  // choosing that item in the box. False when nothing was chosen.
+  bool PickFilterKamoku();
+  TfrmMCKamoku* KamokuPicker() const { return lfrmMCFiltKam; }
   QComboBox* KamokuFilterBox() const { return cmbFilterDLSKamoku; }
   QComboBox* DateFilterBox() const { return cmbFilterDLDate; }
   // The western year of the book (provisional closing takes it and earlier).
@@ -140,8 +151,13 @@ class TfrmSubDenList : public TTallyoSubForm, public IDenpyoView {
   void ResetInpCtl(bool bSetItemIndex);
   void InitRelCtl();
   void f選択行の合計表示();
-  // A click on a data row with modifiers, as the mouse gives it.
-  void ClickRow(int row, int col, Qt::KeyboardModifiers modifiers);
+  // A click on a data row with modifiers, as the mouse gives it: the entry
+  // window's unfinished edit is settled first, and a cancel there leaves
+  // the cursor and the selection as they were (false).
+  bool ClickRow(int row, int col, Qt::KeyboardModifiers modifiers);
+  // 伝票日付を一括設定 as a menu holding it opens: keeps the mode the keys
+  // choose and the date of the selection; answers the command's caption.
+  QString GetAndKeepSyncDT(Qt::KeyboardModifiers keys, bool enabled);
   // The selected rows as the HTML table a drag carries.
   QString DragHtml() const;
   // Space or "@" on the grid: a press on the cursor cell.
@@ -155,6 +171,8 @@ class TfrmSubDenList : public TTallyoSubForm, public IDenpyoView {
   int DenpyoAkaCopyExecute();
   int DenpyoMergeExecute();
   int DenpyoSyncDTExecute(ESyncDTSelDenMode mode);
+  // The set-date command in the mode kept when its menu opened.
+  int SyncDTSelDenpyo() { return DenpyoSyncDTExecute(lcSyncDT.Mode()); }
   // Flags and selection; the modifiers are those held when the command ran.
   void CheckDLFlag(Qt::KeyboardModifiers modifiers = {});
   void UncheckDLFlag(Qt::KeyboardModifiers modifiers = {});
@@ -205,6 +223,7 @@ class TfrmSubDenList : public TTallyoSubForm, public IDenpyoView {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   void CreateToolBars();
@@ -213,6 +232,8 @@ class TfrmSubDenList : public TTallyoSubForm, public IDenpyoView {
   void AfterSelectionChange(bool scrollToFirst);
   void AfterRowsChanged(int count);
   void ApplyColumnWidths();
+  // Widens the columns whose caption or date the font in use would cut.
+  void FitColumnsToFont();
   void HeaderSectionMoved(int logical, int oldVisual, int newVisual);
   void HeaderSectionResized(int logical, int oldSize, int newSize);
   void SyncFilterButtons();
@@ -238,6 +259,7 @@ class TfrmSubDenList : public TTallyoSubForm, public IDenpyoView {
   QTableView* dgDenList = nullptr;
   QLineEdit* memStatus = nullptr;
   QComboBox* cmbFilterDLSKamoku = nullptr;
+  TfrmMCKamoku* lfrmMCFiltKam = nullptr;
   QComboBox* cmbFilterDLDate = nullptr;
   QToolButton* tbcFilterDLFlagB = nullptr;
   QToolButton* tbcFilterDLOther = nullptr;
@@ -251,6 +273,7 @@ class TfrmSubDenList : public TTallyoSubForm, public IDenpyoView {
   QList<QAction*> lcCommandItems;
   QHash<QToolButton*, QString> lcToggleCommands;
 
+  TSyncDTSelDen lcSyncDT;
   std::function<bool(bool)> lfSettleEdit;
   TDenListModel::TDenpyoCheck lfDenpyoCheck;
   std::function<bool()> lfOpeningCheck;

@@ -12,6 +12,7 @@
 #include "core/numbers.h"
 #include "storage/app_settings.h"
 #include "storage/book/book.h"
+#include "ui/kamoku_picker.h"
 #include "ui/list_window.h"
 #include "vouchers/denpyo_ops.h"
 #include "vouchers/kari_jime.h"
@@ -274,7 +275,23 @@ bool TfrmSubDenList::DropDownFilter(bool account) {
   if (!cmbFilterDLDate->isEnabled()) return false;
   QComboBox* box = account ? cmbFilterDLSKamoku : cmbFilterDLDate;
   box->setFocus();
-  box->showPopup();
+  if (account && UsesKamokuPicker(QGuiApplication::keyboardModifiers() & Qt::ControlModifier)) {
+    PickFilterKamoku();
+  } else {
+    box->showPopup();
+  }
+  return true;
+}
+
+bool TfrmSubDenList::UsesKamokuPicker(bool ctrl) const {
+  const bool byDefault = lcSettings && lcSettings->Bool(QStringLiteral("ASS_DEF_KAMOKUDLG"));
+  return byDefault != ctrl;
+}
+
+bool TfrmSubDenList::PickFilterKamoku() {
+  const QString chosen = lfrmMCFiltKam->Pick({}, true);
+  if (chosen.isEmpty()) return false;
+  SetKamokuFilter(chosen);
   return true;
 }
 

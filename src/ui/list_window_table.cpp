@@ -52,7 +52,7 @@ TMarkParts TDenListTableModel::MarksAt(int row, int col) const {
   const PIDDenpyo e = list_.At(row);
   if (!e) return {};
   switch (list_.CodeAt(col)) {
-    case edlcState: return StateMarks(*e);
+    case edlcState: return StateIcons(*e);
     case edlcFlag: return FlagMarks(*e);
     case edlcKind: return KindMarks(*e);
     default: return {};

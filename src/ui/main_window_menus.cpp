@@ -1,11 +1,13 @@
 // The marks of the main window's menus: the format items are radio items
 // ticked for the entry window's format, the filter items are ticked as the
 // voucher list's filters are (toolbar, stored filters), the window items
-// tick the active child window, and the two filter items drop the list's
-// filter boxes down.
+// tick the active child window, the two filter items drop the list's
+// filter boxes down, and the set-date item of 編集 takes its mode and
+// caption as the menu opens.
 #include <QAction>
 #include <QActionGroup>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -14,6 +16,7 @@
 #include "ui/list_window.h"
 #include "ui/main_window.h"
 #include "ui/proxy_items.h"
+#include "vouchers/denpyo_ops.h"
 
 namespace {
 
@@ -39,7 +42,7 @@ void TfrmTallyo::CreateMenuMarks() {
     a->setCheckable(true);
     if (f.format != eds振期末) formats->addAction(a);
   }
-  for (const char* n : {"FilterDLFlagB", "FilterDLOther", "FilterDLSrch"})
+  for (const char* n : {"FilterDLFlagB", "FilterDLOther", "FilterDLSrch", "FilterDLSkamokuSel", "FilterDLDateOpen"})
     actions_.value(QString::fromLatin1(n))->setCheckable(true);
   actions_.value(QStringLiteral("FilterDLSkamokuSel"))->setText(QStringLiteral("科目フィルタ(&K)"));
   actions_.value(QStringLiteral("FilterDLDateOpen"))->setText(QStringLiteral("日付フィルタ(&H)"));
@@ -56,6 +59,11 @@ void TfrmTallyo::CreateMenuMarks() {
     SyncFormatItems();
   });
   connect(menus_.value(QStringLiteral("ウィンドウ")), &QMenu::aboutToShow, this, [this] { SyncWindowItems(); });
+  QAction* syncDate = actions_.value(QStringLiteral("DenpyoSyncDT"));
+  syncDate->setText(SyncDTCaption(esddYMDay, 0, false));
+  connect(menus_.value(QStringLiteral("編集")), &QMenu::aboutToShow, this, [this, syncDate] {
+    syncDate->setText(denList_->GetAndKeepSyncDT(QGuiApplication::queryKeyboardModifiers(), syncDate->isEnabled()));
+  });
   connect(denpyo_, &TfrmSubDenpyo::StateChanged, this, [this] { SyncFormatItems(); });
   SyncWindowItems();
 }
@@ -66,6 +74,9 @@ void TfrmTallyo::SyncFilterItems() {
   actions_.value(QStringLiteral("FilterDLOther"))->setChecked(f.mbOther);
   actions_.value(QStringLiteral("FilterDLUser"))->setChecked(f.mbUser);
   actions_.value(QStringLiteral("FilterDLSrch"))->setChecked(f.mbSrch);
+  actions_.value(QStringLiteral("FilterDLSkamokuSel"))
+      ->setChecked(!f.msKamoku.isEmpty() && f.msKamoku != kNoKamokuItem);
+  actions_.value(QStringLiteral("FilterDLDateOpen"))->setChecked(f.miDate != 0);
 }
 
 void TfrmTallyo::SyncFormatItems() {

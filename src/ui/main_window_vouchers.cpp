@@ -82,8 +82,9 @@ void TfrmTallyo::EnableSelectionCommands(int selected) {
     const RCommand* c = FindCommand(QString::fromLatin1(n));
     actions_.value(QString::fromLatin1(n))->setEnabled(any && c && c->mbBuilt);
   }
-  actions_.value(QStringLiteral("DenpyoMerge"))->setEnabled(selected >= 2 && !lbRefMode);
-  actions_.value(QStringLiteral("DenpyoSyncDT"))->setEnabled(selected >= 1 && !lbRefMode);
+  // The set-date command is enabled together with Merge.
+  for (const char* n : {"DenpyoMerge", "DenpyoSyncDT"})
+    actions_.value(QString::fromLatin1(n))->setEnabled(selected >= 2 && !lbRefMode);
 }
 
 bool TfrmTallyo::RunVoucherCommand(const QString& name) {
@@ -104,12 +105,7 @@ bool TfrmTallyo::RunVoucherCommand(const QString& name) {
       {"DenpyoCopy", [](TfrmTallyo* w, auto, bool) { w->denList_->DenpyoCopyExecute(); }},
       {"DenpyoAkaCopy", [](TfrmTallyo* w, auto, bool) { w->denList_->DenpyoAkaCopyExecute(); }},
       {"DenpyoMerge", [](TfrmTallyo* w, auto, bool) { w->denList_->DenpyoMergeExecute(); }},
-      {"DenpyoSyncDT",
-       [](TfrmTallyo* w, Qt::KeyboardModifiers m, bool) {
-         w->denList_->DenpyoSyncDTExecute(m & Qt::ControlModifier ? esddYear
-                                          : m & Qt::ShiftModifier ? esddYMonth
-                                                                  : esddYMDay);
-       }},
+      {"DenpyoSyncDT", [](TfrmTallyo* w, auto, bool) { w->denList_->SyncDTSelDenpyo(); }},
       {"TglSumNouSu", [](TfrmTallyo* w, auto, bool on) { w->denList_->ToggleSumNouSu(on); }},
       {"ChkDLFlagB", [](TfrmTallyo* w, Qt::KeyboardModifiers m, bool) { w->denList_->CheckDLFlag(m); }},
       {"UnchDLFlagB", [](TfrmTallyo* w, Qt::KeyboardModifiers m, bool) { w->denList_->UncheckDLFlag(m); }},

@@ -6,6 +6,7 @@
 #include "core/numbers.h"
 #include "core/tallyo_error.h"
 #include "vouchers/denpyo_ops.h"
+#include "vouchers/sync_dt_sel.h"
 
 namespace {
 
@@ -204,8 +205,8 @@ int TDenpyoOps::DenpyoSyncDTExecute(const QList<PIDDenpyo>& selected, PIDDenpyo 
   for (PIDDenpyo e : selected) {
     if (!IsNewInputRow(*e)) rows << e;
   }
-  if (rows.isEmpty()) return 0;
-  const PIDDenpyo keep = rows.contains(lastClicked) ? lastClicked : rows.first();
+  const PIDDenpyo keep = SyncDTSource(rows, lastClicked);
+  if (!keep) return 0;
   const TDateTime date = keep->mtLI_ToriBi;
   if (prompt_.ShowMessage(SyncDTQuestion(mode, date), mb::YesNo | mb::IconInformation) != idYes) return 0;
   for (PIDDenpyo e : rows) SyncDateTimeDenpyo(e, date, true, mode != esddYear, mode == esddYMDay);

@@ -76,19 +76,42 @@ QString DenListCellText(const RIDDenpyo& e, int code, int dupMode) {
   }
 }
 
-TMarkParts StateMarks(const RIDDenpyo& e) {
-  TMarkParts parts;
-  const SDLStat s = e.msDLStat;
-  if (s.has(sds未仕訳フ削除))
-    parts.push_back({S(u"エ"), 0xFF0000, true});
-  else if (s.has(sds未登録) || s.has(sds未チェック))
-    parts.push_back({S(u"未"), 0x000000, false});
+namespace {
+const RMarkPart kErrorMark{S(u"エ"), 0xFF0000, true};
+
+void AddImageMark(const SDLStat s, TMarkParts& parts) {
   if (s.has(sds伝票イメ有))
     parts.push_back({S(u"イ"), 0x000000, false});
   else if (s.has(sds伝票イ有_全確定削可))
     parts.push_back({S(u"イ削"), 0x000000, false});
   else if (s.has(sds伝票イ有_未確定含削可))
     parts.push_back({S(u"イ未"), 0x000000, false});
+}
+}  // namespace
+
+TMarkParts StateMarks(const RIDDenpyo& e) {
+  TMarkParts parts;
+  const SDLStat s = e.msDLStat;
+  if (s.has(sds未仕訳フ削除))
+    parts.push_back(kErrorMark);
+  else if (s.has(sds未登録) || s.has(sds未チェック))
+    parts.push_back({S(u"未"), 0x000000, false});
+  AddImageMark(s, parts);
+  return parts;
+}
+
+TMarkParts StateIcons(const RIDDenpyo& e) {
+  TMarkParts parts;
+  const SDLStat s = e.msDLStat;
+  if (s.has(sds未チェック))
+    parts.push_back({S(u"チ"), 0xC05000, true});
+  else if (s.has(sds未登録))
+    parts.push_back({S(u"未"), 0x000000, false});
+  if (s.has(sds未仕訳フ削除))
+    parts.push_back(kErrorMark);
+  else if (s.has(sds未読出))
+    parts.push_back({S(u"・"), 0x808080, false});
+  AddImageMark(s, parts);
   return parts;
 }
 

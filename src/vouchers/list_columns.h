@@ -52,9 +52,14 @@ struct RMarkPart {
 };
 using TMarkParts = QVector<RMarkPart>;
 
-// State marks: "未" while waiting, a red bold "エ" for an unreadable
-// voucher, then "イ", "イ削" or "イ未" for the three image states.
+// State marks of the table copy and the drag: "未" while waiting, a red
+// bold "エ" for an unreadable voucher, then "イ", "イ削" or "イ未" for the
+// three image states.
 TMarkParts StateMarks(const RIDDenpyo& e);
+// State icons of the grid, left to right: waiting for the user's check
+// ("チ") or else unsaved ("未"); an unreadable voucher ("エ") or else one
+// not read yet ("・"); then the image mark as in StateMarks.
+TMarkParts StateIcons(const RIDDenpyo& e);
 // Blue "■" for the flag, green "■" for the mark.
 TMarkParts FlagMarks(const RIDDenpyo& e);
 // The kind letter in its colour; empty for the new-input row.

@@ -100,6 +100,37 @@ TEST_F(ListWindowTest, ProvisionalClosingFromTheToolbar) {
   EXPECT_FALSE(book_->KariJimeMode());
 }
 
+// The state column tells a voucher waiting for its check from an unsaved
+// one, and shows a voucher not read yet beside either; an unreadable one
+// keeps its waiting mark on screen.
+TEST_F(ListWindowTest, TheStateColumnTellsTheWaitingStatesApartAndShowsTheNotReadOne) {
+  Open();
+  Enter(Voucher(eds出金, 5, "1", S(u"消耗品費"), S(u"現金"), 100));
+  TfrmSubDenList& w = Window();
+  auto* table = qobject_cast<TDenListTableModel*>(w.Grid()->model());
+  ASSERT_NE(table, nullptr);
+  const struct {
+    SDLStat state;
+    const char16_t* marks;
+    const char16_t* hint;
+  } cases[] = {
+      {SDLStat{sds未チェック}, u"チ", u"伝票未チェック"},
+      {SDLStat{sds未登録}, u"未", u"伝票未登録"},
+      {SDLStat{sds未読出}, u"・", u"伝票未読込み"},
+      {SDLStat{sds未チェック, sds未読出}, u"チ・", u"伝票未読込み"},
+      {SDLStat{sds未登録, sds未仕訳フ削除, sds伝票イメ有}, u"未エイ", u"伝票エラー、伝票イメージ有"},
+      {SDLStat{}, u"", u""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(QString::fromUtf16(c.marks).toStdString());
+    w.Model().At(0)->msDLStat = c.state;
+    QString marks;
+    for (const RMarkPart& p : table->MarksAt(0, edlcState)) marks += p.msText;
+    EXPECT_EQ(marks, QString::fromUtf16(c.marks));
+    EXPECT_EQ(table->data(table->index(0, edlcState), Qt::ToolTipRole).toString(), QString::fromUtf16(c.hint));
+  }
+}
+
 TEST_F(ListWindowTest, LoadRestoresThePreviousSort) {
   Open();
   EnterThree();
@@ -192,8 +223,24 @@ TEST_F(ListWindowTest, MousePressesSelectAndTheFixedColumnDoesNot) {
   EXPECT_TRUE(w.Model().SortKeys().isEmpty());
 }
 
+// The program sets the list's font from its settings after the grid was
+// made: dates are still shown whole, and rows are as high as the font.
+TEST_F(ListWindowTest, AFontSetAfterwardsStillShowsWholeDates) {
+  Open();
+  EnterThree();
+  TfrmSubDenList& w = Window();
+  QFont larger = w.font();
+  larger.setPointSize(larger.pointSize() + 6);
+  w.setFont(larger);
+  const QFontMetrics fm(w.Grid()->font());
+  EXPECT_GE(w.Grid()->rowHeight(0), fm.height());
+  for (int row = 0; row < 3; ++row) {
+    EXPECT_LE(fm.horizontalAdvance(Cell(row, edlcDate)) + 4, w.Grid()->columnWidth(edlcDate)) << row;
+  }
+}
+
 // Draws the list for a look by eye (PNG in the temporary folder) and checks
-// what a look would find: every caption and every amount fits its column.
+// what a look would find: every caption, date and amount fits its column.
 TEST_F(ListWindowTest, Drawn) {
   Open();
   EnterThree();
@@ -216,8 +263,10 @@ TEST_F(ListWindowTest, Drawn) {
   }
   const QFontMetrics fm(w.Grid()->font());
   for (int row = 0; row < w.Grid()->model()->rowCount(); ++row) {
-    const QString total = Cell(row, edlcTotal);
-    EXPECT_LE(fm.horizontalAdvance(total) + 4, w.Grid()->columnWidth(edlcTotal)) << total.toStdString();
+    for (int code : {edlcTotal, edlcDate}) {
+      const QString text = Cell(row, code);
+      EXPECT_LE(fm.horizontalAdvance(text) + 4, w.Grid()->columnWidth(code)) << text.toStdString();
+    }
   }
   // Both toolbar rows fit the default width (no overflow button), and so
   // does the row of columns.
