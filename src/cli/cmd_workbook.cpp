@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "assets/ks_den_create.h"
 #include "assets/ks_kinds.h"
 #include "cli/open_book.h"
 #include "core/dates.h"
@@ -14,6 +13,7 @@
 #include "vouchers/denpyo_ops.h"
 #include "vouchers/kashi_hikate.h"
 #include "workbook/cre_qz_aoiro.h"
+#include "workbook/qz_command.h"
 
 namespace {
 
@@ -66,11 +66,12 @@ int Workbook(CliArgs& args) {
   ContinuePrompt prompt;
   NullStatus status;
   NullProgress progress;
-  if (book.CheckBeforeSave(1) != idYes) return kExitUser;
-  KSDenPreCheck(book, year, kDefaultDecFract, prompt, status);
   TIniDenNo denNo(dir, prompt);
   TDenpyoOps ops(book, prompt, status, denNo);
-  KasHikatePreCheck(ops, year, ParseHikKuriireWari(kDefaultRate), prompt, status);
+  if (!QZCheckBeforeOutput(book, ops, year, kDefaultDecFract, ParseHikKuriireWari(kDefaultRate), true, prompt,
+                           status)) {
+    return kExitUser;
+  }
 
   RQZSettings settings;
   settings.meMode = fileMode ? EQZMode::File : EQZMode::Workbook;
@@ -84,10 +85,7 @@ int Workbook(CliArgs& args) {
   TQZOutput output(settings, templates.isEmpty() ? DefaultTemplateFolder() : templates, base, prompt, status, progress);
   output.StartCommand();
   RAoiroRun run;
-  run.period.msNenDo = NendoText(EncodeDate(year, to, 1));
-  run.period.msKisyu = QString::number(from);
-  run.period.msKimatsu = QString::number(to);
-  run.period.msKmMatsuBi = MonthEndDayText(run.period.msNenDo, run.period.msKimatsu);
+  run.period = QZPeriodOf(NendoText(EncodeDate(year, to, 1)), QString::number(from), QString::number(to));
   run.miYear = year;
   run.miDecFract = kDefaultDecFract;
   run.msUserName = book.InputUserName();

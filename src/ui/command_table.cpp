@@ -16,6 +16,7 @@ const char* const kBuilt[] = {
     "SetConfig",
     "ChgDefUserNam",
     "StartRef",
+    "CreQZAOIRO",
     // the voucher entry and voucher list windows
     "NewDenpyo",
     "FlshEdtDenpyo",

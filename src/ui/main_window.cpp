@@ -517,6 +517,8 @@ void TfrmTallyo::RunCommand(const QString& name) {
     OpenSettings(false);
   } else if (name == QLatin1String("ChgDefUserNam")) {
     ChgDefUserNamExecute();
+  } else if (name == QLatin1String("CreQZAOIRO")) {
+    CreQZAOIROExecute();
   }
 }
 

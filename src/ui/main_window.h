@@ -18,6 +18,7 @@
 #include "ui/balloon_prompt.h"
 #include "ui/sub_form.h"
 #include "ui/sub_window.h"
+#include "workbook/qz_output.h"
 
 class QAction;
 class QLineEdit;
@@ -25,6 +26,7 @@ class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
 class QProgressBar;
+class TfrmCreQZNenki;
 class ClsParser;
 struct RDenAssist;
 class TDenpyoOps;
@@ -129,6 +131,10 @@ class TfrmTallyo : public QMainWindow, public IStatus, public IProgress, public 
   // windows), with the time limit "DEN_UNI_INTERVAL".
   ClsParser& Calculator() const { return *calc_; }
 
+  // The template folder of the workbook commands (tests point it elsewhere).
+  void SetTemplateFolder(const QString& folder) { lsTallyoTPLPath = folder; }
+  TfrmCreQZNenki* CreQZNenkiForm() const { return creQZNenki_; }
+
   // --- reference books (main_window_reference.cpp) ---------------------------
   // A second start handed over its settings folder: the window comes to the
   // front; a missing folder is warned about, the same folder noted in the
@@ -216,6 +222,10 @@ class TfrmTallyo : public QMainWindow, public IStatus, public IProgress, public 
   void SyncFormatItems();
   void SyncWindowItems();
   void DropDownListFilter(bool account);
+  // The workbook commands (main_window_workbook.cpp): the period dialog,
+  // the output with progress and Esc, and the action after output.
+  void CreQZAOIROExecute();
+  void AfterCreateQZ(int action, const QString& folder, const QStringList& files);
 
   RResolvedFolders folders_;
   TAppSettings& settings_;
@@ -251,6 +261,10 @@ class TfrmTallyo : public QMainWindow, public IStatus, public IProgress, public 
   QAction* kjSeparator_ = nullptr;
   // The edit commands of the focused text control (EditCopy1 and the others).
   QHash<QString, class TFenkCtlAction*> editActions_;
+  // 出力年度 and the period of the last output (lsNenDo, lsKisyu, lsKimatsu).
+  TfrmCreQZNenki* creQZNenki_ = nullptr;
+  QString lsNenDo, lsKisyu, lsKimatsu;
+  QString lsTallyoTPLPath = DefaultTemplateFolder();
   bool closing_ = false;
   bool restart_ = false;
   bool bookOpen_ = false;

@@ -1,0 +1,50 @@
+#include "workbook/qz_command.h"
+
+#include "assets/ks_den_create.h"
+#include "core/dates.h"
+#include "core/numbers.h"
+#include "storage/app_settings.h"
+#include "storage/book/book.h"
+#include "vouchers/denpyo_ops.h"
+#include "vouchers/kashi_hikate.h"
+
+bool QZCheckBeforeOutput(TBook& book, TDenpyoOps& ops, int year, int decFract, Money allowanceRate, bool ledgerChecks,
+                         IPrompt& prompt, IStatus& status) {
+  if (book.CheckBeforeSave(1) != idYes) return false;
+  if (!ledgerChecks) return true;
+  if (!KSDenPreCheck(book, year, decFract, prompt, status)) return false;
+  return KasHikatePreCheck(ops, year, allowanceRate, prompt, status);
+}
+
+RQZSettings ReadQZSettings(const TAppSettings& settings) {
+  RQZSettings s;
+  s.meMode = settings.Bool(QStringLiteral("XLXML_2003")) ? EQZMode::Workbook : EQZMode::File;
+  s.miDirOpt = settings.Int(QStringLiteral("XLDIR_OPT"), kXlDirAuto);
+  s.msDirPath = settings.Folder(QStringLiteral("XLDIR_PATH"));
+  s.miAfterCreate = settings.Int(QStringLiteral("AFTER_CREATE_QZ"), 1);
+  s.mbPackKLin = settings.Bool(QStringLiteral("XL_PACK_KLIN"));
+  s.mbSpcInvLin = settings.Bool(QStringLiteral("XL_SPC_INV_LIN"));
+  s.mbSpcSyoLin = settings.Bool(QStringLiteral("XL_SPC_SYO_LIN"));
+  return s;
+}
+
+int QZNenDoYear(const QString& nendo) {
+  const QString t = nendo.trimmed();
+  if (t.isEmpty()) return 0;
+  const int n = LenientStrToInt(t);
+  if (t[0].isDigit()) return n;
+  const int year = EraYearToYear(t, n);
+  return year != 0 ? year : EraLetterToYear(t);
+}
+
+RQZPeriod QZPeriodOf(const QString& nendo, const QString& kisyu, const QString& kimatsu) {
+  return {nendo, kisyu, kimatsu, MonthEndDayText(nendo, kimatsu)};
+}
+
+QString DefaultQZNenDo(const TBook& book) {
+  TDateTime latest = 0;
+  for (const auto& e : book.Vouchers()) {
+    if (!e->mbDelFlg && !e->msDLStat.has(sds新入力行)) latest = std::max(latest, e->mtLI_ToriBi);
+  }
+  return NendoText(latest > 0 ? latest : DateOf(AppNow()));
+}

@@ -1,0 +1,34 @@
+// What every workbook command does before it writes: the checks that the
+// book is fit for output, the settings it writes with, the period texts of
+// the output dialog and the year they name. GUI-free; single thread.
+#pragma once
+
+#include <QString>
+
+#include "core/types.h"
+#include "core/ui_interfaces.h"
+#include "workbook/qz_aoiro_writers.h"
+#include "workbook/qz_output.h"
+
+class TBook;
+class TDenpyoOps;
+class TAppSettings;
+
+// The check before output: CheckBeforeSave with purpose 1 must answer Yes;
+// with ledgerChecks (the linkage workbook, the journal) the depreciation
+// and allowance pre-checks for year must answer Yes too. False: the
+// command stops (the status says why).
+bool QZCheckBeforeOutput(TBook& book, TDenpyoOps& ops, int year, int decFract, Money allowanceRate, bool ledgerChecks,
+                         IPrompt& prompt, IStatus& status);
+
+// XLXML_2003, XLDIR_OPT, XLDIR_PATH, AFTER_CREATE_QZ and the XL_ keys.
+RQZSettings ReadQZSettings(const TAppSettings& settings);
+
+// The western year an output's year text names ("令和7", "R7", "2025");
+// 0 when it names none.
+int QZNenDoYear(const QString& nendo);
+// The period of the dialog's texts, lsKmMatsuBi included.
+RQZPeriod QZPeriodOf(const QString& nendo, const QString& kisyu, const QString& kimatsu);
+// The year text an output starts with: the year of the book's latest
+// voucher, else of today.
+QString DefaultQZNenDo(const TBook& book);
