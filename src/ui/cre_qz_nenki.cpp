@@ -22,6 +22,7 @@ constexpr int kNameCol = 0;
 constexpr int kTickCol = 1;
 constexpr int kMonthBoxWidth = 40;
 constexpr int kYearBoxWidth = 80;
+constexpr int kNoteWidth = 340;  // the note on one line
 
 QLineEdit* Box(int width) {
   auto* box = new QLineEdit;
@@ -53,6 +54,7 @@ TfrmCreQZNenki::TfrmCreQZNenki(QWidget* parent) : QDialog(parent) {
   period->addStretch();
   auto* note = new QLabel(QStringLiteral("月範囲は伝票のフィルタ条件を示すものではありません。"));
   note->setWordWrap(true);
+  note->setMinimumWidth(kNoteWidth);
 
   pnlSel = new QWidget;
   lblHeading = new QLabel(kDefaultHeading);
