@@ -149,7 +149,7 @@ QStringList Row(const TSheet& sheet, const QString& label) {
 
 }  // namespace
 
-TEST_F(CliWorkbook, PrintsEveryFileWrittenAndTheQuestionsOnStandardError) {
+TEST_F(CliWorkbook, PrintsEveryFileWritten) {
   const CliResult r = RunCli({"workbook", book_, "--book", "aoiro", "--year", "2025", "--out", out_, "--file-mode"});
   ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
   const QStringList files = r.lines();
@@ -157,6 +157,15 @@ TEST_F(CliWorkbook, PrintsEveryFileWrittenAndTheQuestionsOnStandardError) {
   for (const QString& f : files) EXPECT_TRUE(QFileInfo::exists(f)) << f.toStdString();
   EXPECT_TRUE(files.contains(QDir(out_).filePath(S(u"消耗品費.XLS"))));
   EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+}
+
+TEST_F(CliWorkbook, TheQuestionsBeforeOutputGoToStandardErrorAndAreAnsweredGoOn) {
+  Ok({"asset-add", book_, "--account", S(u"工具器具備品"), "--name", S(u"机"), "--acquired", "2025/10/01", "--life",
+      "5", "--method", S(u"定額法"), "--cost", "300000"});
+  const CliResult r = RunCli({"workbook", book_, "--book", "aoiro", "--year", "2025", "--out", out_});
+  EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+  EXPECT_TRUE(r.err.contains(S(u"固定資産台帳 2025年度分の減価償却費が記録されていません。"))) << r.err.toStdString();
+  EXPECT_EQ(r.lines(), QStringList{QDir(out_).filePath(S(u"QZAOIRO連係.xml"))});
 }
 
 TEST_F(CliWorkbook, AMissingTemplateGivesItsMessageAndExitTwo) {

@@ -1,5 +1,6 @@
 #include <QDir>
 
+#include "assets/ks_list_row.h"
 #include "support/temp_dir.h"
 #include "workbook/aoiro_fixture.h"
 
@@ -84,4 +85,42 @@ TEST_F(CreQZAOIROTest, StatementFormsAreCopiedForTheBooksTypeOnly) {
   EXPECT_EQ(QDir(Out()).entryList(QDir::Files, QDir::Name),
             (QStringList{S(u"QZ損益計算書.xml"), S(u"QZ青色申告決算書.xml")}));
   EXPECT_EQ(ReadAll(Out() + S(u"QZ損益計算書.xml")), S(u"[山田]QZ損益計算書.xml").toUtf8());
+}
+
+TEST(KsPrintRule, AnEntryIsPrintedByItsStateMethodAndTotal) {
+  auto entry = [](const char16_t* method, const char16_t* total, const char16_t* expense, bool invalid) {
+    RKsis k;
+    k.mbInvFlg = invalid;
+    k.maTmpKL = QStringList(KLC_COUNT, QString());
+    k.maTmpKL[klcMethod] = S(method);
+    k.maTmpKL[klcTotal] = S(total);
+    k.maTmpKL[klcExpense] = S(expense);
+    return k;
+  };
+  const RKsPrintRule standard;
+  const RKsPrintRule all{false, false, false};
+  EXPECT_TRUE(IsKsPrinted(entry(u"定額", u"45,000", u"45,000", false), standard));
+  EXPECT_TRUE(IsKsPrinted(entry(u"旧定率", u"1", u"1", false), standard));
+  EXPECT_FALSE(IsKsPrinted(entry(u"定額", u"", u"", false), standard));
+  EXPECT_TRUE(IsKsPrinted(entry(u"定額", u"", u"", false), all));
+  EXPECT_TRUE(IsKsPrinted(entry(u"少額減価償却資産", u"", u"100,000", false), standard));
+  EXPECT_FALSE(IsKsPrinted(entry(u"定額", u"45,000", u"45,000", true), standard));
+  EXPECT_TRUE(IsKsPrinted(entry(u"定額", u"45,000", u"45,000", true), all));
+  EXPECT_FALSE(IsKsPrinted(entry(u"-1", u"45,000", u"45,000", false), all));
+}
+
+TEST_F(CreQZAOIROTest, OwnersCashPutIntoTheBusinessIsListedAsOwnersBorrowing) {
+  AppendAccounts(S(u"家計現金\t\t事業主現金\t1\t1\t\t1\r\n"));
+  AddVoucher(eds振替, 5, 1, {{S(u"家計から"), S(u"現金"), 7000, S(u"家計現金"), 7000}});
+  Open();
+  status_.clear();
+  RQZSettings s = Settings(EQZMode::File);
+  s.miDirOpt = kXlDirFixed;
+  s.msDirPath = Out();
+  TQZOutput output(s, TemplateFolder(), work_, prompt_, status_, progress_);
+  ASSERT_EQ(CreQZAOIRO(*book_, output, Run()), EQZRunResult::Done);
+  const QString borrowed = QString::fromUtf8(ReadAll(Out() + S(u"事業主借.XLS")));
+  EXPECT_TRUE(borrowed.contains(S(u"<td class=\"txt\">家計から</td><td class=\"num\">7000</td>")))
+      << borrowed.toStdString();
+  EXPECT_FALSE(QString::fromUtf8(ReadAll(Out() + S(u"事業主貸.XLS"))).contains(S(u"家計から")));
 }
