@@ -102,6 +102,8 @@ class TfrmSubDenList : public TTallyoSubForm, public IDenpyoView {
   // choosing that item in the box. False when nothing was chosen.
   bool PickFilterKamoku();
   TfrmMCKamoku* KamokuPicker() const { return lfrmMCFiltKam; }
+  // The picker shows the accounts in the entry window's main font.
+  void SetPickerFont(const QFont& font);
   QComboBox* KamokuFilterBox() const { return cmbFilterDLSKamoku; }
   QComboBox* DateFilterBox() const { return cmbFilterDLDate; }
   // The western year of the book (provisional closing takes it and earlier).

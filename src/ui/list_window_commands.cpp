@@ -288,6 +288,11 @@ bool TfrmSubDenList::UsesKamokuPicker(bool ctrl) const {
   return byDefault != ctrl;
 }
 
+void TfrmSubDenList::SetPickerFont(const QFont& font) {
+  lfrmMCFiltKam->setFont(font);
+  lfrmMCFiltKam->Rebuild();  // the cells take the widest name in that font
+}
+
 bool TfrmSubDenList::PickFilterKamoku() {
   const QString chosen = lfrmMCFiltKam->Pick({}, true);
   if (chosen.isEmpty()) return false;

@@ -85,6 +85,7 @@ void TfrmTallyo::ApplyFonts() {
   for (int i = 0; i < kSubWindowCount; ++i) {
     if (subForms_[i]) subForms_[i]->setFont(SettingFont(settings_.Font(*kSubFormFonts[i]), QApplication::font()));
   }
+  if (denList_ && denpyo_) denList_->SetPickerFont(denpyo_->font());
   // The household accounts keep the entry window's size.
   RFontSetting household = settings_.Font(kFontKKamoku);
   household.miSize = 0;

@@ -149,10 +149,13 @@ TEST_F(ListWindowCommandsTest, TheEditMenuSetsTheDatesInTheModeKeptAsAMenuOpened
 }
 
 // With "ASS_DEF_KAMOKUDLG" on, a press on the account filter (and 科目フィルタ
-// of the menu) opens the picker; a choice there filters the list as the
-// box would, ticks the menu item and is what the settings keep.
+// of the menu) opens the picker, in the entry window's font; a choice there
+// filters the list as the box would, ticks the menu item and is what the
+// settings keep.
 TEST_F(ListWindowCommandsTest, TheAccountPickerSetsTheAccountFilter) {
   settings_->SetBool("ASS_DEF_KAMOKUDLG", true);
+  settings_->SetStr("SUBDENPYO_FONT_NAME", "DejaVu Sans");
+  settings_->SetInt("SUBDENPYO_FONT_SIZE", 15);
   TBalloonAnswers answers;
   auto window = Open();
   TfrmSubDenList& list = TwoVouchers(*window);
@@ -170,6 +173,10 @@ TEST_F(ListWindowCommandsTest, TheAccountPickerSetsTheAccountFilter) {
   EXPECT_TRUE(window->Action("FilterDLSkamokuSel")->isChecked());
   list.SaveSettings();
   EXPECT_EQ(settings_->Str("FILT_DLSKAMOMU"), S(u"現金"));
+
+  // The picker shows the accounts in the entry window's font.
+  EXPECT_EQ(list.KamokuPicker()->font().family(), S(u"DejaVu Sans"));
+  EXPECT_EQ(list.KamokuPicker()->font().pointSize(), 15);
 
   ChooseInPicker(list.KamokuPicker(), S(u"(無し)"));
   window->Execute("FilterDLSkamokuSel");
