@@ -91,7 +91,8 @@ TfrmSearch::TfrmSearch(QWidget* parent) : QDialog(parent) {
 
   auto* options = new QGroupBox(QStringLiteral("全角/半角文字あいまい検索(正規文法を除く)"), this);
   auto* opt = new QHBoxLayout(options);
-  const QString symbols = QStringLiteral("記号 !\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~");
+  // "&&": a lone "&" would mark an access key instead of showing.
+  const QString symbols = QStringLiteral("記号 !\"#$%&&'()*+,-./:;<=>?@[\\]^_`{|}~");
   const QString captions[4] = {QStringLiteral("数字"), QStringLiteral("英字"), QStringLiteral("カタカナ ｡｢｣､･"),
                                symbols};
   for (int b = 0; b < 4; ++b) {
