@@ -47,6 +47,8 @@ const char* const kBuilt[] = {
     "FilterDLSrch",
     "SchDLFirst",
     "SchDLNext",
+    "KkdInpNext",
+    "KkdInpDct",
     // the current balance list
     "AddDspZanExp",
     "DelDspZanExp",

@@ -24,6 +24,7 @@ class TFenkDateTimeEdit;
 class TFenkEdit;
 class TfrmMCKamoku;
 class ClsParser;
+class TKakoDenScan;
 
 // The input-assist options of the window (settings file keys in comments).
 struct RDenAssist {
@@ -160,7 +161,22 @@ class TfrmSubDenpyo : public TTallyoSubForm {
   bool PickAccountInstead(TFenkComboBox* combo, EDenField field);
   TfrmMCKamoku* Picker(bool household) const { return household ? lfrmMCKeiKam : lfrmMCDenKam; }
 
+  // --- past-voucher assist (entry_window_kkd.cpp) ---------------------------------
+  // The main window's scan of the earlier vouchers.
+  void SetKakoDenScan(TKakoDenScan* scan) { lcKkdScan = scan; }
+  // One step (Ctrl+Space ambiguous, Ctrl+Shift+Space line by line): the next
+  // past voucher previewed in grey in the form. False when none.
+  bool KakoDenInp(bool cellMatch = false);
+  // The scan direction; backward (older vouchers first) by default.
+  void KakoDenInpDct(bool backward) { lbKkdInp方向遡 = backward; }
+  bool KkdInp方向遡() const { return lbKkdInp方向遡; }
+  bool KkdMode() const { return lbKkdMode; }
+  // Ends the assist: apply takes the preview into the form.
+  void EndKkd(bool apply);
+
  signals:
+  // The past-voucher assist started or ended.
+  void KkdModeChanged(bool on);
   // The voucher shown or its modified state changed.
   void StateChanged();
   // The user changed an input-assist option (for the settings file).
@@ -182,6 +198,9 @@ class TfrmSubDenpyo : public TTallyoSubForm {
   void Locate(int row, EDenField field);
   bool Commit(bool unchecked);
   bool LineShortcut(QKeyEvent* event);
+  // The assist's keys: Ctrl+Space steps; any other key ends a preview.
+  bool KkdKeyDown(QKeyEvent* event);
+  void PaintKkdPreview();
   void SetEditable(bool editable);
   void OnDateReturn();
   void BuildAssistPanel();
@@ -202,6 +221,10 @@ class TfrmSubDenpyo : public TTallyoSubForm {
   TDenEntryModel lcModel;
   std::unique_ptr<ClsParser> lcOwnParser;
   ClsParser* lcParser = nullptr;
+  TKakoDenScan* lcKkdScan = nullptr;
+  bool lbKkdMode = false;
+  bool lbKkdInp方向遡 = true;
+  RDenForm lrKkdTyped;  // the form as typed, kept while a preview shows
   RDenAssist lrAssist;
   RDenFormatWidths lrWidths;
   bool lbEditable = true;

@@ -265,6 +265,7 @@ bool TfrmSubDenpyo::LineShortcut(QKeyEvent* event) {
 }
 
 bool TfrmSubDenpyo::SubFormKeyDown(QKeyEvent* event) {
+  if (KkdKeyDown(event)) return true;
   QWidget* fw = QApplication::focusWidget();
   if (!fw) return false;
   const bool inGrid = fw == lcGrid || lcGrid->isAncestorOf(fw);

@@ -36,6 +36,7 @@
 #include "ui/shell_dialogs.h"
 #include "ui/shell_view.h"
 #include "vouchers/denpyo_ops.h"
+#include "vouchers/kako_den.h"
 
 namespace {
 

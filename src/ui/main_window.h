@@ -93,6 +93,8 @@ class TfrmTallyo : public QMainWindow, public IStatus, public IProgress, public 
   // Runs a long loop with the commands and the folder watch off.
   void WhileLocked(const std::function<void()>& work);
   void RunSearch(bool first);
+  // The past-voucher scan follows the reopen list and KKD_LIMIT.
+  void SyncKakoDenScan();
   // Runs a command as a click on its menu item would.
   void Execute(const QString& name);
   // Runs a command that is turned on or off, as a click on its ticked menu
@@ -236,6 +238,7 @@ class TfrmTallyo : public QMainWindow, public IStatus, public IProgress, public 
   std::unique_ptr<TShellView> view_;
   std::unique_ptr<TDenpyoOps> ops_;
   std::unique_ptr<ClsParser> calc_;
+  std::unique_ptr<class TKakoDenScan> kakoScan_;
   // The input-assist options as the settings file holds them: only what
   // the user changes in the entry window is written back.
   std::unique_ptr<RDenAssist> assistStored_;

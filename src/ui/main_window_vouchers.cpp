@@ -18,6 +18,7 @@
 #include "ui/search_dialog.h"
 #include "ui/shell_view.h"
 #include "vouchers/denpyo_ops.h"
+#include "vouchers/kako_den.h"
 #include "vouchers/kisyu_zan.h"
 
 void TfrmTallyo::CreateVoucherWindows() {
@@ -27,6 +28,11 @@ void TfrmTallyo::CreateVoucherWindows() {
   denList_ = new TfrmSubDenList(*book_, *ops_, *this, prompt_, *this);
   denpyo_ = new TfrmSubDenpyo(*book_, *ops_, *denNo_, *this, view_.get(), &book_->AiteMap());
   denpyo_->UseCalculator(*calc_);
+  kakoScan_ = std::make_unique<TKakoDenScan>(*book_);
+  denpyo_->SetKakoDenScan(kakoScan_.get());
+  connect(denpyo_, &TfrmSubDenpyo::KkdModeChanged, this,
+          [this](bool on) { actions_.value(QStringLiteral("KkdInpDct"))->setEnabled(on && !lbRefMode); });
+  actions_.value(QStringLiteral("KkdInpDct"))->setEnabled(false);
   genZan_ = new TfrmSubGenZanList(book_->Balances(), book_->Accounts(), *this, prompt_);
   genZan_->UseCalculator(*calc_);
   genZan_->SetAppSettings(&settings_);
@@ -125,6 +131,12 @@ bool TfrmTallyo::RunVoucherCommand(const QString& name) {
       {"ResetDspZan", [](TfrmTallyo* w, auto, bool) { w->genZan_->ResetDspZan(); }},
       {"GenZanTxtClipCopy", [](TfrmTallyo* w, auto, bool) { w->genZan_->GenZandakaTxtClipCopy(); }},
       {"OnOffMemoCalc", [](TfrmTallyo* w, auto, bool on) { w->genZan_->OnOffMemoCalc(on); }},
+      {"KkdInpNext",
+       [](TfrmTallyo* w, auto, bool) {
+         w->SyncKakoDenScan();
+         w->denpyo_->KakoDenInp(false);
+       }},
+      {"KkdInpDct", [](TfrmTallyo* w, auto, bool) { w->denpyo_->KakoDenInpDct(!w->denpyo_->KkdInp方向遡()); }},
       {"SchDLFirst", [](TfrmTallyo* w, auto, bool) { w->RunSearch(true); }},
       {"SchDLNext", [](TfrmTallyo* w, auto, bool) { w->RunSearch(false); }},
       {"FilterDLSkamokuSel", [](TfrmTallyo* w, auto, bool) { w->DropDownListFilter(true); }},
@@ -205,7 +217,14 @@ void TfrmTallyo::ShowSavedVoucher() {
 
 bool TfrmTallyo::SettleUnfinishedEdit() { return denpyo_ ? denpyo_->SettleUnfinishedEdit() : true; }
 
+void TfrmTallyo::SyncKakoDenScan() {
+  if (kakoScan_) kakoScan_->SetPastBooks(reopen_, settings_.Int(QStringLiteral("KKD_LIMIT"), 1));
+}
+
 void TfrmTallyo::VoucherListChanged() {
+  // The past-voucher list holds entries of the voucher list: built again.
+  if (kakoScan_) kakoScan_->Clear();
+  SyncKakoDenScan();
   if (denList_) denList_->RebuildList(true);
 }
 
@@ -238,6 +257,8 @@ void TfrmTallyo::AfterBookLoaded() {
   denpyo_->SetBookYear(folders_.miNendoYear);
   denList_->AfterBookLoaded();
   genZan_->AfterBookLoaded();
+  kakoScan_->Clear();
+  SyncKakoDenScan();
   if (!lbRefMode) ops_->NewDenpyoExecute();
 }
 

@@ -10,6 +10,8 @@
 #include "storage/book/work_files.h"
 #include "storage/data_files.h"
 #include "storage/den_file.h"
+#include "vouchers/den_check.h"
+#include "vouchers/entry_model.h"
 #include "vouchers/list_columns.h"
 
 namespace {
@@ -61,10 +63,34 @@ bool KkdChkKamokuUpd(const QString& psPtn, const QString& psTgt, const TKamokuLs
   return t.contains(p);
 }
 
+RDenForm KakoDenApplied(const RDenForm& typed, const RDenpyo& past, const TKamokuLst& accounts) {
+  RDenForm out = typed;
+  const RDenForm candidate = DenRecordForm(past, typed.meDenSyu);
+  int lines = 0;
+  for (int i = 0; i < candidate.rows.size(); ++i) {
+    if (candidate.rows[i].HasContent()) lines = i + 1;
+  }
+  if (out.rows.size() < lines) out.rows.resize(lines);
+  for (int i = 0; i < lines; ++i) {
+    RDenFormRow& row = out.rows[i];
+    const RDenFormRow& from = candidate.rows[i];
+    if (KkdChkTekiyoUpd(row.msTekiyo, from.msTekiyo)) row.msTekiyo = from.msTekiyo;
+    for (int side = 0; side < 2; ++side) {
+      if (KkdChkKamokuUpd(row.msKamoku[side], from.msKamoku[side], accounts)) row.msKamoku[side] = from.msKamoku[side];
+      if (row.msKingaku[side].trimmed().isEmpty()) row.msKingaku[side] = from.msKingaku[side];
+    }
+  }
+  if (typed.meDenSyu == eds家計 && KkdChkKamokuUpd(typed.msKakeiSsiKam, candidate.msKakeiSsiKam, accounts)) {
+    out.msKakeiSsiKam = candidate.msKakeiSsiKam;
+  }
+  return out;
+}
+
 TKakoDenScan::TKakoDenScan(TBook& book) : lcBook(book) {}
 TKakoDenScan::~TKakoDenScan() = default;
 
 void TKakoDenScan::SetPastBooks(const QStringList& folders, int limit) {
+  if (folders == lsFolders && limit == liLimit) return;
   lsFolders = folders;
   liLimit = limit;
   lbReadKakIDDenL = false;

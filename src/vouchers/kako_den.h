@@ -23,11 +23,18 @@
 
 class TBook;
 class TKamokuLst;
+struct RDenForm;
 
 // Whether the past summary (tgt) replaces the typed one (ptn).
 bool KkdChkTekiyoUpd(const QString& psPtn, const QString& psTgt);
 // Whether the past account replaces the typed one.
 bool KkdChkKamokuUpd(const QString& psPtn, const QString& psTgt, const TKamokuLst& accounts);
+
+// The typed form with a past voucher taken into it: the grid gets at least
+// the voucher's lines; summaries and accounts are taken by the update
+// rules, amounts only into empty cells; 家計 takes the household account by
+// the account rule.
+RDenForm KakoDenApplied(const RDenForm& typed, const RDenpyo& past, const TKamokuLst& accounts);
 
 class TKakoDenScan {
  public:
@@ -36,7 +43,7 @@ class TKakoDenScan {
 
   // The voucher folders of the reopen list, most recent first (positions 1
   // to 5), and KKD_LIMIT: 0 the open book only, 1 also the first folder,
-  // 2 every folder of the list.
+  // 2 every folder of the list. A change builds the list again.
   void SetPastBooks(const QStringList& folders, int limit);
   // The voucher list was cleared (reload, rebuild): the list is built again
   // at the next scan. The other books' lists stay read.

@@ -1,6 +1,7 @@
 // The past-voucher assist's list and scan on real books: the open book's
 // saved vouchers and, as KKD_LIMIT allows, those of an earlier book.
 #include "ops_fixture.h"
+#include "vouchers/den_check.h"
 #include "vouchers/kako_den.h"
 
 namespace {
@@ -79,6 +80,31 @@ TEST_F(KakoDenTest, UpdateRules) {
   for (const auto& c : accounts) {
     EXPECT_EQ(KkdChkKamokuUpd(S(c.typed), S(c.past), *accounts_), c.replaced) << S(c.typed).toStdString();
   }
+}
+
+TEST_F(KakoDenTest, TakingAPastVoucherFillsOnlyEmptyCells) {
+  RDenForm typed;
+  typed.meDenSyu = eds振替;
+  typed.rows.resize(3);
+  typed.rows[0].msKamoku[kDebitSide] = S(u"通信");  // a part: replaced
+  typed.rows[0].msKingaku[kDebitSide] = "500";      // typed: kept
+  typed.rows[0].msTekiyo = S(u"水道 4月");          // equal apart from numerals: kept
+  RDenpyo past = Voucher(eds振替, 8, "3", S(u"通信費"), S(u"普通預金"), 300, S(u"水道 5月"));
+  RDMeisai second;
+  second.msTekiyo = S(u"切手");
+  second.mrK[kDebitSide] = {S(u"消耗品費"), 80 * kMoneyScale};
+  second.mrK[kCreditSide] = {S(u"現金"), 80 * kMoneyScale};
+  past.mrMsi.append(second);
+  const RDenForm applied = KakoDenApplied(typed, past, *accounts_);
+  ASSERT_GE(applied.rows.size(), 3);
+  EXPECT_EQ(applied.rows[0].msKamoku[kDebitSide], S(u"通信費"));
+  EXPECT_EQ(applied.rows[0].msKingaku[kDebitSide], "500");
+  EXPECT_EQ(applied.rows[0].msTekiyo, S(u"水道 4月"));
+  EXPECT_EQ(applied.rows[0].msKamoku[kCreditSide], S(u"普通預金"));
+  EXPECT_EQ(applied.rows[0].msKingaku[kCreditSide], "300");
+  EXPECT_EQ(applied.rows[1].msTekiyo, S(u"切手"));
+  EXPECT_EQ(applied.rows[1].msKamoku[kDebitSide], S(u"消耗品費"));
+  EXPECT_FALSE(applied.rows[2].HasContent());
 }
 
 }  // namespace
