@@ -6,6 +6,7 @@
 #include "core/numbers.h"
 #include "storage/book/folders.h"
 #include "storage/input_user.h"
+#include "vouchers/kurikoshi.h"
 
 QString CliInputUserName() { return InitialInputUserName(LogonUserName()); }
 
@@ -15,6 +16,11 @@ QString ListLine(const RIDDenpyo& e) {
 }
 
 std::unique_ptr<CliBook> OpenCliBook(const QString& dir, const QString& workDir, bool rebuild, const QString& user) {
+  // A carry-forward that was stopped is finished or rolled back first.
+  bool pendingOk = true;
+  const QString pending = FinishPendingKurikoshi(dir, &pendingOk);
+  if (!pendingOk) throw CliUserError(pending);
+  if (!pending.isEmpty()) PrintErr(pending);
   if (!QFileInfo(dir).isDir()) throw CliUserError(QStringLiteral("伝票フォルダが存在しません: ") + dir);
   auto cli = std::make_unique<CliBook>();
   cli->accounts.InitLst(ekk一般用);

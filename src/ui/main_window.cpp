@@ -37,6 +37,7 @@
 #include "ui/shell_view.h"
 #include "vouchers/denpyo_ops.h"
 #include "vouchers/kako_den.h"
+#include "vouchers/kurikoshi.h"
 
 namespace {
 
@@ -611,6 +612,17 @@ void TfrmTallyo::ShowFatal(const QString& message) {
 bool TfrmTallyo::FirstActivation() {
   SetAllEnabled(false);
   ReadPlacements();
+  // A carry-forward that was stopped (killed, crashed) is finished or
+  // rolled back before the book is looked for.
+  if (!folders_.mbRefMode && !folders_.msDenpyoDir.isEmpty()) {
+    bool pendingOk = true;
+    const QString pending = FinishPendingKurikoshi(folders_.msDenpyoDir, &pendingOk);
+    if (!pendingOk) {
+      ShowFatal(pending);
+      return false;
+    }
+    if (!pending.isEmpty()) ShowBllonMsg(this, pending, mb::IconInformation);
+  }
   bool firstRun = false;
   while (folders_.msWorkDir.isEmpty() ||
          !CheckFolder(folders_.msDenpyoDir, QStringLiteral("伝票フォルダが存在しません: ")) ||

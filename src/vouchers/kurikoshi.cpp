@@ -1,0 +1,529 @@
+#include "vouchers/kurikoshi.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "accounts/kamoku_file.h"
+#include "core/dates.h"
+#include "core/file_util.h"
+#include "core/numbers.h"
+#include "core/sides.h"
+#include "core/tallyo_error.h"
+#include "storage/book/work_files.h"
+#include "storage/book_settings.h"
+#include "storage/data_files.h"
+#include "storage/den_file.h"
+#include "storage/den_no.h"
+#include "vouchers/denpyo_ops.h"
+#include "vouchers/kari_jime.h"
+#include "vouchers/kisyu_zan.h"
+
+namespace {
+
+const QString kHint = QStringLiteral("繰越処理");
+const QString kWriteDataCaption = QStringLiteral("全て保存");
+const QString kArchiveWorkDir = QStringLiteral("WorkDir");
+const QString kInventoryAccount = QStringLiteral("棚卸資産");
+
+// Marker phases: the staging folder is being filled (nothing has moved), or
+// it is complete and the renames and the archive's finishing may follow, or
+// the archive is finished and only the new year's work files remain.
+const QString kPhaseStaging = QStringLiteral("staging");
+const QString kPhaseStaged = QStringLiteral("staged");
+const QString kPhaseArchived = QStringLiteral("archived");
+
+QString NoSlash(const QString& dir) {
+  QString d = QDir::cleanPath(QDir::fromNativeSeparators(dir));
+  while (d.size() > 1 && d.endsWith(QLatin1Char('/'))) d.chop(1);
+  return d;
+}
+QString WithSlash(const QString& dir) { return NoSlash(dir) + QLatin1Char('/'); }
+
+bool Exists(const QString& path) { return QFileInfo::exists(path); }
+
+// Everything the next start needs to finish or roll back.
+struct RMarker {
+  QString msPhase;
+  QString msVoucherDir;  // all without trailing delimiter
+  QString msArchiveDir;
+  QString msStagingDir;
+  QString msWorkDir;
+  QString msWorkRel;  // the work folder's place inside the voucher folder
+  bool mbWorkInside = false;
+  bool mbProvisional = false;
+  QString msProgramSettings;
+  QStringList mlMovedBack;  // voucher files staged in the new year (provisional)
+  QStringList mlDeleted;    // deleted vouchers' files to move aside in the archive
+};
+
+QJsonArray ToJson(const QStringList& list) { return QJsonArray::fromStringList(list); }
+QStringList FromJson(const QJsonValue& v) {
+  QStringList out;
+  for (const QJsonValue& x : v.toArray()) out << x.toString();
+  return out;
+}
+
+bool WriteMarker(const QString& path, const RMarker& m, QString* error) {
+  QJsonObject o{{"phase", m.msPhase},
+                {"voucherDir", m.msVoucherDir},
+                {"archiveDir", m.msArchiveDir},
+                {"stagingDir", m.msStagingDir},
+                {"workDir", m.msWorkDir},
+                {"workRel", m.msWorkRel},
+                {"workInside", m.mbWorkInside},
+                {"provisional", m.mbProvisional},
+                {"programSettings", m.msProgramSettings},
+                {"movedBack", ToJson(m.mlMovedBack)},
+                {"deleted", ToJson(m.mlDeleted)}};
+  return WriteFileAtomic(path, QJsonDocument(o).toJson(), error);
+}
+
+bool ReadMarker(const QString& path, RMarker& m) {
+  QByteArray bytes;
+  if (!ReadFileBytes(path, bytes)) return false;
+  const QJsonObject o = QJsonDocument::fromJson(bytes).object();
+  if (o.isEmpty()) return false;
+  m.msPhase = o.value("phase").toString();
+  m.msVoucherDir = o.value("voucherDir").toString();
+  m.msArchiveDir = o.value("archiveDir").toString();
+  m.msStagingDir = o.value("stagingDir").toString();
+  m.msWorkDir = o.value("workDir").toString();
+  m.msWorkRel = o.value("workRel").toString();
+  m.mbWorkInside = o.value("workInside").toBool();
+  m.mbProvisional = o.value("provisional").toBool();
+  m.msProgramSettings = o.value("programSettings").toString();
+  m.mlMovedBack = FromJson(o.value("movedBack"));
+  m.mlDeleted = FromJson(o.value("deleted"));
+  return !m.msVoucherDir.isEmpty() && !m.msArchiveDir.isEmpty() && !m.msStagingDir.isEmpty();
+}
+
+// Copies a file over target (replacing it). False when it could not.
+bool CopyOver(const QString& source, const QString& target) {
+  const QString temp = TempNameFor(target);
+  if (!QFile::copy(source, temp)) return false;
+  if (!RenameOver(temp, target)) {
+    QFile::remove(temp);
+    return false;
+  }
+  return true;
+}
+
+// Copies a folder with everything in it; target must not exist.
+bool CopyFolder(const QString& source, const QString& target) {
+  if (!QDir().mkpath(target)) return false;
+  QDirIterator it(source, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QFileInfo fi = it.nextFileInfo();
+    const QString to = target + QLatin1Char('/') + QDir(source).relativeFilePath(fi.filePath());
+    if (fi.isDir() ? !QDir().mkpath(to) : !CopyOver(fi.filePath(), to)) return false;
+  }
+  return true;
+}
+
+// The account file and the book settings file, in the forms that exist.
+QStringList BookFileNames(const QString& dir) {
+  QStringList out;
+  for (const QString& name : {kKamokuFileName, kBookSettingsName}) {
+    for (const QString& form : {QStringLiteral("$") + name, QStringLiteral("%") + name, name}) {
+      if (QFileInfo(JoinPath(dir, form)).isFile()) out << form;
+    }
+  }
+  return out;
+}
+
+// The work-file names of a folder: the list, users and balance files, with
+// their ".BAK" forms; provisional: the ".KAR" snapshot only.
+QStringList WorkFileNames(const QString& dir, bool provisional) {
+  QStringList patterns;
+  for (const QString& base : {kDenLstName, kZanUserName, QStringLiteral("KGZANDAKA*.DAT")}) {
+    const QStringList exts =
+        provisional ? QStringList{QStringLiteral(".KAR")} : QStringList{QStringLiteral(".DAT"), QStringLiteral(".BAK")};
+    for (const QString& ext : exts) {
+      const QString name = ChangeFileExt(base, ext);
+      patterns << name << QStringLiteral("$") + name;
+    }
+  }
+  return QDir(dir).entryList(patterns, QDir::Files);
+}
+
+QString OldWorkDir(const RMarker& m) {
+  return m.mbWorkInside ? NoSlash(m.msArchiveDir + QLatin1Char('/') + m.msWorkRel) : m.msWorkDir;
+}
+
+// The archive's finishing, each part done again harmlessly after a stop:
+// its "WorkDir" with the year's work files and the program settings copy,
+// the vouchers staged in the new year taken out, deleted vouchers' files
+// moved aside. Answers an error text, empty on success.
+QString FinishArchive(const RMarker& m) {
+  const QString workDir = m.msArchiveDir + QLatin1Char('/') + kArchiveWorkDir;
+  if (!QDir().mkpath(workDir)) return QStringLiteral("フォルダ作成に失敗しました:") + workDir;
+  if (!m.msProgramSettings.isEmpty() && QFileInfo(m.msProgramSettings).isFile()) {
+    CopyOver(m.msProgramSettings, JoinPath(workDir, QFileInfo(m.msProgramSettings).fileName()));
+  }
+  const QString oldWork = OldWorkDir(m);
+  for (const QString& name : WorkFileNames(oldWork, m.mbProvisional)) {
+    const QString source = JoinPath(oldWork, name);
+    const QString target = JoinPath(workDir, m.mbProvisional ? ChangeFileExt(name, QStringLiteral(".DAT")) : name);
+    if (QFileInfo(source).absoluteFilePath().compare(QFileInfo(target).absoluteFilePath(), Qt::CaseInsensitive) == 0) {
+      continue;
+    }
+    if (!CopyOver(source, target)) return QStringLiteral("ファイルの書き込みに失敗しました:") + target;
+    QFile::remove(source);
+  }
+  for (const QString& name : m.mlMovedBack) {
+    // Taken out of the archive only once the new year holds it.
+    if (!QFileInfo(JoinPath(m.msVoucherDir, name)).isFile()) continue;
+    QFile::remove(JoinPath(m.msArchiveDir, name));
+    const QString images = ChangeFileExt(JoinPath(m.msArchiveDir, name), QStringLiteral(".FLDR"));
+    if (QFileInfo(ChangeFileExt(JoinPath(m.msVoucherDir, name), QStringLiteral(".FLDR"))).isDir() &&
+        QFileInfo(images).isDir()) {
+      QDir(images).removeRecursively();
+    }
+  }
+  for (const QString& name : m.mlDeleted) {
+    const QString path = JoinPath(m.msArchiveDir, name);
+    if (Exists(path)) BackupExisting(path);
+    const QString images = ChangeFileExt(path, QStringLiteral(".FLDR"));
+    if (QFileInfo(images).isDir()) {
+      const QString aside = ChangeFileExt(path, QStringLiteral(".FLDRBAK"));
+      if (Exists(aside)) QDir(aside).removeRecursively();
+      QDir().rename(images, aside);
+    }
+  }
+  return QString();
+}
+
+// Moves the new year's work files aside, so that the next load rebuilds
+// them from the voucher folder.
+void ClearNewWorkFiles(const RMarker& m) {
+  const QString work = m.mbWorkInside ? NoSlash(m.msVoucherDir + QLatin1Char('/') + m.msWorkRel) : m.msWorkDir;
+  for (const QString& name : WorkFileNames(work, false)) {
+    if (!name.endsWith(QStringLiteral(".BAK"), Qt::CaseInsensitive)) BackupExisting(JoinPath(work, name));
+  }
+}
+
+// The closing inventory vouchers, to be carried over reversed.
+QVector<RDenpyo> ClosingInventory(TBook& book) {
+  QVector<RDenpyo> out;
+  auto& list = book.Vouchers();
+  for (size_t i = 0; i + 1 < list.size(); ++i) {
+    RIDDenpyo& e = *list[i];
+    if (!IsCreateTargetDen(book, e) || e.meLI_DenSyu != eds振期末) continue;
+    if (!e.msLI_SKamokuLst[kDebitSide].contains(kInventoryAccount)) continue;
+    if (book.EnsureRead(e)) out << e.mrDp;
+  }
+  return out;
+}
+
+QString FoldersState(const RMarker& m) {
+  const bool voucher = Exists(m.msVoucherDir), archive = Exists(m.msArchiveDir), staging = Exists(m.msStagingDir);
+  return QStringLiteral("\r\n伝票フォルダ:") + m.msVoucherDir +
+         (voucher ? QStringLiteral(" (あり)") : QStringLiteral(" (なし)")) + QStringLiteral("\r\n保管フォルダ:") +
+         m.msArchiveDir + (archive ? QStringLiteral(" (あり)") : QStringLiteral(" (なし)")) +
+         QStringLiteral("\r\n作成途中のフォルダ:") + m.msStagingDir +
+         (staging ? QStringLiteral(" (あり)") : QStringLiteral(" (なし)"));
+}
+
+// Drops the staging folder and the marker: the old book is untouched.
+void RollBackStaging(const RMarker& m, const QString& markerPath) {
+  if (m.msStagingDir.endsWith(QStringLiteral(".carry-forward.new")) && Exists(m.msStagingDir)) {
+    QDir(m.msStagingDir).removeRecursively();
+  }
+  QFile::remove(markerPath);
+}
+
+}  // namespace
+
+QString KurikoshiMarkerPath(const QString& voucherDir) {
+  return NoSlash(voucherDir) + QStringLiteral(".carry-forward");
+}
+QString KurikoshiStagingDir(const QString& voucherDir) {
+  return NoSlash(voucherDir) + QStringLiteral(".carry-forward.new");
+}
+
+QString DefaultArchiveDir(const QString& voucherDir, const QString& nendoText) {
+  return NoSlash(voucherDir) + QLatin1Char('.') + nendoText;
+}
+
+TDateTime DefaultKurikoshiStart(const QString& nendoText) {
+  return EncodeDate(EraYearToYear(nendoText, LenientStrToInt(nendoText)) + 1, 1, 1);
+}
+
+QString ArchiveRefusal(const QString& voucherDir, const QString& archiveDir) {
+  const QString archive = NoSlash(archiveDir);
+  const QString voucher = NoSlash(voucherDir);
+  if (archive.isEmpty()) return QStringLiteral("保管フォルダが指定されていません");
+  if (archive.compare(voucher, Qt::CaseInsensitive) == 0 ||
+      archive.startsWith(voucher + QLatin1Char('/'), Qt::CaseInsensitive)) {
+    return QStringLiteral("伝票フォルダの中には保管出来ません:") + archive;
+  }
+  const QFileInfo fi(archive);
+  const QDir parent = fi.absoluteDir();
+  if (!parent.exists()) return QStringLiteral("保管フォルダの親フォルダが存在しません:") + parent.path();
+  // Also a name differing only in letter case: on a case-insensitive file
+  // system the rename would meet it.
+  for (const QString& name : parent.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+    if (name.compare(fi.fileName(), Qt::CaseInsensitive) == 0) {
+      return QStringLiteral("既に存在するフォルダです:") + parent.filePath(name);
+    }
+  }
+  return QString();
+}
+
+bool KurikoshiMayStart(TBook& book, IPrompt& prompt, IStatus& status, const std::function<bool()>& yearEndChecks) {
+  if (book.RefMode()) {
+    status.ShowStatus(QStringLiteral("参照モードです。処理を中断しました"), EStatusStyle::Highlighted);
+    return false;
+  }
+  const auto& list = book.Vouchers();
+  if (list.empty() || !list.back()->msDLStat.has(sds新入力行)) {
+    throw ETallyoError(QStringLiteral("frmMain"), QStringLiteral("0099"));
+  }
+  if (book.Modified()) {
+    prompt.ShowMessage(QStringLiteral("データを「") + kWriteDataCaption + QStringLiteral("」してから、再度、「") +
+                           kHint + QStringLiteral("」を実施してください"),
+                       mb::OK | mb::IconInformation | mb::NonModal);
+    return false;
+  }
+  if (yearEndChecks && !yearEndChecks()) {
+    status.ShowStatus(QStringLiteral("処理中断"), EStatusStyle::Normal);
+    return false;
+  }
+  if (book.KariJimeMode()) {
+    bool marked = false;
+    for (const auto& e : list) marked = marked || (e->mbKariJime && !e->mbDelFlg);
+    if (!marked) {
+      prompt.ShowMessage(QStringLiteral("仮〆伝票を一件以上、設定してください"),
+                         mb::OK | mb::IconInformation | mb::NonModal);
+      return false;
+    }
+  }
+  return true;
+}
+
+RKisyuZanInput KurikoshiProposal(const TBook& book, TDateTime start, bool zenkiKurikoshi) {
+  RKisyuZanInput in;
+  in.mbInit = false;
+  in.mtToriKaishiBi = start;
+  in.msNyuuryokuSya = book.InputUserName();
+  in.mbZenkiKurikoshi = zenkiKurikoshi;
+  for (const QString& line : KisyuZanBalanceLines(book)) {
+    RZandaka z;
+    ParseBalanceLine(line, z);
+    in.msAccounts << z.msSKamoku;
+    in.myAmounts << z.myGenZan;
+  }
+  return in;
+}
+
+RKurikoshiResult KurikoshiSyori(TBook& book, IPrompt& prompt, IStatus& status, RKurikoshiPlan plan,
+                                const KurikoshiStopHook& stop) {
+  RKurikoshiResult result;
+  const auto stopAt = [&](EKurikoshiStep step) { return stop && stop(step) && (result.mbStopped = true); };
+  const RBookFolders folders = book.Folders();
+  RMarker m;
+  m.msVoucherDir = NoSlash(folders.msDenpyoDir);
+  m.msArchiveDir = NoSlash(plan.msArchiveDir);
+  m.msStagingDir = KurikoshiStagingDir(m.msVoucherDir);
+  m.msWorkDir = NoSlash(folders.msWorkDir);
+  m.mbWorkInside = WithSlash(m.msWorkDir).startsWith(WithSlash(m.msVoucherDir), Qt::CaseInsensitive);
+  if (m.mbWorkInside) m.msWorkRel = WithSlash(m.msWorkDir).mid(WithSlash(m.msVoucherDir).size());
+  m.mbProvisional = book.KariJimeMode();
+  m.msProgramSettings = plan.msProgramSettings;
+  const QString markerPath = KurikoshiMarkerPath(m.msVoucherDir);
+  const auto fail = [&](const QString& text) {
+    result.msMessage = text;
+    prompt.ShowMessage(text, mb::OK | mb::IconError);
+    return result;
+  };
+
+  // Refused before anything moves.
+  if (const QString refusal = ArchiveRefusal(m.msVoucherDir, m.msArchiveDir); !refusal.isEmpty()) return fail(refusal);
+  if (Exists(markerPath) || Exists(m.msStagingDir)) {
+    return fail(QStringLiteral("前回の繰越処理が完了していません:") + markerPath);
+  }
+
+  book.RecalcGenZanExecute();
+  if (plan.mrInput.mbZenkiKurikoshi && plan.mbCarryInventory) plan.mrInput.mrInventory = ClosingInventory(book);
+  if (m.mbProvisional && !book.SaveBook(true)) {
+    return fail(QStringLiteral("仮〆データの保存に失敗しました。伝票フォルダは変更されていません:") + m.msVoucherDir);
+  }
+
+  // The new year is built in the staging folder; nothing of the old one
+  // moves until it is complete.
+  const QString untouched = QStringLiteral("\r\n伝票フォルダは変更されていません:") + m.msVoucherDir;
+  m.msPhase = kPhaseStaging;
+  QString error;
+  if (!WriteMarker(markerPath, m, &error)) {
+    return fail(QStringLiteral("ファイルの書き込みに失敗しました:") + markerPath + QStringLiteral(" (") + error +
+                QLatin1Char(')') + untouched);
+  }
+  if (stopAt(EKurikoshiStep::MarkerWritten)) return result;
+  const auto rollBack = [&](const QString& text) {
+    RollBackStaging(m, markerPath);
+    return fail(text + untouched);
+  };
+  if (!QDir().mkpath(m.msStagingDir)) return rollBack(QStringLiteral("フォルダ作成に失敗しました:") + m.msStagingDir);
+  for (const QString& name : BookFileNames(m.msVoucherDir)) {
+    if (!CopyOver(JoinPath(m.msVoucherDir, name), JoinPath(m.msStagingDir, name))) {
+      return rollBack(QStringLiteral("ファイルの書き込みに失敗しました:") + JoinPath(m.msStagingDir, name));
+    }
+  }
+  if (m.mbWorkInside && !m.msWorkRel.isEmpty() && !QDir().mkpath(m.msStagingDir + QLatin1Char('/') + m.msWorkRel)) {
+    return rollBack(QStringLiteral("(作業)フォルダ作成に失敗しました:") + m.msStagingDir + QLatin1Char('/') +
+                    m.msWorkRel);
+  }
+
+  // The finished year leaves the memory; the later vouchers of a
+  // provisional closing are copied into the new year.
+  auto& list = book.Vouchers();
+  std::vector<std::unique_ptr<RIDDenpyo>> kept;
+  for (size_t i = 0; i + 1 < list.size(); ++i) {
+    auto& e = list[i];
+    if (e->mbDelFlg) {
+      if (!e->msFName.isEmpty()) m.mlDeleted << e->msFName;
+      continue;
+    }
+    if (!m.mbProvisional || e->mbKariJime) continue;
+    if (!e->msFName.isEmpty()) {
+      const QString from = JoinPath(m.msVoucherDir, e->msFName);
+      if (Exists(from)) {
+        if (!CopyOver(from, JoinPath(m.msStagingDir, e->msFName))) {
+          return rollBack(QStringLiteral("ファイルの書き込みに失敗しました:") + JoinPath(m.msStagingDir, e->msFName));
+        }
+        const QString images = ChangeFileExt(from, QStringLiteral(".FLDR"));
+        if (QFileInfo(images).isDir() &&
+            !CopyFolder(images, ChangeFileExt(JoinPath(m.msStagingDir, e->msFName), QStringLiteral(".FLDR")))) {
+          return rollBack(QStringLiteral("ファイルの書き込みに失敗しました:") + images);
+        }
+        m.mlMovedBack << e->msFName;
+      } else {
+        e->msDLStat.include(sds未登録);
+      }
+    }
+    kept.push_back(std::move(e));
+  }
+  if (stopAt(EKurikoshiStep::StagingFilled)) return result;
+  if (m.mbProvisional) {
+    for (int u = 0; u < book.Balances().UserCount(); ++u) {
+      for (RZandakaAl& row : book.Balances().List(u)) {
+        row.mrZ = row.mrKariZ;
+        row.miNewUpdDen = row.miKariNewUpdDen;
+        row.miExtUpdDen = row.miKariExtUpdDen;
+      }
+    }
+  }
+  list = std::move(kept);
+  book.EnsureNewInputRow(false);
+  for (auto& k : book.LedgerItems()) {
+    // Padding rows have no data: no header-only file for them.
+    if (k->mbDelFlg || k->mbEmptyFlg) continue;
+    k->msKLStat = SDLStat{sds未登録};
+    k->mrKs.msSKamSyurui = book.Accounts().SLS(k->mrKs.msSKamSyurui);
+  }
+
+  // The opening vouchers, written with the ledger items into the staging
+  // folder.
+  book.SetFolders({WithSlash(m.msStagingDir), folders.msWorkDir, false});
+  {
+    TIniDenNo denNo(m.msStagingDir, prompt);
+    TDenpyoOps ops(book, prompt, status, denNo);
+    result.miOpening = KisyuZanSyoriEnter(ops, plan.mrInput, prompt);
+  }
+  book.SetNeedsOpeningBalances(false);
+  if (!book.SaveVoucherFiles()) {
+    book.SetFolders(folders);
+    return rollBack(QStringLiteral("ファイルの書き込みに失敗しました:") + m.msStagingDir);
+  }
+  for (const auto& e : book.Vouchers()) {
+    if (e->mbLI_KisyuFlg && !e->msDLStat.has(sds新入力行)) {
+      result.mlOpening << DenSyuToStr(e->meLI_DenSyu) + QLatin1Char('\t') + DateToStrYMD(e->mtLI_ToriBi) +
+                              QLatin1Char('\t') + e->msLI_DenNo + QLatin1Char('\t') + CurrToStr(e->myLI_合計) +
+                              QLatin1Char('\t') + e->msFName;
+    }
+  }
+  if (stopAt(EKurikoshiStep::VouchersStaged)) return result;
+  m.msPhase = kPhaseStaged;
+  if (!WriteMarker(markerPath, m, &error)) {
+    book.SetFolders(folders);
+    return rollBack(QStringLiteral("ファイルの書き込みに失敗しました:") + markerPath);
+  }
+  if (stopAt(EKurikoshiStep::MarkerStaged)) return result;
+
+  // The two renames.
+  if (!QDir().rename(m.msVoucherDir, m.msArchiveDir)) {
+    book.SetFolders(folders);
+    return rollBack(QStringLiteral("フォルダ名称変更に失敗しました:") + m.msArchiveDir);
+  }
+  if (stopAt(EKurikoshiStep::YearArchived)) return result;
+  if (!QDir().rename(m.msStagingDir, m.msVoucherDir)) {
+    book.SetFolders(folders);
+    if (QDir().rename(m.msArchiveDir, m.msVoucherDir)) {
+      return rollBack(QStringLiteral("フォルダ名称変更に失敗しました:") + m.msVoucherDir);
+    }
+    return fail(QStringLiteral("フォルダ名称変更に失敗しました:") + m.msVoucherDir +
+                QStringLiteral("\r\n前年度は保管フォルダにあります。次回起動時に繰越処理を完了します。") +
+                FoldersState(m));
+  }
+  if (stopAt(EKurikoshiStep::NewYearInPlace)) return result;
+  book.SetFolders(folders);
+
+  if (const QString text = FinishArchive(m); !text.isEmpty()) {
+    return fail(text + QStringLiteral("\r\n新年度は伝票フォルダにあります。次回起動時に保管フォルダを整えます。") +
+                FoldersState(m));
+  }
+  m.msPhase = kPhaseArchived;
+  WriteMarker(markerPath, m, &error);
+  if (stopAt(EKurikoshiStep::ArchiveFinished)) return result;
+
+  if (!book.SaveBook(false)) {
+    ClearNewWorkFiles(m);
+  }
+  if (stopAt(EKurikoshiStep::NewYearSaved)) return result;
+  QFile::remove(markerPath);
+  result.mbOk = true;
+  return result;
+}
+
+QString FinishPendingKurikoshi(const QString& voucherDir, bool* ok) {
+  if (ok) *ok = true;
+  const QString markerPath = KurikoshiMarkerPath(voucherDir);
+  RMarker m;
+  if (!Exists(markerPath)) {
+    // A staging folder without its marker was left before the marker
+    // existed: nothing had moved.
+    return QString();
+  }
+  if (!ReadMarker(markerPath, m)) {
+    if (ok) *ok = false;
+    return QStringLiteral("繰越処理の記録が読めません:") + markerPath;
+  }
+  const bool voucher = Exists(m.msVoucherDir), archive = Exists(m.msArchiveDir), staging = Exists(m.msStagingDir);
+  if (m.msPhase == kPhaseStaging || (m.msPhase == kPhaseStaged && voucher && !archive)) {
+    if (!voucher && archive) QDir().rename(m.msArchiveDir, m.msVoucherDir);
+    RollBackStaging(m, markerPath);
+    return QStringLiteral("中断された繰越処理を取り消しました。伝票フォルダは元のままです:") + m.msVoucherDir;
+  }
+  if (m.msPhase == kPhaseStaged) {
+    if (!voucher && archive && staging && !QDir().rename(m.msStagingDir, m.msVoucherDir)) {
+      if (ok) *ok = false;
+      return QStringLiteral("フォルダ名称変更に失敗しました:") + m.msVoucherDir + FoldersState(m);
+    }
+    if (!Exists(m.msVoucherDir) || !archive) {
+      if (ok) *ok = false;
+      return QStringLiteral("繰越処理を完了出来ません。") + FoldersState(m);
+    }
+    if (const QString text = FinishArchive(m); !text.isEmpty()) {
+      if (ok) *ok = false;
+      return text + FoldersState(m);
+    }
+  }
+  ClearNewWorkFiles(m);
+  QFile::remove(markerPath);
+  return QStringLiteral("中断された繰越処理を完了しました。前年度の保管フォルダ:") + m.msArchiveDir;
+}

@@ -1,0 +1,216 @@
+// Carry-forward to a new year: the proposal, the refusal of an existing
+// archive, the figures of the new year, the provisional closing, the
+// reversed inventory voucher, and a stop after every step leaving either
+// the old year whole or the archive whole and the new year.
+#include <QDirIterator>
+
+#include "ops_fixture.h"
+#include "storage/book/work_files.h"
+#include "vouchers/kari_jime.h"
+#include "vouchers/kurikoshi.h"
+
+namespace {
+
+// The voucher files of a folder (not recursing) with their contents.
+std::map<QString, QByteArray> VoucherFiles(const QString& dir) {
+  std::map<QString, QByteArray> out;
+  for (const QString& name : QDir(dir).entryList({"*.DEN"}, QDir::Files)) out[name] = ReadAll(dir + "/" + name);
+  return out;
+}
+
+class KurikoshiTest : public OpsFixture {
+ protected:
+  // A year 2024: capital 5000 in cash, sales 1000, supplies 300; profit 700.
+  void WriteYear() {
+    RDenpyo opening = Voucher(eds振替, 1, "1", S(u"現金"), S(u"元入金"), 5000);
+    opening.mtToriBi = EncodeDate(2024, 1, 1);
+    RDenpyo sale = Voucher(eds入金, 1, "2", S(u"現金"), S(u"売上"), 1000);
+    sale.mtToriBi = EncodeDate(2024, 5, 1);
+    RDenpyo cost = Voucher(eds出金, 1, "3", S(u"消耗品費"), S(u"現金"), 300);
+    cost.mtToriBi = EncodeDate(2024, 12, 31);
+    WriteVoucherFile(opening, "$1,A.DEN");
+    WriteVoucherFile(sale, "$2,A.DEN");
+    WriteVoucherFile(cost, "$3,A.DEN");
+  }
+  // Opens the book and saves it, so that work files exist.
+  void OpenSaved() {
+    Open();
+    ASSERT_TRUE(book_->SaveBook(false));
+    before_ = VoucherFiles(den_);
+  }
+  QString Archive() const { return DefaultArchiveDir(den_ + "/", S(u"令和6")); }
+  RKurikoshiResult Carry(const KurikoshiStopHook& stop = {}, bool ticked = true) {
+    RKurikoshiPlan plan;
+    plan.msArchiveDir = Archive();
+    plan.mrInput = KurikoshiProposal(*book_, EncodeDate(2025, 1, 1), ticked);
+    ops_.reset();
+    denNo_.reset();
+    return KurikoshiSyori(*book_, prompt_, status_, plan, stop);
+  }
+  // Opening and current balance of an account in the book read afresh.
+  std::pair<Money, Money> Reopened(const QString& den, const QString& work, const char16_t* account) {
+    TKamokuLst accounts;
+    accounts.InitLst(ekk一般用);
+    KamokuAiteMap aite;
+    TBook book(prompt_, status_, progress_, accounts, aite);
+    book.SetFolders({den + "/", work + "/", false});
+    book.SetInputUserName(S(u"山田"));
+    EXPECT_TRUE(book.OpenBook(false, false).mbOk);
+    const int row = book.Balances().ScanZandakaLst(S(account));
+    if (row < 0) return {-1, -1};
+    const RZandaka& z = book.Balances().List(0)[row].mrZ;
+    return {z.myKisyuZan / kMoneyScale, z.myGenZan / kMoneyScale};
+  }
+  void ExpectOldYearWhole() {
+    EXPECT_EQ(VoucherFiles(den_), before_);
+    EXPECT_FALSE(QFileInfo::exists(Archive()));
+    EXPECT_FALSE(QFileInfo::exists(KurikoshiStagingDir(den_)));
+    EXPECT_EQ(Reopened(den_, work_, u"現金"), std::make_pair(Money(5000), Money(5700)));
+  }
+  void ExpectNewYearWhole() {
+    EXPECT_EQ(VoucherFiles(Archive()), before_);
+    EXPECT_TRUE(QFileInfo::exists(Archive() + "/WorkDir/$DENLST.DAT"));
+    EXPECT_FALSE(QFileInfo::exists(KurikoshiStagingDir(den_)));
+    EXPECT_EQ(Reopened(den_, work_, u"現金"), std::make_pair(Money(5700), Money(5700)));
+    EXPECT_EQ(Reopened(den_, work_, u"元入金"), std::make_pair(Money(5700), Money(5700)));
+    // Only the opening vouchers in the new year: nothing of the old year's
+    // income or expenses.
+    for (const auto& [name, text] : VoucherFiles(den_)) EXPECT_TRUE(text.contains("2025/01/01")) << name.toStdString();
+    EXPECT_EQ(Reopened(Archive(), Archive() + "/WorkDir", u"現金"), std::make_pair(Money(5000), Money(5700)));
+  }
+  std::map<QString, QByteArray> before_;
+};
+
+TEST_F(KurikoshiTest, ProposesTheArchiveBesideTheVoucherFolderAndTheFirstDayOfTheNextYear) {
+  EXPECT_EQ(DefaultArchiveDir("C:/Books/DENPYO/", S(u"令和6")), S(u"C:/Books/DENPYO.令和6"));
+  EXPECT_EQ(DefaultKurikoshiStart(S(u"令和6")), EncodeDate(2025, 1, 1));
+}
+
+TEST_F(KurikoshiTest, AnArchiveThatExistsInAnyLetterCaseIsRefusedBeforeAnythingMoves) {
+  WriteYear();
+  OpenSaved();
+  for (const QString& existing : {Archive(), tmp_.filePath(S(u"DEN.令和6"))}) {
+    SCOPED_TRACE(existing.toStdString());
+    QDir().mkpath(existing);
+    EXPECT_FALSE(ArchiveRefusal(den_, Archive()).isEmpty());
+    const RKurikoshiResult r = Carry();
+    EXPECT_FALSE(r.mbOk);
+    EXPECT_EQ(VoucherFiles(den_), before_);
+    EXPECT_FALSE(QFileInfo::exists(KurikoshiMarkerPath(den_)));
+    QDir(existing).removeRecursively();
+  }
+}
+
+TEST_F(KurikoshiTest, TheNewYearOpensWithTheClosingBalancesAndTheCapitalAbsorbsTheProfit) {
+  WriteYear();
+  OpenSaved();
+  const RKurikoshiResult r = Carry();
+  ASSERT_TRUE(r.mbOk) << r.msMessage.toStdString();
+  EXPECT_FALSE(r.mlOpening.isEmpty());
+  EXPECT_FALSE(QFileInfo::exists(KurikoshiMarkerPath(den_)));
+  ExpectNewYearWhole();
+  // The book in memory is the new year, saved.
+  EXPECT_FALSE(book_->Modified());
+  for (const auto& e : book_->Vouchers()) EXPECT_FALSE(e->msDLStat.has(sds未登録));
+}
+
+TEST_F(KurikoshiTest, AWorkFolderInsideTheVoucherFolderMovesWithTheYearAndIsMadeAnew) {
+  work_ = den_ + "/WORK";
+  WriteYear();
+  OpenSaved();
+  ASSERT_TRUE(Carry().mbOk);
+  EXPECT_TRUE(QFileInfo::exists(Archive() + "/WorkDir/$DENLST.DAT"));
+  EXPECT_FALSE(QFileInfo::exists(Archive() + "/WORK/$DENLST.DAT"));
+  EXPECT_TRUE(QFileInfo::exists(den_ + "/WORK/$DENLST.DAT"));
+  EXPECT_EQ(Reopened(den_, work_, u"現金"), std::make_pair(Money(5700), Money(5700)));
+}
+
+TEST_F(KurikoshiTest, AProvisionalClosingArchivesTheMarkedVouchersAndKeepsTheLaterOnes) {
+  WriteYear();
+  RDenpyo later = Voucher(eds出金, 1, "4", S(u"消耗品費"), S(u"現金"), 40);
+  later.mtToriBi = EncodeDate(2025, 1, 5);
+  WriteVoucherFile(later, "$4,A.DEN");
+  Open();
+  ChgModeKariJime(*book_, false, 2024, status_, progress_);
+  ASSERT_TRUE(book_->RecalcGenZanExecute());
+  ASSERT_TRUE(book_->SaveBook(false));
+  before_ = VoucherFiles(den_);
+  before_.erase("$4,A.DEN");
+  const RKurikoshiResult r = Carry();
+  ASSERT_TRUE(r.mbOk) << r.msMessage.toStdString();
+  EXPECT_EQ(VoucherFiles(Archive()), before_);
+  EXPECT_TRUE(QFileInfo::exists(den_ + "/$4,A.DEN"));
+  EXPECT_FALSE(book_->KariJimeMode());
+  // The snapshot lists only the marked vouchers.
+  const QString list = QString::fromUtf8(ReadAll(Archive() + "/WorkDir/$DENLST.DAT"));
+  EXPECT_EQ(list.count("\r\n"), 3);
+  EXPECT_FALSE(list.contains("$4,A.DEN"));
+  // Opening from the provisional balances, the later voucher on top.
+  EXPECT_EQ(Reopened(den_, work_, u"現金"), std::make_pair(Money(5700), Money(5660)));
+}
+
+TEST_F(KurikoshiTest, TheClosingInventoryVoucherIsCarriedOverReversed) {
+  AppendAccounts(S(u"期末商品棚卸高\t\t仕入\t0\t0\t\t1\r\n"));
+  WriteYear();
+  RDenpyo inventory = Voucher(eds振期末, 1, "9", S(u"棚卸資産"), S(u"期末商品棚卸高"), 500000, S(u"期末棚卸"));
+  inventory.mtToriBi = EncodeDate(2024, 12, 31);
+  WriteVoucherFile(inventory, "$9,A.DEN");
+  OpenSaved();
+  ASSERT_TRUE(Carry().mbOk);
+  bool found = false;
+  for (const auto& e : book_->Vouchers()) {
+    if (e->msDLStat.has(sds新入力行) || !book_->EnsureRead(*e)) continue;
+    const RDMeisai& m = e->mrDp.mrMsi[0];
+    if (m.mrK[kDebitSide].msSKamoku == S(u"期末商品棚卸高")) {
+      found = true;
+      EXPECT_EQ(m.mrK[kCreditSide].msSKamoku, S(u"棚卸資産"));
+      EXPECT_EQ(m.mrK[kDebitSide].myKingaku, 500000 * kMoneyScale);
+      EXPECT_EQ(m.msTekiyo, S(u"期末棚卸"));
+      EXPECT_EQ(e->mrDp.mtToriBi, EncodeDate(2025, 1, 1));
+    }
+  }
+  EXPECT_TRUE(found);
+}
+
+// Stopped after each step as a kill would stop it, the next start finds the
+// old year whole (before the folders moved) or the archive whole and the
+// new year with its opening vouchers (after).
+TEST_F(KurikoshiTest, AStopAfterAnyStepLeavesTheOldYearOrTheArchiveAndTheNewYearWhole) {
+  const struct {
+    EKurikoshiStep step;
+    bool newYear;
+  } cases[] = {
+      {EKurikoshiStep::MarkerWritten, false},  {EKurikoshiStep::StagingFilled, false},
+      {EKurikoshiStep::VouchersStaged, false}, {EKurikoshiStep::MarkerStaged, false},
+      {EKurikoshiStep::YearArchived, true},    {EKurikoshiStep::NewYearInPlace, true},
+      {EKurikoshiStep::ArchiveFinished, true}, {EKurikoshiStep::NewYearSaved, true},
+  };
+  WriteYear();
+  const QString pristine = tmp_.filePath("pristine");
+  ASSERT_TRUE(QDir().rename(den_, pristine));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.step));
+    const QString root = tmp_.filePath(QString("case%1").arg(static_cast<int>(c.step)));
+    QDir().mkpath(root);
+    den_ = root + "/den";
+    work_ = root + "/work";
+    QDir().mkpath(den_);
+    for (const QString& name : QDir(pristine).entryList(QDir::Files))
+      QFile::copy(pristine + "/" + name, den_ + "/" + name);
+    OpenSaved();
+    const RKurikoshiResult r = Carry([&](EKurikoshiStep s) { return s == c.step; });
+    ASSERT_TRUE(r.mbStopped);
+    book_.reset();
+    bool ok = false;
+    EXPECT_FALSE(FinishPendingKurikoshi(den_, &ok).isEmpty());
+    EXPECT_TRUE(ok);
+    EXPECT_FALSE(QFileInfo::exists(KurikoshiMarkerPath(den_)));
+    if (c.newYear) {
+      ExpectNewYearWhole();
+    } else {
+      ExpectOldYearWhole();
+    }
+  }
+}
+
+}  // namespace
