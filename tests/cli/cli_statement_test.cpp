@@ -1,0 +1,128 @@
+// The blue-return statement sheets of our linkage workbook template, read back
+// through LibreOffice on the small book of the linkage workbook tests: every
+// figure is a formula over the linkage sheets, so what LibreOffice computes
+// must follow the book.
+#include <gtest/gtest.h>
+
+#include "support/linkage_book_fixture.h"
+
+namespace {
+
+// The figure of a statement line: the cell `offset` columns right of the
+// first cell reading `key` (a line number such as ⑦, or a caption).
+QString Figure(const TSheet& sheet, const QString& key, int offset = 2) {
+  for (const QStringList& r : sheet) {
+    const qsizetype at = r.indexOf(key);
+    if (at >= 0) return r.value(at + offset);
+  }
+  ADD_FAILURE() << "no line " << key.toStdString();
+  return {};
+}
+qint64 Yen(const TSheet& sheet, const QString& key, int offset = 2) { return Figure(sheet, key, offset).toLongLong(); }
+
+class CliStatement : public CliWorkbook {
+ protected:
+  // Writes the linkage workbook, checks its structure and reads it back.
+  QHash<QString, TSheet> WriteAndReadBack() {
+    const CliResult r = RunCli({"workbook", book_, "--book", "aoiro", "--year", "2025", "--out", out_});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QString file = QDir(out_).filePath(S(u"QZAOIRO連係.xml"));
+    QProcess check;
+    check.start(ToolPath("xmlss-check"), {file});
+    EXPECT_TRUE(check.waitForFinished(60000));
+    EXPECT_EQ(check.exitCode(), 0) << check.readAllStandardOutput().toStdString();
+    return ReadBack(file);
+  }
+};
+
+}  // namespace
+
+TEST_F(CliStatement, ReadBackOfTheStatementFollowsTheBooksFigures) {
+  RequireReadBackTools();
+  const QHash<QString, TSheet> book = WriteAndReadBack();
+  const TSheet& pl = book.value(S(u"損益計算書"));
+  ASSERT_FALSE(pl.isEmpty());
+
+  // Sales 370000 and 雑収入 15; purchases 50000 in cash and 80000 on credit.
+  EXPECT_EQ(Yen(pl, S(u"①")), 370000 + 15);
+  EXPECT_EQ(Yen(pl, S(u"③")), 130000);
+  EXPECT_EQ(Yen(pl, S(u"⑦")), Yen(pl, S(u"①")) - Yen(pl, S(u"⑥")));
+
+  // Each expense line is its account's year total in the book.
+  const struct {
+    const char16_t* line;
+    const char16_t* account;
+    qint64 yen;
+  } expenses[] = {
+      {u"⑧", u"租税公課", 0},        {u"⑩", u"水道光熱費", 8800}, {u"⑫", u"通信費", 2000},   {u"⑰", u"消耗品費", 3000},
+      {u"⑱", u"減価償却費", 245000}, {u"㉓", u"地代家賃", 0},     {u"㉕", u"新聞図書費", 0}, {u"㉛", u"雑費", 0},
+  };
+  qint64 sum = 0;
+  for (const auto& e : expenses) {
+    EXPECT_EQ(Figure(pl, S(e.line), 1), S(e.account));
+    EXPECT_EQ(Yen(pl, S(e.line)), e.yen) << QString::fromUtf16(e.account).toStdString();
+    sum += e.yen;
+  }
+  EXPECT_EQ(Yen(pl, S(u"㉜")), sum);
+  EXPECT_EQ(Yen(pl, S(u"㉝")), Yen(pl, S(u"⑦")) - sum);
+  EXPECT_EQ(Yen(pl, S(u"㊴")), 11000);  // the allowance put in for the year
+  EXPECT_EQ(Yen(pl, S(u"㊸")), Yen(pl, S(u"㉝")) + Yen(pl, S(u"㊲")) - Yen(pl, S(u"㊷")));
+  EXPECT_EQ(Yen(pl, S(u"㊸")), -29785);
+  EXPECT_EQ(Yen(pl, S(u"㊹")), 0);  // a loss takes no special deduction
+  EXPECT_EQ(Yen(pl, S(u"㊺")), -29785);
+
+  const TSheet& months = book.value(S(u"月別売上"));
+  EXPECT_EQ(Yen(months, S(u"9月")), 200000);
+  EXPECT_EQ(Yen(months, S(u"4月"), 3), 80000);
+  EXPECT_EQ(Yen(months, S(u"計")), Yen(pl, S(u"①")));
+  EXPECT_EQ(Yen(months, S(u"⑤"), 3), Yen(pl, S(u"㊴")));
+
+  // The depreciation rows are the ledger's statement rows, and their total
+  // is the expense line.
+  const TSheet& dep = book.value(S(u"減価償却費の計算"));
+  QStringList expected;
+  for (const QString& line : Ok({"assets", book_, "--year", "2025"}).lines().mid(1, 2)) {
+    QStringList f = line.split('\t');
+    f.replaceInStrings(",", "");
+    expected << f.mid(1, 16).join('|');
+  }
+  QStringList got;
+  for (const char* no : {"1", "2"}) {
+    QStringList f = Row(dep, no).mid(1, 16);
+    f[13].remove('%');
+    got << f.join('|');
+  }
+  EXPECT_EQ(got, expected);
+  EXPECT_EQ(Yen(dep, S(u"計"), 15), Yen(pl, S(u"⑱")));
+
+  // The balance sheet balances and its figures are the book's balances.
+  const TSheet& bs = book.value(S(u"貸借対照表"));
+  const QHash<QString, QStringList> bal = Balances();
+  for (const char16_t* account : {u"現金", u"売掛金", u"機械装置", u"工具器具備品", u"買掛金", u"貸倒引当金"}) {
+    EXPECT_EQ((QStringList{Figure(bs, S(account), 1), Figure(bs, S(account), 2)}), bal.value(S(account)))
+        << QString::fromUtf16(account).toStdString();
+  }
+  EXPECT_EQ((QStringList{Figure(bs, S(u"その他の預金"), 1), Figure(bs, S(u"その他の預金"), 2)}),
+            bal.value(S(u"普通預金")));
+  EXPECT_EQ(Yen(bs, S(u"事業主貸")), 30000);
+  EXPECT_EQ(Yen(bs, S(u"事業主借")), 20000);
+  EXPECT_EQ(Yen(bs, S(u"元入金"), 1), bal.value(S(u"元入金")).value(0).toLongLong());
+  EXPECT_EQ(Yen(bs, S(u"青色申告特別控除前の所得金額")), Yen(pl, S(u"㊸")));
+  const QStringList totals = Row(bs, S(u"合計"));
+  EXPECT_EQ(totals.value(1), totals.value(5));
+  EXPECT_EQ(totals.value(2), totals.value(6));
+  EXPECT_EQ(Row(bs, S(u"貸借の差額")).mid(1, 2), (QStringList{"0", "0"}));
+}
+
+TEST_F(CliStatement, ReadBackOfAProfitableYearCapsTheSpecialDeductionByTheIncome) {
+  RequireReadBackTools();
+  Add(u"入", u"2025/12/20", {u"現金売上,現金,100000,売上,100000"});
+  const QHash<QString, TSheet> book = WriteAndReadBack();
+  const TSheet& pl = book.value(S(u"損益計算書"));
+  EXPECT_EQ(Figure(pl, S(u"青色申告特別控除の区分(万円)"), 2), "65");
+  EXPECT_EQ(Yen(pl, S(u"㊸")), 70215);
+  EXPECT_EQ(Yen(pl, S(u"㊹")), 70215);  // 65万円 at most, but never more than the income
+  EXPECT_EQ(Yen(pl, S(u"㊺")), 0);
+  const TSheet& bs = book.value(S(u"貸借対照表"));
+  EXPECT_EQ(Row(bs, S(u"貸借の差額")).mid(1, 2), (QStringList{"0", "0"}));
+}
