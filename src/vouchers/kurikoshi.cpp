@@ -43,6 +43,8 @@ QString NoSlash(const QString& dir) {
   return d;
 }
 QString WithSlash(const QString& dir) { return NoSlash(dir) + QLatin1Char('/'); }
+// The marker holds absolute paths: the next start may run elsewhere.
+QString Absolute(const QString& dir) { return NoSlash(QFileInfo(NoSlash(dir)).absoluteFilePath()); }
 
 bool Exists(const QString& path) { return QFileInfo::exists(path); }
 
@@ -327,10 +329,10 @@ RKurikoshiResult KurikoshiSyori(TBook& book, IPrompt& prompt, IStatus& status, R
   const auto stopAt = [&](EKurikoshiStep step) { return stop && stop(step) && (result.mbStopped = true); };
   const RBookFolders folders = book.Folders();
   RMarker m;
-  m.msVoucherDir = NoSlash(folders.msDenpyoDir);
-  m.msArchiveDir = NoSlash(plan.msArchiveDir);
+  m.msVoucherDir = Absolute(folders.msDenpyoDir);
+  m.msArchiveDir = Absolute(plan.msArchiveDir);
   m.msStagingDir = KurikoshiStagingDir(m.msVoucherDir);
-  m.msWorkDir = NoSlash(folders.msWorkDir);
+  m.msWorkDir = Absolute(folders.msWorkDir);
   m.mbWorkInside = WithSlash(m.msWorkDir).startsWith(WithSlash(m.msVoucherDir), Qt::CaseInsensitive);
   if (m.mbWorkInside) m.msWorkRel = WithSlash(m.msWorkDir).mid(WithSlash(m.msVoucherDir).size());
   m.mbProvisional = book.KariJimeMode();
