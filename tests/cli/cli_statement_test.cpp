@@ -126,3 +126,37 @@ TEST_F(CliStatement, ReadBackOfAProfitableYearCapsTheSpecialDeductionByTheIncome
   const TSheet& bs = book.value(S(u"貸借対照表"));
   EXPECT_EQ(Row(bs, S(u"貸借の差額")).mid(1, 2), (QStringList{"0", "0"}));
 }
+
+namespace {
+
+// A farm book: the linkage sheet of its assets keeps 普通預金 and 未収金 on
+// their own rows, which the general pages must still count.
+class CliFarmStatement : public CliStatement {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(tmp_.isValid());
+    book_ = tmp_.filePath("farm");
+    out_ = tmp_.filePath("out");
+    Ok({"new-book", book_, "--farm"});
+    Ok({"add-account", book_, S(u"普通預金"), "--kind", S(u"普通預金")});
+    Add(u"振", u"2025/01/01", {u"開業資金,現金,500000,元入金,500000"});
+    Add(u"振", u"2025/01/01", {u"開業資金,普通預金,1000000,元入金,1000000"});
+    Add(u"振", u"2025/08/08", {u"利息,普通預金,15,雑収入,15"});
+  }
+};
+
+}  // namespace
+
+TEST_F(CliFarmStatement, ReadBackOfAFarmBookBalancesOnTheGeneralPagesAndSaysSo) {
+  RequireReadBackTools();
+  const QHash<QString, TSheet> book = WriteAndReadBack();
+  const TSheet& bs = book.value(S(u"貸借対照表"));
+  EXPECT_EQ((QStringList{Figure(bs, S(u"その他の預金"), 1), Figure(bs, S(u"その他の預金"), 2)}),
+            Balances().value(S(u"普通預金")));
+  EXPECT_EQ(Row(bs, S(u"貸借の差額")).mid(1, 2), (QStringList{"0", "0"}));
+  EXPECT_EQ(Yen(book.value(S(u"損益計算書")), S(u"㊸")), 15);
+  bool noted = false;
+  for (const QStringList& r : book.value(S(u"損益計算書")))
+    noted = noted || r.value(0).startsWith(S(u"農業所得用の帳簿です"));
+  EXPECT_TRUE(noted);
+}
