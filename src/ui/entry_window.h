@@ -161,6 +161,10 @@ class TfrmSubDenpyo : public TTallyoSubForm {
   bool PickAccountInstead(TFenkComboBox* combo, EDenField field);
   TfrmMCKamoku* Picker(bool household) const { return household ? lfrmMCKeiKam : lfrmMCDenKam; }
 
+  // A search found the voucher shown: a balloon at the field of the match
+  // (c: the target code of the field, i: the line of an account).
+  void DenpyoFindDlgB(int c, int i);
+
   // --- past-voucher assist (entry_window_kkd.cpp) ---------------------------------
   // The main window's scan of the earlier vouchers.
   void SetKakoDenScan(TKakoDenScan* scan) { lcKkdScan = scan; }

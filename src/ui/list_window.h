@@ -220,6 +220,9 @@ class TfrmSubDenList : public TTallyoSubForm, public IDenpyoView {
   void CommandToggled(const QString& name, bool on);
   // The provisional-closing mode changed; the balances were recalculated.
   void KariJimeModeChanged(bool on);
+  // A search step found the voucher of row (opened in the entry window);
+  // col and line: where the match lies.
+  void SearchFound(int col, int line);
   // Marks moved the provisional balances: the current balance list recalculates.
   void BalancesRecalcNeeded();
 

@@ -111,9 +111,10 @@ bool TfrmSubDenList::SearchStep(bool next) {
   }
   const TKamokuLst& accounts = lcBook.Accounts();
   int found = -1;
+  RFoundPlace place;
   for (int row = start; row >= 0 && row <= lastVoucher; row += up ? -1 : 1) {
     const PIDDenpyo e = model_->At(row);
-    if (e && MatchSchInf(lrSearchInf, *e, accounts)) {
+    if (e && MatchSchInf(lrSearchInf, *e, accounts, &place)) {
       found = row;
       break;
     }
@@ -130,6 +131,7 @@ bool TfrmSubDenList::SearchStep(bool next) {
   dgDenList->scrollTo(at);
   SetSearchLight(found);
   OpenRow(found);
+  emit SearchFound(place.miCol, place.miLine);
   leDLNextSchStatus = efoNext;
   if (!SchInfSetLimitHit(lrSearchInf)) lcStatus.ShowStatus(QStringLiteral("見つかりました。"), EStatusStyle::Normal);
   return true;

@@ -38,6 +38,8 @@ void TfrmTallyo::CreateVoucherWindows() {
   genZan_->SetAppSettings(&settings_);
   actions_.value(QStringLiteral("OnOffMemoCalc"))->setCheckable(true);
   actions_.value(QStringLiteral("OnOffMemoCalc"))->setChecked(genZan_->MemoPanel()->isVisibleTo(genZan_));
+  connect(denList_, &TfrmSubDenList::SearchFound, this,
+          [this](int col, int line) { denpyo_->DenpyoFindDlgB(col, line); });
   connect(denList_, &TfrmSubDenList::BalancesRecalcNeeded, this, [this] { genZan_->ReCalc(); });
   searchDialog_ = new TfrmSearch(this);
   denList_->SetSearchDialog(searchDialog_);

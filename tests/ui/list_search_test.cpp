@@ -15,6 +15,7 @@
 #include "support/main_window_fixture.h"
 #include "support/test_voucher.h"
 #include "support/text_literal.h"
+#include "ui/bllon_msg.h"
 #include "ui/entry_window.h"
 #include "ui/list_window.h"
 #include "ui/search_dialog.h"
@@ -72,6 +73,9 @@ TEST_F(ListSearchTest, CtrlFFindsUpwardFromTheNewInputRowAndF3GoesOn) {
   EXPECT_EQ(Summary(2), S(u"電話"));
   EXPECT_EQ(list->SearchLightRow(), 2);
   EXPECT_EQ(window_->StatusText(), S(u"見つかりました。"));
+  // The entry window points at the field of the match.
+  ASSERT_NE(CurrentBllon(), nullptr);
+  EXPECT_EQ(CurrentBllon()->Text(), S(u"見つかりました。(支払先、摘要欄)"));
   // The voucher found is open in the entry window.
   EXPECT_EQ(window_->Denpyo()->Model().CurrDenID(), list->Model().At(2)->miDenID);
 

@@ -1,0 +1,57 @@
+// The entry window's side of a search: a balloon at the field where the
+// voucher the search found holds the match.
+#include <QLabel>
+
+#include "ui/bllon_msg.h"
+#include "ui/entry_window.h"
+#include "ui/fenk_combo.h"
+#include "ui/fenk_date_edit.h"
+#include "ui/fenk_edit.h"
+#include "vouchers/entry_model.h"
+#include "vouchers/list_columns.h"
+#include "vouchers/search_match.h"
+
+void TfrmSubDenpyo::DenpyoFindDlgB(int c, int i) {
+  const QString found = QStringLiteral("見つかりました。");
+  const EDenSyu format = lcModel.Format();
+  QWidget* owner = this;
+  QString text = found;
+  auto cell = [this, i](EDenField field) {
+    Locate(i, field);
+    return static_cast<QWidget*>(lcAnchor);
+  };
+  const bool debit = c == edlcDebit || c == estDebitKind;
+  const bool credit = c == edlcCredit || c == estCreditKind;
+  switch (c) {
+    case edlcKind: owner = lcTitle; break;
+    case edlcDate: owner = lcDate; break;
+    case edlcNo: owner = lcNo; break;
+    case edlcTotal: owner = lcTotal; break;
+    case edlcUser: owner = lcUser; break;
+    case estImage: text = found + QStringLiteral("(伝票イメージファイル名)"); break;
+    case edlcSeiTeki:
+      text = format == eds入金 || format == eds出金
+                 ? found + QStringLiteral("(") + lcAiteCap->text() + QStringLiteral("、摘要欄)")
+                 : found + QStringLiteral("(摘要欄)");
+      break;
+    default:
+      if (!debit && !credit) break;
+      if (format == eds振替 || format == eds振期末) {
+        owner = cell(debit ? edf借方科目 : edf貸方科目);
+      } else if (format == eds家計) {
+        owner = debit ? static_cast<QWidget*>(lcSsi) : cell(edf貸方科目);
+      } else if (format == eds出金) {
+        if (debit)
+          owner = cell(edf借方科目);
+        else
+          text = found + QStringLiteral("(貸方科目:現金)");
+      } else if (format == eds入金) {
+        if (credit)
+          owner = cell(edf貸方科目);
+        else
+          text = found + QStringLiteral("(借方科目:現金)");
+      }
+      break;
+  }
+  ShowBllonMsg(owner, text, mb::NonModal | mb::IconInformation);
+}
