@@ -42,6 +42,9 @@ void Sheet(TQZOutput& output, bool& rbErrBrk, QString& rsFName, Body body) {
   if (rbErrBrk) return;
   try {
     body();
+  } catch (const TQZEscaped&) {
+    // The caller tells the user: Esc is still pressed.
+    rbErrBrk = true;
   } catch (const TQZWriteError& e) {
     output.ShowError(QZWriteFailedText(e.File(), e.Reason()));
     rbErrBrk = true;

@@ -166,7 +166,10 @@ void TTallyoReadWrite::CloseOutput() {
   lcFsWk.reset();
 }
 
-void TTallyoReadWrite::Step() { output_.Progress().Step(++steps_); }
+void TTallyoReadWrite::Step() {
+  output_.Progress().Step(++steps_);
+  if (output_.EscPressed()) throw TQZEscaped();
+}
 
 // --- families -------------------------------------------------------------------
 

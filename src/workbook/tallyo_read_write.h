@@ -32,6 +32,13 @@ class TQZWriteError : public std::runtime_error {
   QString reason_;
 };
 
+// Esc was pressed while a writer was writing: the writer stops where it
+// is and its open output is dropped, never put in place.
+class TQZEscaped : public std::runtime_error {
+ public:
+  TQZEscaped() : std::runtime_error("stopped by Esc") {}
+};
+
 // An output file: UTF-8 with a byte-order mark, lines ended by CR LF,
 // written to a temporary name and renamed over path by Commit.
 class TQZFileWriter {
@@ -116,7 +123,8 @@ class TTallyoReadWrite {
   EQZMode Mode() const { return output_.Mode(); }
   QString Esc(const QString& text) const { return EscHtmlText(text, Mode()); }
   TQZOutput& Output() { return output_; }
-  // Lets the user's side advance its progress and see Esc.
+  // Lets the user's side advance its progress; throws TQZEscaped once Esc
+  // has been pressed. Called for every template line and every row written.
   void Step();
 
   QString lsSrcFName;

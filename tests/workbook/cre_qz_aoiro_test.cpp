@@ -23,7 +23,63 @@ class CreQZAOIROTest : public AoiroFixture {
   QString Out() const { return tmp_.filePath("out") + "/"; }
 };
 
+// Presses Esc at a given step of a given run of steps. The voucher scan is
+// the first run; each sheet writer's steps are a run of their own, counted
+// again from 1 (one step a template line, then one a row written).
+class EscAtStep : public IProgress {
+ public:
+  EscAtStep(int run, int step) : run_(run), step_(step) {}
+  void Start(EProgreStat, int) override {}
+  void Step(int done) override {
+    if (cancelled) ++stepsAfterEsc;
+    if (done == 1) ++runs_;
+    if (runs_ == run_ && done == step_) cancelled = true;
+  }
+  void End(EProgreStat) override {}
+  bool CancelRequested() override { return cancelled; }
+
+  bool cancelled = false;
+  int stepsAfterEsc = 0;
+
+ private:
+  int run_, step_;
+  int runs_ = 0;
+};
+
+int LineCount(const QString& path) { return static_cast<int>(ReadAll(path).count('\n')); }
+
 }  // namespace
+
+TEST_F(CreQZAOIROTest, EscAmongTheRowsOfASheetStopsAtOnceAndLeavesNoPartOfItsFile) {
+  for (int day = 1; day <= 28; ++day) {
+    AddVoucher(eds出金, 5, day, {{S(u"文具"), S(u"消耗品費"), 100, S(u"現金"), 100}});
+  }
+  Open();
+  status_.clear();
+  const QVector<RZandaka> before = Balances();
+  // The expense book is the fifth run: the scan and three sheets go first.
+  // Esc comes ten rows after its template has been read.
+  EscAtStep esc(5, LineCount(TemplateFolder() + S(u"$経費帳.XLS")) + 10);
+  RQZSettings s = Settings(EQZMode::File);
+  s.miDirOpt = kXlDirFixed;
+  s.msDirPath = Out();
+  TQZOutput output(s, TemplateFolder(), work_, prompt_, status_, esc);
+  EXPECT_EQ(CreQZAOIRO(*book_, output, Run()), EQZRunResult::Escaped);
+  EXPECT_TRUE(esc.cancelled);
+  EXPECT_EQ(esc.stepsAfterEsc, 0);
+  EXPECT_EQ(prompt_.texts(),
+            QStringList{
+                S(u"Escキーにより書き込み処理を中断しました。\r\n(書き込み途中ファイルが壊れている可能性があります)")});
+  EXPECT_EQ(status_.texts, QStringList{S(u"処理中断!")});
+  const QStringList written = QDir(Out()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+  EXPECT_TRUE(written.contains(S(u"収入金額棚卸高内訳.XLS"))) << written.join(' ').toStdString();
+  for (const QString& name : written) {
+    EXPECT_FALSE(name.contains(S(u"消耗品費"))) << name.toStdString();
+    EXPECT_TRUE(name.endsWith(".XLS")) << name.toStdString();
+  }
+  EXPECT_EQ(Balances(), before);
+  EXPECT_FALSE(book_->Modified());
+}
 
 TEST_F(CreQZAOIROTest, WritesEveryFileOfTheFileModeAndSaysWhere) {
   TQZOutput output(Settings(EQZMode::File), TemplateFolder(), work_, prompt_, status_, progress_);
