@@ -86,6 +86,12 @@ class TVoucherScan {
   TVoucherScan(const TKamokuLst& accounts, const RDenpyoOpsSettings& settings, const KamokuAiteMap& aite,
                RAoiroData& data)
       : accounts_(accounts), settings_(settings), aite_(aite), data_(data) {}
+  // The expense and owner's entries of the accounts named go to sink; the
+  // others are only allocated (their counter shares still count).
+  void SetEntrySink(const QStringList* accounts, const TKeihiSink* sink) {
+    entryAccounts_ = accounts;
+    entrySink_ = sink;
+  }
 
   void Scan(const RDenpyo& v, TDenID id);
   // The product or inventory row update for one line side.
@@ -111,6 +117,8 @@ class TVoucherScan {
   RTsukiRec* month_ = nullptr;
   bool kasHikAdded_ = false;
   TDenID id_ = 0;
+  const QStringList* entryAccounts_ = nullptr;
+  const TKeihiSink* entrySink_ = nullptr;
 };
 
 RAlloc TVoucherScan::AllocCounter(int cs, Money a) {
@@ -280,6 +288,8 @@ void TVoucherScan::Entry(int line, int side, EKKind kind, bool returning, bool d
   const RDMeisai& m = v_->mrMsi[line];
   const int cs = side == kDebitSide ? kCreditSide : kDebitSide;
   const Money sign = returning ? -1 : 1;
+  const QString account = Current(m.mrK[side].msSKamoku);
+  const bool wanted = entrySink_ && entryAccounts_->contains(account);
   RKeihiRec e;
   e.msDenNo = v_->msDenNo;
   e.miDenID = id_;
@@ -290,6 +300,8 @@ void TVoucherScan::Entry(int line, int side, EKKind kind, bool returning, bool d
     e.TekiKamo = m.mrK[cs].msSKamoku;
     if (e.TekiKamo.isEmpty() && !v_->mrMsi.isEmpty()) e.TekiKamo = v_->mrMsi[0].mrK[cs].msSKamoku;
     e.Sonota = sign * work_[line][side];
+  } else if (!wanted) {
+    AllocCounter(cs, m.mrK[side].myKingaku);
   } else {
     const RAlloc a = AllocCounter(cs, m.mrK[side].myKingaku);
     e.Genkin = sign * a.cash;
@@ -298,9 +310,10 @@ void TVoucherScan::Entry(int line, int side, EKKind kind, bool returning, bool d
     e.Genkin -= e.Sonota;
     if (!discardCredit) e.Sonota += sign * a.credit;
   }
-  e.TekiMemo = GetSeiTekiNoStr(settings_, aite_, m.msTekiyo, v_->msDenNo, v_->meDenSyu, e.TekiKamo);
   Q_UNUSED(kind);
-  data_.cKeihiLst[Current(m.mrK[side].msSKamoku)] << e;
+  if (!wanted) return;
+  e.TekiMemo = GetSeiTekiNoStr(settings_, aite_, m.msTekiyo, v_->msDenNo, v_->meDenSyu, e.TekiKamo);
+  (*entrySink_)(account, e);
 }
 
 void TVoucherScan::SyuuTanaAdd(EKKind k, int side, bool inventory, const QString& account, const QString& summary,
@@ -385,6 +398,44 @@ void SumBalances(TBalanceLists& balances, const TKamokuLst& accounts, bool kariJ
 
 }  // namespace
 
+TKeihiSource::TKeihiSource(const TKamokuLst& accounts, const KamokuAiteMap& aite, const RDenpyoOpsSettings& settings)
+    : accounts_(&accounts), aite_(&aite), settings_(settings) {}
+
+void TKeihiSource::ForEach(const std::vector<const RIDDenpyo*>& order, const QStringList& accounts,
+                           const TKeihiSink& sink) const {
+  if (!accounts_ || accounts.isEmpty()) return;
+  // Whether a name as written on a line is one of the accounts; the few
+  // names a book uses are looked up once.
+  QHash<QString, bool> named;
+  auto names = [&](const QString& name) {
+    auto it = named.constFind(name);
+    if (it == named.cend()) {
+      const int at = accounts_->Find(name);
+      it = named.insert(name, accounts.contains(at < 0 ? name : accounts_->CurrentNameAt(at)));
+    }
+    return *it;
+  };
+  RAoiroData scratch;  // the other figures of a scan, not wanted here
+  scratch.accounts = accounts_;
+  TVoucherScan scan(*accounts_, settings_, *aite_, scratch);
+  scan.SetEntrySink(&accounts, &sink);
+  for (const RIDDenpyo* e : order) {
+    const auto& lines = e->mrDp.mrMsi;
+    const bool any = std::any_of(lines.begin(), lines.end(), [&](const RDMeisai& m) {
+      return names(m.mrK[kDebitSide].msSKamoku) || names(m.mrK[kCreditSide].msSKamoku);
+    });
+    if (!any) continue;
+    scan.Scan(e->mrDp, e->miDenID);
+    scratch.cKasWrk.clear();
+  }
+}
+
+QVector<RKeihiRec> KeihiEntriesOf(const RAoiroData& data, const QString& account) {
+  QVector<RKeihiRec> entries;
+  data.cKeihiLst.ForEach({account}, [&](const QString&, const RKeihiRec& e) { entries << e; });
+  return entries;
+}
+
 QString GetProdLabel(EKKType type) { return type == ekk農業所得用 ? QStringLiteral("農産物") : QStringLiteral("製品"); }
 
 QString HinnNameKey(const QString& name) {
@@ -406,6 +457,7 @@ bool CollectAoiroData(TBook& book, const RDenpyoOpsSettings& settings, IProgress
   data.meType = book.Settings().meKKType;
   data.msProdLabel = GetProdLabel(data.meType);
   TVoucherScan scan(accounts, settings, book.AiteMap(), data);
+  data.cKeihiLst = TKeihiSource(accounts, book.AiteMap(), settings);
   // The product row and the inventory row stand first, with zero values.
   scan.SyuuTanaAdd(ekk家事消費, kCreditSide, false, QString(), QString(), 0);
   scan.SyuuTanaAdd(ekk経費, kCreditSide, true, QString(), QString(), 0);
@@ -436,7 +488,10 @@ bool CollectAoiroData(TBook& book, const RDenpyoOpsSettings& settings, IProgress
     if (IsCalcTargetDen(*e)) {
       balances.CalcDenZanAdd(v.meDenSyu, v.msUpdUName, v.mrMsi, e->msDLStat, e->msFName, e->mbKariJime, false);
     }
-    if (IsCreateTargetDen(book, *e) && v.meDenSyu != eds家計) scan.Scan(v, e->miDenID);
+    if (IsCreateTargetDen(book, *e) && v.meDenSyu != eds家計) {
+      scan.Scan(v, e->miDenID);
+      data.cKeihiLst.Add(*e);
+    }
   }
   std::stable_sort(data.cSyuuTana.begin(), data.cSyuuTana.end(), [](const RSyuuTanaRec& a, const RSyuuTanaRec& b) {
     if (a.Sou1st != b.Sou1st) return a.Sou1st < b.Sou1st;

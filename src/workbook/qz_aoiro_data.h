@@ -1,7 +1,9 @@
 // The figures of the blue-return linkage workbook, gathered from the open
 // book in one pass over its vouchers: monthly sales and purchases, the
-// product and inventory rows, the expense and owner's entries per account,
-// the bad-debt vouchers and the opening and closing sums per account kind.
+// product and inventory rows, the bad-debt vouchers and the opening and
+// closing sums per account kind. The expense and owner's entries are not
+// held: TKeihiSource produces them again, voucher by voucher, for the sheet
+// that writes them, so memory does not grow with the number of entries.
 //
 // The balances are recomputed on a copy of the book's balance lists, so
 // the live balances are never touched, whether the run ends, is stopped
@@ -14,7 +16,10 @@
 #include <QStringList>
 #include <QVector>
 #include <array>
+#include <functional>
+#include <vector>
 
+#include "accounts/kamoku_load.h"
 #include "core/types.h"
 #include "core/ui_interfaces.h"
 #include "vouchers/denpyo_settings.h"
@@ -73,8 +78,31 @@ struct RKsKmRec {
   Money myKm = 0;  // closing balance
 };
 
-// cKeihiLst: current account name -> its entries in voucher order.
-using TKeihiLst = QHash<QString, QVector<RKeihiRec>>;
+// Receives an entry with the current name of its account.
+using TKeihiSink = std::function<void(const QString& account, const RKeihiRec& entry)>;
+
+// The vouchers the expense and owner's entries come from, in voucher order
+// (date, voucher number, id). Holds pointers into the open book's voucher
+// list, which must neither change nor end while the source is used. Single
+// thread.
+class TKeihiSource {
+ public:
+  TKeihiSource() = default;
+  TKeihiSource(const TKamokuLst& accounts, const KamokuAiteMap& aite, const RDenpyoOpsSettings& settings);
+  void Add(const RIDDenpyo& voucher) { vouchers_.push_back(&voucher); }
+  const std::vector<const RIDDenpyo*>& Vouchers() const { return vouchers_; }
+  // The entries of the accounts named (current names) in the given voucher
+  // order, within a voucher in line order; a voucher naming none of them is
+  // passed over without being scanned.
+  void ForEach(const std::vector<const RIDDenpyo*>& order, const QStringList& accounts, const TKeihiSink& sink) const;
+  void ForEach(const QStringList& accounts, const TKeihiSink& sink) const { ForEach(vouchers_, accounts, sink); }
+
+ private:
+  const TKamokuLst* accounts_ = nullptr;
+  const KamokuAiteMap* aite_ = nullptr;
+  RDenpyoOpsSettings settings_;
+  std::vector<const RIDDenpyo*> vouchers_;
+};
 
 struct RAoiroData {
   const TKamokuLst* accounts = nullptr;  // the book's account list
@@ -83,12 +111,15 @@ struct RAoiroData {
   QString msProdLabel;  // "製品" or "農産物"
   std::array<RTsukiRec, kMonths> rTsukiR;
   QVector<RSyuuTanaRec> cSyuuTana;
-  TKeihiLst cKeihiLst;
+  TKeihiSource cKeihiLst;    // the expense and owner's entries, on demand
   QVector<RDenpyo> cKasWrk;  // the bad-debt vouchers, newest first within a date
   std::array<RKsKmRec, EKK_BTM> raShisan{};
   QStringList csSonotaShisan;        // その他の資産 accounts, current names
   QVector<RKsKmRec> raSonotaShisan;  // their pairs
 };
+
+// The entries of one account (current name), in voucher order.
+QVector<RKeihiRec> KeihiEntriesOf(const RAoiroData& data, const QString& account);
 
 // "製品" for a general book, "農産物" for a farm book.
 QString GetProdLabel(EKKType type);

@@ -1,11 +1,13 @@
 #include "workbook/qz_aoiro_writers.h"
 
+#include <QHash>
 #include <QLocale>
 #include <algorithm>
 
 #include "accounts/kamoku_lst.h"
 #include "assets/ks_kinds.h"
 #include "assets/ks_list_row.h"
+#include "core/dates.h"
 #include "core/numbers.h"
 #include "core/sides.h"
 #include "core/text_util.h"
@@ -23,6 +25,13 @@ constexpr int kBlankLinesOwner = 5;
 QString Amt(Money value) { return AmountText(value); }
 
 QString Quantity(double value) { return QString::number(value, 'g', QLocale::FloatingPointShortest); }
+
+// Rows of the header of an HTML table: the row base of file mode.
+int HeaderRowBase(const QString& header) {
+  const qsizetype table = header.indexOf(QStringLiteral("<table "));
+  if (table < 0) return 1;
+  return 1 + CountOccurrences(QStringLiteral("<tr "), header.mid(table));
+}
 
 void FillPeriod(QString& s, const RQZPeriod& p) {
   ReplaceFirst(s, QStringLiteral("NenDo"), p.msNenDo);
@@ -397,14 +406,16 @@ TAORW経費帳::TAORW経費帳(TQZOutput& output, const QString& psDName, const 
 
 void TAORW経費帳::Generate() {
   const QString row = sections_.value(0);
+  // File mode: the entries start on the row after the header's rows.
+  const int firstRow = HeaderRowBase(sHedBuf);
   for (const QString& name : d_.msExpenseAccounts) {
     if (!WorkbookMode()) OpenOutput(lsDName + SafeFileName(name) + QStringLiteral(".XLS"));
-    const QVector<RKeihiRec> entries = d_.cKeihiLst.value(name);
     QString head = sHedBuf;
     ReplaceFirst(head, QStringLiteral("NenDo"), period_.msNenDo);
     ReplaceEvery(head, QStringLiteral("KamokuMei"), SheetText(name));
     Write(head);
-    for (const RKeihiRec& e : entries) {
+    int count = 0;
+    d_.cKeihiLst.ForEach({name}, [&](const QString&, const RKeihiRec& e) {
       QString s = row;
       ReplaceFirst(s, QStringLiteral("Tsuki"), QString::number(e.Tsuki));
       ReplaceFirst(s, QStringLiteral("Hi"), QString::number(e.Hi));
@@ -413,14 +424,24 @@ void TAORW経費帳::Generate() {
       ReplaceFirst(s, QStringLiteral("Genkin"), Amt(e.Genkin));
       ReplaceFirst(s, QStringLiteral("Sonota"), Amt(e.Sonota));
       Write(s);
+      ++count;
       Step();
-    }
+    });
     QString foot = sFotBuf;
     ReplaceEvery(foot, QStringLiteral("KamokuMei"), SheetText(name));
     if (WorkbookMode()) {
-      const int j = iRNoBm + static_cast<int>(entries.size());
+      const int j = iRNoBm + count;
       ReplaceEvery(foot, QStringLiteral("RNo"), QString::number(j - iRNoCt + 1));
       ReplaceEvery(foot, QStringLiteral("RNo2"), QString::number(j + 1));
+    } else {
+      // The totals of the two amount columns (E and F) over the entry rows.
+      const int lastRow = firstRow + count - 1;
+      auto total = [&](QChar column) {
+        if (count == 0) return QStringLiteral("0");
+        return QStringLiteral("=SUM(%1%2:%1%3)").arg(column).arg(firstRow).arg(lastRow);
+      };
+      ReplaceEvery(foot, QStringLiteral("GenkinKei"), total(QLatin1Char('E')));
+      ReplaceEvery(foot, QStringLiteral("SonotaKei"), total(QLatin1Char('F')));
     }
     Write(foot);
     if (!WorkbookMode()) CloseOutput();
@@ -443,13 +464,6 @@ bool EntryLess(const RKeihiRec& a, const RKeihiRec& b) {
   return a.miDenID < b.miDenID;
 }
 
-// Rows of the header of an HTML table: the row base of file mode.
-int HeaderRowBase(const QString& header) {
-  const qsizetype table = header.indexOf(QStringLiteral("<table "));
-  if (table < 0) return 1;
-  return 1 + CountOccurrences(QStringLiteral("<tr "), header.mid(table));
-}
-
 }  // namespace
 
 TAORW事業主帳::TAORW事業主帳(TQZOutput& output, const QString& psDName, const RAoiroData& data, const RQZPeriod& period)
@@ -458,39 +472,45 @@ TAORW事業主帳::TAORW事業主帳(TQZOutput& output, const QString& psDName, 
 void TAORW事業主帳::Generate() {
   const QStringList titles{QStringLiteral("事業主借"), QStringLiteral("事業主貸"), QStringLiteral("元入金"),
                            QStringLiteral("雑収入")};
-  std::array<QVector<RKeihiRec>, 4> books;
+  // The accounts each book lists, and the owner's cash, deposit and debt
+  // accounts whose entries go to 事業主貸 or, turned round, to 事業主借.
+  std::array<QStringList, 4> booksOf;
+  QStringList split;
+  QHash<QString, int> listIndex;
   const TKamokuLst& accounts = *d_.accounts;
   for (int i = 0; i < accounts.CountKamokuLst(); ++i) {
     const QString name = accounts.CurrentNameAt(i);
-    const auto it = d_.cKeihiLst.constFind(name);
-    if (it == d_.cKeihiLst.cend()) continue;
+    if (!listIndex.contains(name)) listIndex.insert(name, i);
     switch (accounts.At(i).mr.meKKind) {
-      case ekk事業主借: books[0] += *it; break;
-      case ekk事業主貸: books[1] += *it; break;
-      case ekk資本金: books[2] += *it; break;
-      case ekk雑収入: books[3] += *it; break;
+      case ekk事業主借: booksOf[0] << name; break;
+      case ekk事業主貸: booksOf[1] << name; break;
+      case ekk資本金: booksOf[2] << name; break;
+      case ekk雑収入: booksOf[3] << name; break;
       case ekk事業主現金:
       case ekk事業主預金:
-      case ekk事業主負債:
-        for (RKeihiRec e : *it) {
-          if (e.Genkin + e.Sonota > 0) {
-            books[1] << e;
-          } else {
-            e.Genkin = -e.Genkin;
-            e.Sonota = -e.Sonota;
-            books[0] << e;
-          }
-        }
-        break;
+      case ekk事業主負債: split << name; break;
       default: break;
     }
   }
+  // A book is written in date and voucher-number order; within a voucher
+  // its entries stand in the order of their accounts in the account list.
+  std::vector<const RIDDenpyo*> order = d_.cKeihiLst.Vouchers();
+  auto keyOf = [](const RIDDenpyo* v) {
+    RKeihiRec k;
+    const QDate date = DecodeDate(v->mrDp.mtToriBi);
+    k.Tsuki = date.isValid() ? date.month() : 0;
+    k.Hi = date.isValid() ? date.day() : 0;
+    k.msDenNo = v->mrDp.msDenNo;
+    k.miDenID = v->miDenID;
+    return k;
+  };
+  std::stable_sort(order.begin(), order.end(),
+                   [&](const RIDDenpyo* a, const RIDDenpyo* b) { return EntryLess(keyOf(a), keyOf(b)); });
   const QString& nor = sections_.value(0);
   const QString& blank = sections_.value(1);
   const QString& bottom = sections_.value(2);
   const QString& sum = sections_.value(3);
   for (int b = 0; b < 4; ++b) {
-    std::stable_sort(books[b].begin(), books[b].end(), EntryLess);
     const QString& title = titles[b];
     if (!WorkbookMode()) OpenOutput(lsDName + title + QStringLiteral(".XLS"));
     const int base = WorkbookMode() ? 0 : HeaderRowBase(sHedBuf);
@@ -503,7 +523,7 @@ void TAORW事業主帳::Generate() {
       ReplaceEvery(s, QStringLiteral("PvLn"), QString::number(row - 1));
     };
     int r = 0;
-    for (const RKeihiRec& e : books[b]) {
+    auto writeRow = [&](const RKeihiRec& e) {
       QString s = nor;
       const Money total = e.Genkin + e.Sonota;
       ReplaceFirst(s, QStringLiteral("Tsuki"), QString::number(e.Tsuki));
@@ -516,7 +536,30 @@ void TAORW事業主帳::Generate() {
       Write(s);
       ++r;
       Step();
-    }
+    };
+    // The entries of one voucher, held until the next voucher begins.
+    QVector<std::pair<int, RKeihiRec>> voucher;
+    auto flush = [&] {
+      std::stable_sort(voucher.begin(), voucher.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+      for (const auto& [at, e] : voucher) writeRow(e);
+      voucher.clear();
+    };
+    const bool splits = b < 2 && !split.isEmpty();
+    const QStringList wanted = splits ? booksOf[b] + split : booksOf[b];
+    d_.cKeihiLst.ForEach(order, wanted, [&](const QString& account, const RKeihiRec& given) {
+      if (!voucher.isEmpty() && voucher.first().second.miDenID != given.miDenID) flush();
+      RKeihiRec e = given;
+      if (split.contains(account)) {
+        const bool drawing = e.Genkin + e.Sonota > 0;
+        if (drawing != (b == 1)) return;
+        if (!drawing) {
+          e.Genkin = -e.Genkin;
+          e.Sonota = -e.Sonota;
+        }
+      }
+      voucher.push_back({listIndex.value(account), e});
+    });
+    flush();
     int row = base + r;
     for (int k = 0; k < kBlankLinesOwner; ++k) {
       QString s = blank;

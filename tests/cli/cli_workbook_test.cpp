@@ -111,3 +111,27 @@ TEST_F(CliWorkbook, ReadBackOfTheFileModeGivesTheSameFigures) {
   EXPECT_EQ(Row(owner, "7").value(4), "20000");
   EXPECT_EQ(Row(owner, S(u"事業主借 合計")).value(4), "20000");
 }
+
+TEST_F(CliWorkbook, ReadBackOfTheFileModeExpenseBookEndsInItsTotals) {
+  RequireReadBackTools();
+  Add(u"振", u"2025/11/20", {u"コピー用紙,消耗品費,1200,普通預金,1200"});
+  Add(u"出", u"2025/12/01", {u"封筒,消耗品費,450,現金,450"});
+  const CliResult r = RunCli({"workbook", book_, "--book", "aoiro", "--year", "2025", "--out", out_, "--file-mode"});
+  ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+  const TSheet book = ReadBack(QDir(out_).filePath(S(u"消耗品費.XLS"))).value(S(u"消耗品費"));
+  qint64 cash = 0, other = 0;
+  int entries = 0;
+  for (const QStringList& row : book) {
+    bool month = false;
+    row.value(0).toInt(&month);
+    if (!month) continue;
+    cash += row.value(4).toLongLong();
+    other += row.value(5).toLongLong();
+    ++entries;
+  }
+  EXPECT_EQ(entries, 3);
+  const QStringList totals = Row(book, S(u"消耗品費 合計"));
+  EXPECT_EQ(totals.value(4), QString::number(cash));
+  EXPECT_EQ(totals.value(5), QString::number(other));
+  EXPECT_EQ(totals.mid(4, 2), (QStringList{"3450", "1200"}));
+}

@@ -1,12 +1,13 @@
+#include <malloc.h>
+
 #include "workbook/aoiro_fixture.h"
 
 namespace {
 
-const RKeihiRec& OnlyEntry(const RAoiroData& d, const QString& account) {
-  const auto it = d.cKeihiLst.constFind(account);
-  EXPECT_TRUE(it != d.cKeihiLst.cend() && it->size() == 1) << account.toStdString();
-  static const RKeihiRec none;
-  return it == d.cKeihiLst.cend() || it->isEmpty() ? none : it->first();
+RKeihiRec OnlyEntry(const RAoiroData& d, const QString& account) {
+  const QVector<RKeihiRec> entries = KeihiEntriesOf(d, account);
+  EXPECT_EQ(entries.size(), 1) << account.toStdString();
+  return entries.value(0);
 }
 
 }  // namespace
@@ -32,14 +33,14 @@ TEST_F(AoiroData, ExpenseEntriesTakeTheirShareOfTheCounterLines) {
   AddVoucher(eds振期末, 12, 31, {{S(u"償却"), S(u"減価償却費"), 45000, S(u"工具器具備品"), 45000}});
   Open();
   const RAoiroData d = Collect();
-  const RKeihiRec& a = OnlyEntry(d, S(u"消耗品費"));
+  const RKeihiRec a = OnlyEntry(d, S(u"消耗品費"));
   EXPECT_EQ(a.Genkin, 3000 * kMoneyScale);
   EXPECT_EQ(a.TekiKamo, S(u"現金"));
   EXPECT_EQ(OnlyEntry(d, S(u"通信費")).Genkin, 2000 * kMoneyScale);
-  const RKeihiRec& bank = OnlyEntry(d, S(u"水道光熱費"));
+  const RKeihiRec bank = OnlyEntry(d, S(u"水道光熱費"));
   EXPECT_EQ(bank.Genkin, 0);
   EXPECT_EQ(bank.Sonota, 8800 * kMoneyScale);
-  const RKeihiRec& end = OnlyEntry(d, S(u"減価償却費"));
+  const RKeihiRec end = OnlyEntry(d, S(u"減価償却費"));
   EXPECT_EQ(end.Genkin, 0);
   EXPECT_EQ(end.Sonota, 45000 * kMoneyScale);
   EXPECT_EQ(end.TekiKamo, S(u"工具器具備品"));
@@ -74,4 +75,24 @@ TEST_F(AoiroData, ClosingSumsFollowTheAccountKindsAndTheBooksBalancesStay) {
   EXPECT_EQ(d.raShisan[ekk売掛金].myKm, 20000 * kMoneyScale);
   ASSERT_EQ(book.Balances().List(0).size(), before.size());
   for (int i = 0; i < before.size(); ++i) EXPECT_EQ(book.Balances().List(0)[i].mrZ, before[i].mrZ);
+}
+
+TEST_F(AoiroData, TheGatheredFiguresHoldNoCopyOfTheExpenseEntries) {
+#ifndef __GLIBC__
+  GTEST_SKIP() << "needs the C library's heap statistics";
+#else
+  constexpr int kVouchers = 400;
+  for (int i = 0; i < kVouchers; ++i) {
+    AddVoucher(eds出金, 1 + i % 12, 1 + i % 28,
+               {{S(u"事務用品とコピー用紙の購入、月末払い分"), S(u"消耗品費"), 100 + i, S(u"現金"), 100 + i}});
+  }
+  Open();
+  Collect();  // every voucher read in: the book's own memory is settled
+  const size_t before = mallinfo2().uordblks;
+  const RAoiroData d = Collect();
+  const size_t held = mallinfo2().uordblks - before;
+  // A pointer to each voucher may be kept, an entry with its texts may not.
+  EXPECT_LT(held / kVouchers, 32u) << held << " bytes held";
+  EXPECT_EQ(KeihiEntriesOf(d, S(u"消耗品費")).size(), kVouchers);
+#endif
 }
