@@ -430,6 +430,30 @@ void TKeihiSource::ForEach(const std::vector<const RIDDenpyo*>& order, const QSt
   }
 }
 
+std::vector<std::vector<const RIDDenpyo*>> TKeihiSource::VouchersOf(const QStringList& accounts) const {
+  std::vector<std::vector<const RIDDenpyo*>> parts(accounts.size());
+  if (!accounts_) return parts;
+  // Name as written on a line -> the position of its account (-1: none).
+  QHash<QString, qsizetype> named;
+  auto positionOf = [&](const QString& name) {
+    auto it = named.constFind(name);
+    if (it == named.cend()) {
+      const int at = accounts_->Find(name);
+      it = named.insert(name, accounts.indexOf(at < 0 ? name : accounts_->CurrentNameAt(at)));
+    }
+    return *it;
+  };
+  for (const RIDDenpyo* e : vouchers_) {
+    for (const RDMeisai& m : e->mrDp.mrMsi) {
+      for (const int side : {kDebitSide, kCreditSide}) {
+        const qsizetype at = positionOf(m.mrK[side].msSKamoku);
+        if (at >= 0 && (parts[at].empty() || parts[at].back() != e)) parts[at].push_back(e);
+      }
+    }
+  }
+  return parts;
+}
+
 QVector<RKeihiRec> KeihiEntriesOf(const RAoiroData& data, const QString& account) {
   QVector<RKeihiRec> entries;
   data.cKeihiLst.ForEach({account}, [&](const QString&, const RKeihiRec& e) { entries << e; });

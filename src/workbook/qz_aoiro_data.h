@@ -96,6 +96,9 @@ class TKeihiSource {
   // passed over without being scanned.
   void ForEach(const std::vector<const RIDDenpyo*>& order, const QStringList& accounts, const TKeihiSink& sink) const;
   void ForEach(const QStringList& accounts, const TKeihiSink& sink) const { ForEach(vouchers_, accounts, sink); }
+  // For each account named (current names), the vouchers naming it, in
+  // voucher order: one look at every voucher for many accounts.
+  std::vector<std::vector<const RIDDenpyo*>> VouchersOf(const QStringList& accounts) const;
 
  private:
   const TKamokuLst* accounts_ = nullptr;

@@ -408,14 +408,16 @@ void TAORW経費帳::Generate() {
   const QString row = sections_.value(0);
   // File mode: the entries start on the row after the header's rows.
   const int firstRow = HeaderRowBase(sHedBuf);
-  for (const QString& name : d_.msExpenseAccounts) {
+  auto vouchersOf = d_.cKeihiLst.VouchersOf(d_.msExpenseAccounts);
+  for (qsizetype i = 0; i < d_.msExpenseAccounts.size(); ++i) {
+    const QString& name = d_.msExpenseAccounts[i];
     if (!WorkbookMode()) OpenOutput(lsDName + SafeFileName(name) + QStringLiteral(".XLS"));
     QString head = sHedBuf;
     ReplaceFirst(head, QStringLiteral("NenDo"), period_.msNenDo);
     ReplaceEvery(head, QStringLiteral("KamokuMei"), SheetText(name));
     Write(head);
     int count = 0;
-    d_.cKeihiLst.ForEach({name}, [&](const QString&, const RKeihiRec& e) {
+    d_.cKeihiLst.ForEach(vouchersOf[i], {name}, [&](const QString&, const RKeihiRec& e) {
       QString s = row;
       ReplaceFirst(s, QStringLiteral("Tsuki"), QString::number(e.Tsuki));
       ReplaceFirst(s, QStringLiteral("Hi"), QString::number(e.Hi));
@@ -427,6 +429,7 @@ void TAORW経費帳::Generate() {
       ++count;
       Step();
     });
+    std::vector<const RIDDenpyo*>().swap(vouchersOf[i]);
     QString foot = sFotBuf;
     ReplaceEvery(foot, QStringLiteral("KamokuMei"), SheetText(name));
     if (WorkbookMode()) {
@@ -494,18 +497,29 @@ void TAORW事業主帳::Generate() {
   }
   // A book is written in date and voucher-number order; within a voucher
   // its entries stand in the order of their accounts in the account list.
-  std::vector<const RIDDenpyo*> order = d_.cKeihiLst.Vouchers();
-  auto keyOf = [](const RIDDenpyo* v) {
-    RKeihiRec k;
-    const QDate date = DecodeDate(v->mrDp.mtToriBi);
-    k.Tsuki = date.isValid() ? date.month() : 0;
-    k.Hi = date.isValid() ? date.day() : 0;
-    k.msDenNo = v->mrDp.msDenNo;
-    k.miDenID = v->miDenID;
-    return k;
+  struct ROrderKey {
+    int monthDay;  // month * 100 + day, 0 for no date
+    const RIDDenpyo* voucher;
   };
-  std::stable_sort(order.begin(), order.end(),
-                   [&](const RIDDenpyo* a, const RIDDenpyo* b) { return EntryLess(keyOf(a), keyOf(b)); });
+  std::vector<ROrderKey> keys;
+  keys.reserve(d_.cKeihiLst.Vouchers().size());
+  for (const RIDDenpyo* v : d_.cKeihiLst.Vouchers()) {
+    const QDate date = DecodeDate(v->mrDp.mtToriBi);
+    keys.push_back({date.isValid() ? date.month() * 100 + date.day() : 0, v});
+  }
+  std::stable_sort(keys.begin(), keys.end(), [](const ROrderKey& a, const ROrderKey& b) {
+    if (a.monthDay != b.monthDay) return a.monthDay < b.monthDay;
+    RKeihiRec x, y;
+    x.msDenNo = a.voucher->mrDp.msDenNo;
+    x.miDenID = a.voucher->miDenID;
+    y.msDenNo = b.voucher->mrDp.msDenNo;
+    y.miDenID = b.voucher->miDenID;
+    return EntryLess(x, y);
+  });
+  std::vector<const RIDDenpyo*> order;
+  order.reserve(keys.size());
+  for (const ROrderKey& k : keys) order.push_back(k.voucher);
+  std::vector<ROrderKey>().swap(keys);
   const QString& nor = sections_.value(0);
   const QString& blank = sections_.value(1);
   const QString& bottom = sections_.value(2);
