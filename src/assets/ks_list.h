@@ -17,6 +17,7 @@ class TDaichoOps {
 
   TBook& Book() { return book_; }
   int DecFract() const { return decFract_; }
+  void SetDecFract(int mode) { decFract_ = mode; }
 
   // The entry with that identifier; nullptr when none.
   PKsis FindDaicho(TDenID id);

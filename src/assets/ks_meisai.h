@@ -64,6 +64,7 @@ class TKSMeisaiGrid {
   RKoteiShisan& Item() { return item_; }
   const RKoteiShisan& Item() const { return item_; }
   int DecFract() const { return decFract_; }
+  void SetDecFract(int mode) { decFract_ = mode; }
   int RowCount() const { return static_cast<int>(item_.mrKMsi.size()); }
   RKMeisai& Line(int row) { return item_.mrKMsi[row]; }
   const RKMeisai& Line(int row) const { return item_.mrKMsi[row]; }

@@ -260,7 +260,8 @@ bool TBook::SaveLedgerItems(QString& failedPath, QString& error, bool& escaped) 
       k->msFName.clear();
       continue;
     }
-    if (!k->msKLStat.has(sds未登録)) continue;
+    // The empty rows that pad the list have no file.
+    if (k->mbEmptyFlg || !k->msKLStat.has(sds未登録)) continue;
     const bool mismatch = !k->msFName.isEmpty() && IsInvalidDenName(k->msFName) != k->mbInvFlg;
     if (mismatch && !k->mbInvFlg)
       prompt_.ShowMessage(QStringLiteral("[frmMain]なんかすっげーえらー#005111"), mb::IconError);
