@@ -31,6 +31,7 @@
 #include "ui/gen_zan_window.h"
 #include "ui/help_page.h"
 #include "ui/kept_sub_window.h"
+#include "ui/ks_window.h"
 #include "ui/proxy_items.h"
 #include "ui/settings_window.h"
 #include "ui/shell_dialogs.h"
@@ -285,11 +286,13 @@ void TfrmTallyo::RetargetProxies() {
 void TfrmTallyo::CreateSubForms() {
   QMenu* window = menus_.value(QStringLiteral("ウィンドウ"));
   CreateVoucherWindows();
+  CreateLedgerWindow();
   for (int i = 0; i < kSubWindowCount; ++i) {
-    TTallyoSubForm* form = i == eswDenList      ? static_cast<TTallyoSubForm*>(denList_)
-                           : i == eswDenpyo     ? static_cast<TTallyoSubForm*>(denpyo_)
-                           : i == eswGenZanList ? static_cast<TTallyoSubForm*>(genZan_)
-                                                : new TPlaceholderSubForm(kCaptions[i], *kDefaults[i]);
+    TTallyoSubForm* form = i == eswDenList       ? static_cast<TTallyoSubForm*>(denList_)
+                           : i == eswDenpyo      ? static_cast<TTallyoSubForm*>(denpyo_)
+                           : i == eswGenZanList  ? static_cast<TTallyoSubForm*>(genZan_)
+                           : i == eswKoteiShisan ? static_cast<TTallyoSubForm*>(ledger_)
+                                                 : new TPlaceholderSubForm(kCaptions[i], *kDefaults[i]);
     form->SetFormKeys(this);
     subForms_[i] = form;
     auto* frame = new TKeptSubWindow;
@@ -421,7 +424,7 @@ void TfrmTallyo::keyPressEvent(QKeyEvent* event) {
 
 void TfrmTallyo::SetAllEnabled(bool on) {
   menuBar()->setEnabled(on);
-  for (int i = 0; i < 3; ++i) subForms_[i]->setEnabled(on);
+  for (TTallyoSubForm* form : subForms_) form->setEnabled(on);
   // The watch runs only while commands may run, so that no save, rebuild
   // or dialog of this program is reported as someone else's change.
   if (watch_) watch_->EnabledWatchDenDirTimer(on && bookOpen_);
@@ -496,6 +499,7 @@ void TfrmTallyo::RunCommand(const QString& name) {
     return;
   }
   if (RunVoucherCommand(name)) return;
+  if (RunLedgerCommand(name)) return;
   if (name == QLatin1String("WindowClose")) {
     close();
   } else if (name == QLatin1String("WriteData")) {
@@ -660,6 +664,7 @@ bool TfrmTallyo::AskToClose() {
     return false;
   }
   if (!EntryEditDiscardable()) return false;
+  if (ledger_ && ledger_->SaveCurDaichoRec(false) == idCancel) return false;
   if (!book_->Modified() && !book_->ImagesCopied()) return true;
   const QString what =
       (!book_->Modified() && book_->ImagesCopied()) ? QStringLiteral("(伝票イメージファイル)") : QString();

@@ -33,6 +33,7 @@ class TDenpyoOps;
 class TfrmSubDenList;
 class TfrmSubDenpyo;
 class TfrmSubGenZanList;
+class TfrmSubKoteiShisan;
 class TfrmKamoku;
 class TShellView;
 
@@ -125,6 +126,7 @@ class TfrmTallyo : public QMainWindow, public IStatus, public IProgress, public 
   TfrmSubDenList* DenList() const { return denList_; }
   TfrmSubDenpyo* Denpyo() const { return denpyo_; }
   TfrmSubGenZanList* GenZanList() const { return genZan_; }
+  TfrmSubKoteiShisan* Ledger() const { return ledger_; }
   TDenpyoOps& Ops() { return *ops_; }
   class TFolderWatch* FolderWatch() const {
     return watch_.get();
@@ -183,6 +185,12 @@ class TfrmTallyo : public QMainWindow, public IStatus, public IProgress, public 
   // The voucher list and entry windows and the commands they carry out.
   void CreateVoucherWindows();
   bool RunVoucherCommand(const QString& name);
+  // The fixed-asset ledger window and its commands (main_window_ledger.cpp).
+  void CreateLedgerWindow();
+  bool RunLedgerCommand(const QString& name);
+  void EnableLedgerCommands();
+  void ShowLedgerWindow();
+  void AfterLedgerVouchers();
   bool SettleEntryEdit(const QString& name);
   void EnableSelectionCommands(int selected);
   void AfterBookLoaded();
@@ -244,6 +252,7 @@ class TfrmTallyo : public QMainWindow, public IStatus, public IProgress, public 
   std::unique_ptr<RDenAssist> assistStored_;
   TfrmSubDenList* denList_ = nullptr;
   TfrmSubDenpyo* denpyo_ = nullptr;
+  TfrmSubKoteiShisan* ledger_ = nullptr;
   TfrmKamoku* kamokuForm_ = nullptr;
   class TfrmSearch* searchDialog_ = nullptr;
   TfrmSubGenZanList* genZan_ = nullptr;

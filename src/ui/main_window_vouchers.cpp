@@ -12,6 +12,7 @@
 #include "ui/command_table.h"
 #include "ui/entry_window.h"
 #include "ui/gen_zan_window.h"
+#include "ui/ks_window.h"
 #include "ui/list_window.h"
 #include "ui/main_window.h"
 #include "ui/opening_window.h"
@@ -217,7 +218,10 @@ void TfrmTallyo::ShowSavedVoucher() {
   if (id != -1 && ops_->FindDenpyo(id)) ops_->EditDenpyo(id, false);
 }
 
-bool TfrmTallyo::SettleUnfinishedEdit() { return denpyo_ ? denpyo_->SettleUnfinishedEdit() : true; }
+bool TfrmTallyo::SettleUnfinishedEdit() {
+  if (denpyo_ && !denpyo_->SettleUnfinishedEdit()) return false;
+  return ledger_ ? ledger_->SettleUnfinishedEdit() : true;
+}
 
 void TfrmTallyo::SyncKakoDenScan() {
   if (kakoScan_) kakoScan_->SetPastBooks(reopen_, settings_.Int(QStringLiteral("KKD_LIMIT"), 1));
@@ -261,6 +265,8 @@ void TfrmTallyo::AfterBookLoaded() {
   genZan_->AfterBookLoaded();
   kakoScan_->Clear();
   SyncKakoDenScan();
+  ledger_->SetBookYear(folders_.miNendoYear);
+  ledger_->AfterBookLoaded();
   if (!lbRefMode) ops_->NewDenpyoExecute();
 }
 
@@ -305,4 +311,5 @@ void TfrmTallyo::WriteEntrySettings() {
   settings_.SetInt(QStringLiteral("WW_KAKEIDEN"), w.miKakeiDen);
   settings_.SetInt(QStringLiteral("ESCLOD_DEN_SYU"), static_cast<int>(denpyo_->GetDenFmtDenSyu()));
   denList_->SaveSettings();
+  ledger_->SaveSettings();
 }

@@ -1,0 +1,220 @@
+// The fixed-asset ledger window 固定資産台帳: the list of ledger items as
+// rows of the depreciation statement for the year in 償却年, the totals line
+// below it, and the editor of one item (its header fields and its detail
+// lines with calculator amount cells). The book logic lives in src/assets/
+// (TDaichoOps, TKsisListModel, TKSMeisaiModel, CheckDaichoInput,
+// SetGenkaSyoLin); this window shows it and takes the user's input.
+//
+// Single-threaded, on the user-interface thread. The window holds only view
+// state and the item being edited; the entries belong to the open book,
+// which outlives the window, as do the prompt, status and calculator.
+#pragma once
+
+#include <QIdentityProxyModel>
+#include <functional>
+#include <memory>
+
+#include "assets/ks_check.h"
+#include "assets/ks_kinds.h"
+#include "assets/ks_list.h"
+#include "assets/ks_list_view.h"
+#include "assets/ks_meisai_model.h"
+#include "core/ui_interfaces.h"
+#include "ui/sub_form.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSplitter;
+class QTableView;
+class QToolButton;
+class QWidget;
+class ClsParser;
+class TAppSettings;
+class TFenkComboBox;
+class TFenkDateTimeEdit;
+class TFenkEdit;
+class TKSCellDelegate;
+
+// The list's look: invalid items struck through, deleted and selected rows
+// highlighted, the error mark red and bold.
+class TKsisListLook : public QIdentityProxyModel {
+ public:
+  using QIdentityProxyModel::QIdentityProxyModel;
+  QVariant data(const QModelIndex& index, int role) const override;
+};
+
+class TfrmSubKoteiShisan : public TTallyoSubForm {
+  Q_OBJECT
+
+ public:
+  TfrmSubKoteiShisan(TBook& book, IPrompt& prompt, IStatus& status, ClsParser& parser, QWidget* parent = nullptr);
+  ~TfrmSubKoteiShisan() override;
+
+  void GetDefWinPos(int& top, int& left, int& width, int& height) const override;
+  RWinStat DefWinStat() const override;
+
+  // --- set-up by the main window ---------------------------------------------
+  // The settings file: rounding, list size and order, widths and heights.
+  void SetAppSettings(TAppSettings* settings);
+  void SaveSettings();
+  void SetRefMode(bool on);
+  // The book's year: the year field and the last year of the automatic
+  // writing start there.
+  void SetBookYear(int year);
+  // The tool-bar buttons run the main window's commands and are enabled as
+  // those commands are; command maps a name to its action (null: none).
+  void BindCommands(const std::function<QAction*(const QString&)>& command);
+  // After the book was loaded: the list is rebuilt and the editor starts a
+  // new item.
+  void AfterBookLoaded();
+
+  TDaichoOps& Ops() { return *lcOps; }
+  TKsisListModel& ListModel() { return *lcList; }
+  TKSMeisaiModel& MeisaiModel() { return *lcMeisai; }
+  QTableView* ListGrid() const { return dgKsisList; }
+  QTableView* TotalsGrid() const { return dgKeiLin; }
+  QTableView* MeisaiGrid() const { return dgKSMeisai; }
+  // The open in-cell editor of the detail grid; null when none.
+  QWidget* MeisaiEditor() const;
+  QLineEdit* YearField() const;
+  int Year() const { return lcList->Year(); }
+  void SetYear(int year);
+  TDenID CurrDenID() const { return liCurrDenID; }
+  bool IsModified() const { return lbModifyData; }
+  bool IsNewInput() const { return lbNewInpStat; }
+  // The editor shows a life, a method and an acquisition date: the
+  // automatic writing may run.
+  bool CanWriteDepreciation() const;
+
+  // --- the editor ---------------------------------------------------------------
+  // Loads an item (or a new one) into the editor.
+  void DaichoEdit(TDenID piID, bool pbNewFlg, const QString& psKoteis, bool pbEdit, bool pbInvFlg);
+  // Starts a new item in the first empty row.
+  void NewDaicho();
+  // An unfinished edit: asks (unless forced) and enters, discards or keeps
+  // it; answers idYes (entered or nothing to do), idNo (discarded) or
+  // idCancel (the editor keeps it).
+  int SaveCurDaichoRec(bool bForce);
+  bool FlushEditDaicho();
+  bool FlushEditUnChkDaicho();
+  // Throws the edits away: the item as it was loaded.
+  void CancelEditDaicho();
+  // A save or rebuild settles the edit unchecked.
+  bool SettleUnfinishedEdit();
+  // The automatic writing of depreciation lines up to txtKSBottomNendo.
+  void SetGenkaSyokyaku();
+  bool DeleteKSMeisai();
+  // Recomputes the running amounts from the current detail line down,
+  // after the question.
+  bool RecalcFromCurrentLine();
+  // The detail-line keys: Ctrl+I, Ctrl+T, Ctrl+D, Ctrl+K, Ctrl+Y.
+  bool MeisaiKey(int key);
+
+  // --- the list -----------------------------------------------------------------
+  void SetVwKsisList(bool bMoveLeft);
+  int DeleteSelDaicho();
+  int InvalidSelDaicho();
+  void SelectKLAll();
+  // Moves the editor to the next (or previous) item; false at either end.
+  bool MoveDaicho(int offset);
+  // Selects exactly these entries.
+  void SelectEntries(const std::vector<PKsis>& entries);
+  // Opens the row's item in the editor after settling the edit.
+  bool OpenRow(int row);
+
+  bool SubFormKeyDown(QKeyEvent* event) override;
+
+ signals:
+  // The selection or the editor changed: the main window enables the
+  // ledger's commands.
+  void StateChanged();
+  void CommandRequested(const QString& name);
+
+ private:
+  void CreateToolBar();
+  void CreateList(QWidget* host);
+  void CreateEditor(QWidget* host);
+  void CreateMeisaiBar(QWidget* host);
+  void ConnectEditor();
+  void ApplyWidths();
+  void ApplyDecFract(int mode);
+  void SyncTotals();
+  void ShowListStatus();
+  void AfterSelectionChange();
+  void ListCurrentChanged(int row);
+  void YearEdited();
+  void RefreshEraLabel();
+  // The editor's fields from and to the item.
+  void LoadEditor(const RKoteiShisan& item);
+  RDaichoInput TakeEditor() const;
+  void SyncHeaderToItem();
+  void PadLines();
+  void MethodChanged();
+  void RefreshRateDisplay();
+  void MarkModified();
+  void SetEditorReadOnly(bool on);
+  bool EnterItem(bool checked);
+  int CurrentMeisaiRow() const;
+
+  TBook& lcBook;
+  IPrompt& lcPrompt;
+  IStatus& lcStatus;
+  ClsParser& lcParser;
+  TAppSettings* lcSettings = nullptr;
+  std::unique_ptr<TDaichoOps> lcOps;
+  TKsisListModel* lcList = nullptr;
+  TKsisListLook* lcListLook = nullptr;
+  // The item in the editor; the detail model works on its lines.
+  RKoteiShisan lrEdit;
+  TKSMeisaiModel* lcMeisai = nullptr;
+  TKSCellDelegate* lcDelegate = nullptr;
+
+  QSplitter* splMain = nullptr;
+  QTableView* dgKsisList = nullptr;
+  QTableView* dgKeiLin = nullptr;
+  QTableView* dgKSMeisai = nullptr;
+  TFenkEdit* txtKLSyokyakuNendo = nullptr;
+  QLabel* lblNendoEra = nullptr;
+  TFenkEdit* txtBango = nullptr;
+  QLabel* lblSKamSyurui = nullptr;
+  TFenkComboBox* cmbSKamSyurui = nullptr;
+  TFenkEdit* txtShisanMei = nullptr;
+  TFenkDateTimeEdit* dtpSyutokuBi = nullptr;
+  TFenkEdit* txtSyozai = nullptr;
+  QLabel* lblTaiyoNensu = nullptr;
+  QComboBox* cmbTaiyoNensu = nullptr;
+  QLabel* lblSyokayuHouhou = nullptr;
+  QComboBox* cmbSyokayuHouhou = nullptr;
+  QLineEdit* txtSyoRitsu = nullptr;
+  QLabel* lblDefSenWariai = nullptr;
+  TFenkEdit* txtDefSenWariai = nullptr;
+  QLabel* lblZanzonWariai = nullptr;
+  TFenkEdit* txtZanzonWariai = nullptr;
+  QLabel* lblSKanoGendoWariai = nullptr;
+  TFenkEdit* txtSKanoGendoWariai = nullptr;
+  QComboBox* cmbDecFract = nullptr;
+  QPushButton* btnFlush = nullptr;
+  TFenkEdit* txtKSBottomNendo = nullptr;
+  QWidget* pnlEditor = nullptr;
+  QList<QToolButton*> lcCommandButtons;
+
+  TDenID liCurrDenID = -1;
+  RKoteiShisan lrEscRKoteiShisan;
+  bool lbNewInpStat = true;
+  bool lbInvFlg = false;
+  bool lbRefMode = false;
+  bool lbModifyData = false;
+  QString lsRecommend;
+  bool lbRecomStrong = false;
+  QVector<RKMeisai> lrCutLinBuf;
+  bool lbHoldCtlRepaint = false;
+  bool lbSyncingSelection = false;
+  int liBookYear = 0;
+  int liMaxMeisai = 10;
+  int liCurrentRow = -1;
+  int liShownMethod = ESHTeigaku;
+};
