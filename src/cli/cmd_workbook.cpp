@@ -13,13 +13,14 @@
 #include "vouchers/denpyo_ops.h"
 #include "vouchers/kashi_hikate.h"
 #include "workbook/cre_qz_aoiro.h"
+#include "workbook/cre_qz_shiwake.h"
 #include "workbook/qz_command.h"
 
 namespace {
 
 const char* const kUsage =
-    "workbook DIR [--work W] --book aoiro --year Y [--from-month M --to-month M] [--out OUTDIR] [--file-mode] "
-    "[--templates DIR]";
+    "workbook DIR [--work W] --book aoiro|journal|ledger|trial --year Y [--from-month M --to-month M] [--out OUTDIR] "
+    "[--file-mode] [--templates DIR] [--ledger-form standard|balance]";
 const QString kDefaultRate = QStringLiteral("5.5");  // HIK_KURIIRE_WARI
 
 // Messages go to standard error; every question is answered "go on".
@@ -52,10 +53,16 @@ int Workbook(CliArgs& args) {
   const QString out = args.TakeValue(QStringLiteral("--out"));
   const bool fileMode = args.TakeFlag(QStringLiteral("--file-mode"));
   const QString templates = args.TakeValue(QStringLiteral("--templates"));
+  const QString ledgerForm = args.TakeValue(QStringLiteral("--ledger-form"));
   const QString dir = OneDir(args, kUsage);
   bool yearOk = false;
   const int year = yearText.toInt(&yearOk);
-  if (bookName != QLatin1String("aoiro") || !yearOk || year < 1 || year > 9999) {
+  // journal, ledger and trial name the three books one command writes.
+  const bool journal =
+      bookName == QLatin1String("journal") || bookName == QLatin1String("ledger") || bookName == QLatin1String("trial");
+  const bool formOk =
+      ledgerForm.isEmpty() || ledgerForm == QLatin1String("standard") || ledgerForm == QLatin1String("balance");
+  if ((bookName != QLatin1String("aoiro") && !journal) || !formOk || !yearOk || year < 1 || year > 9999) {
     throw CliUserError(QStringLiteral("usage: tallyo-cli ") + QString::fromUtf8(kUsage));
   }
   const int from = Month(fromText, 1);
@@ -84,8 +91,17 @@ int Workbook(CliArgs& args) {
   const QString base = work.isEmpty() ? QDir::currentPath() : work;
   TQZOutput output(settings, templates.isEmpty() ? DefaultTemplateFolder() : templates, base, prompt, status, progress);
   output.StartCommand();
+  const RQZPeriod period = QZPeriodOf(NendoText(EncodeDate(year, to, 1)), QString::number(from), QString::number(to));
+  if (journal) {
+    RShiwakeRun run;
+    run.period = period;
+    run.params.form = ledgerForm == QLatin1String("balance") ? ELedgerForm::Balance : ELedgerForm::Standard;
+    const EQZRunResult result = CreQZSHIWAKE(book, output, run);
+    for (const QString& path : output.CreateQZFLst()) PrintOut(QDir::toNativeSeparators(path));
+    return result == EQZRunResult::Done ? kExitOk : kExitUser;
+  }
   RAoiroRun run;
-  run.period = QZPeriodOf(NendoText(EncodeDate(year, to, 1)), QString::number(from), QString::number(to));
+  run.period = period;
   run.miYear = year;
   run.miDecFract = kDefaultDecFract;
   run.msUserName = book.InputUserName();
@@ -96,6 +112,6 @@ int Workbook(CliArgs& args) {
 
 }  // namespace
 
-TALLYO_CLI_COMMAND("workbook",
-                   "workbook DIR --book aoiro --year Y [--out OUTDIR] [--file-mode]  the linkage workbook files",
-                   Workbook);
+TALLYO_CLI_COMMAND(
+    "workbook", "workbook DIR --book aoiro|journal|ledger|trial --year Y [--out OUTDIR] [--file-mode]  workbook files",
+    Workbook);

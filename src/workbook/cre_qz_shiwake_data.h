@@ -1,0 +1,182 @@
+// The journal (仕訳帳), the general ledger (総勘定元帳) in one of its two forms
+// and the trial balance (合計残高試算表) of the open book, laid out in memory
+// before anything is written: every row has its page, and the journal's
+// ledger pages (元丁) and the ledger's journal pages (仕丁) are settled.
+//
+// The layout owns every row; rows refer to each other by pointers into
+// deques, which never move an element on push_back. Single thread.
+#pragma once
+
+#include <QString>
+#include <array>
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include "core/types.h"
+#include "vouchers/denpyo_settings.h"
+
+class TBook;
+class TKamokuLst;
+class IProgress;
+
+// The two forms of the general ledger (MOTOCYO_KIND).
+enum class ELedgerForm { Standard = 0, Balance = 1 };
+
+enum EShiwakeRecLineStat {
+  ewlNormal = 0,    // a posting row after the first
+  ewlDenTop = 1,    // the first row of a voucher
+  ewlTekiyo = 2,    // the voucher's summary row
+  ewlSlashLin = 3,  // diagonal line over rows left empty at the foot of a page
+  ewlBlaLin = 4,    // an empty row under the diagonal
+  ewlGuiNext = 5,   // "次ページへ"
+  ewlGuiPrev = 6,   // "前ページから"
+  ewlLastLin = 7,   // the journal's total row
+};
+
+enum ESoukanjyoRecLineStat {
+  eslNormal = 0,
+  eslGuiNext = 1,
+  eslGuiPrev = 2,
+  eslSlashLin = 3,
+  eslBlaLin = 4,
+  eslJikiKuri = 5,  // the "次期繰越" closing row
+  eslLastLin = 6,
+};
+
+struct RShiwakeRec;
+
+// A standard-form ledger row (one side of a T-account).
+struct RSoukanjyoRec {
+  QString month;  // the posting month; Tsuki shows it where a month starts
+  QString Tsuki;
+  QString Hi;
+  QString Teki;
+  QString ShiCyo;  // journal page, "ゝ" for closing rows
+  QString Kin;
+  Money amount = 0;  // Kin as a number, for the page sums
+  int Page = 0;      // ledger page within the account until numbered; -1 on "次ページへ"
+  int RowCnt = 0;
+  ESoukanjyoRecLineStat LineStat = eslNormal;
+  RShiwakeRec* RelPSw = nullptr;
+};
+
+// A balance-form ledger row.
+struct RSoukanZanRec {
+  QString month;
+  QString Tsuki;
+  QString Hi;
+  QString Teki;
+  QString ShiCyo;
+  std::array<QString, 2> Kin;
+  std::array<Money, 2> amount{0, 0};
+  QString SyakuTai;  // "借" or "貸"
+  QString ZanKin;
+  int Page = 0;
+  ESoukanjyoRecLineStat LineStat = eslNormal;
+  RShiwakeRec* RelPSw = nullptr;
+};
+
+struct RShiwakeRec {
+  QString Tsuki;
+  QString Hi;
+  std::array<QString, 2> Teki;
+  QString MotoCyo;  // ledger page, "ゝ" without a ledger row
+  std::array<QString, 2> Kin;
+  int Page = -1;
+  int RowCnt = 0;
+  EShiwakeRecLineStat LineStat = ewlNormal;
+  bool posting = false;  // the row awaits its ledger page
+  RSoukanjyoRec* RelPSkj = nullptr;
+  RSoukanZanRec* RelPSkz = nullptr;
+};
+
+struct RSoukanKamokuInfRec {
+  QString msCvKamoku;
+  EKKind meKKind = EKK_BTM;
+  int miListOrder = 0;  // position in the account list; unlisted names last
+  std::array<std::deque<RSoukanjyoRec>, 2> mcSkjLst;
+  std::array<Money, 2> Gokei{0, 0};
+  std::deque<RSoukanZanRec> mcSkzLst;
+  int miFirstPage = 1;  // the ledger page of the account's first row
+};
+
+// One row of the trial balance.
+struct RTrialRow {
+  QString account;
+  EKKind kind = EKK_BTM;
+  Money debit = 0;
+  Money credit = 0;
+  int page = 0;  // 元丁
+};
+
+struct RShiwakeParams {
+  ELedgerForm form = ELedgerForm::Standard;
+  int journalRows = 51;   // MAX_SHIWAKELINPERPAGE
+  int standardRows = 51;  // MAX_SOUKANJYOULINPERPAGE
+  int balanceRows = 51;   // MAX_SOUKANJZANLINPERPAGE
+  QString msKimatsu;      // closing month
+  QString msKmMatsuBi;    // last day of the closing month
+  RDenpyoOpsSettings denSettings;
+};
+
+// The kind order the ledger accounts are sorted by.
+int LedgerKindOrder(EKKind kind);
+
+class TShiwakeLayout {
+ public:
+  TShiwakeLayout(const TKamokuLst& accounts, const RShiwakeParams& params);
+  ~TShiwakeLayout();
+  TShiwakeLayout(const TShiwakeLayout&) = delete;
+  TShiwakeLayout& operator=(const TShiwakeLayout&) = delete;
+
+  // Takes the vouchers of the book's list (all but the new-input entry) in
+  // date, number and identifier order, as the books print them. Answers
+  // false when Esc was pressed. Throws ETallyoError on an inconsistency.
+  bool Build(TBook& book, IProgress& progress);
+  // The same steps for vouchers given directly (summary = the summary row).
+  void AddVoucher(const RDenpyo& v, const QString& summary);
+  void Finish();
+
+  const std::deque<RShiwakeRec>& Journal() const { return cSwLst; }
+  const std::vector<std::unique_ptr<RSoukanKamokuInfRec>>& Ledger() const { return cSkiLst; }
+  const std::vector<RTrialRow>& Trial() const { return trial_; }
+  ELedgerForm Form() const { return params_.form; }
+  const RShiwakeParams& Params() const { return params_; }
+  Money JournalTotal() const { return total_; }
+  // The 損益 account (the last of the ledger), which the balance form leaves out.
+  const RSoukanKamokuInfRec* Profit() const { return profit_; }
+  // The ledger text of an account on a side (前期繰越 and other unlisted
+  // names as they are).
+  QString LedgerKamoku(const QString& account, int side, EKKind* kind = nullptr) const;
+
+ private:
+  struct RPosting;
+  void PlaceRows(std::vector<RShiwakeRec>& rows);
+  void FillPageFoot();
+  void AppendJournal(RShiwakeRec row);
+  RSoukanKamokuInfRec& FindOrAdd(const QString& text, EKKind kind, const QString& name);
+  RSoukanjyoRec& AppendSkj(RSoukanKamokuInfRec& a, int side, RSoukanjyoRec row);
+  RSoukanZanRec& AppendSkz(RSoukanKamokuInfRec& a, RSoukanZanRec row);
+  void Recompute(RSoukanKamokuInfRec& a);
+  void Close();
+  void CloseRows(RSoukanKamokuInfRec& a, bool toProfit);
+  void NumberPages();
+  void MakeTrial();
+  bool IsClosedIntoProfit(EKKind kind) const;
+
+  const TKamokuLst& accounts_;
+  RShiwakeParams params_;
+  std::deque<RShiwakeRec> cSwLst;
+  std::vector<std::unique_ptr<RSoukanKamokuInfRec>> cSkiLst;
+  std::vector<RTrialRow> trial_;
+  Money total_ = 0;
+  int page_ = 1;
+  int lastMonth_ = 0;
+  RSoukanKamokuInfRec* capital_ = nullptr;
+  RSoukanKamokuInfRec* profit_ = nullptr;
+  // The profit transfer to capital_: its side and amount (none when 0).
+  int capitalSide_ = kNoSide;
+  Money capitalTransfer_ = 0;
+  static constexpr int kNoSide = -1;
+};

@@ -1,0 +1,93 @@
+// The sheet writers of the journal workbook (family TSWKReadWrite): the
+// journal, the general ledger in its standard and balance forms, the trial
+// balance, and the two writers that remove the ledger sheet of the form not
+// printed. Each is created with the output folder and the finished layout,
+// driven through one ReadWrite (workbook mode) or ReadNext (file mode), then
+// freed; the layout must outlive it. Single thread.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include "workbook/cre_qz_shiwake_data.h"
+#include "workbook/qz_aoiro_writers.h"
+#include "workbook/tallyo_read_write.h"
+
+// A header, a fixed number of sections and a footer collected from the
+// sheet, then the sheet generated from the layout.
+class TSWKSectioned : public TSWKReadWrite {
+ public:
+  TSWKSectioned(TQZOutput& output, const QString& psDName, const TShiwakeLayout& layout, const RQZPeriod& period,
+                int sections, const QString& fileName);
+
+ protected:
+  quint8 InitRW() override;
+  void OnStat(quint8& state) override;
+  void PostRW(bool& rbErrBrk, QString& rsFName) override;
+  virtual void Generate() = 0;
+  const QString& Section(int i) const { return sections_[i]; }
+
+  const TShiwakeLayout& layout_;
+  const RQZPeriod& period_;
+  QString sBuf;
+  QString sHedBuf;
+  QString sFotBuf;
+
+ private:
+  bool StoreSection();  // true when the last buffer was filled
+  QStringList sections_;
+  int sectionCount_;
+  QString fileName_;
+};
+
+class TSWKRW仕訳帳 : public TSWKSectioned {
+ public:
+  TSWKRW仕訳帳(TQZOutput& output, const QString& psDName, const TShiwakeLayout& layout, const RQZPeriod& period);
+
+ protected:
+  void Generate() override;
+};
+
+class TSWKRW総勘定標準式 : public TSWKSectioned {
+ public:
+  TSWKRW総勘定標準式(TQZOutput& output, const QString& psDName, const TShiwakeLayout& layout, const RQZPeriod& period);
+
+ protected:
+  void Generate() override;
+
+ private:
+  QString Half(const RSoukanjyoRec& r, int side) const;
+  QString Heading(const RSoukanKamokuInfRec& a) const;
+};
+
+class TSWKRW総勘定残高式 : public TSWKSectioned {
+ public:
+  TSWKRW総勘定残高式(TQZOutput& output, const QString& psDName, const TShiwakeLayout& layout, const RQZPeriod& period);
+
+ protected:
+  void Generate() override;
+
+ private:
+  QString Heading(const RSoukanKamokuInfRec& a) const;
+};
+
+class TSWKRW合計残高試算表 : public TSWKSectioned {
+ public:
+  TSWKRW合計残高試算表(TQZOutput& output, const QString& psDName, const TShiwakeLayout& layout,
+                       const RQZPeriod& period);
+
+ protected:
+  void Generate() override;
+};
+
+// Removes one sheet with its tags from the workbook.
+class TSWKRWシート削除 : public TSWKReadWrite {
+ public:
+  using TSWKReadWrite::TSWKReadWrite;
+
+ protected:
+  void OnStat(quint8& state) override;
+};
+
+using TSWKRW総勘定残高シート削除 = TSWKRWシート削除;
+using TSWKRW総勘定標準シート削除 = TSWKRWシート削除;
