@@ -55,6 +55,9 @@ EQZRunResult CreQZSHIWAKE(TBook& book, TQZOutput& output, const RShiwakeRun& run
     }
     try {
       body();
+    } catch (const TQZEscaped&) {
+      // Reported below: Esc is still pressed.
+      rbErrBrk = true;
     } catch (const TQZWriteError& e) {
       output.ShowError(QZWriteFailedText(e.File(), e.Reason()));
       rbErrBrk = true;
