@@ -13,14 +13,28 @@
 #include "vouchers/denpyo_ops.h"
 #include "vouchers/kashi_hikate.h"
 #include "workbook/cre_qz_aoiro.h"
+#include "workbook/cre_qz_hojyo.h"
 #include "workbook/cre_qz_shiwake.h"
 #include "workbook/qz_command.h"
 
 namespace {
 
 const char* const kUsage =
-    "workbook DIR [--work W] --book aoiro|journal|ledger|trial --year Y [--from-month M --to-month M] [--out OUTDIR] "
-    "[--file-mode] [--templates DIR] [--ledger-form standard|balance]";
+    "workbook DIR [--work W] --book aoiro|journal|ledger|trial|cash|deposit|receivable|payable|bills-receivable|"
+    "bills-payable|subsidiary --year Y [--from-month M --to-month M] [--out OUTDIR] [--file-mode] [--templates DIR] "
+    "[--ledger-form standard|balance] [--accounts NAME,...]";
+
+// The subsidiary books by their names here; subsidiary is all six.
+std::vector<EHojyoBook> HojyoBooksNamed(const QString& name) {
+  static const QStringList names{"cash", "deposit", "receivable", "payable", "bills-receivable", "bills-payable"};
+  if (name == QLatin1String("subsidiary")) {
+    return {EHojyoBook::Cash,    EHojyoBook::Deposit,         EHojyoBook::Receivable,
+            EHojyoBook::Payable, EHojyoBook::BillsReceivable, EHojyoBook::BillsPayable};
+  }
+  const qsizetype at = names.indexOf(name);
+  if (at < 0) return {};
+  return {static_cast<EHojyoBook>(at)};
+}
 const QString kDefaultRate = QStringLiteral("5.5");  // HIK_KURIIRE_WARI
 
 // Messages go to standard error; every question is answered "go on".
@@ -54,6 +68,8 @@ int Workbook(CliArgs& args) {
   const bool fileMode = args.TakeFlag(QStringLiteral("--file-mode"));
   const QString templates = args.TakeValue(QStringLiteral("--templates"));
   const QString ledgerForm = args.TakeValue(QStringLiteral("--ledger-form"));
+  const QString accountsText = args.TakeValue(QStringLiteral("--accounts"));
+  const std::vector<EHojyoBook> hojyo = HojyoBooksNamed(bookName);
   const QString dir = OneDir(args, kUsage);
   bool yearOk = false;
   const int year = yearText.toInt(&yearOk);
@@ -62,7 +78,8 @@ int Workbook(CliArgs& args) {
       bookName == QLatin1String("journal") || bookName == QLatin1String("ledger") || bookName == QLatin1String("trial");
   const bool formOk =
       ledgerForm.isEmpty() || ledgerForm == QLatin1String("standard") || ledgerForm == QLatin1String("balance");
-  if ((bookName != QLatin1String("aoiro") && !journal) || !formOk || !yearOk || year < 1 || year > 9999) {
+  if ((bookName != QLatin1String("aoiro") && !journal && hojyo.empty()) || !formOk || !yearOk || year < 1 ||
+      year > 9999) {
     throw CliUserError(QStringLiteral("usage: tallyo-cli ") + QString::fromUtf8(kUsage));
   }
   const int from = Month(fromText, 1);
@@ -75,7 +92,7 @@ int Workbook(CliArgs& args) {
   NullProgress progress;
   TIniDenNo denNo(dir, prompt);
   TDenpyoOps ops(book, prompt, status, denNo);
-  if (!QZCheckBeforeOutput(book, ops, year, kDefaultDecFract, ParseHikKuriireWari(kDefaultRate), true, prompt,
+  if (!QZCheckBeforeOutput(book, ops, year, kDefaultDecFract, ParseHikKuriireWari(kDefaultRate), hojyo.empty(), prompt,
                            status)) {
     return kExitUser;
   }
@@ -92,6 +109,19 @@ int Workbook(CliArgs& args) {
   TQZOutput output(settings, templates.isEmpty() ? DefaultTemplateFolder() : templates, base, prompt, status, progress);
   output.StartCommand();
   const RQZPeriod period = QZPeriodOf(NendoText(EncodeDate(year, to, 1)), QString::number(from), QString::number(to));
+  if (!hojyo.empty()) {
+    RHojyoRun run;
+    run.period = period;
+    if (!accountsText.isEmpty()) {
+      for (EHojyoBook which : hojyo) run.chosen[static_cast<int>(which)] = accountsText.split(QLatin1Char(','));
+    }
+    const EQZRunResult result = CreQZHojyoBooks(book, output, run, hojyo);
+    // A run without data removes the workbook it had prepared.
+    for (const QString& path : output.CreateQZFLst()) {
+      if (QFileInfo::exists(path)) PrintOut(QDir::toNativeSeparators(path));
+    }
+    return result == EQZRunResult::Done ? kExitOk : kExitUser;
+  }
   if (journal) {
     RShiwakeRun run;
     run.period = period;
@@ -113,5 +143,5 @@ int Workbook(CliArgs& args) {
 }  // namespace
 
 TALLYO_CLI_COMMAND(
-    "workbook", "workbook DIR --book aoiro|journal|ledger|trial --year Y [--out OUTDIR] [--file-mode]  workbook files",
-    Workbook);
+    "workbook",
+    "workbook DIR --book aoiro|journal|...|subsidiary --year Y [--out OUTDIR] [--file-mode]  workbook files", Workbook);

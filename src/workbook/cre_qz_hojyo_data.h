@@ -1,0 +1,126 @@
+// The subsidiary books (補助帳簿) laid out in memory: the cash book, the
+// deposit book, the receivables and payables books with their page and
+// month carries and closing rows, and the two bill registers. Pure data
+// work on the book's vouchers; the book is not changed. Single thread.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include "accounts/kamoku_load.h"
+#include "core/types.h"
+#include "vouchers/denpyo_settings.h"
+
+class TBook;
+class TKamokuLst;
+class IProgress;
+
+// The six books, in the order the all-books command writes them.
+enum class EHojyoBook { Cash, Deposit, Receivable, Payable, BillsReceivable, BillsPayable };
+
+enum EHChoRecLineStat {
+  gslNormal,
+  gslGuiNext,
+  gslGuiPrev,
+  gslJikiKuri,
+  gslZengetsuKuri,
+  gslJigetsuKuri,
+  gslBlaLin,
+  gslKugiriKei,
+  gslLastLin,
+  gslPageTop,
+};
+
+struct RHChoRec {
+  QString Tsuki;
+  QString Hi;
+  QString Tekiyo;
+  QString TeSyu;
+  QString TeBan;
+  QString Nin;
+  QString Basyo;
+  QString FUNin;
+  QString MKTsuki;
+  QString MKHi;
+  QString TMTsuki;
+  QString TMHi;
+  QString TMTeki;
+  std::array<QString, 2> Kin;  // [0] increase, [1] decrease
+  std::array<Money, 2> amount{0, 0};
+  QString SyakuTai;
+  QString ZanKin;
+  int Page = -1;
+  EHChoRecLineStat LineStat = gslNormal;
+  QString msSKamoku;
+};
+
+struct RHChoKamokuInfRec {
+  QString msSKamoku;
+  EKKind meKKind = EKK_BTM;
+  std::deque<RHChoRec> mcHCho;
+  QString msTenmei;
+  QString msAddress;
+  QString msTel;
+};
+
+struct RHojyoParams {
+  int rowsPerPage = 51;        // the MAX_*LINPERPAGE of the book
+  bool addJizengetsu = false;  // XLLIN_ADD_JIZENGETSU
+  QString msNenDo;             // lsNenDo
+  QString msKimatsu;           // lsKimatsu
+  QString msKmMatsuBi;         // lsKmMatsuBi
+  RDenpyoOpsSettings denSettings;
+};
+
+// The accounts a book may be built for (cash: every account of kind 現金),
+// in account-list order; the per-account books offer only accounts shown
+// in the voucher list.
+QStringList HojyoAccountsOffered(const TKamokuLst& accounts, EHojyoBook which);
+// "現金出納帳", "預金出納帳", "売掛帳", "買掛帳", "受取手形記入帳", "支払手形記入帳".
+QString HojyoBookTitle(EHojyoBook which);
+
+class THojyoLayout {
+ public:
+  // chosen: the accounts of a per-account book (ignored for the cash book,
+  // which takes every account of kind 現金 into one list).
+  THojyoLayout(const TKamokuLst& accounts, const KamokuAiteMap& aite, EHojyoBook which, const QStringList& chosen,
+               const RHojyoParams& params);
+
+  // Reads the book's vouchers; false when Esc was pressed. Throws
+  // ETallyoError when the voucher list has no new-input entry at its end.
+  bool Build(TBook& book, IProgress& progress);
+
+  EHojyoBook Which() const { return which_; }
+  const RHojyoParams& Params() const { return params_; }
+  // One entry for the cash book, one per chosen account otherwise.
+  const std::vector<std::unique_ptr<RHChoKamokuInfRec>>& Accounts() const { return accounts_; }
+  // Whether any account received a posting row.
+  bool HasPostings() const { return postings_ > 0; }
+
+ private:
+  void Voucher(const RDenpyo& v);
+  void Post(RHChoKamokuInfRec& a, const RDenpyo& v, int line, int side);
+  void Bill(RHChoKamokuInfRec& a, const RDenpyo& v, int line, int side);
+  bool Belongs(const RHChoKamokuInfRec& a, const QString& account) const;
+  void AddPageCarryRows(RHChoKamokuInfRec& a);
+  void AddMonthCarryRows(RHChoKamokuInfRec& a, int previous, int next);
+  void Close(RHChoKamokuInfRec& a);
+  void ThinMonths(RHChoKamokuInfRec& a, bool normalOnly);
+  RHChoRec& Append(RHChoKamokuInfRec& a, RHChoRec row);
+  int IncreaseSide() const;
+  size_t IndexOf(const RHChoKamokuInfRec& a) const;
+  bool IsBills() const { return which_ == EHojyoBook::BillsReceivable || which_ == EHojyoBook::BillsPayable; }
+
+  const TKamokuLst& kamoku_;
+  const KamokuAiteMap& aite_;
+  EHojyoBook which_;
+  RHojyoParams params_;
+  std::vector<std::unique_ptr<RHChoKamokuInfRec>> accounts_;
+  std::vector<int> lastMonth_;  // per account, 0 before the first posting
+  std::vector<std::array<Money, 2>> totals_;
+  int postings_ = 0;
+};
