@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include "cli/cli_runner.h"
+#include "support/temp_dir.h"
+#include "support/text_literal.h"
+
+namespace {
+
+class CliClip : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    from_ = tmp_.filePath("from");
+    to_ = tmp_.filePath("to");
+    ASSERT_EQ(RunCli({"new-book", from_}).exitCode, 0);
+    ASSERT_EQ(RunCli({"new-book", to_}).exitCode, 0);
+    AddTo(from_, S(u"出"), {S(u"\"文具, \"\"A4\"\"\",消耗品費,1980,,")});
+    AddTo(from_, S(u"振"), {S(u"振込,貸付金,5000,借入金,5000"), S(u"手数料,雑費,440,借入金,440")});
+  }
+  void AddTo(const QString& book, const QString& kind, const QStringList& lines) {
+    QStringList args{"add", book, "--kind", kind, "--date", "2025/03/01"};
+    for (const QString& l : lines) args << "--line" << l;
+    const CliResult r = RunCli(args);
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+  }
+  QString Write(const QString& name, const QByteArray& bytes) {
+    const QString path = tmp_.filePath(name);
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    return path;
+  }
+  // kind, date and total of every voucher of a book.
+  QStringList Listed(const QString& book) {
+    QStringList out;
+    for (const QString& l : RunCli({"list", book}).lines()) {
+      const QStringList f = l.split(u'\t');
+      out << f.value(0) + u'\t' + f.value(3);
+    }
+    return out;
+  }
+
+  TestTempDir tmp_;
+  QString from_, to_;
+};
+
+}  // namespace
+
+TEST_F(CliClip, CopiedVouchersPasteIntoASecondBookAsTextAndAsHtml) {
+  for (bool html : {false, true}) {
+    SCOPED_TRACE(html);
+    QStringList args{"copy", from_, "--number", "1", "--number", "2"};
+    if (html) args << "--html";
+    const CliResult copy = RunCli(args);
+    ASSERT_EQ(copy.exitCode, 0) << copy.err.toStdString();
+    EXPECT_TRUE(copy.out.startsWith(html ? S(u"Version:0.9\r\n") : S(u"#>>2\r\n")));
+    const QString file = Write(html ? "copy.html" : "copy.txt", copy.out.toUtf8());
+    const QString book = tmp_.filePath(html ? "second-html" : "second-text");
+    ASSERT_EQ(RunCli({"new-book", book}).exitCode, 0);
+    const CliResult paste = RunCli({"paste", book, "--from", file, "--save"});
+    ASSERT_EQ(paste.exitCode, 0) << paste.err.toStdString();
+    EXPECT_EQ(paste.lines().size(), 2);
+    EXPECT_EQ(Listed(book), Listed(from_));
+  }
+}
+
+TEST_F(CliClip, ABrokenBlockCountIsRefusedWithAMessage) {
+  const QString file = Write("bad.txt", "#>>-2\r\nx\r\n#<<\r\n");
+  const CliResult r = RunCli({"paste", to_, "--from", file, "--save"});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_TRUE(r.err.contains(S(u"クリップボードからの伝票データ取得に失敗しました"))) << r.err.toStdString();
+  EXPECT_TRUE(Listed(to_).isEmpty());
+}
+
+// A copied voucher table opened by a spreadsheet gives the same cells.
+TEST_F(CliClip, ACopiedTableReadsAsTheSameCellsInLibreOffice) {
+  const QString soffice = QStandardPaths::findExecutable("soffice");
+  if (soffice.isEmpty()) GTEST_SKIP() << "soffice (libreoffice-calc-nogui) is not installed";
+  const CliResult copy = RunCli({"copy", from_, "--number", "2", "--html"});
+  ASSERT_EQ(copy.exitCode, 0);
+  const QByteArray bytes = copy.out.toUtf8();
+  const QString html = Write("table.html", bytes.mid(bytes.indexOf("<!DOCTYPE")));
+  const QString outDir = tmp_.filePath("csv");
+  ASSERT_TRUE(QDir().mkpath(outDir));
+  QProcess p;
+  p.setWorkingDirectory(outDir);
+  p.start(soffice,
+          {"-env:UserInstallation=file://" + tmp_.filePath("profile"), "--headless", "--infilter=HTML (StarCalc)",
+           "--convert-to", "csv:Text - txt - csv (StarCalc):9,34,76", "--outdir", outDir, html});
+  ASSERT_TRUE(p.waitForFinished(180000));
+  QFile csv(outDir + "/table.csv");
+  ASSERT_TRUE(csv.open(QIODevice::ReadOnly)) << p.readAllStandardError().toStdString();
+  QStringList rows = QString::fromUtf8(csv.readAll()).split('\n', Qt::SkipEmptyParts);
+  for (QString& r : rows) r = r.trimmed().remove(u'"');
+  ASSERT_EQ(rows.size(), 5);
+  EXPECT_EQ(rows[0], S(u"HC\t伝種\t日付\tNo.\t登録者\t登録日\t更新者\t更新日"));
+  EXPECT_EQ(rows[1], S(u"DC\t摘要\t借方科目\t借方金額\t貸方科目\t貸方金額"));
+  EXPECT_TRUE(rows[2].startsWith(S(u"H1\t振\t2025/03/01\t2\t"))) << rows[2].toStdString();
+  EXPECT_EQ(rows[3], S(u"D1\t振込\t貸付金\t5000\t借入金\t5000"));
+  EXPECT_EQ(rows[4], S(u"D1\t手数料\t雑費\t440\t借入金\t440"));
+}
