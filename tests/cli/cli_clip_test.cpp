@@ -103,3 +103,20 @@ TEST_F(CliClip, ACopiedTableReadsAsTheSameCellsInLibreOffice) {
   EXPECT_EQ(rows[3], S(u"D1\t振込\t貸付金\t5000\t借入金\t5000"));
   EXPECT_EQ(rows[4], S(u"D1\t手数料\t雑費\t440\t借入金\t440"));
 }
+
+TEST_F(CliClip, AWebPageMakesVouchersAndExitsThreeWhenTheBalanceDiffers) {
+  const QString page = QStringLiteral(TALLYO_SOURCE_DIR "/tests/exchange/web_pages/passbook.html");
+  // An empty book: the page's balance of 107,500 is not the book's.
+  CliResult r = RunCli({"web-paste", to_, "--html", page, "--account", S(u"貸付金")});
+  EXPECT_EQ(r.exitCode, 3) << r.err.toStdString();
+  EXPECT_EQ(r.lines().size(), 3);
+  EXPECT_TRUE(r.lines().value(0).startsWith(S(u"2025/03/01\t")));
+  EXPECT_TRUE(r.err.contains(S(u"3件を追加")));
+  EXPECT_TRUE(r.err.contains(S(u"残高が一致しません。(100,000 円)"))) << r.err.toStdString();
+  // The opening 100,000 makes it agree.
+  AddTo(to_, S(u"振"), {S(u"期首,貸付金,100000,元入金,100000")});
+  r = RunCli({"web-paste", to_, "--html", page, "--account", S(u"貸付金")});
+  EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+  EXPECT_TRUE(r.err.contains(S(u"残高が一致しました。")));
+  EXPECT_EQ(RunCli({"web-paste", to_, "--html", page}).exitCode, 2);  // no account
+}

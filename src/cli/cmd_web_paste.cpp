@@ -1,0 +1,99 @@
+// tallyo-cli web-paste: the web paste on a saved page. The rows are those
+// the staging dialog marks by default (after its balance check unmarks the
+// rows an existing voucher covers); the vouchers made and the balance check
+// are printed. Exit 3 when the page's balance does not agree with the
+// account's.
+#include <QFile>
+
+#include "cli/open_book.h"
+#include "core/dates.h"
+#include "core/numbers.h"
+#include "exchange/clip_html.h"
+#include "exchange/web_paste.h"
+#include "storage/den_file.h"
+#include "storage/den_no.h"
+#include "vouchers/den_check.h"
+#include "vouchers/denpyo_ops.h"
+#include "vouchers/entry_model.h"
+
+namespace {
+
+const char* const kWebPasteUsage = "web-paste DIR [--work WORKDIR] --html FILE [--account NAME] [--save]";
+constexpr int kExitBalanceDiffers = 3;
+
+int WebPaste(CliArgs& args) {
+  const QString work = args.TakeValue(QStringLiteral("--work"));
+  const QString htmlFile = args.TakeValue(QStringLiteral("--html"));
+  const QString account = args.TakeValue(QStringLiteral("--account"));
+  const bool save = args.TakeFlag(QStringLiteral("--save"));
+  const QString dir = OneDir(args, kWebPasteUsage);
+  if (htmlFile.isEmpty()) {
+    throw CliUserError(QStringLiteral("usage: tallyo-cli ") + QString::fromUtf8(kWebPasteUsage));
+  }
+  QFile file(htmlFile);
+  if (!file.open(QIODevice::ReadOnly)) {
+    throw CliUserError(QStringLiteral("ファイルを読めません: ") + htmlFile + QStringLiteral(" (") + file.errorString() +
+                       u')');
+  }
+  const RWebPastePage page = ReadWebPastePage(file.read(kClipHtmlMaxBytes), false);
+
+  auto cli = OpenCliBook(dir, work);
+  TBook& book = *cli->book;
+  if (book.RefMode()) throw CliUserError(QStringLiteral("参照モードでは変更出来ません。"));
+  TTmpDenLst lst;
+  lst.lsDefYear = QString::number(DecodeDate(AppNow()).year());
+  for (int i = 0; i < page.mcRows.size(); ++i) {
+    if (!page.mcRows[i].isEmpty()) lst.SetLst(i, page.mcRows[i]);
+  }
+  lst.Recognise();
+  const bool card = lst.lbオリコ伝票データ || lst.lbニコス伝票データ;
+  if (!card) {
+    if (account.isEmpty()) throw CliUserError(QStringLiteral("科目を指定して下さい。"));
+    if (!book.Accounts().IsVldKamoku(account)) throw CliUserError(QStringLiteral("科目がありません: ") + account);
+    if (lst.NewestFirst()) lst.SetSortLin(true);
+    TScanMeisaiState scan(book);
+    scan.InitScanMeisai();
+    const int row = book.Balances().ScanZandakaLst(account);
+    const Money current = row < 0 ? 0 : book.Balances().List(0)[row].mrZ.myGenZan;
+    lst.BalanceCheck(account, current, [&scan](const QString& a, const QString& r, const QString& p, TDateTime d) {
+      return scan.ScanMeisai(a, r, p, d);
+    });
+    PrintErr(lst.Status());
+  }
+  TIniDenNo denNo(dir, cli->prompt);
+  TDenpyoOps ops(book, cli->prompt, cli->status, denNo);
+  const RWebPasteResult made = MakeWebPasteVouchers(ops, lst, card ? QString() : account);
+  for (PIDDenpyo e : made.mcMade) {
+    for (const RDMeisai& m : e->mrDp.mrMsi) {
+      PrintOut(DateToStrYMD(e->mrDp.mtToriBi) + u'\t' + m.msTekiyo + u'\t' + m.mrK[0].msSKamoku + u'\t' +
+               CurrToStr(m.mrK[0].myKingaku) + u'\t' + m.mrK[1].msSKamoku + u'\t' + CurrToStr(m.mrK[1].myKingaku));
+    }
+  }
+  PrintErr(made.msStatus);
+  const bool differs = made.mbBalanceChecked && made.myDifference != 0;
+  if (made.mbBalanceChecked) {
+    PrintErr(differs ? WebBalanceMismatch(made.myDifference) : QStringLiteral("残高が一致しました。"));
+  }
+  if (save && !made.mcMade.isEmpty()) {
+    // The vouchers wait for check, as the program makes them; a save needs
+    // them checked, as the list's content check does.
+    for (PIDDenpyo e : made.mcMade) {
+      RDenForm form = DenRecordForm(e->mrDp, e->mrDp.meDenSyu);
+      if (!CheckDenForm(form, book.Accounts(), book.Settings().meKKType, cli->prompt, true).mbOk) {
+        throw CliUserError(QStringLiteral("伝票番号 ") + e->mrDp.msDenNo +
+                           QStringLiteral(" はチェックを通りません。保存しませんでした。"));
+      }
+      TDenID id = e->miDenID;
+      ops.EntDenpyo(id, DenpyoToText(e->mrDp), {});
+    }
+    if (book.CheckBeforeSave(0) != idYes) throw CliUserError(QStringLiteral("保存しませんでした。"));
+    if (!book.SaveVoucherFiles()) throw CliUserError(QStringLiteral("保存に失敗しました。"));
+    if (!work.isEmpty()) book.SaveBook(false);
+  }
+  return differs ? kExitBalanceDiffers : kExitOk;
+}
+
+}  // namespace
+
+TALLYO_CLI_COMMAND("web-paste", "web-paste DIR --html FILE [--account NAME] [--save]  vouchers from a saved bank page",
+                   WebPaste);
