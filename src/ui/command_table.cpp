@@ -79,6 +79,10 @@ const char* const kBuilt[] = {
     "CreateKSDen",
     "CreateKisyuDenFromKL",
     "KasHikateKeijyo",
+    // the clipboard
+    "DenTxtClipCopy",
+    "DenTxtClipPaste",
+    "KisyuZanTxtClipCopy",
     // the edit commands of the focused text control
     "EditCopy1",
     "EditCut1",

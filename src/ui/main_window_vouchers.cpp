@@ -10,9 +10,11 @@
 #include "calc/parser.h"
 #include "ui/bllon_msg.h"
 #include "ui/command_table.h"
+#include "ui/desktop_clip.h"
 #include "ui/entry_window.h"
 #include "ui/gen_zan_window.h"
 #include "ui/ks_window.h"
+#include "ui/list_clip.h"
 #include "ui/list_window.h"
 #include "ui/main_window.h"
 #include "ui/opening_window.h"
@@ -21,6 +23,16 @@
 #include "vouchers/denpyo_ops.h"
 #include "vouchers/kako_den.h"
 #include "vouchers/kisyu_zan.h"
+
+namespace {
+
+// The copy format of list copies ("DENTXTCLIP_FORMAT").
+EDenTxtClipFormat ClipFormatOf(const TAppSettings& settings) {
+  return settings.Int(QStringLiteral("DENTXTCLIP_FORMAT"), edtHTMLFormat) == edtTextFormat ? edtTextFormat
+                                                                                           : edtHTMLFormat;
+}
+
+}  // namespace
 
 void TfrmTallyo::CreateVoucherWindows() {
   view_ = std::make_unique<TShellView>(*this);
@@ -80,6 +92,7 @@ void TfrmTallyo::CreateVoucherWindows() {
   });
   ReadFormatWidths();
   EnableSelectionCommands(0);
+  actions_.value(QStringLiteral("KisyuZanTxtClipCopy"))->setEnabled(false);
   denpyo_->SetListShows([this](TDenID id) { return denList_->Model().RowOfID(id) >= 0; });
   denList_->BindCommands([this](const QString& name) { return actions_.value(name); });
 }
@@ -165,6 +178,24 @@ bool TfrmTallyo::RunVoucherCommand(const QString& name) {
       {"ModeKariJime",
        [](TfrmTallyo* w, auto, bool on) { w->WhileLocked([w, on] { w->denList_->ModeKariJime(on); }); }},
       {"ChkKJDen", [](TfrmTallyo* w, Qt::KeyboardModifiers m, bool) { w->denList_->CheckKJDen(m); }},
+      {"DenTxtClipCopy",
+       [](TfrmTallyo* w, auto, bool) {
+         TDesktopClipHTML clip;
+         DenpyoTxtClipCopy(*w->denList_, *w->ops_, *w, clip, ClipFormatOf(w->settings_));
+       }},
+      {"DenTxtClipPaste",
+       [](TfrmTallyo* w, auto, bool) {
+         TDesktopClipHTML clip;
+         DenpyoTxtClipPaste(*w->denList_, *w->ops_, *w, w->prompt_, clip,
+                            w->settings_.Bool(QStringLiteral("DTC_REPLACE_YEAR")));
+       }},
+      {"KisyuZanTxtClipCopy",
+       [](TfrmTallyo* w, auto, bool) {
+         // Only while the opening-balance window is open.
+         if (auto* window = w->findChild<TfrmKisyuZan*>(); window && window->isVisible()) {
+           window->KisyuZanTxtClipCopy(ClipFormatOf(w->settings_));
+         }
+       }},
       {"UnchKJDen", [](TfrmTallyo* w, Qt::KeyboardModifiers m, bool) { w->denList_->UncheckKJDen(m); }},
   };
   const auto it = kCommands.constFind(name);
@@ -245,14 +276,18 @@ void TfrmTallyo::DspKisyuZanExecute() {
   TfrmKisyuZan window(book_->Accounts(), *this, this);
   window.UseCalculator(*calc_);
   window.SetBookYear(folders_.miNendoYear);
+  // The window's pop-up menu copies through the command path, enabled
+  // while the window is open.
+  QAction* copy = actions_.value(QStringLiteral("KisyuZanTxtClipCopy"));
+  window.BindCopyCommand(copy);
+  copy->setEnabled(true);
   if (book_->NeedsOpeningBalances()) {
     if (KisyuZanSyoriInit(window, *ops_, prompt_)) book_->SetNeedsOpeningBalances(false);
   } else {
-    actions_.value(QStringLiteral("KisyuZanTxtClipCopy"))->setEnabled(true);
     DspKisyuZan(window, book_->Balances(), book_->KariJimeMode());
     window.exec();
-    actions_.value(QStringLiteral("KisyuZanTxtClipCopy"))->setEnabled(false);
   }
+  copy->setEnabled(false);
   SetAllEnabled(true);
   FollowKariJimeMode();
 }

@@ -5,11 +5,15 @@
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QStyledItemDelegate>
@@ -21,7 +25,10 @@
 #include "core/dates.h"
 #include "core/numbers.h"
 #include "core/text_util.h"
+#include "exchange/clip_html.h"
+#include "exchange/html_table.h"
 #include "ui/bllon_msg.h"
+#include "ui/desktop_clip.h"
 #include "ui/fenk_date_edit.h"
 #include "ui/fenk_edit.h"
 
@@ -39,16 +46,6 @@ QString AccountPart(const QString& text) {
 
 QString AmountTitle(EKisyuZanMode mode) {
   return mode == kzmKurikoshi ? QStringLiteral("期末/期首残高") : QStringLiteral("期首残高");
-}
-
-QString DecodeEntities(QString s) {
-  s.replace(QStringLiteral("&lt;"), QStringLiteral("<"));
-  s.replace(QStringLiteral("&gt;"), QStringLiteral(">"));
-  s.replace(QStringLiteral("&quot;"), QStringLiteral("\""));
-  s.replace(QStringLiteral("&#39;"), QStringLiteral("'"));
-  s.replace(QStringLiteral("&nbsp;"), QStringLiteral(" "));
-  s.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
-  return s;
 }
 
 // The amount editor: the expression of a calculator cell is edited, and
@@ -131,6 +128,13 @@ void TfrmKisyuZan::BuildUi() {
   lcGrid->setSelectionMode(QAbstractItemView::SingleSelection);
   lcGrid->installEventFilter(this);
   lcGrid->viewport()->installEventFilter(this);
+  // Tables dropped from other programs (or a second copy of this one).
+  lcGrid->viewport()->setAcceptDrops(true);
+  lcGrid->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(lcGrid, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    std::unique_ptr<QMenu> menu(MakePopupMenu());
+    menu->exec(lcGrid->viewport()->mapToGlobal(at));
+  });
   top->addWidget(lcGrid, 1);
 
   lcStatusLbl = new QLabel(this);
@@ -328,6 +332,31 @@ void TfrmKisyuZan::OnSet() {
 }
 
 bool TfrmKisyuZan::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == lcGrid->viewport()) {
+    switch (event->type()) {
+      case QEvent::DragEnter:
+      case QEvent::DragMove: {
+        auto* drag = static_cast<QDropEvent*>(event);
+        const QMimeData* data = drag->mimeData();
+        const bool html = data && (data->hasHtml() || data->hasFormat(QString::fromLatin1(kClipHtmlMime)));
+        if (!CannotDrop() && html) {
+          drag->setDropAction(Qt::CopyAction);
+          drag->accept();
+        } else {
+          drag->ignore();
+        }
+        return true;
+      }
+      case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        drop->setDropAction(Qt::CopyAction);
+        drop->accept();
+        if (!CannotDrop()) DropHtml(drop->mimeData() ? MimeHtmlBytes(*drop->mimeData()) : QByteArray());
+        return true;
+      }
+      default: break;
+    }
+  }
   if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress) {
     // Any click or key clears the window's message and the changed marks.
     if (!lcStatusLbl->text().isEmpty()) {
@@ -381,13 +410,13 @@ bool TfrmKisyuZan::OLEDrop(const QStringList& lines) {
   int changed = 0;
   for (int l = 1; l < lines.size(); ++l) {
     const QStringList cells = lines[l].split(u'\t');
-    const QString account = DecodeEntities(cells.value(accountCol));
+    const QString account = UnescapeHtmlText(cells.value(accountCol), false);
     int target = -1;
     for (int i = 0; i < LstCnt() && target < 0; ++i) {
       if (lcGrid->item(i, 0)->text() == account) target = i;
     }
     if (target < 0 || IsCapitalRow(target) || amountCol < 0 || amountCol >= cells.size()) continue;
-    const QString value = CurrToStr(LenientStrToCurr(DecodeEntities(cells[amountCol])));
+    const QString value = CurrToStr(LenientStrToCurr(UnescapeHtmlText(cells[amountCol], false)));
     if (value != AmountRaw(target)) {
       SetAmountRaw(target, value);
       lrMarks[target].mbChanged = true;
@@ -419,7 +448,7 @@ QString TfrmKisyuZan::TableText(int* count) const {
 }
 
 QString TfrmKisyuZan::TableHtml() const {
-  QString html = QStringLiteral("<table border=\"1\">\r\n<tr>");
+  QString html = QStringLiteral("<tr>");
   const QString titles[] = {QStringLiteral("科目"), AmountTitle(leMode)};
   for (int c = 0; c < 2; ++c) {
     html += QStringLiteral("<th width=\"%1\">").arg(lcGrid->columnWidth(c)) + titles[c].toHtmlEscaped() +
@@ -432,17 +461,43 @@ QString TfrmKisyuZan::TableHtml() const {
             QStringLiteral("</td><td align=\"right\">") + AmountRaw(i).toHtmlEscaped() +
             QStringLiteral("</td></tr>\r\n");
   }
-  return html + QStringLiteral("</table>");
+  return html;
 }
 
 void TfrmKisyuZan::KisyuZanTxtClipCopy(EDenTxtClipFormat format) {
   int count = 0;
-  auto* data = new QMimeData;
-  data->setText(TableText(&count));
-  if (format == edtHTMLFormat) data->setHtml(TableHtml());
-  QGuiApplication::clipboard()->setMimeData(data);
+  TDesktopClipHTML clip;
+  const QString text = TableText(&count);
+  if (format == edtHTMLFormat) {
+    clip.SetAsHTMLTextU8(text, MakeClipHtmlDocument(TableHtml()));
+  } else {
+    clip.SetText(text);
+  }
   lcStatus.ShowStatus(FormatCount(count) + QStringLiteral("件の伝票データをクリップボードへコピー"),
                       EStatusStyle::Normal);
 }
 
 void TfrmKisyuZan::SetBookYear(int year) { lcDate->SetBookYear(year); }
+
+QMenu* TfrmKisyuZan::MakePopupMenu() {
+  auto* menu = new QMenu(this);
+  if (lcCopyAction) {
+    menu->addAction(lcCopyAction);
+  } else {
+    menu->addAction(QStringLiteral("残高をクリップボートへコピー(&C)"), this,
+                    [this] { KisyuZanTxtClipCopy(leCopyFormat); });
+  }
+  return menu;
+}
+
+bool TfrmKisyuZan::DropHtml(const QByteArray& html) {
+  if (CannotDrop()) return false;
+  if (html.isEmpty()) {
+    ShowBllonMsg(this, QStringLiteral("OLEドロップに失敗しました。"), mb::NonModal | mb::IconError);
+    return false;
+  }
+  QStringList lines;
+  ParseHtmlTable(ClipHtmlText(html), lines, false);
+  if (lines.isEmpty()) lines << QString();
+  return OLEDrop(lines);
+}

@@ -10,7 +10,9 @@
 #include "core/ui_interfaces.h"
 
 class ClsParser;
+class QAction;
 class QCheckBox;
+class QMenu;
 class QLabel;
 class QPushButton;
 class QTableWidget;
@@ -60,12 +62,23 @@ class TfrmKisyuZan : public QDialog {
   // The visible rows with the column titles as TAB-separated text, for the
   // clipboard; count receives the rows.
   QString TableText(int* count = nullptr) const;
-  // The same table as HTML: header cells with the grid's column widths,
-  // accounts centred, amounts right-aligned.
+  // The same table as HTML rows: header cells with the grid's column
+  // widths, accounts centred, amounts right-aligned.
   QString TableHtml() const;
   // Copies the table to the clipboard (with the HTML table when the copy
   // format of vouchers says so) and tells the status line.
   void KisyuZanTxtClipCopy(EDenTxtClipFormat format = edtTextFormat);
+  // The pop-up menu of the grid offers this command (the main window's
+  // action, so that it runs through the command path); unbound, the menu
+  // copies in the format given here.
+  void BindCopyCommand(QAction* action) { lcCopyAction = action; }
+  void SetCopyFormat(EDenTxtClipFormat format) { leCopyFormat = format; }
+  // The pop-up menu as it would open now (the caller owns it).
+  QMenu* MakePopupMenu();
+  // An HTML table dropped on the grid, as UTF-8 bytes (a described document
+  // or a plain one): read and taken as OLEDrop takes it. False when the
+  // data cannot be read.
+  bool DropHtml(const QByteArray& html);
 
   // The amount of row i (the value of the amount cell).
   Money Amount(int i) const;
@@ -104,6 +117,8 @@ class TfrmKisyuZan : public QDialog {
   QVector<RRowMark> lrMarks;
   bool lbShowPerUser = false;
   bool lbKariJime = false;
+  QAction* lcCopyAction = nullptr;
+  EDenTxtClipFormat leCopyFormat = edtHTMLFormat;
 
   QLabel* lcDateCap = nullptr;
   TFenkDateTimeEdit* lcDate = nullptr;

@@ -2,16 +2,21 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QDragEnterEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
 
+#include "exchange/clip_html.h"
+#include "exchange/html_table.h"
 #include "storage/den_file.h"
 #include "ui/bllon_msg.h"
+#include "ui/desktop_clip.h"
 #include "ui/opening_window.h"
 #include "ui_test_app.h"
 #include "vouchers/kisyu_zan.h"
@@ -181,4 +186,51 @@ TEST_F(OpeningWindowTest, ClosingTheFirstSettingMakesNothing) {
   EXPECT_EQ(Count(), 1);
   EXPECT_EQ(window_->windowTitle(), S(u"期首残高設定"));
   EXPECT_FALSE(window_->findChild<QPushButton*>(QString(), Qt::FindDirectChildrenOnly)->text().isEmpty());
+}
+
+TEST_F(OpeningWindowTest, ThePopupMenuCopiesTheTableAsTextAndAsADescribedHtmlTable) {
+  Enter(Voucher(eds振替, 1, "0", S(u"現金"), S(u"元入金"), 5000, S(u"[山田]期首の伝票作成")));
+  DspKisyuZan(*window_, book_->Balances(), false);
+  std::unique_ptr<QMenu> menu(window_->MakePopupMenu());
+  ASSERT_EQ(menu->actions().size(), 1);
+  EXPECT_EQ(menu->actions()[0]->text(), S(u"残高をクリップボートへコピー(&C)"));
+  menu->actions()[0]->trigger();
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+  ASSERT_NE(data, nullptr);
+  EXPECT_TRUE(data->text().startsWith(S(u"科目\t期首残高\r\n")));
+  // Other programs read the document; the program reads the described one.
+  EXPECT_TRUE(data->html().startsWith(S(u"<!DOCTYPE")));
+  EXPECT_TRUE(data->data(kClipHtmlMime).startsWith("Version:0.9\r\n"));
+  QStringList rows;
+  ParseHtmlTable(ClipHtmlText(MimeHtmlBytes(*data)), rows, false);
+  EXPECT_EQ(rows.value(0), S(u"科目\t期首残高"));
+  EXPECT_TRUE(rows.contains(S(u"現金\t5000")));
+}
+
+TEST_F(OpeningWindowTest, AnHtmlTableDroppedOnTheGridChangesItsAmounts) {
+  window_->SetMode(kzmInit);
+  window_->ClearLst();
+  const QStringList lines = KisyuZanBalanceLines(*book_);
+  for (int i = 0; i < lines.size(); ++i) window_->SetLst(i, lines[i]);
+  window_->show();
+  // A table as a browser or spreadsheet drags it: text/html, no markers.
+  auto* data = new QMimeData;
+  data->setHtml(
+      S(u"<html><body><table><tr><th>科目</th><th>期首残高</th></tr>"
+        u"<tr><td>現&#37329;</td><td>1,500</td></tr></table></body></html>"));
+  QWidget* viewport = window_->Grid()->viewport();
+  const QPoint at = viewport->rect().center();
+  QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(viewport, &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(viewport, &drop);
+  EXPECT_EQ(Shown(RowOf(S(u"現金"))), "1,500");
+  EXPECT_EQ(window_->StatusLabel()->text(), S(u"1行のデータを更新しました。"));
+  // In the display a drop is refused at the door.
+  window_->SetMode(kzmDsp);
+  QDragEnterEvent refused(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(viewport, &refused);
+  EXPECT_FALSE(refused.isAccepted());
+  delete data;
 }
