@@ -554,14 +554,17 @@ void TfrmTallyo::ReadPlacements() {
   if (settings_.Int(QStringLiteral("WINDOWSTATE"), 0) == kWinStateMaximized) setWindowState(Qt::WindowMaximized);
 }
 
-void TfrmTallyo::WritePlacements() {
+void TfrmTallyo::WritePlacements(bool atClose) {
   if (lbRefMode) return;
   const auto key = [](int i, const char* name) { return kPlacementPrefixes[i] + QLatin1String(name); };
   for (int i = 0; i < kSubWindowCount; ++i) {
     settings_.SetInt(key(i, "WINDOWSTATE"), subForms_[i]->WinStat().miWindowState);
   }
   for (int i = 0; i < kSubWindowCount; ++i) {
-    if (subWindows_[i]->isMinimized() || subWindows_[i]->isMaximized()) subWindows_[i]->showNormal();
+    if (subWindows_[i]->isMinimized() || subWindows_[i]->isMaximized()) {
+      if (!atClose) continue;
+      subWindows_[i]->showNormal();
+    }
     const RWinStat w = subForms_[i]->WinStat();
     settings_.SetInt(key(i, "TOP"), w.miTop);
     settings_.SetInt(key(i, "LEFT"), w.miLeft);
@@ -570,6 +573,7 @@ void TfrmTallyo::WritePlacements() {
   }
   const bool maximized = isMaximized();
   settings_.SetInt(QStringLiteral("WINDOWSTATE"), maximized ? kWinStateMaximized : kWinStateNormal);
+  if (maximized && !atClose) return;
   if (maximized) showNormal();
   settings_.SetInt(QStringLiteral("HEIGHT"), height());
   settings_.SetInt(QStringLiteral("WIDTH"), width());

@@ -81,6 +81,8 @@ class TfrmTallyo : public QMainWindow, public IStatus, public IProgress, public 
   bool SettleUnfinishedEdit() override;
   void VoucherListChanged() override;
   void BalancesChanged() override;
+  void ShowVoucherList() override;
+  void WriteWindowSettings() override;
   void SuspendFolderWatch() override;
   void ResumeFolderWatch() override;
 
@@ -116,9 +118,12 @@ class TfrmTallyo : public QMainWindow, public IStatus, public IProgress, public 
   TBook& Book() { return *book_; }
   TAppSettings& Settings() { return settings_; }
   TIniDenNo& DenNo() { return *denNo_; }
-  // Window placements from and to the settings file.
+  // Window placements from and to the settings file. Writing at close
+  // first puts maximized and minimized windows back to normal so that
+  // their normal places are kept; writing at a save leaves the screen as
+  // it is and keeps the stored places of such windows.
   void ReadPlacements();
-  void WritePlacements();
+  void WritePlacements(bool atClose = true);
   const RResolvedFolders& Folders() const { return folders_; }
   TBalloonPrompt& Prompt() { return prompt_; }
   QMdiArea* WorkSpace() const { return mdi_; }

@@ -91,9 +91,6 @@ void TfrmTallyo::SyncWindowItems() {
 
 void TfrmTallyo::DropDownListFilter(bool account) {
   if (!denList_->DateFilterBox()->isEnabled()) return;
-  QMdiSubWindow* list = subWindows_[eswDenList];
-  if (list->isMinimized()) list->showNormal();
-  list->show();
-  mdi_->setActiveSubWindow(list);
+  ShowVoucherList();
   denList_->DropDownFilter(account);
 }

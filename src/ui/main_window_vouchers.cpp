@@ -269,6 +269,21 @@ void TfrmTallyo::BalancesChanged() {
   if (genZan_) genZan_->ReCalc();
 }
 
+void TfrmTallyo::ShowVoucherList() {
+  QMdiSubWindow* list = subWindows_[eswDenList];
+  if (list->isMinimized()) list->showNormal();
+  list->show();
+  mdi_->setActiveSubWindow(list);
+}
+
+// What a close writes, written at every save as well (a program killed
+// later keeps them); the settings file is written as each value is set.
+void TfrmTallyo::WriteWindowSettings() {
+  if (lbRefMode) return;
+  WriteEntrySettings();
+  WritePlacements(false);
+}
+
 // 期首残高の設定/表示: the first setting makes the opening vouchers; later
 // the window shows the opening balances of the book and of each user.
 void TfrmTallyo::DspKisyuZanExecute() {

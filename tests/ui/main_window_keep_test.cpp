@@ -92,12 +92,13 @@ TEST_F(MainWindowKeepTest, ASaveStoppedAtCloseKeepsTheProgramOpen) {
   window->Book().SetModified();
   window->Book().SetOpeningBalanceCheck([] { return S(u"期首残高の貸借が一致しません。"); });
   answers.Then(S(u"はい"));    // save and close
+  answers.Then(S(u"OK"));      // the mismatch warning
   answers.Then(S(u"いいえ"));  // do not save with the mismatch
   answers.Then(S(u"OK"));      // a further question would end the program here
   EXPECT_FALSE(window->close());
   EXPECT_TRUE(window->isVisible());
   EXPECT_TRUE(window->Book().Modified());
-  ASSERT_EQ(answers.texts.size(), 2) << answers.texts.join('|').toStdString();
+  ASSERT_EQ(answers.texts.size(), 3) << answers.texts.join('|').toStdString();
   EXPECT_EQ(answers.texts[0], S(u"データを保存して、終了しますか"));
 }
 

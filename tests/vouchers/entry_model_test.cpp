@@ -1,4 +1,5 @@
 #include "accounts/kamoku_load.h"
+#include "core/sides.h"
 #include "ops_fixture.h"
 #include "vouchers/entry_model.h"
 #include "vouchers/kisyu_zan.h"
@@ -47,10 +48,10 @@ TEST(EntryMapping, ReceiptRowsCarryTheCashTotalOnTheFirstLine) {
   const RDenForm f = Form(eds入金, {Row("a", "", "", S(u"売上"), "1000"), Row("b", "", "", S(u"雑収入"), "500")});
   const RDenpyo v = DenFormRecord(f, edfmCommit);
   ASSERT_EQ(v.mrMsi.size(), 2);
-  EXPECT_EQ(v.mrMsi[0].mrK[1], (RKariKashi{S(u"売上"), 1000 * Y}));
-  EXPECT_EQ(v.mrMsi[0].mrK[0], (RKariKashi{S(u"現金"), 1500 * Y}));
-  EXPECT_EQ(v.mrMsi[1].mrK[1], (RKariKashi{S(u"雑収入"), 500 * Y}));
-  EXPECT_EQ(v.mrMsi[1].mrK[0], (RKariKashi{}));
+  EXPECT_EQ(v.mrMsi[0].mrK[kCreditSide], (RKariKashi{S(u"売上"), 1000 * Y}));
+  EXPECT_EQ(v.mrMsi[0].mrK[kDebitSide], (RKariKashi{S(u"現金"), 1500 * Y}));
+  EXPECT_EQ(v.mrMsi[1].mrK[kCreditSide], (RKariKashi{S(u"雑収入"), 500 * Y}));
+  EXPECT_EQ(v.mrMsi[1].mrK[kDebitSide], (RKariKashi{}));
   // Shown again in its own format, the cash side stays out of the grid.
   const RDenForm back = DenRecordForm(v, eds入金);
   EXPECT_EQ(back.rows.size(), MAX_DENLIN);
@@ -64,8 +65,8 @@ TEST(EntryMapping, HouseholdExpenditureAndItsJournalView) {
   const RDenForm f = Form(eds家計, {Row("", "", "", S(u"食費"), "800")}, S(u"事業主現金"));
   const RDenpyo v = DenFormRecord(f, edfmCommit);
   ASSERT_EQ(v.mrMsi.size(), 1);
-  EXPECT_EQ(v.mrMsi[0].mrK[0], (RKariKashi{S(u"事業主現金"), -800 * Y}));
-  EXPECT_EQ(v.mrMsi[0].mrK[1], (RKariKashi{S(u"食費"), -800 * Y}));
+  EXPECT_EQ(v.mrMsi[0].mrK[kDebitSide], (RKariKashi{S(u"事業主現金"), -800 * Y}));
+  EXPECT_EQ(v.mrMsi[0].mrK[kCreditSide], (RKariKashi{S(u"食費"), -800 * Y}));
   RDenpyo stored = v;
   stored.meDenSyu = eds家計;
   const RDenForm journal = DenRecordForm(stored, eds振替);
@@ -84,7 +85,7 @@ TEST(EntryMapping, WaitingForCheckKeepsRowsWithoutAmount) {
   EXPECT_EQ(DenFormRecord(f, edfmSwitch).mrMsi.size(), 1);
   const RDenpyo kept = DenFormRecord(f, edfmUnChecked);
   ASSERT_EQ(kept.mrMsi.size(), 3);
-  EXPECT_EQ(kept.mrMsi[2].mrK[0].msSKamoku, S(u"通信費"));
+  EXPECT_EQ(kept.mrMsi[2].mrK[kDebitSide].msSKamoku, S(u"通信費"));
 }
 
 TEST(EntryMapping, LongVoucherEnlargesTheGrid) {
@@ -100,7 +101,7 @@ TEST(EntryMapping, LineBreaksAndTabsBecomeSpaces) {
   f.msDenNo = "1\t2";
   const RDenpyo v = DenFormRecord(f, edfmCommit);
   EXPECT_EQ(v.mrMsi[0].msTekiyo, S(u"家賃 3月  分"));
-  EXPECT_EQ(v.mrMsi[0].mrK[0].msSKamoku, S(u"地代 家賃"));
+  EXPECT_EQ(v.mrMsi[0].mrK[kDebitSide].msSKamoku, S(u"地代 家賃"));
   EXPECT_EQ(v.msDenNo, "1 2");
 }
 
@@ -242,8 +243,8 @@ TEST_F(EntryModelTest, CashSplitMakesTwoNumberedVouchers) {
   EXPECT_TRUE(c.mbStrong);
   EXPECT_EQ(c.mpEntry->mrDp.msDenNo, "1(1)");
   EXPECT_EQ(c.mpSplit->mrDp.msDenNo, "1(2)");
-  EXPECT_EQ(c.mpEntry->mrDp.mrMsi[0].mrK[0].msSKamoku, S(u"現金"));
-  EXPECT_EQ(c.mpSplit->mrDp.mrMsi[0].mrK[1].msSKamoku, S(u"現金"));
+  EXPECT_EQ(c.mpEntry->mrDp.mrMsi[0].mrK[kDebitSide].msSKamoku, S(u"現金"));
+  EXPECT_EQ(c.mpSplit->mrDp.mrMsi[0].mrK[kCreditSide].msSKamoku, S(u"現金"));
   EXPECT_EQ(Current(u"現金"), 0);
   ExpectInStep();
 }
@@ -331,10 +332,11 @@ TEST_F(EntryModelTest, SaveAsksAboutACapitalMismatch) {
   Open();
   book_->SetOpeningBalanceCheck(KisyuZanSaveCheck(*book_));
   Enter(Voucher(eds振替, 1, "0", S(u"現金"), S(u"前期繰越"), 1000, S(u"[山田]期首の伝票作成")));
+  prompt_.Answer(idOK);
   prompt_.Answer(idNo);
   EXPECT_EQ(book_->CheckBeforeSave(0), idNo);
-  ASSERT_FALSE(prompt_.texts().isEmpty());
-  EXPECT_TRUE(prompt_.texts().last().startsWith(S(u"元入金の期首残高が一致していません。\r\n  (差額 1,000)\r\n")));
+  EXPECT_EQ(prompt_.texts(),
+            (QStringList{S(u"元入金の期首残高が一致していません。\r\n  (差額 1,000)"), S(u"保存処理を続行しますか")}));
 }
 
 TEST_F(EntryModelTest, MessageKindsOfTheChecks) {
@@ -404,7 +406,7 @@ TEST_F(EntryModelTest, UncheckedCommitKeepsUnfinishedRows) {
   EXPECT_EQ(c.msStatus, S(u"1件(未チェック)を追加変更"));
   EXPECT_TRUE(c.mpEntry->msDLStat.has(sds未チェック));
   ASSERT_EQ(c.mpEntry->mrDp.mrMsi.size(), 1);
-  EXPECT_EQ(c.mpEntry->mrDp.mrMsi[0].mrK[0].msSKamoku, S(u"通信費"));
+  EXPECT_EQ(c.mpEntry->mrDp.mrMsi[0].mrK[kDebitSide].msSKamoku, S(u"通信費"));
 }
 
 TEST_F(EntryModelTest, HouseholdZeroExpenditureMovesToIncomeAndStops) {

@@ -36,6 +36,11 @@ class BookObserver {
   // open it for the user to finish.
   virtual void ShowUnfinishedVoucher(RIDDenpyo&) {}
   virtual void ShowUnfinishedLedgerItem(RKsis&) {}
+  // The check before saving was stopped at the capital question: the
+  // voucher list comes to the front.
+  virtual void ShowVoucherList() {}
+  // A save wrote the book: the windows' settings are written with it.
+  virtual void WriteWindowSettings() {}
   // The folder watch is to be stopped around a save or rebuild.
   virtual void SuspendFolderWatch() {}
   virtual void ResumeFolderWatch() {}
@@ -70,8 +75,9 @@ class TBook {
   // Each user's view of the account list ("NFUSE", "KUSE", "ORD_KAMOKULST").
   void SetKamokuUserStrs(const RKamokuUserStrs& strs) { userStrs_ = strs; }
   void SetObserver(BookObserver* observer) { observer_ = observer ? observer : &nullObserver_; }
-  // The opening-balance check run before a save: returns the question to
-  // put when the balances do not agree, or an empty text when they do.
+  // The opening-balance check run before a save: returns the mismatch
+  // message, or an empty text when the balances agree. A mismatch is shown
+  // as a warning that waits, then the save asks whether to go on.
   void SetOpeningBalanceCheck(std::function<QString()> check) { openingCheck_ = std::move(check); }
 
   // --- loading ------------------------------------------------------------

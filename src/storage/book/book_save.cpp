@@ -86,7 +86,9 @@ int TBook::CheckBeforeSave(int purpose, const QString& ledgerYear) {
   }
   const QString mismatch = openingCheck_ ? openingCheck_() : QString();
   if (mismatch.isEmpty()) return idYes;
-  if (prompt_.ShowMessage(mismatch + kCrLf + question, mb::YesNo | mb::IconWarning) == idYes) return idYes;
+  prompt_.ShowMessage(mismatch, mb::OK | mb::IconWarning);
+  if (prompt_.ShowMessage(question, mb::YesNo | mb::IconWarning) == idYes) return idYes;
+  observer_->ShowVoucherList();
   status_.ShowStatus(stop, EStatusStyle::Normal);
   return idNo;
 }
@@ -333,6 +335,7 @@ bool TBook::SaveBook(bool provisional) {
                         mb::IconError);
   }
   if (ok) {
+    if (!provisional) observer_->WriteWindowSettings();
     balances_.ClearPendingCounters(provisional);
     modified_ = false;
     imagesCopied_ = false;
@@ -347,8 +350,9 @@ bool TBook::SaveBook(bool provisional) {
 bool TBook::WriteDataExecute() {
   const int answer = CheckBeforeSave(0);
   bool ok = false;
+  // The save redraws the list itself; a stopped check leaves the list as
+  // it was and its stop text on the status line.
   if (answer == idYes && !folders_.mbRefMode) ok = SaveBook(false);
-  observer_->VoucherListChanged();
   if (ok) status_.ShowStatus(QStringLiteral("データを保存しました。"), EStatusStyle::Highlighted);
   return ok;
 }

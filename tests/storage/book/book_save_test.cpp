@@ -73,10 +73,22 @@ TEST_F(BookFixture, UncheckedVoucherBlocksSaving) {
 TEST_F(BookFixture, OpeningMismatchAsksBeforeSaving) {
   auto book = Open();
   book->SetOpeningBalanceCheck([] { return S(u"期首残高が一致しません。"); });
+  struct Observer : BookObserver {
+    void ShowVoucherList() override { ++shown; }
+    int shown = 0;
+  } observer;
+  book->SetObserver(&observer);
+  prompt_.Answer(idOK);
   prompt_.Answer(idNo);
   EXPECT_EQ(book->CheckBeforeSave(1), idNo);
-  EXPECT_EQ(prompt_.texts().last(), S(u"期首残高が一致しません。\r\nファイル生成処理を続行しますか"));
+  // A warning that waits, then the question.
+  ASSERT_EQ(prompt_.messages().size(), 2);
+  EXPECT_EQ(prompt_.messages()[0].text, S(u"期首残高が一致しません。"));
+  EXPECT_EQ(prompt_.messages()[0].flags, mb::OK | mb::IconWarning);
+  EXPECT_EQ(prompt_.messages()[1].text, S(u"ファイル生成処理を続行しますか"));
+  EXPECT_EQ(prompt_.messages()[1].flags & mb::YesNo, mb::YesNo);
   EXPECT_EQ(status_.texts.last(), S(u"ファイル生成処理の中断"));
+  EXPECT_EQ(observer.shown, 1);
   EXPECT_EQ(book->CheckBeforeSave(0), idYes);  // the default answer is Yes
 }
 
