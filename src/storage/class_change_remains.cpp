@@ -2,6 +2,7 @@
 #include "storage/class_change_remains.h"
 
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <optional>
 
@@ -49,6 +50,13 @@ std::optional<QString> ComparableText(const QString& folder, const QString& name
   return DenpyoToText(voucher);
 }
 
+// The voucher number part of a file name, as SplitName takes it, without
+// copying; names SplitName refuses may give any part.
+QStringView NumberPart(const QString& name) {
+  const qsizetype comma = name.lastIndexOf(u',');
+  return comma >= 1 ? QStringView(name).mid(1, comma - 1) : QStringView();
+}
+
 bool Newer(const RNameParts& a, const RNameParts& b) {
   return a.miStamp != b.miStamp ? a.miStamp > b.miStamp : a.miSuffix > b.miSuffix;
 }
@@ -62,8 +70,17 @@ std::vector<RClassChangeRemains> FindClassChangeRemains(const QString& folder, c
     bool mbInvalid = false;
     bool mbUsed = false;
   };
+  // Only a number that has an invalid file can make a pair: a first pass
+  // over the few invalid names spares a folder of a hundred thousand valid
+  // vouchers the splitting and grouping of every name.
+  QSet<QStringView> invalidNumbers;
+  for (const QString& name : fileNames) {
+    if (IsInvalidDenName(name) && SplitName(name)) invalidNumbers.insert(NumberPart(name));
+  }
+  if (invalidNumbers.isEmpty()) return {};
   QHash<QString, std::vector<RCandidate>> byNumber;
   for (const QString& name : fileNames) {
+    if (!invalidNumbers.contains(NumberPart(name))) continue;
     const std::optional<RNameParts> parts = SplitName(name);
     if (parts) byNumber[parts->msNumber].push_back({name, *parts, IsInvalidDenName(name)});
   }

@@ -265,7 +265,17 @@ bool IsPlainComponent(const QString& name) {
 
 bool IsBookFileName(const QString& name, const QString& ext) {
   return IsPlainComponent(name) && DenFileKind(name) != EDenFileKind::Other && name.size() > ext.size() + 1 &&
-         name.endsWith(ext, Qt::CaseInsensitive);
+         HasFileExt(name, ext);
+}
+
+bool HasFileExt(QStringView name, QStringView ext) {
+  if (name.size() < ext.size()) return false;
+  const auto upper = [](char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c; };
+  const QStringView tail = name.right(ext.size());
+  for (qsizetype i = 0; i < ext.size(); ++i) {
+    if (upper(tail[i].unicode()) != upper(ext[i].unicode())) return false;
+  }
+  return true;
 }
 
 QString PathInFolder(const QString& folder, const QString& name) {

@@ -42,6 +42,9 @@ bool IsValidDenName(const QString& fileName);    // prefix "#" or "$"
 // "J" and the extension, in any letter case. Anything else is refused
 // before it reaches a path.
 bool IsBookFileName(const QString& name, const QString& ext);
+// Whether name ends with the extension ext (".DEN"), letters compared in
+// either case on ASCII only, as the folder listing compares them.
+bool HasFileExt(QStringView name, QStringView ext);
 // The path of name in folder when name is one plain component (no
 // separator, not "." or "..", no control character); empty otherwise, so
 // that no name can reach outside the folder.

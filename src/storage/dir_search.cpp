@@ -86,7 +86,8 @@ bool IsDotEntry(const char* name) { return name[0] == '.' && (name[1] == 0 || (n
 
 }  // namespace
 
-RFolderScan ScanFolder(const QString& folder, const QStringList& filePatterns, const QStringList& folderPatterns) {
+RFolderScan ScanFolderUnsorted(const QString& folder, const QStringList& filePatterns,
+                               const QStringList& folderPatterns) {
   RFolderScan scan;
   for (qsizetype i = 0; i < filePatterns.size(); ++i) scan.files << QStringList();
   for (qsizetype i = 0; i < folderPatterns.size(); ++i) scan.folders << QStringList();
@@ -120,6 +121,11 @@ RFolderScan ScanFolder(const QString& folder, const QStringList& filePatterns, c
     }
   }
   closedir(dir);
+  return scan;
+}
+
+RFolderScan ScanFolder(const QString& folder, const QStringList& filePatterns, const QStringList& folderPatterns) {
+  RFolderScan scan = ScanFolderUnsorted(folder, filePatterns, folderPatterns);
   for (QStringList& l : scan.files) std::sort(l.begin(), l.end());
   for (QStringList& l : scan.folders) std::sort(l.begin(), l.end());
   return scan;

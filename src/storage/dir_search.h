@@ -20,6 +20,10 @@ struct RFolderScan {
   QList<QStringList> folders;
 };
 RFolderScan ScanFolder(const QString& folder, const QStringList& filePatterns, const QStringList& folderPatterns = {});
+// The same in the folder's own order, for callers that only look names up
+// (sorting a hundred thousand names costs more than listing them).
+RFolderScan ScanFolderUnsorted(const QString& folder, const QStringList& filePatterns,
+                               const QStringList& folderPatterns = {});
 // The first file name matching, or an empty text.
 QString FindFirstFile(const QString& folder, const QString& pattern);
 // The extension of a name in upper case, with its dot (".DEN"); empty when

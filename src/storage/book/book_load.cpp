@@ -3,12 +3,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
+#include <algorithm>
 #include <future>
 #include <system_error>
 
 #include "accounts/kamoku_file.h"
 #include "core/file_util.h"
 #include "core/parallel.h"
+#include "core/text_hash.h"
 #include "core/text_util.h"
 #include "storage/book/book.h"
 #include "storage/book/work_files.h"
@@ -214,23 +217,61 @@ bool TBook::ReadDenLstFile(const QString& path, std::vector<std::unique_ptr<RIDD
   return false;
 }
 
+namespace {
+
+// A name with its hash; sorted by hash, two lists of the same names line up
+// pair by pair unless two different names share a hash.
+struct RHashedName {
+  std::size_t hash;
+  const QString* name;
+};
+
+void SortByHash(std::vector<RHashedName>& names) {
+  std::sort(names.begin(), names.end(), [](const RHashedName& a, const RHashedName& b) { return a.hash < b.hash; });
+}
+
+}  // namespace
+
 QString TBook::ListFolderMismatch(const QStringList& folderFiles) const {
-  QSet<QString> inFolder;
-  inFolder.reserve(folderFiles.size());
+  // The usual case, the same names on both sides, is settled on sorted
+  // hashes and a comparison of each pair: a hundred thousand names need
+  // no hash table.
+  std::vector<RHashedName> inFolder, inList;
+  inFolder.reserve(static_cast<size_t>(folderFiles.size()));
+  inList.reserve(vouchers_.size());
   for (const QString& name : folderFiles) {
-    if (UpperExt(name) == QStringLiteral(".DEN")) inFolder.insert(name);
+    if (HasFileExt(name, u".DEN")) inFolder.push_back({CheapTextHash(name), &name});
   }
-  qsizetype listed = 0, found = 0;
   for (const auto& e : vouchers_) {
-    if (e->msFName.isEmpty()) continue;
-    ++listed;
-    if (inFolder.contains(e->msFName)) ++found;
+    if (!e->msFName.isEmpty()) inList.push_back({CheapTextHash(e->msFName), &e->msFName});
   }
-  if (found == listed && listed == inFolder.size()) return {};
+  if (inFolder.size() == inList.size()) {
+    SortByHash(inFolder);
+    SortByHash(inList);
+    const bool same =
+        std::equal(inFolder.begin(), inFolder.end(), inList.begin(),
+                   [](const RHashedName& a, const RHashedName& b) { return a.hash == b.hash && *a.name == *b.name; });
+    if (same) return {};
+  }
+  // Otherwise what differs is counted exactly. A name listed twice is a
+  // damaged list too: its voucher would be shown and counted twice.
+  QSet<QString> folderNames, listNames;
+  folderNames.reserve(static_cast<qsizetype>(inFolder.size()));
+  for (const RHashedName& n : inFolder) folderNames.insert(*n.name);
+  qsizetype missing = 0;
+  bool repeated = false;
+  for (const RHashedName& n : inList) {
+    if (!folderNames.contains(*n.name)) ++missing;
+    if (listNames.contains(*n.name)) repeated = true;
+    listNames.insert(*n.name);
+  }
+  qsizetype unlisted = 0;
+  for (const QString& name : folderNames) unlisted += listNames.contains(name) ? 0 : 1;
+  if (missing == 0 && unlisted == 0 && !repeated) return {};
   return QStringLiteral(
              "作業ファイル(伝票一覧)が伝票フォルダと一致しません(一覧にない伝票 %1件、見つからない伝票 %2件)。")
-      .arg(inFolder.size() - found)
-      .arg(listed - found);
+      .arg(unlisted)
+      .arg(missing);
 }
 
 void TBook::AdoptListEntry(RIDDenpyo& e, int tag, TDenID id, TNamePool& pool) const {
@@ -359,9 +400,12 @@ RBookResult TBook::OpenBook(bool firstRun, bool rebuild) {
   // meanwhile on another thread; a rebuild lists the folder anyway.
   ETextEncoding listEncoding = ETextEncoding::Utf8;
   const QString listPath = rebuild ? QString() : DataFileForRead(folders_.msWorkDir, kDenLstName, listEncoding);
-  // The same listing tells whether the list still matches the folder.
+  // The same listing tells whether the list still matches the folder; that
+  // check only looks names up, so only the ledger items are sorted.
   auto scanFolder = [folder = folders_.msDenpyoDir] {
-    return ScanFolder(folder, {QStringLiteral("*.DEN"), QStringLiteral("*.KS")});
+    RFolderScan scan = ScanFolderUnsorted(folder, {QStringLiteral("*.DEN"), QStringLiteral("*.KS")});
+    std::sort(scan.files[1].begin(), scan.files[1].end());
+    return scan;
   };
   std::future<RFolderScan> folderScan;
   if (!listPath.isEmpty()) {

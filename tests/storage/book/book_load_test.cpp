@@ -1,5 +1,6 @@
 #include <QRegularExpression>
 
+#include "core/sides.h"
 #include "storage/book/book_fixture.h"
 #include "storage/book/work_files.h"
 
@@ -215,6 +216,27 @@ TEST_F(BookFixture, ListThatNoLongerMatchesTheFolderIsRebuilt) {
   }
 }
 
+// A list that names one voucher twice and leaves another out has as many
+// lines as the folder has files, yet it would show and count the one twice.
+TEST_F(BookFixture, ListNamingAVoucherTwiceIsRebuilt) {
+  {
+    auto book = Open();
+    Enter(*book, Voucher(eds入金, 1, "1", S(u"現金"), S(u"売上"), 1000));
+    Enter(*book, Voucher(eds出金, 2, "2", S(u"雑費"), S(u"現金"), 300));
+    ASSERT_TRUE(book->SaveBook(false));
+  }
+  const QString list = work_ + "/$DENLST.DAT";
+  const QStringList lines = DecodeText(ReadAll(list), ETextEncoding::Utf8).split("\r\n", Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 2);
+  WriteAll(list, EncodeText(lines[0] + "\r\n" + lines[0] + "\r\n", ETextEncoding::Utf8));
+  auto book = Open();
+  ASSERT_EQ(prompt_.texts().size(), 1);
+  EXPECT_TRUE(prompt_.texts()[0].startsWith(S(u"作業ファイル(伝票一覧)が伝票フォルダと一致しません")));
+  ASSERT_EQ(book->Vouchers().size(), 3u);
+  EXPECT_NE(book->Vouchers()[0]->msFName, book->Vouchers()[1]->msFName);
+  EXPECT_EQ(Current(*book, u"現金"), 700);
+}
+
 TEST_F(BookFixture, RebuildKeepsUnsavedChanges) {
   WriteVoucherFile(Voucher(eds入金, 1, "1", S(u"現金"), S(u"売上"), 1000), "$1,A.DEN");
   struct ListWatch : BookObserver {
@@ -226,7 +248,7 @@ TEST_F(BookFixture, RebuildKeepsUnsavedChanges) {
   watch.book = book.get();
   book->SetObserver(&watch);
   RIDDenpyo& saved = *book->Vouchers()[0];
-  saved.mrDp.mrMsi[0].mrK[0].myKingaku = saved.mrDp.mrMsi[0].mrK[1].myKingaku = 2000 * kMoneyScale;
+  saved.mrDp.mrMsi[0].mrK[kDebitSide].myKingaku = saved.mrDp.mrMsi[0].mrK[kCreditSide].myKingaku = 2000 * kMoneyScale;
   saved.msDLStat.include(sds未登録);
   Enter(*book, Voucher(eds出金, 2, "2", S(u"雑費"), S(u"現金"), 100));
   prompt_.Answer(idNo);
@@ -234,7 +256,7 @@ TEST_F(BookFixture, RebuildKeepsUnsavedChanges) {
   ASSERT_TRUE(book->RebuildWorkFiles(true));
   EXPECT_EQ(prompt_.texts().last(), S(u"作業ファイルを再構築しますか"));
   ASSERT_EQ(book->Vouchers().size(), 3u);
-  EXPECT_EQ(book->Vouchers()[0]->mrDp.mrMsi[0].mrK[0].myKingaku, 2000 * kMoneyScale);  // matched by name
+  EXPECT_EQ(book->Vouchers()[0]->mrDp.mrMsi[0].mrK[kDebitSide].myKingaku, 2000 * kMoneyScale);  // matched by name
   EXPECT_EQ(book->Vouchers()[1]->msLI_DenNo, "2");                                     // unsaved new one appended
   EXPECT_EQ(Current(*book, u"現金"), 1900);
   // Windows showing the list let go of the old entries before the load
