@@ -9,6 +9,7 @@
 
 #include "accounts/kamoku_file.h"
 #include "core/dates.h"
+#include "core/sides.h"
 #include "storage/book/book.h"
 #include "storage/den_file.h"
 
@@ -69,8 +70,8 @@ struct TBenchBook {
         RDMeisai m;
         m.msTekiyo = QStringLiteral("摘要 %1 文具 交通").arg(i);
         const Money amount = (1 + static_cast<Money>(rng() % 100000)) * kMoneyScale;
-        m.mrK[0] = {debits[rng() % 5], amount};
-        m.mrK[1] = {credits[rng() % 3], amount};
+        m.mrK[kDebitSide] = {debits[rng() % 5], amount};
+        m.mrK[kCreditSide] = {credits[rng() % 3], amount};
         v.mrMsi.push_back(m);
       }
       const bool ansi = shape.miAnsiEvery > 0 && i % shape.miAnsiEvery == 0;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "balances/balance_lists.h"
+#include "core/sides.h"
 #include "core/tallyo_error.h"
 #include "support/text_literal.h"
 
@@ -11,8 +12,8 @@ constexpr Money Y = kMoneyScale;
 RDMeisai Line(const QString& summary, const QString& debit, Money d, const QString& credit, Money c) {
   RDMeisai m;
   m.msTekiyo = summary;
-  m.mrK[0] = {debit, d * Y};
-  m.mrK[1] = {credit, c * Y};
+  m.mrK[kDebitSide] = {debit, d * Y};
+  m.mrK[kCreditSide] = {credit, c * Y};
   return m;
 }
 

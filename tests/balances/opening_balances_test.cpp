@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "balances/opening_balances.h"
+#include "core/sides.h"
 #include "core/tallyo_error.h"
 #include "support/scripted_prompt.h"
 #include "support/text_literal.h"
@@ -43,8 +44,8 @@ class Opening : public ::testing::Test {
     EXPECT_EQ(v.mtToriBi, 45658);
     ASSERT_EQ(v.mrMsi.size(), 1);
     EXPECT_EQ(v.mrMsi[0].msTekiyo, summary);
-    EXPECT_EQ(v.mrMsi[0].mrK[0], (RKariKashi{debit, yen * Y}));
-    EXPECT_EQ(v.mrMsi[0].mrK[1], (RKariKashi{credit, yen * Y}));
+    EXPECT_EQ(v.mrMsi[0].mrK[kDebitSide], (RKariKashi{debit, yen * Y}));
+    EXPECT_EQ(v.mrMsi[0].mrK[kCreditSide], (RKariKashi{credit, yen * Y}));
   }
 
   TKamokuLst accounts_;

@@ -6,6 +6,7 @@
 
 #include "core/dates.h"
 #include "core/encoding.h"
+#include "core/sides.h"
 #include "core/tallyo_error.h"
 #include "storage/den_file.h"
 #include "support/scripted_prompt.h"
@@ -25,8 +26,8 @@ RDenpyo SampleVoucher() {
   v.mtUpdDateTime = StrToDateTimeStamp(QStringLiteral("2025/03/19.12:34:56.789"));
   RDMeisai m;
   m.msTekiyo = S(u"文具代");
-  m.mrK[0] = {S(u"経費"), 1980 * kMoneyScale};
-  m.mrK[1] = {S(u"現金"), 1980 * kMoneyScale};
+  m.mrK[kDebitSide] = {S(u"経費"), 1980 * kMoneyScale};
+  m.mrK[kCreditSide] = {S(u"現金"), 1980 * kMoneyScale};
   v.mrMsi = {m};
   return v;
 }
@@ -64,8 +65,8 @@ TEST(DenText, ReadsBackAndToleratesShortOrOddLines) {
   EXPECT_EQ(v.mtUpdDateTime, 0);
   ASSERT_EQ(v.mrMsi.size(), 2);
   EXPECT_EQ(v.mrMsi[0], RDMeisai{});  // an empty line gives an empty voucher line
-  EXPECT_EQ(v.mrMsi[1].mrK[0].myKingaku, 1000 * kMoneyScale);
-  EXPECT_EQ(v.mrMsi[1].mrK[1].myKingaku, -125000);
+  EXPECT_EQ(v.mrMsi[1].mrK[kDebitSide].myKingaku, 1000 * kMoneyScale);
+  EXPECT_EQ(v.mrMsi[1].mrK[kCreditSide].myKingaku, -125000);
 
   RDenpyo bad;
   TextToDenpyo(QStringLiteral("77\tnot a date\n"), bad);
@@ -82,7 +83,7 @@ TEST(DenText, FieldsWithControlCharactersKeepTheFileShape) {
   EXPECT_EQ(back.msDenNo, QStringLiteral("1 2"));
   EXPECT_EQ(back.mrMsi.size(), 1);
   EXPECT_EQ(back.mrMsi[0].msTekiyo, QStringLiteral("line1  line2 x"));
-  EXPECT_EQ(back.mrMsi[0].mrK[0].msSKamoku, S(u"経費"));
+  EXPECT_EQ(back.mrMsi[0].mrK[kDebitSide].msSKamoku, S(u"経費"));
 }
 
 TEST(KsText, RoundTripsHeaderAndDetails) {

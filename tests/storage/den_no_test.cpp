@@ -11,6 +11,7 @@
 #include <QThread>
 
 #include "core/encoding.h"
+#include "core/sides.h"
 #include "platform/profile_file.h"
 #include "storage/book_settings.h"
 #include "storage/den_file.h"
@@ -34,8 +35,8 @@ class DenNoTest : public ::testing::Test {
     v.msDenNo = number;
     v.msEntUName = v.msUpdUName = QStringLiteral("user");
     RDMeisai m;
-    m.mrK[0] = {QStringLiteral("A"), 100};
-    m.mrK[1] = {QStringLiteral("B"), 100};
+    m.mrK[kDebitSide] = {QStringLiteral("A"), 100};
+    m.mrK[kCreditSide] = {QStringLiteral("B"), 100};
     v.mrMsi = {m};
     WriteAll(QDir(Dir()).filePath(fileName), EncodeText(DenpyoToText(v), DenFileEncoding(fileName)));
   }

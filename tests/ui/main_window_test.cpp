@@ -17,6 +17,7 @@
 
 #include "accounts/kamoku_file.h"
 #include "core/dates.h"
+#include "core/sides.h"
 #include "core/version_info.h"
 #include "storage/den_file.h"
 #include "storage/folder_watch.h"
@@ -309,8 +310,8 @@ TEST_F(MainWindowTest, AnotherUsersSaveIsNoticedAndTheRebuildOffered) {
   v.msDenNo = "7";
   v.msUpdUName = "B";
   RDMeisai m;
-  m.mrK[0] = {S(u"消耗品費"), 500 * kMoneyScale};
-  m.mrK[1] = {S(u"現金"), 500 * kMoneyScale};
+  m.mrK[kDebitSide] = {S(u"消耗品費"), 500 * kMoneyScale};
+  m.mrK[kCreditSide] = {S(u"現金"), 500 * kMoneyScale};
   v.mrMsi = {m};
   WriteAll(den_ + "$7,OTHER.DEN", EncodeText(DenpyoToText(v), ETextEncoding::Utf8));
   EXPECT_TRUE(window.FolderWatch()->CheckNow());

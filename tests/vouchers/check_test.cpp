@@ -4,6 +4,7 @@
 
 #include "accounts/kamoku_lst.h"
 #include "core/dates.h"
+#include "core/sides.h"
 #include "support/scripted_prompt.h"
 #include "support/text_literal.h"
 #include "vouchers/den_check.h"
@@ -113,19 +114,19 @@ TEST_F(CheckTest, RowsBecomeLinesAsTheFormatsDrawThem) {
   RDenForm in = Form(eds入金, {Row("a", "", "", S(u"売上"), "1000"), Row("b", "", "", S(u"雑収入"), "500")});
   const RDenpyo v = DenFormToDenpyo(in);
   ASSERT_EQ(v.mrMsi.size(), 2);
-  EXPECT_EQ(v.mrMsi[0].mrK[1], (RKariKashi{S(u"売上"), 1000 * kMoneyScale}));
-  EXPECT_EQ(v.mrMsi[0].mrK[0], (RKariKashi{S(u"現金"), 1500 * kMoneyScale}));
-  EXPECT_EQ(v.mrMsi[1].mrK[1], (RKariKashi{S(u"雑収入"), 500 * kMoneyScale}));
-  EXPECT_EQ(v.mrMsi[1].mrK[0], RKariKashi{});
+  EXPECT_EQ(v.mrMsi[0].mrK[kCreditSide], (RKariKashi{S(u"売上"), 1000 * kMoneyScale}));
+  EXPECT_EQ(v.mrMsi[0].mrK[kDebitSide], (RKariKashi{S(u"現金"), 1500 * kMoneyScale}));
+  EXPECT_EQ(v.mrMsi[1].mrK[kCreditSide], (RKariKashi{S(u"雑収入"), 500 * kMoneyScale}));
+  EXPECT_EQ(v.mrMsi[1].mrK[kDebitSide], RKariKashi{});
 
   RDenForm household = Form(eds家計, {Row("", "", "", S(u"食費"), "")});
   household.rows[0].msKingaku = {"", "800"};
   household.msKakeiSsiKam = S(u"家計現金");
   const RDenpyo h = DenFormToDenpyo(household);
-  EXPECT_EQ(h.mrMsi[0].mrK[0], (RKariKashi{S(u"家計現金"), -800 * kMoneyScale}));
-  EXPECT_EQ(h.mrMsi[0].mrK[1], (RKariKashi{S(u"食費"), -800 * kMoneyScale}));
+  EXPECT_EQ(h.mrMsi[0].mrK[kDebitSide], (RKariKashi{S(u"家計現金"), -800 * kMoneyScale}));
+  EXPECT_EQ(h.mrMsi[0].mrK[kCreditSide], (RKariKashi{S(u"食費"), -800 * kMoneyScale}));
 
-  EXPECT_EQ(DenFormToDenpyo(Form(eds出金, {})).mrMsi[0].mrK[1], (RKariKashi{S(u"現金"), 0}));
+  EXPECT_EQ(DenFormToDenpyo(Form(eds出金, {})).mrMsi[0].mrK[kCreditSide], (RKariKashi{S(u"現金"), 0}));
 }
 
 TEST_F(CheckTest, CashSplitKeepsCreditsAndMovesDebits) {
@@ -134,10 +135,10 @@ TEST_F(CheckTest, CashSplitKeepsCreditsAndMovesDebits) {
   for (bool parRen : {true, false}) {
     RDenpyo first = v;
     const RDenpyo extra = SplitByCash(first, parRen);
-    EXPECT_EQ(first.mrMsi[0].mrK[0], (RKariKashi{S(u"現金"), 100 * kMoneyScale}));
-    EXPECT_EQ(first.mrMsi[0].mrK[1].msSKamoku, S(u"売上"));
-    EXPECT_EQ(extra.mrMsi[0].mrK[1], (RKariKashi{S(u"現金"), 100 * kMoneyScale}));
-    EXPECT_EQ(extra.mrMsi[0].mrK[0].msSKamoku, S(u"雑費"));
+    EXPECT_EQ(first.mrMsi[0].mrK[kDebitSide], (RKariKashi{S(u"現金"), 100 * kMoneyScale}));
+    EXPECT_EQ(first.mrMsi[0].mrK[kCreditSide].msSKamoku, S(u"売上"));
+    EXPECT_EQ(extra.mrMsi[0].mrK[kCreditSide], (RKariKashi{S(u"現金"), 100 * kMoneyScale}));
+    EXPECT_EQ(extra.mrMsi[0].mrK[kDebitSide].msSKamoku, S(u"雑費"));
     EXPECT_EQ(first.msDenNo, parRen ? "7(1)" : "7");
     EXPECT_EQ(extra.msDenNo, parRen ? "7(2)" : "7a");
   }
