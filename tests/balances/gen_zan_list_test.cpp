@@ -7,6 +7,7 @@
 #include "balances/balance_lists.h"
 #include "balances/gen_zan_list.h"
 #include "core/numbers.h"
+#include "core/sides.h"
 #include "support/text_literal.h"
 
 namespace {
@@ -41,8 +42,8 @@ class GenZanListTest : public ::testing::Test {
   }
   void Add(const char16_t* debit, Money d, const char16_t* credit) {
     RDMeisai m;
-    m.mrK[0] = {S(debit), d * Y};
-    m.mrK[1] = {S(credit), d * Y};
+    m.mrK[kDebitSide] = {S(debit), d * Y};
+    m.mrK[kCreditSide] = {S(credit), d * Y};
     balances_.CalcDenZanAdd(eds振替, S(u"A"), {m}, {}, QString(), false, false);
   }
   TKamokuLst accounts_;
