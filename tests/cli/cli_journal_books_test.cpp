@@ -204,6 +204,7 @@ TEST_F(CliJournalBooks, TheTrialBalanceTextBalancesAndAgreesWithTheBalanceList) 
 
 TEST_F(CliJournalBooks, ReadBackOfTheBooksGivesMatchingCrossReferencesAndTotals) {
   RequireReadBackTools();
+  if (IsSkipped()) return;
   const CliResult r = RunCli({"workbook", book_, "--book", "journal", "--year", "2025", "--out", out_});
   ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
   const QString file = QDir(out_).filePath(S(u"仕訳帳総勘定元帳.xml"));
@@ -253,6 +254,7 @@ TEST_F(CliJournalBooks, ReadBackOfTheBooksGivesMatchingCrossReferencesAndTotals)
 
 TEST_F(CliJournalBooks, ReadBackOfTheBalanceFormKeepsOnlyItsLedgerSheet) {
   RequireReadBackTools();
+  if (IsSkipped()) return;
   const CliResult r =
       RunCli({"workbook", book_, "--book", "ledger", "--year", "2025", "--out", out_, "--ledger-form", "balance"});
   ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();

@@ -39,6 +39,7 @@ class CliStatement : public CliWorkbook {
 
 TEST_F(CliStatement, ReadBackOfTheStatementFollowsTheBooksFigures) {
   RequireReadBackTools();
+  if (IsSkipped()) return;
   const QHash<QString, TSheet> book = WriteAndReadBack();
   const TSheet& pl = book.value(S(u"損益計算書"));
   ASSERT_FALSE(pl.isEmpty());
@@ -116,6 +117,7 @@ TEST_F(CliStatement, ReadBackOfTheStatementFollowsTheBooksFigures) {
 
 TEST_F(CliStatement, ReadBackOfAProfitableYearCapsTheSpecialDeductionByTheIncome) {
   RequireReadBackTools();
+  if (IsSkipped()) return;
   Add(u"入", u"2025/12/20", {u"現金売上,現金,100000,売上,100000"});
   const QHash<QString, TSheet> book = WriteAndReadBack();
   const TSheet& pl = book.value(S(u"損益計算書"));
@@ -149,6 +151,7 @@ class CliFarmStatement : public CliStatement {
 
 TEST_F(CliFarmStatement, ReadBackOfAFarmBookBalancesOnTheGeneralPagesAndSaysSo) {
   RequireReadBackTools();
+  if (IsSkipped()) return;
   const QHash<QString, TSheet> book = WriteAndReadBack();
   const TSheet& bs = book.value(S(u"貸借対照表"));
   EXPECT_EQ((QStringList{Figure(bs, S(u"その他の預金"), 1), Figure(bs, S(u"その他の預金"), 2)}),

@@ -40,6 +40,7 @@ TEST_F(CliWorkbook, AMissingTemplateGivesItsMessageAndExitTwo) {
 
 TEST_F(CliWorkbook, ReadBackOfTheLinkageWorkbookGivesTheBooksFigures) {
   RequireReadBackTools();
+  if (IsSkipped()) return;
   const CliResult r = RunCli({"workbook", book_, "--book", "aoiro", "--year", "2025", "--out", out_});
   ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
   const QString file = QDir(out_).filePath(S(u"QZAOIRO連係.xml"));
@@ -103,6 +104,7 @@ TEST_F(CliWorkbook, ReadBackOfTheLinkageWorkbookGivesTheBooksFigures) {
 
 TEST_F(CliWorkbook, ReadBackOfTheFileModeGivesTheSameFigures) {
   RequireReadBackTools();
+  if (IsSkipped()) return;
   const CliResult r = RunCli({"workbook", book_, "--book", "aoiro", "--year", "2025", "--out", out_, "--file-mode"});
   ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
   const TSheet months = ReadBack(QDir(out_).filePath(S(u"月別売上集計表.XLS"))).value(S(u"月別売上集計表"));
@@ -114,6 +116,7 @@ TEST_F(CliWorkbook, ReadBackOfTheFileModeGivesTheSameFigures) {
 
 TEST_F(CliWorkbook, ReadBackOfTheFileModeExpenseBookEndsInItsTotals) {
   RequireReadBackTools();
+  if (IsSkipped()) return;
   Add(u"振", u"2025/11/20", {u"コピー用紙,消耗品費,1200,普通預金,1200"});
   Add(u"出", u"2025/12/01", {u"封筒,消耗品費,450,現金,450"});
   const CliResult r = RunCli({"workbook", book_, "--book", "aoiro", "--year", "2025", "--out", out_, "--file-mode"});

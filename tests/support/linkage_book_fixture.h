@@ -1,6 +1,7 @@
 // The small book of the linkage workbook tests, made through tallyo-cli, and
 // the read-back of a written workbook through LibreOffice (soffice) and the
-// checker tools. Tests that read back call RequireReadBackTools first; their
+// checker tools. Tests that read back call RequireReadBackTools first and
+// return when IsSkipped() (a skip inside a helper does not end the test); their
 // names contain "ReadBack" and they are skipped, saying why, where soffice or
 // the tools are missing.
 #pragma once
