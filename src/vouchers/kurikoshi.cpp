@@ -99,8 +99,14 @@ bool ReadMarker(const QString& path, RMarker& m) {
   m.mbWorkInside = o.value("workInside").toBool();
   m.mbProvisional = o.value("provisional").toBool();
   m.msProgramSettings = o.value("programSettings").toString();
-  m.mlMovedBack = FromJson(o.value("movedBack"));
-  m.mlDeleted = FromJson(o.value("deleted"));
+  // The marker is a file in a shared folder: only plain voucher file names
+  // are taken from it, so that no name can reach outside the archive.
+  const auto voucherNames = [](QStringList names) {
+    names.removeIf([](const QString& name) { return !IsBookFileName(name, QStringLiteral(".DEN")); });
+    return names;
+  };
+  m.mlMovedBack = voucherNames(FromJson(o.value("movedBack")));
+  m.mlDeleted = voucherNames(FromJson(o.value("deleted")));
   return !m.msVoucherDir.isEmpty() && !m.msArchiveDir.isEmpty() && !m.msStagingDir.isEmpty();
 }
 

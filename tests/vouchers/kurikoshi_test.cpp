@@ -3,6 +3,9 @@
 // reversed inventory voucher, and a stop after every step leaving either
 // the old year whole or the archive whole and the new year.
 #include <QDirIterator>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include "ops_fixture.h"
 #include "storage/book/work_files.h"
@@ -211,6 +214,30 @@ TEST_F(KurikoshiTest, AStopAfterAnyStepLeavesTheOldYearOrTheArchiveAndTheNewYear
       ExpectOldYearWhole();
     }
   }
+}
+
+TEST_F(KurikoshiTest, AMarkerNamingFilesOutsideTheArchiveTouchesNothingThere) {
+  WriteYear();
+  OpenSaved();
+  ASSERT_TRUE(Carry([](EKurikoshiStep s) { return s == EKurikoshiStep::YearArchived; }).mbStopped);
+  book_.reset();
+  // A file beside the book folders, and a marker that names it.
+  const QString outside = QFileInfo(den_).absolutePath() + "/outside.DEN";
+  QFile f(outside);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write("keep") == 4);
+  f.close();
+  QJsonObject marker = QJsonDocument::fromJson(ReadAll(KurikoshiMarkerPath(den_))).object();
+  marker["movedBack"] = QJsonArray{"../outside.DEN"};
+  marker["deleted"] = QJsonArray{"../outside.DEN"};
+  QFile m(KurikoshiMarkerPath(den_));
+  ASSERT_TRUE(m.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  m.write(QJsonDocument(marker).toJson());
+  m.close();
+  bool ok = false;
+  FinishPendingKurikoshi(den_, &ok);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(ReadAll(outside), QByteArray("keep"));
+  ExpectNewYearWhole();
 }
 
 }  // namespace
