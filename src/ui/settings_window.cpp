@@ -147,6 +147,10 @@ void TfrmConfig::ChooseFont(const RFontBind& bind) {
   ShowFont(bind);
 }
 
+TfrmConfig::~TfrmConfig() {
+  for (TFenkEdit* edit : findChildren<TFenkEdit*>()) disconnect(edit, nullptr, this, nullptr);
+}
+
 void TfrmConfig::ConnectLeaving(TFenkEdit* edit) {
   connect(edit, &QLineEdit::editingFinished, this, [this, edit] { LeaveControl(edit); });
 }

@@ -97,6 +97,9 @@ class TfrmConfig : public QDialog {
   // settings: the program settings; denNo: the book's voucher numbering
   // (null: no book is open, the number box is left empty).
   TfrmConfig(TAppSettings& settings, TIniDenNo* denNo, QWidget* parent = nullptr);
+  // Lets go of the fields before the dialog hides itself in ~QDialog: the
+  // focus leaving a field then must not reach this half-destroyed window.
+  ~TfrmConfig() override;
 
   // Fills the window, shows it modally and applies it on OK. true when OK
   // was chosen and applied.
