@@ -511,6 +511,14 @@ QString FinishPendingKurikoshi(const QString& voucherDir, bool* ok) {
     if (ok) *ok = false;
     return QStringLiteral("繰越処理の記録が読めません:") + markerPath;
   }
+  // The marker beside this voucher folder must speak of this folder and of
+  // the staging folder the routine makes beside it; anything else (a copied
+  // or damaged marker) is refused before a folder is renamed or removed.
+  if (Absolute(m.msVoucherDir) != Absolute(voucherDir) ||
+      Absolute(m.msStagingDir) != Absolute(KurikoshiStagingDir(voucherDir))) {
+    if (ok) *ok = false;
+    return QStringLiteral("繰越処理の記録が別のフォルダを指しています:") + markerPath;
+  }
   const bool voucher = Exists(m.msVoucherDir), archive = Exists(m.msArchiveDir), staging = Exists(m.msStagingDir);
   if (m.msPhase == kPhaseStaging || (m.msPhase == kPhaseStaged && voucher && !archive)) {
     if (!voucher && archive) QDir().rename(m.msArchiveDir, m.msVoucherDir);

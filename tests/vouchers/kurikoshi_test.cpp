@@ -240,4 +240,25 @@ TEST_F(KurikoshiTest, AMarkerNamingFilesOutsideTheArchiveTouchesNothingThere) {
   ExpectNewYearWhole();
 }
 
+TEST_F(KurikoshiTest, AMarkerSpeakingOfAnotherFolderIsRefusedAndNothingMoves) {
+  WriteYear();
+  OpenSaved();
+  ASSERT_TRUE(Carry([](EKurikoshiStep s) { return s == EKurikoshiStep::StagingFilled; }).mbStopped);
+  book_.reset();
+  // A folder elsewhere named like a staging folder, which a rollback would drop.
+  const QString elsewhere = tmp_.filePath("elsewhere.carry-forward.new");
+  ASSERT_TRUE(QDir().mkpath(elsewhere + "/keep"));
+  QJsonObject marker = QJsonDocument::fromJson(ReadAll(KurikoshiMarkerPath(den_))).object();
+  marker["stagingDir"] = elsewhere;
+  QFile m(KurikoshiMarkerPath(den_));
+  ASSERT_TRUE(m.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  m.write(QJsonDocument(marker).toJson());
+  m.close();
+  bool ok = true;
+  EXPECT_FALSE(FinishPendingKurikoshi(den_, &ok).isEmpty());
+  EXPECT_FALSE(ok);
+  EXPECT_TRUE(QFileInfo(elsewhere + "/keep").isDir());
+  EXPECT_EQ(VoucherFiles(den_), before_);
+}
+
 }  // namespace
