@@ -35,7 +35,7 @@ void Accept(CliBook& cli, TKamokuEdit& edit, bool withWork) {
 
 std::unique_ptr<CliBook> OpenForEdit(const QString& dir, const QString& work) {
   auto cli = OpenCliBook(dir, work);
-  if (cli->book->RefMode()) throw CliUserError(QStringLiteral("参照モードでは変更出来ません。"));
+  RefuseReferenceChange(*cli);
   return cli;
 }
 

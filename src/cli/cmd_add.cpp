@@ -120,6 +120,7 @@ int Add(CliArgs& args) {
     throw CliUserError(QStringLiteral("日付が読み取れません: ") + dateText);
 
   auto cli = OpenCliBook(dir, work, false, user);
+  RefuseReferenceChange(*cli);
   TBook& book = *cli->book;
   if (book.RefMode()) throw CliUserError(QStringLiteral("参照モードでは変更出来ません。"));
   RDenForm form = BuildForm(kind, date, user, lines);
@@ -166,6 +167,7 @@ int DelOrInv(CliArgs& args, bool invalidate, const char* usage) {
   const QString dir = OneDir(args, usage);
   if (number.isEmpty()) throw CliUserError(QStringLiteral("usage: tallyo-cli ") + QString::fromUtf8(usage));
   auto cli = OpenCliBook(dir, work, false, user);
+  RefuseReferenceChange(*cli);
   TBook& book = *cli->book;
   if (book.RefMode()) throw CliUserError(QStringLiteral("参照モードでは変更出来ません。"));
   TIniDenNo denNo(dir, cli->prompt);

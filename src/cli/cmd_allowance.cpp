@@ -40,13 +40,14 @@ int Allowance(CliArgs& args) {
   }
 
   auto cli = OpenCliBook(dir, work);
+  if (save) RefuseReferenceChange(*cli);
   TBook& book = *cli->book;
   const RKasHikatePlan plan = PlanKasHikate(book, year, rate);
   for (const RDenpyo& v : plan.toCreate) PrintVoucher(v);
   if (check) return plan.toCreate.isEmpty() ? kExitOk : kExitMissing;
   if (!save) return kExitOk;
   if (book.RefMode()) throw CliUserError(QStringLiteral("参照モードでは変更出来ません。"));
-  TIniDenNo denNo(dir, cli->prompt);
+  TIniDenNo denNo(dir, cli->prompt, cli->reference);
   TDenpyoOps ops(book, cli->prompt, cli->status, denNo);
   // A saved book holds no voucher waiting for its check.
   int made = 0;

@@ -85,6 +85,7 @@ int AssetAdd(CliArgs& args) {
   item.mrKMsi << purchase;
 
   auto cli = OpenCliBook(dir, work, false, user);
+  RefuseReferenceChange(*cli);
   TBook& book = *cli->book;
   if (book.RefMode()) throw CliUserError(QStringLiteral("参照モードでは変更出来ません。"));
   TDaichoOps ops(book, cli->prompt, kDefaultDecFract);

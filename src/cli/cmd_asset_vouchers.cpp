@@ -58,7 +58,7 @@ int Save(CliBook& cli, const QString& dir, bool withWork, RKSDenPlan plan) {
     PrintErr(QStringLiteral("科目が空欄のため追加しませんでした: ") + VoucherHead(v));
   }
   plan.toCreate = complete;
-  TIniDenNo denNo(dir, cli.prompt);
+  TIniDenNo denNo(dir, cli.prompt, cli.reference);
   TDenpyoOps ops(book, cli.prompt, cli.status, denNo);
   // A saved book holds no voucher waiting for its check, so the vouchers
   // the command enters are entered as checked.
@@ -81,6 +81,7 @@ int AssetVouchers(CliArgs& args) {
   if (check && save) throw CliUserError(QStringLiteral("usage: tallyo-cli ") + QString::fromUtf8(kUsage));
 
   auto cli = OpenCliBook(dir, work);
+  if (save) RefuseReferenceChange(*cli);
   TBook& book = *cli->book;
   TDaichoOps ledger(book, cli->prompt, kDefaultDecFract);
   for (auto& k : book.LedgerItems()) ledger.EnsureRead(*k);

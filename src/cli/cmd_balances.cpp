@@ -41,6 +41,7 @@ int Rebuild(CliArgs& args) {
   const QString dir = OneDir(args, "rebuild DIR --work WORKDIR");
   if (work.isEmpty()) throw CliUserError(QStringLiteral("usage: tallyo-cli rebuild DIR --work WORKDIR"));
   auto cli = OpenCliBook(dir, work, true);
+  RefuseReferenceChange(*cli);
   if (!cli->book->SaveBook(false)) throw CliUserError(QStringLiteral("作業ファイルを書き込めませんでした: ") + work);
   PrintOut(QStringLiteral("作業ファイルを再構築しました。"));
   return kExitOk;

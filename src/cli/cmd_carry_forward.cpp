@@ -24,7 +24,7 @@ int CarryForward(CliArgs& args) {
 
   auto cli = OpenCliBook(dir, work);
   TBook& book = *cli->book;
-  if (book.RefMode()) throw CliUserError(QStringLiteral("参照モードでは変更出来ません。"));
+  RefuseReferenceChange(*cli);
   if (!KurikoshiMayStart(book, cli->prompt, cli->status, {})) return kExitUser;
   if (nendo.isEmpty()) {
     // The book year of today, before April the previous one.

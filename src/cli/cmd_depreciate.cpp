@@ -30,6 +30,7 @@ int Depreciate(CliArgs& args) {
   const int lastYear = ParseYear(through, kUsage);
 
   auto cli = OpenCliBook(dir, work);
+  RefuseReferenceChange(*cli);
   TBook& book = *cli->book;
   if (book.RefMode()) throw CliUserError(QStringLiteral("参照モードでは変更出来ません。"));
   TDaichoOps ops(book, cli->prompt, mode);

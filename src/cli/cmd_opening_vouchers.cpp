@@ -22,6 +22,7 @@ int OpeningVouchers(CliArgs& args) {
   const int year = ParseYear(yearText, kUsage);
 
   auto cli = OpenCliBook(dir, work);
+  if (save) RefuseReferenceChange(*cli);
   TBook& book = *cli->book;
   TDaichoOps ledger(book, cli->prompt, kDefaultDecFract);
   for (auto& k : book.LedgerItems()) {
@@ -32,7 +33,7 @@ int OpeningVouchers(CliArgs& args) {
   for (const RKisyuDenSum& s : sums) PrintOut(s.msSKamSyurui + QLatin1Char('\t') + CurrToStr(s.myKin));
   if (!save) return kExitOk;
   if (book.RefMode()) throw CliUserError(QStringLiteral("参照モードでは変更出来ません。"));
-  TIniDenNo denNo(dir, cli->prompt);
+  TIniDenNo denNo(dir, cli->prompt, cli->reference);
   TDenpyoOps ops(book, cli->prompt, cli->status, denNo);
   // Opening vouchers are never provisional; a saved book holds no voucher
   // waiting for its check.

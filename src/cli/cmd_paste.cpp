@@ -65,9 +65,10 @@ int Paste(CliArgs& args) {
   clip.SetAsHTMLTextU8(QString::fromUtf8(bytes), bytes);
 
   auto cli = OpenCliBook(dir, work);
+  if (save) RefuseReferenceChange(*cli);
   TBook& book = *cli->book;
   if (book.RefMode()) throw CliUserError(QStringLiteral("参照モードでは変更出来ません。"));
-  TIniDenNo denNo(dir, cli->prompt);
+  TIniDenNo denNo(dir, cli->prompt, cli->reference);
   TDenpyoOps ops(book, cli->prompt, cli->status, denNo);
   PastePrompt prompt;
   const RDenClipPaste paste = DenpyoTxtClipPaste(ops, clip, prompt, false);

@@ -38,6 +38,7 @@ int WebPaste(CliArgs& args) {
   const RWebPastePage page = ReadWebPastePage(file.read(kClipHtmlMaxBytes), false);
 
   auto cli = OpenCliBook(dir, work);
+  if (save) RefuseReferenceChange(*cli);
   TBook& book = *cli->book;
   if (book.RefMode()) throw CliUserError(QStringLiteral("参照モードでは変更出来ません。"));
   TTmpDenLst lst;
@@ -60,7 +61,7 @@ int WebPaste(CliArgs& args) {
     });
     PrintErr(lst.Status());
   }
-  TIniDenNo denNo(dir, cli->prompt);
+  TIniDenNo denNo(dir, cli->prompt, cli->reference);
   TDenpyoOps ops(book, cli->prompt, cli->status, denNo);
   const RWebPasteResult made = MakeWebPasteVouchers(ops, lst, card ? QString() : account);
   for (PIDDenpyo e : made.mcMade) {

@@ -90,7 +90,7 @@ int Workbook(CliArgs& args) {
   ContinuePrompt prompt;
   NullStatus status;
   NullProgress progress;
-  TIniDenNo denNo(dir, prompt);
+  TIniDenNo denNo(dir, prompt, cli->reference);
   TDenpyoOps ops(book, prompt, status, denNo);
   if (!QZCheckBeforeOutput(book, ops, year, kDefaultDecFract, ParseHikKuriireWari(kDefaultRate), hojyo.empty(), prompt,
                            status)) {

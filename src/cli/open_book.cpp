@@ -1,8 +1,10 @@
 #include "cli/open_book.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include "core/dates.h"
+#include "core/file_util.h"
 #include "core/numbers.h"
 #include "storage/book/folders.h"
 #include "storage/input_user.h"
@@ -15,18 +17,49 @@ QString ListLine(const RIDDenpyo& e) {
          e.msLI_DenNo + QLatin1Char('\t') + CurrToStr(e.myLI_合計) + QLatin1Char('\t') + e.msFName;
 }
 
+namespace {
+
+const QString kReferenceWorkDir = QStringLiteral("WorkDir");
+
+QString CanonicalDir(const QString& dir) {
+  const QFileInfo fi(dir);
+  return fi.exists() ? fi.canonicalFilePath() : QDir::cleanPath(fi.absoluteFilePath());
+}
+
+}  // namespace
+
+bool OpensForReference(const QString& dir, const QString& workDir) {
+  const QString sub = JoinPath(dir, kReferenceWorkDir);
+  if (!QFileInfo(sub).isDir()) return false;
+  return workDir.isEmpty() || CanonicalDir(workDir) == CanonicalDir(sub);
+}
+
+void RefuseReferenceChange(const CliBook& cli) {
+  if (!cli.reference) return;
+  throw CliUserError(QStringLiteral("参照用のフォルダは変更出来ません: ") + QDir::toNativeSeparators(cli.dir) +
+                     QStringLiteral("\r\n(「") + kReferenceWorkDir + QStringLiteral("」を含むフォルダは参照用に開きます)"));
+}
+
 std::unique_ptr<CliBook> OpenCliBook(const QString& dir, const QString& workDir, bool rebuild, const QString& user) {
-  // A carry-forward that was stopped is finished or rolled back first.
-  bool pendingOk = true;
-  const QString pending = FinishPendingKurikoshi(dir, &pendingOk);
-  if (!pendingOk) throw CliUserError(pending);
-  if (!pending.isEmpty()) PrintErr(pending);
+  const bool reference = OpensForReference(dir, workDir);
+  // A carry-forward that was stopped is finished or rolled back first
+  // (never in a book read for reference).
+  if (!reference) {
+    bool pendingOk = true;
+    const QString pending = FinishPendingKurikoshi(dir, &pendingOk);
+    if (!pendingOk) throw CliUserError(pending);
+    if (!pending.isEmpty()) PrintErr(pending);
+  }
   if (!QFileInfo(dir).isDir()) throw CliUserError(QStringLiteral("伝票フォルダが存在しません: ") + dir);
   auto cli = std::make_unique<CliBook>();
+  cli->dir = dir;
+  cli->reference = reference;
   cli->accounts.InitLst(ekk一般用);
   cli->book = std::make_unique<TBook>(cli->prompt, cli->status, cli->progress, cli->accounts, cli->aite);
-  const QString work = workDir.isEmpty() ? cli->noWork.filePath(QStringLiteral("work")) : workDir;
-  cli->book->SetFolders({FolderSetting(dir), FolderSetting(work), false});
+  const QString work = reference            ? JoinPath(dir, kReferenceWorkDir)
+                       : workDir.isEmpty() ? cli->noWork.filePath(QStringLiteral("work"))
+                                           : workDir;
+  cli->book->SetFolders({FolderSetting(dir), FolderSetting(work), reference});
   cli->book->SetInputUserName(user.isEmpty() ? CliInputUserName() : user);
   const RBookResult r = cli->book->OpenBook(false, rebuild);
   if (!r.mbOk) throw CliUserError(r.msFatal);

@@ -15,10 +15,20 @@ struct CliBook {
   KamokuAiteMap aite;
   QTemporaryDir noWork;  // stands in for a missing work folder
   std::unique_ptr<TBook> book;
+  QString dir;             // the voucher folder as given
+  bool reference = false;  // read as a reference book: never changed
 };
 
+// A folder that holds the sub-folder "WorkDir" is read as a reference book
+// (the archive of a finished year, or a book kept for reference), with the
+// work files of that sub-folder, as the program's reference start reads
+// it: when no work folder is given or the one given is that sub-folder.
+bool OpensForReference(const QString& dir, const QString& workDir);
+// Commands that change the book refuse a book read for reference (exit 2).
+void RefuseReferenceChange(const CliBook& cli);
+
 // Opens the book of voucher folder dir with the work files of workDir when
-// given (else reading every voucher file). rebuild ignores the work files.
+// given (else reading every voucher file), or for reference (see above). rebuild ignores the work files.
 // Throws CliUserError with the program's message when the load fails.
 // user: the input-user name of the run (empty: the logon user).
 std::unique_ptr<CliBook> OpenCliBook(const QString& dir, const QString& workDir, bool rebuild = false,

@@ -262,23 +262,30 @@ TDateTime DefaultKurikoshiStart(const QString& nendoText) {
   return EncodeDate(EraYearToYear(nendoText, LenientStrToInt(nendoText)) + 1, 1, 1);
 }
 
+QString ExistingInAnyCase(const QString& path) {
+  const QFileInfo fi(NoSlash(path));
+  if (fi.fileName().isEmpty()) return QString();
+  const QDir parent = fi.absoluteDir();
+  for (const QString& name : parent.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
+    if (name.compare(fi.fileName(), Qt::CaseInsensitive) == 0) return parent.filePath(name);
+  }
+  return QString();
+}
+
 QString ArchiveRefusal(const QString& voucherDir, const QString& archiveDir) {
   const QString archive = NoSlash(archiveDir);
   const QString voucher = NoSlash(voucherDir);
   if (archive.isEmpty()) return QStringLiteral("保管フォルダが指定されていません");
-  if (archive.compare(voucher, Qt::CaseInsensitive) == 0 ||
-      archive.startsWith(voucher + QLatin1Char('/'), Qt::CaseInsensitive)) {
+  if (!voucher.isEmpty() && (archive.compare(voucher, Qt::CaseInsensitive) == 0 ||
+                             archive.startsWith(WithSlash(voucher), Qt::CaseInsensitive))) {
     return QStringLiteral("伝票フォルダの中には保管出来ません:") + archive;
   }
-  const QFileInfo fi(archive);
-  const QDir parent = fi.absoluteDir();
+  const QDir parent = QFileInfo(archive).absoluteDir();
   if (!parent.exists()) return QStringLiteral("保管フォルダの親フォルダが存在しません:") + parent.path();
   // Also a name differing only in letter case: on a case-insensitive file
   // system the rename would meet it.
-  for (const QString& name : parent.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
-    if (name.compare(fi.fileName(), Qt::CaseInsensitive) == 0) {
-      return QStringLiteral("既に存在するフォルダです:") + parent.filePath(name);
-    }
+  if (const QString existing = ExistingInAnyCase(archive); !existing.isEmpty()) {
+    return QStringLiteral("既に存在するフォルダです:") + existing;
   }
   return QString();
 }
@@ -387,36 +394,41 @@ RKurikoshiResult KurikoshiSyori(TBook& book, IPrompt& prompt, IStatus& status, R
                     m.msWorkRel);
   }
 
-  // The finished year leaves the memory; the later vouchers of a
-  // provisional closing are copied into the new year.
+  // The later vouchers of a provisional closing are copied into the new
+  // year. The list stays whole until nothing can fail any more: a message
+  // shown meanwhile lets the windows repaint from it.
   auto& list = book.Vouchers();
-  std::vector<std::unique_ptr<RIDDenpyo>> kept;
+  std::vector<size_t> keep;
   for (size_t i = 0; i + 1 < list.size(); ++i) {
-    auto& e = list[i];
-    if (e->mbDelFlg) {
-      if (!e->msFName.isEmpty()) m.mlDeleted << e->msFName;
+    RIDDenpyo& e = *list[i];
+    if (e.mbDelFlg) {
+      if (!e.msFName.isEmpty()) m.mlDeleted << e.msFName;
       continue;
     }
-    if (!m.mbProvisional || e->mbKariJime) continue;
-    if (!e->msFName.isEmpty()) {
-      const QString from = JoinPath(m.msVoucherDir, e->msFName);
+    if (!m.mbProvisional || e.mbKariJime) continue;
+    if (!e.msFName.isEmpty()) {
+      const QString from = JoinPath(m.msVoucherDir, e.msFName);
       if (Exists(from)) {
-        if (!CopyOver(from, JoinPath(m.msStagingDir, e->msFName))) {
-          return rollBack(QStringLiteral("ファイルの書き込みに失敗しました:") + JoinPath(m.msStagingDir, e->msFName));
+        if (!CopyOver(from, JoinPath(m.msStagingDir, e.msFName))) {
+          return rollBack(QStringLiteral("ファイルの書き込みに失敗しました:") + JoinPath(m.msStagingDir, e.msFName));
         }
         const QString images = ChangeFileExt(from, QStringLiteral(".FLDR"));
         if (QFileInfo(images).isDir() &&
-            !CopyFolder(images, ChangeFileExt(JoinPath(m.msStagingDir, e->msFName), QStringLiteral(".FLDR")))) {
+            !CopyFolder(images, ChangeFileExt(JoinPath(m.msStagingDir, e.msFName), QStringLiteral(".FLDR")))) {
           return rollBack(QStringLiteral("ファイルの書き込みに失敗しました:") + images);
         }
-        m.mlMovedBack << e->msFName;
+        m.mlMovedBack << e.msFName;
       } else {
-        e->msDLStat.include(sds未登録);
+        e.msDLStat.include(sds未登録);
       }
     }
-    kept.push_back(std::move(e));
+    keep.push_back(i);
   }
   if (stopAt(EKurikoshiStep::StagingFilled)) return result;
+
+  // The finished year leaves the memory.
+  std::vector<std::unique_ptr<RIDDenpyo>> kept;
+  for (size_t i : keep) kept.push_back(std::move(list[i]));
   if (m.mbProvisional) {
     for (int u = 0; u < book.Balances().UserCount(); ++u) {
       for (RZandakaAl& row : book.Balances().List(u)) {

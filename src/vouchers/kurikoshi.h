@@ -36,6 +36,10 @@ QString KurikoshiStagingDir(const QString& voucherDir);
 QString DefaultArchiveDir(const QString& voucherDir, const QString& nendoText);
 // 1 January of the year after the book year text's year.
 TDateTime DefaultKurikoshiStart(const QString& nendoText);
+// The entry beside path whose name is path's name in any letter case (a
+// folder "DENPYO.R6" for "denpyo.r6"), as a case-insensitive file system
+// would find it; empty when there is none.
+QString ExistingInAnyCase(const QString& path);
 // Why the archive folder cannot be used: it (or a name differing only in
 // letter case) exists, it lies inside the voucher folder, or its parent is
 // missing. Empty when it can be used.

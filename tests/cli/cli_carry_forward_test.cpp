@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QMap>
 #include <QTemporaryDir>
+#include <map>
 
 #include "cli/cli_runner.h"
 
@@ -20,10 +22,8 @@ QMap<QString, std::pair<qint64, qint64>> Balances(const QStringList& args) {
   return out;
 }
 
-TEST(CliCarryForward, EveryBalanceSheetAccountOpensAtItsClosingAndTheCapitalAbsorbsTheProfit) {
-  QTemporaryDir tmp;
-  ASSERT_TRUE(tmp.isValid());
-  const QString book = tmp.filePath("den"), work = tmp.filePath("work");
+// A year of 2024 entered into a new book.
+void MakeYear(const QString& book, const QString& work) {
   ASSERT_EQ(RunCli({"new-book", book}).exitCode, 0);
   const struct {
     const char* kind;
@@ -44,6 +44,25 @@ TEST(CliCarryForward, EveryBalanceSheetAccountOpensAtItsClosingAndTheCapitalAbso
     const CliResult r = RunCli({"add", book, "--work", work, "--kind", v.kind, "--date", v.date, "--line", v.line});
     ASSERT_EQ(r.exitCode, 0) << v.line << r.err.toStdString();
   }
+}
+
+// Every file under folder (relative path -> content).
+std::map<QString, QByteArray> FilesUnder(const QString& folder) {
+  std::map<QString, QByteArray> out;
+  QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString path = it.next();
+    QFile f(path);
+    if (f.open(QIODevice::ReadOnly)) out[QDir(folder).relativeFilePath(path)] = f.readAll();
+  }
+  return out;
+}
+
+TEST(CliCarryForward, EveryBalanceSheetAccountOpensAtItsClosingAndTheCapitalAbsorbsTheProfit) {
+  QTemporaryDir tmp;
+  ASSERT_TRUE(tmp.isValid());
+  const QString book = tmp.filePath("den"), work = tmp.filePath("work");
+  MakeYear(book, work);
   const auto closing = Balances({book, "--work", work});
   const QString archive = tmp.filePath("den.old");
   const CliResult carried =
@@ -77,6 +96,48 @@ TEST(CliCarryForward, EveryBalanceSheetAccountOpensAtItsClosingAndTheCapitalAbso
   const CliResult again = RunCli({"carry-forward", book, "--work", work, "--archive", tmp.filePath("DEN.OLD")});
   EXPECT_NE(again.exitCode, 0);
   EXPECT_EQ(Balances({book, "--work", work}), opening);
+}
+
+// Commands given an archive read it as a reference book, with the work
+// files of its "WorkDir"; those that would change it refuse (exit 2), and
+// the archive stays byte for byte as the carry-forward left it.
+TEST(CliCarryForward, AnArchiveIsReadForReferenceAndNeverChanged) {
+  QTemporaryDir tmp;
+  ASSERT_TRUE(tmp.isValid());
+  const QString book = tmp.filePath("den"), work = tmp.filePath("work"), archive = tmp.filePath("den.old");
+  MakeYear(book, work);
+  const auto closing = Balances({book, "--work", work});
+  ASSERT_EQ(RunCli({"carry-forward", book, "--work", work, "--archive", archive}).exitCode, 0);
+  const auto before = FilesUnder(archive);
+  ASSERT_TRUE(before.count("WorkDir/$DENLST.DAT") + before.count("WorkDir/DENLST.DAT") > 0);
+
+  EXPECT_EQ(Balances({archive}), closing);
+  EXPECT_EQ(Balances({archive, "--work", archive + "/WorkDir"}), closing);
+  const CliResult listed = RunCli({"list", archive});
+  EXPECT_EQ(listed.exitCode, 0) << listed.err.toStdString();
+  EXPECT_EQ(listed.lines().size(), 9);
+  const QStringList changing[] = {
+      {"add", archive, "--kind", "振", "--date", "2024/12/31", "--line", "x,現金,1,売上,1"},
+      {"add", archive, "--work", archive + "/WorkDir", "--kind", "振", "--date", "2024/12/31", "--line",
+       "x,現金,1,売上,1"},
+      {"delete", archive, "--number", "1"},
+      {"invalidate", archive, "--number", "1"},
+      {"carry-forward", archive, "--archive", tmp.filePath("den.older")},
+      {"rebuild", archive, "--work", archive + "/WorkDir"},
+      {"add-account", archive, "財布", "--kind", "事業主現金"},
+      {"allowance", archive, "--year", "2024", "--rate", "5.5", "--save"},
+      {"opening-vouchers", archive, "--year", "2024", "--save"},
+  };
+  for (const QStringList& args : changing) {
+    SCOPED_TRACE(args.join(' ').toStdString());
+    const CliResult r = RunCli(args);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(r.err.contains("参照用のフォルダは変更出来ません")) << r.err.toStdString();
+  }
+  EXPECT_EQ(RunCli({"check", archive}).exitCode, 0);
+  EXPECT_EQ(RunCli({"trial", archive, "--year", "2024"}).exitCode, 0);
+  EXPECT_EQ(FilesUnder(archive), before);
+  EXPECT_FALSE(QFileInfo::exists(tmp.filePath("den.older")));
 }
 
 }  // namespace

@@ -104,6 +104,27 @@ TEST_F(KurikoshiTest, AnArchiveThatExistsInAnyLetterCaseIsRefusedBeforeAnythingM
   }
 }
 
+// The comparison a case-insensitive file system makes: a name that differs
+// only in letter case (also beyond ASCII) is the same entry.
+TEST_F(KurikoshiTest, AnEntryIsFoundUnderItsNameInAnyLetterCase) {
+  for (const char16_t* name : {u"DEN.Old", u"Ärchiv.令和6"}) QDir().mkpath(tmp_.filePath(QString::fromUtf16(name)));
+  const struct {
+    const char16_t* asked;
+    const char16_t* found;  // empty: none
+  } cases[] = {
+      {u"DEN.Old", u"DEN.Old"},           {u"den.old", u"DEN.Old"},   {u"DEN.OLD/", u"DEN.Old"},
+      {u"ärchiv.令和6", u"Ärchiv.令和6"}, {u"DEN.Olde", u""},         {u"DEN.Ol", u""},
+      {u"archiv.令和6", u""},             {u"ÄRCHIV.令和6", u"Ärchiv.令和6"},
+  };
+  for (const auto& c : cases) {
+    const QString asked = tmp_.filePath(QString::fromUtf16(c.asked));
+    const QString found = QString::fromUtf16(c.found);
+    EXPECT_EQ(ExistingInAnyCase(asked), found.isEmpty() ? QString() : tmp_.filePath(found)) << asked.toStdString();
+    EXPECT_EQ(ArchiveRefusal(den_, asked).isEmpty(), found.isEmpty()) << asked.toStdString();
+  }
+  EXPECT_EQ(ExistingInAnyCase(QString()), QString());
+}
+
 TEST_F(KurikoshiTest, TheNewYearOpensWithTheClosingBalancesAndTheCapitalAbsorbsTheProfit) {
   WriteYear();
   OpenSaved();
