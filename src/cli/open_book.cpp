@@ -37,7 +37,8 @@ bool OpensForReference(const QString& dir, const QString& workDir) {
 void RefuseReferenceChange(const CliBook& cli) {
   if (!cli.reference) return;
   throw CliUserError(QStringLiteral("参照用のフォルダは変更出来ません: ") + QDir::toNativeSeparators(cli.dir) +
-                     QStringLiteral("\r\n(「") + kReferenceWorkDir + QStringLiteral("」を含むフォルダは参照用に開きます)"));
+                     QStringLiteral("\r\n(「") + kReferenceWorkDir +
+                     QStringLiteral("」を含むフォルダは参照用に開きます)"));
 }
 
 std::unique_ptr<CliBook> OpenCliBook(const QString& dir, const QString& workDir, bool rebuild, const QString& user) {
@@ -56,7 +57,7 @@ std::unique_ptr<CliBook> OpenCliBook(const QString& dir, const QString& workDir,
   cli->reference = reference;
   cli->accounts.InitLst(ekk一般用);
   cli->book = std::make_unique<TBook>(cli->prompt, cli->status, cli->progress, cli->accounts, cli->aite);
-  const QString work = reference            ? JoinPath(dir, kReferenceWorkDir)
+  const QString work = reference           ? JoinPath(dir, kReferenceWorkDir)
                        : workDir.isEmpty() ? cli->noWork.filePath(QStringLiteral("work"))
                                            : workDir;
   cli->book->SetFolders({FolderSetting(dir), FolderSetting(work), reference});

@@ -62,6 +62,7 @@ const char* const kBuilt[] = {
     "SelDenpyoProper",
     "DspKisyuZan",
     "ModeKariJime",
+    "KurikoshiSyori",
     "ChkKJDen",
     "UnchKJDen",
     "TglSumNouSu",

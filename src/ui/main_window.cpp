@@ -525,6 +525,8 @@ void TfrmTallyo::RunCommand(const QString& name) {
     ChgDefUserNamExecute();
   } else if (name == QLatin1String("CreQZAOIRO")) {
     CreQZAOIROExecute();
+  } else if (name == QLatin1String("KurikoshiSyori")) {
+    KurikoshiSyoriExecute();
   }
 }
 

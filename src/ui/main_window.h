@@ -237,6 +237,19 @@ class TfrmTallyo : public QMainWindow, public IStatus, public IProgress, public 
   void SyncFormatItems();
   void SyncWindowItems();
   void DropDownListFilter(bool account);
+  // 繰越処理 (main_window_carry.cpp): the starting conditions, the
+  // opening-balance window with the proposed archive folder and start date,
+  // the question, the routine, and the book opened again from its folders.
+  void KurikoshiSyoriExecute();
+  // The book year text the carry-forward proposes from (lsNenDo, at the
+  // start the book year of the start-up).
+  QString BookNendoText() const;
+  // Opens the book again from the voucher folder (after a carry-forward):
+  // a stopped carry-forward is finished or rolled back first. False when
+  // the program is to end (the message has been shown).
+  bool ReopenBookAfterCarry();
+  // Puts a reference folder at the head of the reopen list.
+  void PushReopen(const QString& folder);
   // The workbook commands (main_window_workbook.cpp): the period dialog,
   // the output with progress and Esc, and the action after output.
   void CreQZAOIROExecute();

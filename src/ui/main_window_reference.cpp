@@ -47,6 +47,14 @@ void TfrmTallyo::RebuildReopenMenu() {
   reopenMenu_->setEnabled(!reopen_.isEmpty());
 }
 
+void TfrmTallyo::PushReopen(const QString& folder) {
+  reopen_.removeAll(folder);
+  reopen_.prepend(folder);
+  while (reopen_.size() > kReopenMost) reopen_.removeLast();
+  WriteReopenList();
+  RebuildReopenMenu();
+}
+
 void TfrmTallyo::StartRefExecute() {
   SetAllEnabled(false);
   QString folder;
@@ -71,11 +79,7 @@ void TfrmTallyo::OpenReference(const QString& chosen) {
     refProcesses_.Send(open->miPid, ERefCommand::BringToFront);
     return;
   }
-  reopen_.removeAll(folder);
-  reopen_.prepend(folder);
-  while (reopen_.size() > kReopenMost) reopen_.removeLast();
-  WriteReopenList();
-  RebuildReopenMenu();
+  PushReopen(folder);
   startProcess_(RunSelfCommand(QCoreApplication::applicationFilePath(), folder,
                                settings_.Bool(QStringLiteral("SKIP_REF_QZ_INI")), QDir::currentPath()));
 }

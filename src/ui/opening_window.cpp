@@ -31,6 +31,7 @@
 #include "ui/desktop_clip.h"
 #include "ui/fenk_date_edit.h"
 #include "ui/fenk_edit.h"
+#include "vouchers/kurikoshi.h"
 
 namespace {
 
@@ -317,10 +318,19 @@ void TfrmKisyuZan::OnSet() {
       return;
     }
   }
-  if (leMode == kzmKurikoshi && QDir(lcDir->text()).exists()) {
-    lcDir->selectAll();
-    ShowBllonMsg(lcDir, QStringLiteral("既に存在します。異なるフォルダ名を指定してください。"), mb::IconWarning);
-    return;
+  if (leMode == kzmKurikoshi) {
+    // A name that differs only in letter case counts as existing: on a
+    // case-insensitive file system the folder would be met by the move.
+    const QString dir = QDir::fromNativeSeparators(lcDir->text().trimmed());
+    const QString refusal = !ExistingInAnyCase(dir).isEmpty()
+                                ? QStringLiteral("既に存在します。異なるフォルダ名を指定してください。")
+                                : ArchiveRefusal(lsDenpyoDir, dir);
+    if (!refusal.isEmpty()) {
+      lcDir->selectAll();
+      lcDir->setFocus();
+      ShowBllonMsg(lcDir, refusal, mb::IconWarning);
+      return;
+    }
   }
   if (leMode == kzmDsp) {
     lbShowPerUser = !lbShowPerUser;

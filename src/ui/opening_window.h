@@ -50,6 +50,9 @@ class TfrmKisyuZan : public QDialog {
   void SetZenkiKurikoshi(bool on);
   QString ZenDenTaihiDir() const;
   void SetZenDenTaihiDir(const QString& dir);
+  // The voucher folder the carry-forward moves: the archive folder may not
+  // lie inside it.
+  void SetDenpyoDir(const QString& dir) { lsDenpyoDir = dir; }
   // Provisional-closing mode colours the display.
   void SetKariJime(bool on) {
     lbKariJime = on;
@@ -114,6 +117,7 @@ class TfrmKisyuZan : public QDialog {
   std::unique_ptr<ClsParser> lcOwnParser;
   ClsParser* lcParser = nullptr;
   EKisyuZanMode leMode = kzmInit;
+  QString lsDenpyoDir;
   QVector<RRowMark> lrMarks;
   bool lbShowPerUser = false;
   bool lbKariJime = false;

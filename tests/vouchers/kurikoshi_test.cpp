@@ -112,9 +112,8 @@ TEST_F(KurikoshiTest, AnEntryIsFoundUnderItsNameInAnyLetterCase) {
     const char16_t* asked;
     const char16_t* found;  // empty: none
   } cases[] = {
-      {u"DEN.Old", u"DEN.Old"},           {u"den.old", u"DEN.Old"},   {u"DEN.OLD/", u"DEN.Old"},
-      {u"ärchiv.令和6", u"Ärchiv.令和6"}, {u"DEN.Olde", u""},         {u"DEN.Ol", u""},
-      {u"archiv.令和6", u""},             {u"ÄRCHIV.令和6", u"Ärchiv.令和6"},
+      {u"DEN.Old", u"DEN.Old"}, {u"den.old", u"DEN.Old"}, {u"DEN.OLD/", u"DEN.Old"}, {u"ärchiv.令和6", u"Ärchiv.令和6"},
+      {u"DEN.Olde", u""},       {u"DEN.Ol", u""},         {u"archiv.令和6", u""},    {u"ÄRCHIV.令和6", u"Ärchiv.令和6"},
   };
   for (const auto& c : cases) {
     const QString asked = tmp_.filePath(QString::fromUtf16(c.asked));
