@@ -112,7 +112,17 @@ void TGenZanList::EvalLine(RLine& line) {
   line.mrOpes.clear();
   line.myZan = 0;
   line.mbZanPending = false;
-  for (const auto& [op, name] : SplitTerms(line.mrExp.ms加減式)) {
+  const QVector<QPair<QString, QString>> terms = SplitTerms(line.mrExp.ms加減式);
+  // A line of one account captioned with that account shows the account's
+  // current short name, also after the account was renamed.
+  if (terms.size() == 1) {
+    int user = 0;
+    const int row = lcBalances.ScanZandakaUsrLst(terms[0].second, user);
+    if (row >= 0 && lcBalances.ScanZandakaLst(line.mrExp.msCap) == row) {
+      line.mrExp.msCap = lcBalances.List(0)[row].mrZ.msSKamoku;
+    }
+  }
+  for (const auto& [op, name] : terms) {
     RZanOpe ope;
     ope.msOpe = op;
     ope.miRow = lcBalances.ScanZandakaUsrLst(name, ope.miUser);
@@ -253,7 +263,7 @@ QString TGenZanList::ClipText(const QList<int>& rows) const {
 }
 
 QString TGenZanList::ClipHtml(const QList<int>& rows) const {
-  QString out = QStringLiteral("<table>\r\n");
+  QString out;
   for (int r : rows) {
     out += QStringLiteral("<tr>");
     for (int c = 0; c < kGenZanCols; ++c) {
@@ -263,5 +273,5 @@ QString TGenZanList::ClipHtml(const QList<int>& rows) const {
     }
     out += QStringLiteral("</tr>\r\n");
   }
-  return out + QStringLiteral("</table>\r\n");
+  return out;
 }

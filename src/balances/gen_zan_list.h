@@ -83,7 +83,8 @@ class TGenZanList {
   QString SaveText() const;
   bool LoadText(const QString& text);
 
-  // The text (TAB-separated lines) and the HTML table of the rows.
+  // The text (TAB-separated lines) and the HTML table rows ("<tr>" each,
+  // values right-aligned) of the rows.
   QString ClipText(const QList<int>& rows) const;
   QString ClipHtml(const QList<int>& rows) const;
 

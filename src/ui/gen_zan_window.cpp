@@ -1,24 +1,32 @@
 #include "ui/gen_zan_window.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMimeData>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 #include "balances/balance_lists.h"
+#include "calc/calc_limit.h"
 #include "calc/formula_cell.h"
 #include "core/numbers.h"
+#include "core/text_util.h"
+#include "exchange/den_clip.h"
+#include "exchange/gen_zan_clip.h"
 #include "storage/app_settings.h"
 #include "ui/add_gen_zan_dialog.h"
+#include "ui/desktop_clip.h"
+#include "vouchers/entry_model.h"
 
 namespace {
 // Cells whose balances have voucher changes not yet saved.
 constexpr QRgb kPendingBack = 0xFFFFE0C0;
+// The width the number columns start with.
+constexpr int kNumberColumnWidth = 82;
+// The room a cell keeps around its text.
+constexpr int kCellPadding = 12;
 const QStringList kHeaders = {QStringLiteral("タイトル"), QStringLiteral("残高"), QStringLiteral("入力値"),
                               QStringLiteral("差分")};
 }  // namespace
@@ -52,6 +60,7 @@ TfrmSubGenZanList::TfrmSubGenZanList(const TBalanceLists& balances, const TKamok
   pnlMemo->hide();
   top->addWidget(pnlMemo);
   connect(edtMemoInp, &QLineEdit::editingFinished, this, &TfrmSubGenZanList::EvalMemo);
+  connect(edtMemoCap, &QLineEdit::editingFinished, this, &TfrmSubGenZanList::SaveMemo);
 
   dgGenZan = new QTableWidget(0, kGenZanCols, this);
   dgGenZan->setObjectName(QStringLiteral("dgGenZan"));
@@ -62,7 +71,7 @@ TfrmSubGenZanList::TfrmSubGenZanList(const TBalanceLists& balances, const TKamok
   dgGenZan->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                             QAbstractItemView::AnyKeyPressed);
   dgGenZan->horizontalHeader()->setSectionResizeMode(egzCap, QHeaderView::Stretch);
-  for (int c = egzZan; c <= egzDiff; ++c) dgGenZan->setColumnWidth(c, 82);
+  for (int c = egzZan; c <= egzDiff; ++c) dgGenZan->setColumnWidth(c, kNumberColumnWidth);
   dgGenZan->horizontalHeaderItem(egzInp)->setToolTip(QStringLiteral("数値或いは\"=\"で始まる計算式を入力"));
   dgGenZan->horizontalHeaderItem(egzDiff)->setToolTip(QStringLiteral("残高と入力式結果との差分を表示"));
   top->addWidget(dgGenZan);
@@ -87,12 +96,27 @@ void TfrmSubGenZanList::UseCalculator(ClsParser& parser) {
     if (!lcParser) return false;
     lbPendingUsed = false;
     Money money = 0;
-    QString cell;
-    if (!EvalAmountCell(*lcParser, expression, money, cell, error)) return false;
+    if (!Evaluate(expression, money, error)) return false;
     result = CurrToStr(money);
     pending = lbPendingUsed;
     return true;
   });
+}
+
+qint64 TfrmSubGenZanList::MemoInterval() const {
+  return lcSettings ? lcSettings->Int(QStringLiteral("SMEMO_UNI_INTERVAL"), SMEMO_UNI_INTERVAL_DEFAULT)
+                    : SMEMO_UNI_INTERVAL_DEFAULT;
+}
+
+bool TfrmSubGenZanList::Evaluate(const QString& expression, Money& money, QString& error) {
+  const TCalcLimit shared = lcParser->Limit();
+  TCalcLimit own = shared;
+  own.timeoutMs = MemoInterval();
+  lcParser->SetLimit(own);
+  QString cell;
+  const bool ok = EvalAmountCell(*lcParser, expression, money, cell, error);
+  lcParser->SetLimit(shared);
+  return ok;
 }
 
 bool TfrmSubGenZanList::FindBalance(const QString& caption, Money& amount) {
@@ -106,6 +130,9 @@ void TfrmSubGenZanList::SetAppSettings(TAppSettings* settings) {
   lcSettings = settings;
   if (!settings) return;
   OnOffMemoCalc(settings->Bool(QStringLiteral("CS_RK_GZ_MEMO_CALC")));
+  // Stored through EscapeCtlText, which has no inverse (backslashes are not
+  // doubled); the memo never holds a TAB, CR or LF, so the stored text is
+  // the text itself.
   edtMemoCap->setText(settings->Str(QStringLiteral("MEMOCALC_GZCAP")));
   edtMemoInp->setText(settings->Str(QStringLiteral("MEMOCALC_INPVAL")));
 }
@@ -156,6 +183,15 @@ void TfrmSubGenZanList::Refill() {
     }
   }
   if (current >= 0 && current < lcList.Count()) dgGenZan->setCurrentCell(current, dgGenZan->currentColumn());
+  // The number columns widen to their widest number, never narrower than set.
+  for (int c = egzZan; c <= egzDiff; ++c) {
+    int widest = 0;
+    for (int r = 0; r < dgGenZan->rowCount(); ++r) {
+      const QTableWidgetItem* item = dgGenZan->item(r, c);
+      widest = std::max(widest, QFontMetrics(item->font()).horizontalAdvance(item->text()));
+    }
+    dgGenZan->setColumnWidth(c, std::max(dgGenZan->columnWidth(c), widest + kCellPadding));
+  }
   lbFilling = false;
 }
 
@@ -221,31 +257,23 @@ void TfrmSubGenZanList::ResetDspZan() {
   Refill();
 }
 
-QString TfrmSubGenZanList::ClipText() const {
+QList<int> TfrmSubGenZanList::CopyRows() const {
   QList<int> rows = SelectedRows();
   if (rows.isEmpty()) {
     for (int r = 0; r < lcList.Count(); ++r) rows << r;
   }
-  return lcList.ClipText(rows);
+  return rows;
 }
 
-QString TfrmSubGenZanList::ClipHtml() const {
-  QList<int> rows = SelectedRows();
-  if (rows.isEmpty()) {
-    for (int r = 0; r < lcList.Count(); ++r) rows << r;
-  }
-  return lcList.ClipHtml(rows);
+int TfrmSubGenZanList::GenZandakaTxtClipCopy(TClipHTML& clip) {
+  const int count = ::GenZandakaTxtClipCopy(lcList, CopyRows(), clip);
+  lcStatus.ShowStatus(DenClipCopyStatus(count), EStatusStyle::Normal);
+  return count;
 }
 
 int TfrmSubGenZanList::GenZandakaTxtClipCopy() {
-  const int count = SelectedRows().isEmpty() ? lcList.Count() : SelectedRows().size();
-  auto* data = new QMimeData;
-  data->setText(ClipText());
-  data->setHtml(ClipHtml());
-  QApplication::clipboard()->setMimeData(data);
-  lcStatus.ShowStatus(FormatCount(count) + QStringLiteral("件の伝票データをクリップボードへコピー"),
-                      EStatusStyle::Normal);
-  return count;
+  TDesktopClipHTML clip;
+  return GenZandakaTxtClipCopy(clip);
 }
 
 bool TfrmSubGenZanList::OnOffMemoCalc(bool on) {
@@ -254,21 +282,29 @@ bool TfrmSubGenZanList::OnOffMemoCalc(bool on) {
   return on;
 }
 
+void TfrmSubGenZanList::SaveMemo() {
+  for (QLineEdit* edit : {edtMemoCap, edtMemoInp}) {
+    const QString one = OneLineCellText(edit->text());
+    if (one != edit->text()) edit->setText(one);
+  }
+  if (lcSettings && !lcSettings->ReferenceMode()) {
+    lcSettings->SetStr(QStringLiteral("MEMOCALC_GZCAP"), EscapeCtlText(edtMemoCap->text()));
+    lcSettings->SetStr(QStringLiteral("MEMOCALC_INPVAL"), EscapeCtlText(edtMemoInp->text().trimmed()));
+  }
+}
+
 void TfrmSubGenZanList::EvalMemo() {
+  SaveMemo();
   const QString text = edtMemoInp->text().trimmed();
   QString shown;
   if (text.startsWith(QLatin1Char('=')) && lcParser) {
     Money money = 0;
-    QString cell, error;
-    shown = EvalAmountCell(*lcParser, text.mid(1), money, cell, error) ? FormatMoneyGrid(money) : error;
+    QString error;
+    shown = Evaluate(text.mid(1), money, error) ? FormatMoneyGrid(money) : error;
   } else if (!text.isEmpty()) {
     shown = FormatMoneyGrid(LenientStrToCurr(text));
   }
   lblMemoVal->setText(shown);
-  if (lcSettings && !lcSettings->ReferenceMode()) {
-    lcSettings->SetStr(QStringLiteral("MEMOCALC_GZCAP"), edtMemoCap->text());
-    lcSettings->SetStr(QStringLiteral("MEMOCALC_INPVAL"), text);
-  }
 }
 
 void TfrmSubGenZanList::SaveIniDspZanExp() {

@@ -21,6 +21,7 @@ class QLineEdit;
 class QTableWidget;
 class QTableWidgetItem;
 class TAppSettings;
+class TClipHTML;
 class TBalanceLists;
 class TKamokuLst;
 
@@ -54,9 +55,11 @@ class TfrmSubGenZanList : public TTallyoSubForm, public ICalcBalanceSource {
   // Deletes the selected lines after asking; answers how many went.
   int DelDspGenZan();
   void ResetDspZan();
-  // The selected lines (all when none) as text and as an HTML table.
-  QString ClipText() const;
-  QString ClipHtml() const;
+  // The selected lines (all when none) onto the clipboard as text and as
+  // an HTML table; answers how many went. Without a clipboard given, the
+  // desktop's.
+  QList<int> CopyRows() const;
+  int GenZandakaTxtClipCopy(TClipHTML& clip);
   int GenZandakaTxtClipCopy();
   bool OnOffMemoCalc(bool on);
   // Balances changed: every line again.
@@ -72,6 +75,13 @@ class TfrmSubGenZanList : public TTallyoSubForm, public ICalcBalanceSource {
   void CellChanged(QTableWidgetItem* item);
   QList<int> SelectedRows() const;
   void EvalMemo();
+  // The memo's texts, kept on one line, into the settings (MEMOCALC_*).
+  void SaveMemo();
+  // The calculator's time limit for this window's cells (SMEMO_UNI_INTERVAL).
+  qint64 MemoInterval() const;
+  // Evaluates with this window's time limit; the calculator's own limit is
+  // put back afterwards.
+  bool Evaluate(const QString& expression, Money& money, QString& error);
 
   TGenZanList lcList;
   const TKamokuLst& lcAccounts;

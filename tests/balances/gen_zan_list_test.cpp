@@ -105,6 +105,32 @@ TEST_F(GenZanListTest, StoredFormRoundTripsQuotesCommasAndBackslashes) {
   EXPECT_EQ(again.Line(1).ms加減式, S(u"\"現金:A\""));
 }
 
+TEST_F(GenZanListTest, ALineOfOneAccountShowsTheAccountsCurrentName) {
+  TKamokuLst renamed;
+  renamed.InitLst(ekk一般用);
+  renamed.AddLstRcStr(S(u"定期預金>>別段預金\t\t普通預金\t1\t0\t\t1"));
+  renamed.SortKamokuLst(QString());
+  TBalanceLists balances(renamed);
+  balances.SetInputUserName(S(u"A"));
+  balances.SyncBalanceLists(true);
+  TGenZanList list(balances);
+  // Stored before the rename; a caption of its own is kept, and so is a
+  // caption over several accounts.
+  ASSERT_TRUE(
+      list.LoadText(S(u"\"定期預金\",\"\"\"定期預金\"\"\",\"\"\\n"
+                      u"\"手元\",\"\"\"定期預金\"\"\",\"\"\\n"
+                      u"\"定期預金\",\"\"\"定期預金\"\"-\"\"現金\"\"\",\"\"\\n")));
+  ASSERT_EQ(list.Count(), 3);
+  EXPECT_EQ(list.Line(0).msCap, S(u"別段預金"));
+  EXPECT_EQ(list.CellText(0, egzCap), S(u"別段預金"));
+  EXPECT_EQ(list.Line(1).msCap, S(u"手元"));
+  EXPECT_EQ(list.Line(2).msCap, S(u"定期預金"));
+  EXPECT_TRUE(list.SaveText().startsWith(S(u"\"別段預金\",")));
+  Money v = 0;
+  bool pending = false;
+  EXPECT_TRUE(list.f現残科目値取得(S(u"別段預金"), v, pending));
+}
+
 TEST_F(GenZanListTest, DisplayFormKeepsOrderAndSigns) {
   const QString stored = TGenZanList::DisplayToExp(S(u"-[借入金]+[現金]-[普\"通]"));
   EXPECT_EQ(stored, S(u"-\"借入金\"+\"現金\"-\"普\"\"通\""));

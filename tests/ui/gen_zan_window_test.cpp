@@ -1,11 +1,16 @@
 // 現在残高一覧グリッド in the program: the default lines, a line added with
 // its dialog following a new voucher at once, an input formula naming a
-// line, and the memo panel switch.
+// line, the copy of the selected lines, and the memo panel with its switch,
+// its time limit and its one-line storage.
 #include <QAction>
+#include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 
+#include "calc/parser.h"
+#include "exchange/clip_html.h"
 #include "modal_driver.h"
 #include "program_fixture.h"
 #include "storage/den_file.h"
@@ -86,6 +91,52 @@ TEST_F(GenZanWindowTest, MemoPanelSwitchesWithItsCommand) {
   EXPECT_TRUE(Reloaded().Bool("CS_RK_GZ_MEMO_CALC"));
   window_->Execute("OnOffMemoCalc");
   EXPECT_FALSE(memo->isVisibleTo(window_->GenZanList()));
+}
+
+TEST_F(GenZanWindowTest, CopyTakesTheSelectedLinesOrAllOfThem) {
+  window_ = OpenProgram();
+  TfrmSubGenZanList* list = window_->GenZanList();
+  Enter(3, u"現金", u"売上", 1200);
+  window_->BalancesChanged();
+  const int cash = RowOf(S(u"現金"));
+  TMemoryClipHTML clip;
+  list->Grid()->selectRow(cash);
+  EXPECT_EQ(list->GenZandakaTxtClipCopy(clip), 1);
+  EXPECT_EQ(clip.Text(), S(u"現金\t1,200\t\t\r\n"));
+  EXPECT_TRUE(clip.GetAsHTMLText().contains(S(u"<td>現金</td><td align=\"right\">1,200</td>")));
+  EXPECT_EQ(window_->StatusText(), S(u"1件の伝票データをクリップボードへコピー"));
+  list->Grid()->clearSelection();
+  EXPECT_EQ(list->GenZandakaTxtClipCopy(clip), list->Model().Count());
+}
+
+TEST_F(GenZanWindowTest, MemoEvaluatesUnderItsOwnTimeLimitAndIsStoredOnOneLine) {
+  settings_.SetInt("SMEMO_UNI_INTERVAL", 50);
+  settings_.SetInt("DEN_UNI_INTERVAL", 9999);
+  window_ = OpenProgram();
+  TfrmSubGenZanList* list = window_->GenZanList();
+  window_->Execute("OnOffMemoCalc");
+  auto* caption = list->findChild<QLineEdit*>("edtMemoCap");
+  auto* input = list->findChild<QLineEdit*>("edtMemoInp");
+  auto* value = list->findChild<QLabel*>("lblMemoVal");
+  ASSERT_TRUE(caption && input && value);
+  Enter(3, u"現金", u"売上", 1200);
+  window_->BalancesChanged();
+  caption->setText(S(u"数えた\t現金"));
+  input->setText(S(u"=[現金]-200"));
+  emit input->editingFinished();
+  EXPECT_EQ(value->text(), "1,000");
+  EXPECT_EQ(caption->text(), S(u"数えた 現金"));
+  EXPECT_EQ(Reloaded().Str("MEMOCALC_GZCAP"), S(u"数えた 現金"));
+  EXPECT_EQ(Reloaded().Str("MEMOCALC_INPVAL"), S(u"=[現金]-200"));
+
+  // A long evaluation stops at the list's limit, not at the entry cells'.
+  QElapsedTimer timer;
+  timer.start();
+  input->setText(S(u"=3^99000*7^99000"));
+  emit input->editingFinished();
+  EXPECT_LT(timer.elapsed(), 3000);
+  EXPECT_NE(value->text(), QString());
+  EXPECT_EQ(window_->Calculator().Limit().timeoutMs, 9999);
 }
 
 }  // namespace
