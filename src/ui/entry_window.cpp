@@ -178,6 +178,7 @@ void TfrmSubDenpyo::BuildUi() {
   row2->addWidget(lcEntDateCap);
   row2->addWidget(lcEntDate);
   top->addLayout(row2);
+  BuildKkdBoxes(row1, row2);
 
   lcGrid = new TDenGrid(this);
   lcGrid->setObjectName(QStringLiteral("grdMeisai"));

@@ -17,6 +17,7 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class TDenCellDelegate;
 class TFenkComboBox;
@@ -172,15 +173,25 @@ class TfrmSubDenpyo : public TTallyoSubForm {
   // past voucher previewed in grey in the form. False when none.
   bool KakoDenInp(bool cellMatch = false);
   // The scan direction; backward (older vouchers first) by default.
-  void KakoDenInpDct(bool backward) { lbKkdInp方向遡 = backward; }
+  void KakoDenInpDct(bool backward);
   bool KkdInp方向遡() const { return lbKkdInp方向遡; }
   bool KkdMode() const { return lbKkdMode; }
   // Ends the assist: apply takes the preview into the form.
   void EndKkd(bool apply);
+  // The read-only boxes that show the candidate's date, number, last-change
+  // user, counterparty (入金, 出金) and last-change date (家計) in place of
+  // the form's own while a candidate is previewed.
+  QLineEdit* KkdDateBox() const { return lcKkdDate; }
+  QLineEdit* KkdNoBox() const { return lcKkdNo; }
+  QLineEdit* KkdUserBox() const { return lcKkdUser; }
+  QLabel* KkdAiteBox() const { return lcKkdAite; }
+  QLabel* KkdEntDateBox() const { return lcKkdEntDate; }
 
  signals:
   // The past-voucher assist started or ended.
   void KkdModeChanged(bool on);
+  // The scan direction changed (backward: older vouchers first).
+  void KkdDirectionChanged(bool backward);
   // The voucher shown or its modified state changed.
   void StateChanged();
   // The user changed an input-assist option (for the settings file).
@@ -205,6 +216,10 @@ class TfrmSubDenpyo : public TTallyoSubForm {
   // The assist's keys: Ctrl+Space steps; any other key ends a preview.
   bool KkdKeyDown(QKeyEvent* event);
   void PaintKkdPreview();
+  void BuildKkdBoxes(class QHBoxLayout* header, class QHBoxLayout* second);
+  // Shows the candidate's boxes in place of the form's own (null: the
+  // form's own again).
+  void ShowKkdBoxes(const RDenpyo* candidate);
   void SetEditable(bool editable);
   void OnDateReturn();
   void BuildAssistPanel();
@@ -229,6 +244,7 @@ class TfrmSubDenpyo : public TTallyoSubForm {
   bool lbKkdMode = false;
   bool lbKkdInp方向遡 = true;
   RDenForm lrKkdTyped;  // the form as typed, kept while a preview shows
+  RDenForm lrKkdCand;   // the candidate laid out in the form's format
   RDenAssist lrAssist;
   RDenFormatWidths lrWidths;
   bool lbEditable = true;
@@ -247,6 +263,11 @@ class TfrmSubDenpyo : public TTallyoSubForm {
   QLabel* lcEntDateCap = nullptr;
   QLabel* lcEntDate = nullptr;
   TFenkDateTimeEdit* lcDate = nullptr;
+  QLineEdit* lcKkdDate = nullptr;
+  QLineEdit* lcKkdNo = nullptr;
+  QLineEdit* lcKkdUser = nullptr;
+  QLabel* lcKkdAite = nullptr;
+  QLabel* lcKkdEntDate = nullptr;
   TFenkEdit* lcNo = nullptr;
   TFenkEdit* lcUser = nullptr;
   TFenkComboBox* lcSsi = nullptr;

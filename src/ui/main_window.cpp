@@ -179,7 +179,7 @@ void TfrmTallyo::CreateMenus() {
   add(edit, {"DenpyoAkaCopy", "DenpyoMerge", "DenpyoSyncDT"});
   QMenu* yearEnd = edit->addMenu(QStringLiteral("固定資産等期末処理(&K)"));
   add(yearEnd, {"SetGenkaSyokyaku", "CreateKSDen", "KasHikateKeijyo"});
-  add(edit, {"KkdInpNext", "-"});
+  add(edit, {"KkdInpNext", "KkdInpDct", "-"});
   edit->addAction(ProxyItem("Flush"));
   add(edit, {"-", "ChkDLFlagB", "UnchDLFlagB", "-", "SelDLFlagB"});
   edit->addAction(ProxyItem("SelectAll"));

@@ -11,6 +11,7 @@
 #include "ui/bllon_msg.h"
 #include "ui/command_table.h"
 #include "ui/desktop_clip.h"
+#include "ui/direction_icon.h"
 #include "ui/entry_window.h"
 #include "ui/gen_zan_window.h"
 #include "ui/ks_window.h"
@@ -43,9 +44,15 @@ void TfrmTallyo::CreateVoucherWindows() {
   denpyo_->UseCalculator(*calc_);
   kakoScan_ = std::make_unique<TKakoDenScan>(*book_);
   denpyo_->SetKakoDenScan(kakoScan_.get());
+  // The direction command works only while an assist is under way; its
+  // icon shows the direction of the scan.
+  QAction* direction = actions_.value(QStringLiteral("KkdInpDct"));
+  direction->setIcon(KkdDirectionIcon(true));
+  direction->setEnabled(false);
   connect(denpyo_, &TfrmSubDenpyo::KkdModeChanged, this,
-          [this](bool on) { actions_.value(QStringLiteral("KkdInpDct"))->setEnabled(on && !lbRefMode); });
-  actions_.value(QStringLiteral("KkdInpDct"))->setEnabled(false);
+          [this, direction](bool on) { direction->setEnabled(on && !lbRefMode); });
+  connect(denpyo_, &TfrmSubDenpyo::KkdDirectionChanged, this,
+          [direction](bool backward) { direction->setIcon(KkdDirectionIcon(backward)); });
   genZan_ = new TfrmSubGenZanList(book_->Balances(), book_->Accounts(), *this, prompt_);
   genZan_->UseCalculator(*calc_);
   genZan_->SetAppSettings(&settings_);

@@ -1,15 +1,23 @@
 // The past-voucher assist in the program: Ctrl+Space previews the newest
-// saved voucher resembling the typed one in grey, Esc drops the preview and
-// any other key takes it into the empty cells.
+// saved voucher resembling the typed one in grey, with its date, number,
+// user and counterparty in read-only boxes in place of the form's own; the
+// direction command turns the scan; Esc drops the preview and any other key
+// takes it into the empty cells.
+#include <QAction>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QTableWidget>
 
 #include "program_fixture.h"
 #include "storage/den_file.h"
 #include "support/main_window_fixture.h"
 #include "support/test_voucher.h"
+#include "ui/direction_icon.h"
 #include "ui/entry_cell_delegate.h"
 #include "ui/entry_window.h"
+#include "ui/fenk_date_edit.h"
+#include "ui/fenk_edit.h"
 #include "vouchers/denpyo_ops.h"
 
 namespace {
@@ -87,6 +95,83 @@ TEST_F(KkdAssistTest, CtrlSpacePreviewsAndAnyOtherKeyTakesThePreview) {
   EXPECT_EQ(grid->item(0, Column(edf借方科目))->background().style(), Qt::NoBrush);
   EXPECT_EQ(window_->StatusText(), S(u"1件の過去伝票データを設定"));
   EXPECT_TRUE(entry->IsModified());
+}
+
+TEST_F(KkdAssistTest, CandidateBoxesStandInForTheFormsOwnAndTheDirectionTurns) {
+  window_ = OpenProgram();
+  KamokuAiteMap& aite = const_cast<KamokuAiteMap&>(window_->Book().AiteMap());
+  const QString key = KamokuAiteKey(eds出金, S(u"通信費"));
+  aite.insert(key, S(u"電話会社"));
+  for (int day : {4, 9}) {
+    TDenID id = -1;
+    ASSERT_NE(window_->Ops().EntDenpyo(
+                  id, DenpyoToText(TestVoucher(eds出金, day, S(u"通信費"), S(u"現金"), 100 * day, S(u"電話代"))), {}),
+              nullptr);
+  }
+  ASSERT_TRUE(window_->Book().WriteDataExecute());
+  window_->Execute("NewDenpyo");
+  window_->Execute("ChgDenFmtSyu");
+  TfrmSubDenpyo* entry = window_->Denpyo();
+  QTableWidget* grid = entry->Grid();
+  grid->item(0, Column(edf借方科目))->setData(kDenRawRole, S(u"通信"));
+  entry->CellEdited();
+  QApplication::setActiveWindow(window_.get());
+  entry->DateEdit()->setFocus();  // the assist moves to the grid's summary
+  QApplication::processEvents();
+  QAction* direction = window_->Action("KkdInpDct");
+  EXPECT_FALSE(direction->isEnabled());
+
+  Key(entry->DateEdit(), Qt::Key_Space, Qt::ControlModifier, " ");
+  ASSERT_TRUE(entry->KkdMode()) << window_->StatusText().toStdString();
+  EXPECT_EQ(QApplication::focusWidget(), grid);
+  EXPECT_EQ(entry->ColumnField(grid->currentColumn()), edf摘要);
+  const struct {
+    QWidget* box;
+    QWidget* own;
+    QString text;
+  } boxes[] = {
+      {entry->KkdDateBox(), entry->DateEdit(), S(u"2025/03/09")},
+      {entry->KkdNoBox(), entry->NoEdit(), S(u"9")},
+      {entry->KkdUserBox(), entry->UserEdit(), S(u"山田")},
+      {entry->KkdAiteBox(), entry->AiteLabel(), S(u"電話会社")},
+  };
+  for (const auto& b : boxes) {
+    EXPECT_TRUE(b.box->isVisibleTo(entry)) << b.box->objectName().toStdString();
+    EXPECT_FALSE(b.own->isVisibleTo(entry)) << b.own->objectName().toStdString();
+    const auto* edit = qobject_cast<QLineEdit*>(b.box);
+    EXPECT_EQ(edit ? edit->text() : qobject_cast<QLabel*>(b.box)->text(), b.text);
+    if (edit) {
+      EXPECT_TRUE(edit->isReadOnly());
+    }
+  }
+  // Not a household voucher: its last-change date has no box here.
+  EXPECT_FALSE(entry->KkdEntDateBox()->isVisibleTo(entry));
+
+  // Forward from the newest: nothing newer; backward again: the older one.
+  ASSERT_TRUE(direction->isEnabled());
+  const QImage backward = KkdDirectionIcon(true).pixmap(16).toImage();
+  EXPECT_EQ(direction->icon().pixmap(16).toImage(), backward);
+  direction->trigger();
+  EXPECT_FALSE(entry->KkdInp方向遡());
+  EXPECT_NE(direction->icon().pixmap(16).toImage(), backward);
+  Key(grid, Qt::Key_Space, Qt::ControlModifier, " ");
+  EXPECT_EQ(window_->StatusText(), S(u"これ以上、マッチする過去伝票が有りません。"));
+  EXPECT_EQ(entry->KkdNoBox()->text(), S(u"9"));  // the candidate shown stays
+  direction->trigger();
+  Key(grid, Qt::Key_Space, Qt::ControlModifier, " ");
+  EXPECT_EQ(entry->KkdNoBox()->text(), S(u"4"));
+  EXPECT_EQ(entry->KkdDateBox()->text(), S(u"2025/03/04"));
+
+  Key(grid, Qt::Key_Escape);
+  EXPECT_FALSE(entry->KkdMode());
+  for (const auto& b : boxes) {
+    EXPECT_FALSE(b.box->isVisibleTo(entry)) << b.box->objectName().toStdString();
+    EXPECT_TRUE(b.own->isVisibleTo(entry)) << b.own->objectName().toStdString();
+  }
+  EXPECT_FALSE(direction->isEnabled());
+  EXPECT_TRUE(entry->KkdInp方向遡());
+  EXPECT_EQ(direction->icon().pixmap(16).toImage(), backward);
+  aite.remove(key);
 }
 
 }  // namespace
