@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QVBoxLayout>
 
 #include "accounts/kamoku_kinds.h"
@@ -24,6 +26,11 @@ namespace {
 // and kind targets.
 constexpr int kEditPage = 0;
 constexpr int kComboPage = 1;
+// Widths: the target drop-downs at least, the room their text keeps from the
+// arrow, and the dialog at least.
+constexpr int kTargetMinWidth = 150;
+constexpr int kTargetTextMargin = 8;
+constexpr int kDialogMinWidth = 620;
 
 bool UsesCombo(EPtnType type) { return type == ept科目文字 || type == ept科目種別文字; }
 
@@ -55,7 +62,7 @@ TfrmSearch::TfrmSearch(QWidget* parent) : QDialog(parent) {
     RRelCtlInf& r = lrRows[i];
     r.mcmbTarget = new QComboBox(this);
     r.mcmbTarget->setObjectName(QStringLiteral("cmbTarget%1").arg(i + 1));
-    r.mcmbTarget->setMinimumWidth(150);
+    r.mcmbTarget->setMinimumWidth(kTargetMinWidth);
     r.mcmbCond = new QComboBox(this);
     r.mcmbCond->setObjectName(QStringLiteral("cmbCond%1").arg(i + 1));
     r.mcmbCond->setMinimumWidth(120);
@@ -120,7 +127,6 @@ TfrmSearch::TfrmSearch(QWidget* parent) : QDialog(parent) {
   connect(btnOK, &QPushButton::clicked, this, &TfrmSearch::accept);
   connect(cancel, &QPushButton::clicked, this, &TfrmSearch::reject);
   AddTarget({});
-  setFixedSize(sizeHint().expandedTo(QSize(620, 0)));
 }
 
 void TfrmSearch::CheckRowIndex(int i) const {
@@ -137,6 +143,24 @@ void TfrmSearch::AddTarget(const QVector<RTarget>& rTLst) {
     r.mcmbTarget->setCurrentIndex(0);
   }
   for (int i = 0; i < kSchRows; ++i) TargetChanged(i);
+  FitTargetColumn();
+}
+
+void TfrmSearch::FitTargetColumn() {
+  // The widest target caption is shown whole; the dialog keeps a fixed size
+  // that holds the widened column.
+  QComboBox* sample = lrRows[0].mcmbTarget;
+  int widest = 0;
+  for (const RTarget& t : lrTargets) widest = std::max(widest, sample->fontMetrics().horizontalAdvance(t.msName));
+  QStyleOptionComboBox option;
+  option.initFrom(sample);
+  option.frame = true;
+  const int chrome = sample->style()->sizeFromContents(QStyle::CT_ComboBox, &option, QSize(widest, 0), sample).width();
+  const int width = std::max(kTargetMinWidth, chrome + kTargetTextMargin);
+  for (RRelCtlInf& r : lrRows) r.mcmbTarget->setMinimumWidth(width);
+  setMinimumSize(0, 0);
+  setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  setFixedSize(sizeHint().expandedTo(QSize(kDialogMinWidth, 0)));
 }
 
 QStringList TfrmSearch::AccountItems() const {

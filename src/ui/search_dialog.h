@@ -71,6 +71,7 @@ class TfrmSearch : public QDialog {
   QStringList AccountItems() const;
   QStringList KindItems() const;
   void CheckRowIndex(int i) const;
+  void FitTargetColumn();
 
   const TKamokuLst* lcAccounts = nullptr;
   QVector<RTarget> lrTargets;  // the blank target first
