@@ -48,8 +48,15 @@ class ListSearchTest : public ProgramFixture {
       d->findChild<QPushButton*>("btnOK")->click();
     });
   }
+  // The menu item of the key, as the key reaches it.
   void Trigger(const char* proxy) {
-    window_->findChild<QAction*>(proxy)->trigger();
+    QAction* item = window_->findChild<QAction*>(proxy);
+    ASSERT_NE(item, nullptr);
+    const QKeySequence key =
+        QString::fromLatin1(proxy) == QLatin1String("proxyFindFirst") ? QKeySequence("Ctrl+F") : QKeySequence("F3");
+    EXPECT_TRUE(item->shortcuts().contains(key)) << proxy;
+    ASSERT_TRUE(item->isEnabled()) << proxy;
+    item->trigger();
     while (!driver_.Done()) QApplication::processEvents();
   }
   int CursorRow() const { return window_->DenList()->Grid()->currentIndex().row(); }
