@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include "core/text_util.h"
+
 const RClipBlockMarks& DenpyoBlockMarks() {
   static const RClipBlockMarks m{QStringLiteral("#>>"), QStringLiteral("#<<")};
   return m;
@@ -64,4 +66,21 @@ RClipRead ReadClipTextBlocks(const QString& text, const RClipBlockMarks& marks, 
     f += n + 2;
   }
   return read;
+}
+
+QHash<int, int> MatchClipHeadings(const QStringList& cells, const QStringList& headings) {
+  QHash<int, int> at;
+  for (int c = 0; c < cells.size(); ++c) {
+    const QString t = RemoveBlanks(cells[c]);
+    if (c == 0) {
+      if (!headings.isEmpty() && t == headings[0]) at.insert(0, 0);
+      continue;
+    }
+    for (int h = 1; h < headings.size(); ++h) {
+      if (headings[h].isEmpty() || t != headings[h] || at.contains(h)) continue;
+      at.insert(h, c);
+      break;
+    }
+  }
+  return at;
 }

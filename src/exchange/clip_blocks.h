@@ -6,6 +6,7 @@
 // Pure functions; any thread.
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -34,3 +35,10 @@ struct RClipRead {
 // nothing is taken half.
 RClipRead ReadClipTextBlocks(const QString& text, const RClipBlockMarks& marks,
                              QString (*check)(QStringView) = nullptr);
+
+// The columns of one heading row of a copied table, heading index ->
+// column. Column 0 is the key column and matches only headings[0]; every
+// other column takes the first of the remaining headings with its text
+// (blanks removed) that no column took before; a column without a match
+// is left out.
+QHash<int, int> MatchClipHeadings(const QStringList& cells, const QStringList& headings);

@@ -20,24 +20,10 @@ const char16_t* const kLineHeadings[kColumns] = {u"DC",       u"摘要",     u"�
 
 QString Ymd(TDateTime t) { return t == 0 ? QString() : DateToStrYMD(DateOf(t)); }
 
-// The column of each heading of a heading row: heading index -> column.
-// Column 0 is the key column; the others match the first heading of the
-// same text (blanks removed), each heading once.
-QHash<int, int> MatchHeadings(const QStringList& cells, const char16_t* const (&headings)[kColumns]) {
-  QHash<int, int> at;
-  for (int c = 0; c < cells.size(); ++c) {
-    const QString t = RemoveBlanks(cells[c]);
-    if (c == 0) {
-      if (t == QStringView(headings[0])) at.insert(0, 0);
-      continue;
-    }
-    for (int h = 1; h < kColumns; ++h) {
-      if (QStringView(headings[h]).isEmpty() || t != QStringView(headings[h]) || at.contains(h)) continue;
-      at.insert(h, c);
-      break;
-    }
-  }
-  return at;
+QStringList Headings(const char16_t* const (&headings)[kColumns]) {
+  QStringList out;
+  for (const char16_t* h : headings) out << QString::fromUtf16(h);
+  return out;
 }
 
 QString DenpyoTextCheck(QStringView text) { return DenpyoTextProblem(text); }
@@ -84,8 +70,8 @@ QString DenpyoHtmlRows(const RDenpyo& v) {
 RClipRead DenpyoTextsFromHtmlRows(const QStringList& rows, const TKamokuLst& accounts) {
   RClipRead read;
   if (rows.size() < 2) return read;
-  const QHash<int, int> head = MatchHeadings(rows[0].split(u'\t'), kHeadHeadings);
-  const QHash<int, int> line = MatchHeadings(rows[1].split(u'\t'), kLineHeadings);
+  const QHash<int, int> head = MatchClipHeadings(rows[0].split(u'\t'), Headings(kHeadHeadings));
+  const QHash<int, int> line = MatchClipHeadings(rows[1].split(u'\t'), Headings(kLineHeadings));
   if (!head.contains(0) || !line.contains(0) || !head.contains(1)) {
     read.msProblem = QStringLiteral("コピー元の表にキー列(HC、DC、伝種)が含まれていません。");
     return read;
