@@ -95,6 +95,11 @@ TEST_F(DenClip, EveryKindRoundTripsThroughTextAndHtmlIntoASecondBook) {
                         S(u"摘要, \"引用\"\tタブ &amp; 日本語 ") + QString::number(i));
     v.mrMsi[0].mrK[kDebitSide].myKingaku = 12345678;  // 1234.5678
     v.mrMsi[0].mrK[kCreditSide].myKingaku = 12345678;
+    // A second line, its summary quoted and in half-width kana.
+    RDMeisai second = v.mrMsi[0];
+    second.msTekiyo = S(u"\"ｶﾅ\",ﾃｽﾄ");
+    second.mrK[kCreditSide].myKingaku = second.mrK[kDebitSide].myKingaku = 50000;
+    v.mrMsi << second;
     PIDDenpyo e = Enter(v);
     e->mbSelItem = true;
     rows << e;
