@@ -83,7 +83,10 @@ const char* const kBuilt[] = {
     // the clipboard
     "DenTxtClipCopy",
     "DenTxtClipPaste",
+    "DenWebPaste",
     "KisyuZanTxtClipCopy",
+    "DaichoTxtClipCopy",
+    "DaichoTxtClipPaste",
     // the edit commands of the focused text control
     "EditCopy1",
     "EditCut1",

@@ -35,6 +35,7 @@ class TfrmSubDenpyo;
 class TfrmSubGenZanList;
 class TfrmSubKoteiShisan;
 class TfrmKamoku;
+class TfrmTmpDenLst;
 class TShellView;
 
 // A child window whose contents come with the window that builds them; for
@@ -143,6 +144,8 @@ class TfrmTallyo : public QMainWindow, public IStatus, public IProgress, public 
   // The template folder of the workbook commands (tests point it elsewhere).
   void SetTemplateFolder(const QString& folder) { lsTallyoTPLPath = folder; }
   TfrmCreQZNenki* CreQZNenkiForm() const { return creQZNenki_; }
+  // The web paste's staging window, made at its first use and kept.
+  TfrmTmpDenLst& TmpDenLstForm();
 
   // --- reference books (main_window_reference.cpp) ---------------------------
   // A second start handed over its settings folder: the window comes to the
@@ -253,6 +256,10 @@ class TfrmTallyo : public QMainWindow, public IStatus, public IProgress, public 
   // The workbook commands (main_window_workbook.cpp): the period dialog,
   // the output with progress and Esc, and the action after output.
   void CreQZAOIROExecute();
+  // Webブラウザから伝票テキストを取込 (main_window_web_paste.cpp): Shift held
+  // ignores the account remembered for the page.
+  void DenWebPasteExecute(Qt::KeyboardModifiers mods);
+  void DenpyoWebPaste(bool ignoreRemembered);
   void AfterCreateQZ(int action, const QString& folder, const QStringList& files);
 
   RResolvedFolders folders_;
@@ -272,6 +279,7 @@ class TfrmTallyo : public QMainWindow, public IStatus, public IProgress, public 
   TfrmSubDenpyo* denpyo_ = nullptr;
   TfrmSubKoteiShisan* ledger_ = nullptr;
   TfrmKamoku* kamokuForm_ = nullptr;
+  TfrmTmpDenLst* tmpDenLst_ = nullptr;
   class TfrmSearch* searchDialog_ = nullptr;
   TfrmSubGenZanList* genZan_ = nullptr;
   QMdiArea* mdi_ = nullptr;

@@ -196,6 +196,7 @@ bool TfrmTallyo::RunVoucherCommand(const QString& name) {
          DenpyoTxtClipPaste(*w->denList_, *w->ops_, *w, w->prompt_, clip,
                             w->settings_.Bool(QStringLiteral("DTC_REPLACE_YEAR")));
        }},
+      {"DenWebPaste", [](TfrmTallyo* w, Qt::KeyboardModifiers m, bool) { w->DenWebPasteExecute(m); }},
       {"KisyuZanTxtClipCopy",
        [](TfrmTallyo* w, auto, bool) {
          // Only while the opening-balance window is open.
