@@ -50,22 +50,40 @@ enum ELine : int {
 };
 
 const QStringList& HeadHeadings() {
-  static const QStringList h{
-      QStringLiteral("HC"),       QStringLiteral("番号"),     QStringLiteral("種類"),
-      QStringLiteral("資産名"),   QStringLiteral("取得年月日"), QStringLiteral("所在"),
-      QStringLiteral("耐用年数"), QStringLiteral("残存割合"), QStringLiteral("償却方法"),
-      QStringLiteral("事業専用割合の既定値"), QStringLiteral("償却可能限度額割合"), QStringLiteral("登録者"),
-      QStringLiteral("登録日"),   QStringLiteral("更新者"),   QStringLiteral("更新日")};
+  static const QStringList h{QStringLiteral("HC"),
+                             QStringLiteral("番号"),
+                             QStringLiteral("種類"),
+                             QStringLiteral("資産名"),
+                             QStringLiteral("取得年月日"),
+                             QStringLiteral("所在"),
+                             QStringLiteral("耐用年数"),
+                             QStringLiteral("残存割合"),
+                             QStringLiteral("償却方法"),
+                             QStringLiteral("事業専用割合の既定値"),
+                             QStringLiteral("償却可能限度額割合"),
+                             QStringLiteral("登録者"),
+                             QStringLiteral("登録日"),
+                             QStringLiteral("更新者"),
+                             QStringLiteral("更新日")};
   return h;
 }
 
 const QStringList& LineHeadings() {
-  static const QStringList h{
-      QStringLiteral("DC"),       QStringLiteral("年月日"),   QStringLiteral("摘要"),
-      QStringLiteral("取得数量"), QStringLiteral("取得単価"), QStringLiteral("取得金額"),
-      QStringLiteral("償却額"),   QStringLiteral("償却率"),   QStringLiteral("異動数量"),
-      QStringLiteral("異動金額"), QStringLiteral("現在数量"), QStringLiteral("現在金額"),
-      QStringLiteral("備考事業専用割合"), QStringLiteral("備考必要経費算入額"), QStringLiteral("備考その他")};
+  static const QStringList h{QStringLiteral("DC"),
+                             QStringLiteral("年月日"),
+                             QStringLiteral("摘要"),
+                             QStringLiteral("取得数量"),
+                             QStringLiteral("取得単価"),
+                             QStringLiteral("取得金額"),
+                             QStringLiteral("償却額"),
+                             QStringLiteral("償却率"),
+                             QStringLiteral("異動数量"),
+                             QStringLiteral("異動金額"),
+                             QStringLiteral("現在数量"),
+                             QStringLiteral("現在金額"),
+                             QStringLiteral("備考事業専用割合"),
+                             QStringLiteral("備考必要経費算入額"),
+                             QStringLiteral("備考その他")};
   return h;
 }
 
@@ -76,7 +94,7 @@ QString Ymd(TDateTime t) { return t == 0 ? QString() : DateToStrYMD(DateOf(t)); 
 enum class EPasted { Money, Integer, Rate, Text };
 struct RLineField {
   ELine heading;
-  QString RKMeisai::* field;
+  QString RKMeisai::*field;
   EPasted pasted;
 };
 const RLineField kLineFields[] = {
@@ -107,7 +125,7 @@ QString PastedText(const QString& cell, EPasted how) {
 // The integer header columns take plain decimal numbers only.
 const struct {
   EHead heading;
-  int RKoteiShisan::* field;
+  int RKoteiShisan::*field;
 } kIntFields[] = {
     {khTaiyoNensu, &RKoteiShisan::miTaiyoNensu},
     {khZanzonWariai, &RKoteiShisan::miZanzonWariai},
@@ -144,19 +162,19 @@ QString DaichoHtmlRows(const RKoteiShisan& k) {
   const QString c = DaichoColour();
   const QString fixed = HtmlFixedColour();
   const QString center = QStringLiteral("center"), right = QStringLiteral("right");
-  QString rows = HtmlRow(
-      HtmlDataCell(QStringLiteral("H1"), center, c) + HtmlDataCell(k.msBango, center, c) +
-      HtmlDataCell(k.msSKamSyurui, center, c) + HtmlDataCell(k.msShisanMei, QString(), c) +
-      HtmlDataCell(Ymd(k.mtSyutokuBi), center, c) + HtmlDataCell(k.msSyozai, QString(), c) +
-      HtmlDataCell(QString::number(k.miTaiyoNensu), right, c) +
-      HtmlDataCell(QString::number(k.miZanzonWariai), right, c) + HtmlDataCell(k.msSyokayuHouhou, center, c) +
-      HtmlDataCell(QString::number(k.miDefSenWariai), right, c) +
-      HtmlDataCell(QString::number(k.miSKanoGendoWariai), right, c) + HtmlDataCell(k.msEntUName, QString(), fixed) +
-      HtmlDataCell(Ymd(k.mtEntDate), center, fixed) + HtmlDataCell(k.msUpdUName, QString(), fixed) +
-      HtmlDataCell(Ymd(k.mtUpdDate), center, fixed));
+  QString rows =
+      HtmlRow(HtmlDataCell(QStringLiteral("H1"), center, c) + HtmlDataCell(k.msBango, center, c) +
+              HtmlDataCell(k.msSKamSyurui, center, c) + HtmlDataCell(k.msShisanMei, QString(), c) +
+              HtmlDataCell(Ymd(k.mtSyutokuBi), center, c) + HtmlDataCell(k.msSyozai, QString(), c) +
+              HtmlDataCell(QString::number(k.miTaiyoNensu), right, c) +
+              HtmlDataCell(QString::number(k.miZanzonWariai), right, c) + HtmlDataCell(k.msSyokayuHouhou, center, c) +
+              HtmlDataCell(QString::number(k.miDefSenWariai), right, c) +
+              HtmlDataCell(QString::number(k.miSKanoGendoWariai), right, c) +
+              HtmlDataCell(k.msEntUName, QString(), fixed) + HtmlDataCell(Ymd(k.mtEntDate), center, fixed) +
+              HtmlDataCell(k.msUpdUName, QString(), fixed) + HtmlDataCell(Ymd(k.mtUpdDate), center, fixed));
   for (const RKMeisai& m : k.mrKMsi) {
-    QString cells = HtmlDataCell(QStringLiteral("D1"), center) + HtmlDataCell(Ymd(m.mtTsukiHi), center) +
-                    HtmlDataCell(m.msTekiyo);
+    QString cells =
+        HtmlDataCell(QStringLiteral("D1"), center) + HtmlDataCell(Ymd(m.mtTsukiHi), center) + HtmlDataCell(m.msTekiyo);
     for (const RLineField& f : kLineFields) {
       if (f.heading == klRitsu) {
         cells += HtmlDataCell(m.*f.field, right, fixed);
@@ -271,8 +289,8 @@ std::vector<PKsis> DaichoPasteTargets(const std::vector<PKsis>& view, TDenID edi
   return targets;
 }
 
-RKsClipPaste DaichoTxtClipPaste(TDaichoOps& ops, const std::vector<PKsis>& view, TDenID editing,
-                                const TClipHTML& clip, IPrompt& prompt, int year) {
+RKsClipPaste DaichoTxtClipPaste(TDaichoOps& ops, const std::vector<PKsis>& view, TDenID editing, const TClipHTML& clip,
+                                IPrompt& prompt, int year) {
   RKsClipPaste paste;
   const std::vector<PKsis> targets = DaichoPasteTargets(view, editing);
   paste.miRoom = int(targets.size());

@@ -64,8 +64,8 @@ struct RKsClipPaste {
 // next empty entry as a new item waiting for check, with the entry's own
 // number and user as entry and update user. Nothing found: the failure
 // notice (with the reason when there is one).
-RKsClipPaste DaichoTxtClipPaste(TDaichoOps& ops, const std::vector<PKsis>& view, TDenID editing,
-                                const TClipHTML& clip, IPrompt& prompt, int year);
+RKsClipPaste DaichoTxtClipPaste(TDaichoOps& ops, const std::vector<PKsis>& view, TDenID editing, const TClipHTML& clip,
+                                IPrompt& prompt, int year);
 // The status line after a paste: the items taken, and what was left.
 QString DaichoClipPasteStatus(const RKsClipPaste& paste, int selected);
 // The notice when the ledger has no empty entry.

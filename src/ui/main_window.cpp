@@ -53,11 +53,11 @@ constexpr int kLedger = eswKoteiShisan;
 
 // The commands disabled for the whole run in reference mode.
 const char* const kRefModeDisabled[] = {
-    "WriteData",      "SelDenpyoProper",  "ModeKariJime", "KurikoshiSyori", "DenpyoCopy",      "DenpyoDel",
-    "DenpyoAkaCopy",  "DenpyoInv",        "DenpyoSyncDT", "NewDenpyo",      "CanclDenpyo",     "DenTxtClipPaste",
-    "DenWebPaste",    "SetGenkaSyokyaku", "DaichoDel",    "DaichoInv",      "DaichoMeisaiDel", "CanclDaicho",
-    "KkdInpNext",     "KkdInpDct",        "AddDenImgFl",  "ChgDenFmtNyu",   "ChgDenFmtSyu",    "ChgDenFmtFuri",
-    "ChgDenFmtKakei", "ChgDenFmtFMatsu",
+    "WriteData",      "SelDenpyoProper",  "ModeKariJime",       "KurikoshiSyori", "DenpyoCopy",      "DenpyoDel",
+    "DenpyoAkaCopy",  "DenpyoInv",        "DenpyoSyncDT",       "NewDenpyo",      "CanclDenpyo",     "DenTxtClipPaste",
+    "DenWebPaste",    "SetGenkaSyokyaku", "DaichoDel",          "DaichoInv",      "DaichoMeisaiDel", "CanclDaicho",
+    "KkdInpNext",     "KkdInpDct",        "AddDenImgFl",        "ChgDenFmtNyu",   "ChgDenFmtSyu",    "ChgDenFmtFuri",
+    "ChgDenFmtKakei", "ChgDenFmtFMatsu",  "DaichoTxtClipPaste",
 };
 
 }  // namespace

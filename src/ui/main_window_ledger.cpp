@@ -12,8 +12,10 @@
 #include "assets/ks_kisyu_den.h"
 #include "storage/den_file.h"
 #include "ui/command_table.h"
+#include "ui/desktop_clip.h"
 #include "ui/kept_sub_window.h"
 #include "ui/ks_window.h"
+#include "ui/ledger_clip.h"
 #include "ui/list_window.h"
 #include "ui/main_window.h"
 #include "vouchers/denpyo_ops.h"
@@ -25,9 +27,9 @@ const QString kNewDaichoItem = QStringLiteral("新規固定資産台帳の項目
 
 // Commands that leave the item being edited: the edit is settled first.
 bool LeavesLedgerItem(const QString& name) {
-  static const char* const kNames[] = {"NewDaicho",      "ForwardDaicho", "BackwardDaicho",       "DaichoDel",
-                                       "DaichoInv",      "CreateKSDen",   "CreateKisyuDenFromKL", "SelKLAll",
-                                       "KasHikateKeijyo"};
+  static const char* const kNames[] = {"NewDaicho",       "ForwardDaicho",     "BackwardDaicho",       "DaichoDel",
+                                       "DaichoInv",       "CreateKSDen",       "CreateKisyuDenFromKL", "SelKLAll",
+                                       "KasHikateKeijyo", "DaichoTxtClipPaste"};
   for (const char* n : kNames) {
     if (name == QLatin1String(n)) return true;
   }
@@ -86,6 +88,8 @@ void TfrmTallyo::EnableLedgerCommands() {
   set("CreateKSDen", edit);
   set("CreateKisyuDenFromKL", edit && selected);
   set("KasHikateKeijyo", edit);
+  set("DaichoTxtClipCopy", selected);
+  set("DaichoTxtClipPaste", edit);
 }
 
 void TfrmTallyo::ShowLedgerWindow() { static_cast<TKeptSubWindow*>(subWindows_[eswKoteiShisan])->Restore(); }
@@ -148,6 +152,14 @@ bool TfrmTallyo::RunLedgerCommand(const QString& name) {
     const int year = ledger_->Year();
     WhileLocked([&] { CreateKisyuDenFromKLExecute(*book_, year, prompt_, *this, openingMaker, undo); });
     AfterLedgerVouchers();
+  } else if (name == QLatin1String("DaichoTxtClipCopy")) {
+    TDesktopClipHTML clip;
+    const bool text = settings_.Int(QStringLiteral("DENTXTCLIP_FORMAT"), edtHTMLFormat) == edtTextFormat;
+    DaichoTxtClipCopy(*ledger_, *this, clip, text ? edtTextFormat : edtHTMLFormat);
+  } else if (name == QLatin1String("DaichoTxtClipPaste")) {
+    ShowLedgerWindow();
+    TDesktopClipHTML clip;
+    WhileLocked([&] { DaichoTxtClipPaste(*ledger_, *this, prompt_, clip); });
   } else if (name == QLatin1String("KasHikateKeijyo")) {
     const Money rate = ParseHikKuriireWari(settings_.Str(QStringLiteral("HIK_KURIIRE_WARI")));
     WhileLocked([&] { KasHikateKeijyoExecute(*ops_, folders_.miNendoYear, rate, false, prompt_, *this); });
