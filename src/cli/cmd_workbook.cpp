@@ -1,11 +1,16 @@
 // tallyo-cli workbook: writes a book's workbook files as the program's
 // workbook commands do, without a window. The checks before output are
 // answered "continue" (their texts go to standard error); the path of every
-// file written is printed.
+// file written is printed. The books are laid out with the program
+// settings (ledger form, rows per page, month carries, the household
+// option) of the settings file the desktop program would read, or of
+// --settings; --ledger-form, --rows-per-page and --month-carry override
+// them for one run.
 #include <QDir>
 #include <QFileInfo>
 
 #include "assets/ks_kinds.h"
+#include "cli/cli_settings.h"
 #include "cli/open_book.h"
 #include "core/dates.h"
 #include "core/numbers.h"
@@ -14,6 +19,7 @@
 #include "vouchers/kashi_hikate.h"
 #include "workbook/cre_qz_aoiro.h"
 #include "workbook/cre_qz_hojyo.h"
+#include "workbook/cre_qz_kakeibo.h"
 #include "workbook/cre_qz_shiwake.h"
 #include "workbook/qz_command.h"
 
@@ -21,8 +27,13 @@ namespace {
 
 const char* const kUsage =
     "workbook DIR [--work W] --book aoiro|journal|ledger|trial|cash|deposit|receivable|payable|bills-receivable|"
-    "bills-payable|subsidiary --year Y [--from-month M --to-month M] [--out OUTDIR] [--file-mode] [--templates DIR] "
-    "[--ledger-form standard|balance] [--accounts NAME,...]";
+    "bills-payable|subsidiary|household --year Y [--from-month M --to-month M] [--out OUTDIR] [--file-mode] "
+    "[--templates DIR] [--settings FILE] [--ledger-form standard|balance] [--rows-per-page N] [--month-carry on|off] "
+    "[--accounts NAME,...] [--user NAME,...]";
+
+// The smallest and largest rows per page a run may ask for.
+constexpr int kMinRowsPerPage = 4;
+constexpr int kMaxRowsPerPage = 10000;
 
 // The subsidiary books by their names here; subsidiary is all six.
 std::vector<EHojyoBook> HojyoBooksNamed(const QString& name) {
@@ -50,11 +61,43 @@ class ContinuePrompt : public IPrompt {
   }
 };
 
+[[noreturn]] void Usage() { throw CliUserError(QStringLiteral("usage: tallyo-cli ") + QString::fromUtf8(kUsage)); }
+
+// The settings file's book settings with this run's overrides.
+RQZBookSettings BookSettings(const QString& file, const QString& ledgerForm, const QString& rowsText,
+                             const QString& monthCarry) {
+  RQZBookSettings s = ReadQZBookSettings(*OpenCliSettings(file));
+  if (!ledgerForm.isEmpty()) {
+    if (ledgerForm != QLatin1String("standard") && ledgerForm != QLatin1String("balance")) Usage();
+    s.form = ledgerForm == QLatin1String("balance") ? ELedgerForm::Balance : ELedgerForm::Standard;
+  }
+  if (!rowsText.isEmpty()) {
+    bool ok = false;
+    const int rows = rowsText.toInt(&ok);
+    if (!ok || rows < kMinRowsPerPage || rows > kMaxRowsPerPage) Usage();
+    s.rowsPerPage.fill(rows);
+  }
+  if (!monthCarry.isEmpty()) {
+    if (monthCarry != QLatin1String("on") && monthCarry != QLatin1String("off")) Usage();
+    s.addJizengetsu = monthCarry == QLatin1String("on");
+  }
+  return s;
+}
+
+// Prints the files of the run that exist (a run without data removes the
+// workbook it had prepared).
+int Finish(const TQZOutput& output, EQZRunResult result) {
+  for (const QString& path : output.CreateQZFLst()) {
+    if (QFileInfo::exists(path)) PrintOut(QDir::toNativeSeparators(path));
+  }
+  return result == EQZRunResult::Done ? kExitOk : kExitUser;
+}
+
 int Month(const QString& text, int fallback) {
   if (text.isEmpty()) return fallback;
   bool ok = false;
   const int m = text.toInt(&ok);
-  if (!ok || m < 1 || m > 12) throw CliUserError(QStringLiteral("usage: tallyo-cli ") + QString::fromUtf8(kUsage));
+  if (!ok || m < 1 || m > 12) Usage();
   return m;
 }
 
@@ -69,6 +112,10 @@ int Workbook(CliArgs& args) {
   const QString templates = args.TakeValue(QStringLiteral("--templates"));
   const QString ledgerForm = args.TakeValue(QStringLiteral("--ledger-form"));
   const QString accountsText = args.TakeValue(QStringLiteral("--accounts"));
+  const QString settingsFile = args.TakeValue(QStringLiteral("--settings"));
+  const QString rowsText = args.TakeValue(QStringLiteral("--rows-per-page"));
+  const QString monthCarry = args.TakeValue(QStringLiteral("--month-carry"));
+  const QString usersText = args.TakeValue(QStringLiteral("--user"));
   const std::vector<EHojyoBook> hojyo = HojyoBooksNamed(bookName);
   const QString dir = OneDir(args, kUsage);
   bool yearOk = false;
@@ -76,14 +123,14 @@ int Workbook(CliArgs& args) {
   // journal, ledger and trial name the three books one command writes.
   const bool journal =
       bookName == QLatin1String("journal") || bookName == QLatin1String("ledger") || bookName == QLatin1String("trial");
-  const bool formOk =
-      ledgerForm.isEmpty() || ledgerForm == QLatin1String("standard") || ledgerForm == QLatin1String("balance");
-  if ((bookName != QLatin1String("aoiro") && !journal && hojyo.empty()) || !formOk || !yearOk || year < 1 ||
+  const bool household = bookName == QLatin1String("household");
+  if ((bookName != QLatin1String("aoiro") && !journal && !household && hojyo.empty()) || !yearOk || year < 1 ||
       year > 9999) {
-    throw CliUserError(QStringLiteral("usage: tallyo-cli ") + QString::fromUtf8(kUsage));
+    Usage();
   }
   const int from = Month(fromText, 1);
   const int to = Month(toText, 12);
+  const RQZBookSettings bookSettings = BookSettings(settingsFile, ledgerForm, rowsText, monthCarry);
 
   auto cli = OpenCliBook(dir, work);
   TBook& book = *cli->book;
@@ -92,7 +139,8 @@ int Workbook(CliArgs& args) {
   NullProgress progress;
   TIniDenNo denNo(dir, prompt, cli->reference);
   TDenpyoOps ops(book, prompt, status, denNo);
-  if (!QZCheckBeforeOutput(book, ops, year, kDefaultDecFract, ParseHikKuriireWari(kDefaultRate), hojyo.empty(), prompt,
+  const bool ledgerChecks = hojyo.empty() && !household;
+  if (!QZCheckBeforeOutput(book, ops, year, kDefaultDecFract, ParseHikKuriireWari(kDefaultRate), ledgerChecks, prompt,
                            status)) {
     return kExitUser;
   }
@@ -109,39 +157,42 @@ int Workbook(CliArgs& args) {
   TQZOutput output(settings, templates.isEmpty() ? DefaultTemplateFolder() : templates, base, prompt, status, progress);
   output.StartCommand();
   const RQZPeriod period = QZPeriodOf(NendoText(EncodeDate(year, to, 1)), QString::number(from), QString::number(to));
+  if (household) {
+    RKakeiboRun run;
+    run.period = period;
+    run.entries = QStringList{KakeiboWholeBookEntry()};
+    for (const QString& user : usersText.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+      if (!run.entries.contains(user.trimmed())) run.entries << user.trimmed();
+    }
+    ApplyQZBookSettings(bookSettings, run.params);
+    return Finish(output, CreQZKakeibo(book, output, run));
+  }
   if (!hojyo.empty()) {
     RHojyoRun run;
     run.period = period;
+    ApplyQZBookSettings(bookSettings, run);
     if (!accountsText.isEmpty()) {
       for (EHojyoBook which : hojyo) run.chosen[static_cast<int>(which)] = accountsText.split(QLatin1Char(','));
     }
-    const EQZRunResult result = CreQZHojyoBooks(book, output, run, hojyo);
-    // A run without data removes the workbook it had prepared.
-    for (const QString& path : output.CreateQZFLst()) {
-      if (QFileInfo::exists(path)) PrintOut(QDir::toNativeSeparators(path));
-    }
-    return result == EQZRunResult::Done ? kExitOk : kExitUser;
+    return Finish(output, CreQZHojyoBooks(book, output, run, hojyo));
   }
   if (journal) {
     RShiwakeRun run;
     run.period = period;
-    run.params.form = ledgerForm == QLatin1String("balance") ? ELedgerForm::Balance : ELedgerForm::Standard;
-    const EQZRunResult result = CreQZSHIWAKE(book, output, run);
-    for (const QString& path : output.CreateQZFLst()) PrintOut(QDir::toNativeSeparators(path));
-    return result == EQZRunResult::Done ? kExitOk : kExitUser;
+    ApplyQZBookSettings(bookSettings, run.params);
+    return Finish(output, CreQZSHIWAKE(book, output, run));
   }
   RAoiroRun run;
   run.period = period;
   run.miYear = year;
   run.miDecFract = kDefaultDecFract;
   run.msUserName = book.InputUserName();
-  const EQZRunResult result = CreQZAOIRO(book, output, run);
-  for (const QString& path : output.CreateQZFLst()) PrintOut(QDir::toNativeSeparators(path));
-  return result == EQZRunResult::Done ? kExitOk : kExitUser;
+  return Finish(output, CreQZAOIRO(book, output, run));
 }
 
 }  // namespace
 
 TALLYO_CLI_COMMAND(
     "workbook",
-    "workbook DIR --book aoiro|journal|...|subsidiary --year Y [--out OUTDIR] [--file-mode]  workbook files", Workbook);
+    "workbook DIR --book aoiro|journal|...|subsidiary|household --year Y [--out OUTDIR] [--file-mode]  workbook files",
+    Workbook);

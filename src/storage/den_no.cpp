@@ -35,6 +35,14 @@ std::optional<qint64> PlainDenNo(const QString& text) {
   return ok ? std::optional<qint64>(value) : std::nullopt;
 }
 
+bool DenNoLess(const QString& a, const QString& b) {
+  const auto na = PlainDenNo(a);
+  const auto nb = PlainDenNo(b);
+  if (na && nb) return *na < *nb;
+  if (na.has_value() != nb.has_value()) return na.has_value();
+  return a < b;
+}
+
 namespace {
 
 std::optional<qint64> Higher(std::optional<qint64> a, std::optional<qint64> b) {

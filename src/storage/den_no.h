@@ -72,6 +72,9 @@ class TBookSettingsLock {
 // The number of a voucher number made of decimal digits only; none for
 // any other (red vouchers carry a prefix).
 std::optional<qint64> PlainDenNo(const QString& text);
+// Voucher-number order: plain numbers first by value, then the others by
+// their text.
+bool DenNoLess(const QString& a, const QString& b);
 
 // The highest voucher number that is a plain decimal number among the
 // headers of the voucher files (*.DEN) of folder; none when there is none.

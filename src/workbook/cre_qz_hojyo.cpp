@@ -77,6 +77,10 @@ EQZRunResult CreQZHojyoBooks(TBook& book, TQZOutput& output, const RHojyoRun& ru
       } else {
         writer.ReadNext(THCRWriter::TemplateName(which), sheet, bookBroke, rsFName);
       }
+      if (!bookBroke && !writer.Generated()) {
+        reason = QZWriteFailedText(rsFName, QStringLiteral("テンプレートにシート「") + sheet + QStringLiteral("」がありません"));
+        bookBroke = true;
+      }
     } catch (const TQZEscaped&) {
       return Escaped(output);
     } catch (const TQZWriteError& e) {

@@ -22,14 +22,6 @@ const QString kUnit = QStringLiteral("CreateHChoRefFile");
 const QString kZenkiKurikoshi = QStringLiteral("前期繰越");
 constexpr int kMinRowsPerPage = 4;
 
-bool DenNoLess(const QString& a, const QString& b) {
-  const auto na = PlainDenNo(a);
-  const auto nb = PlainDenNo(b);
-  if (na && nb) return *na < *nb;
-  if (na.has_value() != nb.has_value()) return na.has_value();
-  return a < b;
-}
-
 bool IsRealVoucher(EDenSyu kind) { return kind == eds入金 || kind == eds出金 || kind == eds振替 || kind == eds振期末; }
 
 QString ErrorCode(EHojyoBook which) {
@@ -79,6 +71,87 @@ QString HojyoBookTitle(EHojyoBook which) {
     case EHojyoBook::BillsPayable: return QStringLiteral("支払手形記入帳");
   }
   return {};
+}
+
+RHChoRec& AppendHChoRow(RHChoKamokuInfRec& a, int rowsPerPage, RHChoRec row) {
+  if (row.LineStat != gslGuiNext && row.LineStat != gslBlaLin) {
+    row.Page = static_cast<int>(a.mcHCho.size()) / rowsPerPage + 1;
+  }
+  a.mcHCho.push_back(std::move(row));
+  return a.mcHCho.back();
+}
+
+void AddPageCarryRows(RHChoKamokuInfRec& a, int rowsPerPage, bool noBalance) {
+  auto& rows = a.mcHCho;
+  const int m = rowsPerPage;
+  if ((static_cast<int>(rows.size()) + 1) % m != 0) return;
+  std::array<Money, 2> t{0, 0};
+  const int page = rows.empty() ? 0 : rows.back().Page;
+  for (auto it = rows.rbegin(); it != rows.rend() && it->Page == page; ++it) {
+    t[0] += it->amount[0];
+    t[1] += it->amount[1];
+  }
+  RHChoRec next;
+  next.LineStat = gslGuiNext;
+  next.Tekiyo = QStringLiteral("次ページへ");
+  next.amount = t;
+  next.Kin = {AmountText(t[0]), AmountText(t[1])};
+  if (!noBalance) next.ZanKin = AmountText(t[0] - t[1]);
+  AppendHChoRow(a, rowsPerPage, next);
+  RHChoRec prev = next;
+  prev.LineStat = gslGuiPrev;
+  prev.Tekiyo = QStringLiteral("前ページから");
+  AppendHChoRow(a, rowsPerPage, std::move(prev));
+}
+
+void AddMonthCarryRows(RHChoKamokuInfRec& a, int rowsPerPage, const QString& nendo, int previous, int next) {
+  auto& rows = a.mcHCho;
+  std::array<Money, 2> p{0, 0};
+  const int page = rows.empty() ? 0 : rows.back().Page;
+  for (auto it = rows.rbegin(); it != rows.rend() && it->Page == page; ++it) {
+    p[0] += it->amount[0];
+    p[1] += it->amount[1];
+  }
+  AddPageCarryRows(a, rowsPerPage);
+  RHChoRec out;
+  out.LineStat = gslJigetsuKuri;
+  out.Tsuki = QString::number(previous);
+  out.Hi = MonthEndDayText(nendo, out.Tsuki);
+  out.Tekiyo = QStringLiteral("次月繰越");
+  const Money x = p[0] > p[1] ? p[0] : p[1];
+  const int column = p[0] > p[1] ? 1 : 0;
+  out.Kin[column] = AmountText(p[0] > p[1] ? p[0] - p[1] : p[1] - p[0]);
+  AppendHChoRow(a, rowsPerPage, std::move(out));
+  RHChoRec sum;
+  sum.LineStat = gslKugiriKei;
+  sum.Kin = {AmountText(x), AmountText(x)};
+  AppendHChoRow(a, rowsPerPage, std::move(sum));
+  while (rows.size() % rowsPerPage != 0) {
+    RHChoRec blank;
+    blank.LineStat = gslBlaLin;
+    AppendHChoRow(a, rowsPerPage, std::move(blank));
+  }
+  RHChoRec in;
+  in.LineStat = gslZengetsuKuri;
+  in.Tsuki = QString::number(next);
+  in.Hi = QStringLiteral("1");
+  in.Tekiyo = QStringLiteral("前月繰越");
+  in.amount = p;
+  in.Kin = {AmountText(p[0]), AmountText(p[1])};
+  in.ZanKin = AmountText(p[0] - p[1]);
+  AppendHChoRow(a, rowsPerPage, std::move(in));
+}
+
+void ThinMonths(RHChoKamokuInfRec& a, bool normalOnly) {
+  QString shown;
+  for (RHChoRec& r : a.mcHCho) {
+    const bool thinned = r.LineStat == gslNormal || (!normalOnly && r.LineStat == gslJigetsuKuri);
+    if (thinned && r.Tsuki == shown) {
+      r.Tsuki.clear();
+    } else {
+      shown = r.Tsuki;
+    }
+  }
 }
 
 THojyoLayout::THojyoLayout(const TKamokuLst& accounts, const KamokuAiteMap& aite, EHojyoBook which,
@@ -164,72 +237,7 @@ size_t THojyoLayout::IndexOf(const RHChoKamokuInfRec& a) const {
 int THojyoLayout::IncreaseSide() const { return which_ == EHojyoBook::Payable ? kCreditSide : kDebitSide; }
 
 RHChoRec& THojyoLayout::Append(RHChoKamokuInfRec& a, RHChoRec row) {
-  if (row.LineStat != gslGuiNext && row.LineStat != gslBlaLin) {
-    row.Page = static_cast<int>(a.mcHCho.size()) / params_.rowsPerPage + 1;
-  }
-  a.mcHCho.push_back(std::move(row));
-  return a.mcHCho.back();
-}
-
-void THojyoLayout::AddPageCarryRows(RHChoKamokuInfRec& a) {
-  auto& rows = a.mcHCho;
-  const int m = params_.rowsPerPage;
-  if ((static_cast<int>(rows.size()) + 1) % m != 0) return;
-  std::array<Money, 2> t{0, 0};
-  const int page = rows.empty() ? 0 : rows.back().Page;
-  for (auto it = rows.rbegin(); it != rows.rend() && it->Page == page; ++it) {
-    t[0] += it->amount[0];
-    t[1] += it->amount[1];
-  }
-  RHChoRec next;
-  next.LineStat = gslGuiNext;
-  next.Tekiyo = QStringLiteral("次ページへ");
-  next.amount = t;
-  next.Kin = {AmountText(t[0]), AmountText(t[1])};
-  next.ZanKin = AmountText(t[0] - t[1]);
-  Append(a, next);
-  RHChoRec prev = next;
-  prev.LineStat = gslGuiPrev;
-  prev.Tekiyo = QStringLiteral("前ページから");
-  Append(a, std::move(prev));
-}
-
-void THojyoLayout::AddMonthCarryRows(RHChoKamokuInfRec& a, int previous, int next) {
-  auto& rows = a.mcHCho;
-  std::array<Money, 2> p{0, 0};
-  const int page = rows.empty() ? 0 : rows.back().Page;
-  for (auto it = rows.rbegin(); it != rows.rend() && it->Page == page; ++it) {
-    p[0] += it->amount[0];
-    p[1] += it->amount[1];
-  }
-  AddPageCarryRows(a);
-  RHChoRec out;
-  out.LineStat = gslJigetsuKuri;
-  out.Tsuki = QString::number(previous);
-  out.Hi = MonthEndDayText(params_.msNenDo, out.Tsuki);
-  out.Tekiyo = QStringLiteral("次月繰越");
-  const Money x = p[0] > p[1] ? p[0] : p[1];
-  const int column = p[0] > p[1] ? 1 : 0;
-  out.Kin[column] = AmountText(p[0] > p[1] ? p[0] - p[1] : p[1] - p[0]);
-  Append(a, std::move(out));
-  RHChoRec sum;
-  sum.LineStat = gslKugiriKei;
-  sum.Kin = {AmountText(x), AmountText(x)};
-  Append(a, std::move(sum));
-  while (rows.size() % params_.rowsPerPage != 0) {
-    RHChoRec blank;
-    blank.LineStat = gslBlaLin;
-    Append(a, std::move(blank));
-  }
-  RHChoRec in;
-  in.LineStat = gslZengetsuKuri;
-  in.Tsuki = QString::number(next);
-  in.Hi = QStringLiteral("1");
-  in.Tekiyo = QStringLiteral("前月繰越");
-  in.amount = p;
-  in.Kin = {AmountText(p[0]), AmountText(p[1])};
-  in.ZanKin = AmountText(p[0] - p[1]);
-  Append(a, std::move(in));
+  return AppendHChoRow(a, params_.rowsPerPage, std::move(row));
 }
 
 void THojyoLayout::Post(RHChoKamokuInfRec& a, const RDenpyo& v, int line, int side) {
@@ -237,10 +245,10 @@ void THojyoLayout::Post(RHChoKamokuInfRec& a, const RDenpyo& v, int line, int si
   const QDate date = DecodeDate(v.mtToriBi);
   const int month = date.month();
   if (lastMonth_[index] != 0 && month != lastMonth_[index] && params_.addJizengetsu) {
-    AddMonthCarryRows(a, lastMonth_[index], month);
+    AddMonthCarryRows(a, params_.rowsPerPage, params_.msNenDo, lastMonth_[index], month);
   }
   lastMonth_[index] = month;
-  AddPageCarryRows(a);
+  AddPageCarryRows(a, params_.rowsPerPage);
   const RDMeisai& m = v.mrMsi[line];
   const QString& other = m.mrK[OtherSide(side)].msSKamoku;
   RHChoRec row;
@@ -314,21 +322,9 @@ void THojyoLayout::Bill(RHChoKamokuInfRec& a, const RDenpyo& v, int line, int si
   }
 }
 
-void THojyoLayout::ThinMonths(RHChoKamokuInfRec& a, bool normalOnly) {
-  QString shown;
-  for (RHChoRec& r : a.mcHCho) {
-    const bool thinned = r.LineStat == gslNormal || (!normalOnly && r.LineStat == gslJigetsuKuri);
-    if (thinned && r.Tsuki == shown) {
-      r.Tsuki.clear();
-    } else {
-      shown = r.Tsuki;
-    }
-  }
-}
-
 void THojyoLayout::Close(RHChoKamokuInfRec& a) {
   ThinMonths(a, false);
-  AddPageCarryRows(a);
+  AddPageCarryRows(a, params_.rowsPerPage);
   const size_t index = IndexOf(a);
   const Money in = totals_[index][0];
   const Money out = totals_[index][1];

@@ -65,7 +65,31 @@ struct RHChoKamokuInfRec {
   QString msTenmei;
   QString msAddress;
   QString msTel;
+  // The household book's totals (income, expenditure), balance and the
+  // month of the last posting (0 before the first).
+  Money myKrKei = 0;
+  Money myKsKei = 0;
+  Money myZandaka = 0;
+  int mwBrkTsuki = 0;
 };
+
+// The row steps the subsidiary books and the household book share. Page
+// numbers count rows from 1 per rowsPerPage; carry-out and blank rows
+// belong to no page (-1).
+//
+// Appends row with its page.
+RHChoRec& AppendHChoRow(RHChoKamokuInfRec& a, int rowsPerPage, RHChoRec row);
+// When the next row would be the last of its page: "次ページへ" and
+// "前ページから" with the totals of the current page (noBalance: without a
+// balance).
+void AddPageCarryRows(RHChoKamokuInfRec& a, int rowsPerPage, bool noBalance = false);
+// "次月繰越" of month previous (dated its last day in year nendo), the
+// separator total, blank rows to the end of the page and "前月繰越" of
+// month next.
+void AddMonthCarryRows(RHChoKamokuInfRec& a, int rowsPerPage, const QString& nendo, int previous, int next);
+// Blanks the month of a row that repeats the month last shown (posting
+// rows, and with normalOnly false also "次月繰越" rows).
+void ThinMonths(RHChoKamokuInfRec& a, bool normalOnly);
 
 struct RHojyoParams {
   int rowsPerPage = 51;        // the MAX_*LINPERPAGE of the book
@@ -106,10 +130,7 @@ class THojyoLayout {
   void Post(RHChoKamokuInfRec& a, const RDenpyo& v, int line, int side);
   void Bill(RHChoKamokuInfRec& a, const RDenpyo& v, int line, int side);
   bool Belongs(const RHChoKamokuInfRec& a, const QString& account) const;
-  void AddPageCarryRows(RHChoKamokuInfRec& a);
-  void AddMonthCarryRows(RHChoKamokuInfRec& a, int previous, int next);
   void Close(RHChoKamokuInfRec& a);
-  void ThinMonths(RHChoKamokuInfRec& a, bool normalOnly);
   RHChoRec& Append(RHChoKamokuInfRec& a, RHChoRec row);
   int IncreaseSide() const;
   size_t IndexOf(const RHChoKamokuInfRec& a) const;

@@ -205,6 +205,7 @@ QString THCRWriter::Row(const RHChoRec& r) const {
 void THCRWriter::Generate() {
   const EHojyoBook w = layout_.Which();
   const int pageRows = layout_.Params().rowsPerPage;
+  generated_ = sections_.size() >= SectionCount();
   if (w == EHojyoBook::BillsReceivable || w == EHojyoBook::BillsPayable) {
     GenerateBills();
     return;

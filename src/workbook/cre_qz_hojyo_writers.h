@@ -31,6 +31,9 @@ class THCRWriter : public THCRReadWrite {
   // The file-mode template and output file names.
   static QString TemplateName(EHojyoBook which);
   static QString FileName(EHojyoBook which);
+  // Whether the book was written: false when the template had no sheet
+  // (workbook mode) or no sections for it.
+  bool Generated() const { return generated_; }
 
  protected:
   quint8 InitRW() override;
@@ -51,6 +54,7 @@ class THCRWriter : public THCRReadWrite {
   QString sHedBuf;
   QString sFotBuf;
   QStringList sections_;
+  bool generated_ = false;
 };
 
 // Drops every sheet of the four whose start tag is still in the workbook.

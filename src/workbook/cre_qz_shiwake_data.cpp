@@ -38,15 +38,6 @@ bool IsZenki(const QString& account) { return account.trimmed() == kZenkiKurikos
 
 bool IsRealVoucher(EDenSyu kind) { return kind == eds入金 || kind == eds出金 || kind == eds振替 || kind == eds振期末; }
 
-// Voucher-number order: plain numbers first by value, then the others.
-bool DenNoLess(const QString& a, const QString& b) {
-  const auto na = PlainDenNo(a);
-  const auto nb = PlainDenNo(b);
-  if (na && nb) return *na < *nb;
-  if (na.has_value() != nb.has_value()) return na.has_value();
-  return a < b;
-}
-
 int PageRows(int setting) { return std::max(setting, kMinRowsPerPage); }
 
 }  // namespace

@@ -365,14 +365,6 @@ void TVoucherScan::SyuuTanaAdd(EKKind k, int side, bool inventory, const QString
   }
 }
 
-bool DenNoLess(const QString& a, const QString& b) {
-  const auto na = PlainDenNo(a);
-  const auto nb = PlainDenNo(b);
-  if (na && nb) return *na < *nb;
-  if (na.has_value() != nb.has_value()) return na.has_value();
-  return a < b;
-}
-
 void SumBalances(TBalanceLists& balances, const TKamokuLst& accounts, bool kariJime, RAoiroData& data) {
   data.raShisan = {};
   for (const RZandakaAl& row : balances.List(0)) {

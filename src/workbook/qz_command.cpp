@@ -28,6 +28,54 @@ RQZSettings ReadQZSettings(const TAppSettings& settings) {
   return s;
 }
 
+namespace {
+
+// Positions in kLinesPerPageKeys.
+enum ELinesPerPage {
+  lppShiwake,
+  lppSoukanjyou,
+  lppSoukanZan,
+  lppGenSui,
+  lppYoSui,
+  lppUriKai,
+  lppTegataKi,
+  lppKakei,
+};
+
+}  // namespace
+
+RQZBookSettings ReadQZBookSettings(const TAppSettings& settings) {
+  RQZBookSettings s;
+  s.form = settings.Int(QStringLiteral("MOTOCYO_KIND")) == static_cast<int>(ELedgerForm::Balance)
+               ? ELedgerForm::Balance
+               : ELedgerForm::Standard;
+  for (size_t i = 0; i < kLinesPerPageKeys.size(); ++i) {
+    s.rowsPerPage[i] = settings.Int(kLinesPerPageKeys[i], kLinesPerPageDefaults[i]);
+  }
+  s.addJizengetsu = settings.Bool(QStringLiteral("XLLIN_ADD_JIZENGETSU"));
+  s.incUriKaji = settings.Bool(QStringLiteral("KK_INC_URIKAJI"));
+  return s;
+}
+
+void ApplyQZBookSettings(const RQZBookSettings& settings, RShiwakeParams& params) {
+  params.form = settings.form;
+  params.journalRows = settings.rowsPerPage[lppShiwake];
+  params.standardRows = settings.rowsPerPage[lppSoukanjyou];
+  params.balanceRows = settings.rowsPerPage[lppSoukanZan];
+}
+
+void ApplyQZBookSettings(const RQZBookSettings& settings, RHojyoRun& run) {
+  const auto& r = settings.rowsPerPage;
+  run.rowsPerPage = {r[lppGenSui], r[lppYoSui], r[lppUriKai], r[lppUriKai], r[lppTegataKi], r[lppTegataKi]};
+  run.addJizengetsu = settings.addJizengetsu;
+}
+
+void ApplyQZBookSettings(const RQZBookSettings& settings, RKakeiboParams& params) {
+  params.rowsPerPage = settings.rowsPerPage[lppKakei];
+  params.addJizengetsu = settings.addJizengetsu;
+  params.incUriKaji = settings.incUriKaji;
+}
+
 int QZNenDoYear(const QString& nendo) {
   const QString t = nendo.trimmed();
   if (t.isEmpty()) return 0;

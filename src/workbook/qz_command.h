@@ -4,9 +4,13 @@
 #pragma once
 
 #include <QString>
+#include <array>
 
 #include "core/types.h"
 #include "core/ui_interfaces.h"
+#include "workbook/cre_qz_hojyo.h"
+#include "workbook/cre_qz_kakeibo.h"
+#include "workbook/cre_qz_shiwake.h"
 #include "workbook/qz_aoiro_writers.h"
 #include "workbook/qz_output.h"
 
@@ -23,6 +27,22 @@ bool QZCheckBeforeOutput(TBook& book, TDenpyoOps& ops, int year, int decFract, M
 
 // XLXML_2003, XLDIR_OPT, XLDIR_PATH, AFTER_CREATE_QZ and the XL_ keys.
 RQZSettings ReadQZSettings(const TAppSettings& settings);
+
+// The settings the books are laid out with: the general ledger's form,
+// the rows per page of every book, the month carries of the cash books
+// and whether 家事消費 counts in the household book.
+struct RQZBookSettings {
+  ELedgerForm form = ELedgerForm::Standard;  // MOTOCYO_KIND
+  // MAX_SHIWAKELINPERPAGE .. MAX_KAKEILINPERPAGE, in kLinesPerPageKeys order.
+  std::array<int, 8> rowsPerPage{51, 51, 51, 51, 51, 51, 51, 52};
+  bool addJizengetsu = false;  // XLLIN_ADD_JIZENGETSU
+  bool incUriKaji = true;      // KK_INC_URIKAJI
+};
+RQZBookSettings ReadQZBookSettings(const TAppSettings& settings);
+// The settings put into the parameters of each book's run.
+void ApplyQZBookSettings(const RQZBookSettings& settings, RShiwakeParams& params);
+void ApplyQZBookSettings(const RQZBookSettings& settings, RHojyoRun& run);
+void ApplyQZBookSettings(const RQZBookSettings& settings, RKakeiboParams& params);
 
 // The western year an output's year text names ("令和7", "R7", "2025");
 // 0 when it names none.

@@ -94,7 +94,8 @@ TEST_F(CliSubsidiaryBooks, ReadBackOfAllBooksKeepsTheSheetsWithDataAndTheCashBoo
 
 TEST_F(CliSubsidiaryBooks, FileModeWritesOneFilePerBookWithData) {
   const CliResult r =
-      RunCli({"workbook", book_, "--book", "subsidiary", "--year", "2025", "--out", out_, "--file-mode"});
+      RunCli({"workbook", book_, "--book", "subsidiary", "--year", "2025", "--out", out_, "--file-mode", "--month-carry",
+              "off"});
   ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
   EXPECT_EQ(r.lines(),
             (QStringList{QDir(out_).filePath(S(u"現金出納帳.XLS")), QDir(out_).filePath(S(u"預金出納帳.XLS")),
@@ -115,6 +116,23 @@ TEST_F(CliSubsidiaryBooks, ABookThatCannotBeWrittenIsNamedAndTheRunIsNoSuccess) 
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_TRUE(r.err.contains(S(u"売掛帳"))) << r.err.toStdString();
   EXPECT_TRUE(r.err.contains(S(u"買掛帳"))) << r.err.toStdString();
+}
+
+TEST_F(CliSubsidiaryBooks, AWorkbookTemplateWithoutTheSheetOfABookNamesThatBook) {
+  QTemporaryDir templates;
+  ASSERT_TRUE(templates.isValid());
+  const QString name = S(u"$補助帳簿.xml");
+  QString text = QString::fromUtf8(ReadAll(QStringLiteral(TALLYO_SOURCE_DIR "/templates/") + name));
+  text.remove(S(u"<!--${StartTag預金出納帳}-->")).remove(S(u"<!--${EndTag預金出納帳}-->"));
+  QFile f(templates.filePath(name));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(text.toUtf8());
+  f.close();
+  const CliResult r = RunCli({"workbook", book_, "--book", "subsidiary", "--year", "2025", "--out", out_,
+                              "--templates", templates.path()});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_TRUE(r.err.contains(S(u"預金出納帳"))) << r.err.toStdString();
+  EXPECT_FALSE(r.err.contains(S(u"売掛帳"))) << r.err.toStdString();
 }
 
 TEST_F(CliSubsidiaryBooks, ABookWithoutDataWritesNothing) {

@@ -347,3 +347,13 @@ TEST_F(DenNoTest, LockHeldTooLongIsReportedAndTheDrawStillMade) {
 }
 
 }  // namespace
+
+TEST(DenNoLess, PlainNumbersComeFirstByValueThenTheOthersByText) {
+  const QStringList sorted{"2", "10", "0100", "A1", "A2", "B"};
+  for (int i = 0; i < sorted.size(); ++i) {
+    for (int j = 0; j < sorted.size(); ++j) {
+      EXPECT_EQ(DenNoLess(sorted[i], sorted[j]), i < j)
+          << sorted[i].toStdString() << " < " << sorted[j].toStdString();
+    }
+  }
+}

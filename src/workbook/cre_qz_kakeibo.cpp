@@ -1,0 +1,74 @@
+#include "workbook/cre_qz_kakeibo.h"
+
+#include "core/tallyo_error.h"
+#include "storage/book/book.h"
+#include "workbook/cre_qz_kakeibo_writer.h"
+
+namespace {
+
+const QString kStopped = QStringLiteral("処理中断!");
+
+EQZRunResult Escaped(TQZOutput& output) {
+  output.Prompt().ShowMessage(QZEscText(), mb::OK | mb::IconWarning);
+  output.Status().ShowStatus(kStopped, EStatusStyle::Highlighted);
+  output.Progress().End(ersAbort);
+  return EQZRunResult::Escaped;
+}
+
+EQZRunResult Failed(TQZOutput& output) {
+  output.Progress().End(ersErr);
+  return EQZRunResult::Failed;
+}
+
+}  // namespace
+
+QStringList KakeiboEntriesOffered(const TBook& book) {
+  QStringList out{KakeiboWholeBookEntry()};
+  const QStringList& users = book.Balances().Users();
+  for (qsizetype i = 1; i < users.size(); ++i) out << users[i];
+  return out;
+}
+
+EQZRunResult CreQZKakeibo(TBook& book, TQZOutput& output, const RKakeiboRun& run) {
+  output.Status().ClearStatus();
+  output.Progress().Start(ersProcessinESC, 0);
+  std::vector<std::vector<RIDDenpyo*>> lists;
+  try {
+    lists = KakeiboVoucherLists(book, run.entries);
+  } catch (const ETallyoError& e) {
+    output.ShowError(e.message());
+    return Failed(output);
+  }
+  const QString folder = output.OutputFolder();
+  if (folder.isEmpty()) return Failed(output);
+  RKakeiboParams params = run.params;
+  params.msNenDo = run.period.msNenDo;
+  params.msKimatsu = run.period.msKimatsu;
+  params.msKmMatsuBi = run.period.msKmMatsuBi;
+  bool rbErrBrk = false;
+  QString rsFName = folder + TQZKReadWrite::kSrcFName;
+  try {
+    TQZKReadWrite::PreRW(output, folder, rbErrBrk);
+    if (rbErrBrk) return Failed(output);
+    TQZK家計簿 writer(output, folder, book, run.entries, lists, params);
+    if (output.WorkbookMode()) {
+      writer.ReadWrite(TQZK家計簿::TemplateName(), QString(), TQZK家計簿::SheetName(), rbErrBrk, rsFName);
+    } else {
+      writer.ReadNext(TQZK家計簿::TemplateName(), TQZK家計簿::SheetName(), rbErrBrk, rsFName);
+    }
+    if (!writer.Failed().isEmpty()) rbErrBrk = true;
+  } catch (const TQZEscaped&) {
+    return Escaped(output);
+  } catch (const TQZWriteError& e) {
+    output.ShowError(QZWriteFailedText(e.File(), e.Reason()));
+    rbErrBrk = true;
+  } catch (const std::exception& e) {
+    output.ShowError(QZWriteFailedText(rsFName, QString::fromUtf8(e.what())));
+    rbErrBrk = true;
+  }
+  if (output.EscPressed()) return Escaped(output);
+  if (rbErrBrk) return Failed(output);
+  output.Progress().End(ersProcessEnd);
+  output.Status().ShowStatus(QZDoneStatusText(folder), EStatusStyle::Normal);
+  return EQZRunResult::Done;
+}

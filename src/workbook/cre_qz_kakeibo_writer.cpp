@@ -1,0 +1,245 @@
+#include "workbook/cre_qz_kakeibo_writer.h"
+
+#include "core/tallyo_error.h"
+#include "core/text_util.h"
+#include "storage/book/book.h"
+
+namespace {
+
+const QString kSectionStart = QStringLiteral("<!--${StartTag");
+const QString kSectionEnd = QStringLiteral("<!--${EndTag");
+const QString kCrLf = QStringLiteral("\r\n");
+
+// The six sections of the sheet, in template order.
+enum ESection { ksMidashi, ksNor, ks次ページ, ks末尾合計行, ks区切合計行, ks空行, ksCount };
+
+// Template states.
+enum EState : quint8 {
+  kCopyToSheet = 0,   // workbook mode: copying up to the sheet's start tag
+  kFooter = 1,        // collecting the footer
+  kAfterSheet = 2,    // workbook mode: copying the rest
+  kToSection = 3,     // skipping to the next section's start tag
+  kHeader = 4,        // collecting the header
+  kInSection = 5,     // collecting a section
+};
+
+// Characters a sheet name cannot hold, and their full-width forms.
+QString SheetSafe(const QString& text) {
+  static const std::pair<const char16_t*, const char16_t*> kMap[] = {
+      {u"[", u"［"}, {u"]", u"］"}, {u":", u"："}, {u"*", u"＊"},
+      {u"?", u"？"}, {u"/", u"／"}, {u"\\", u"￥"},
+  };
+  QString t = text;
+  for (const auto& [from, to] : kMap) t.replace(QString::fromUtf16(from), QString::fromUtf16(to));
+  return t;
+}
+
+QString UserText(const QString& entry) {
+  if (entry == KakeiboWholeBookEntry()) return entry;
+  return QStringLiteral("【") + entry + QStringLiteral("】");
+}
+
+}  // namespace
+
+TQZK家計簿::TQZK家計簿(TQZOutput& output, const QString& psDName, TBook& book, const QStringList& entries,
+                   const std::vector<std::vector<RIDDenpyo*>>& lists, const RKakeiboParams& params)
+    : TQZKReadWrite(output, psDName), book_(book), entries_(entries), lists_(lists), params_(params) {}
+
+QString TQZK家計簿::SheetName() { return QStringLiteral("家計簿"); }
+QString TQZK家計簿::TemplateName() { return QStringLiteral("$家計簿.XLS"); }
+
+QString TQZK家計簿::FileName(const QString& entry) {
+  const QString base = QStringLiteral("家計簿.XLS");
+  if (entry == KakeiboWholeBookEntry()) return base;
+  return QLatin1Char('[') + SafeFileName(entry) + QLatin1Char(']') + base;
+}
+
+QString TQZK家計簿::SheetNameOf(const QString& userText) { return SheetSafe(userText).left(kMaxSheetName); }
+
+QString TQZK家計簿::UniqueSheetName(const QString& userText) {
+  QString name = SheetNameOf(userText);
+  for (int n = 2; sheetNames_.contains(name); ++n) {
+    const QString suffix = QStringLiteral("(%1)").arg(n);
+    name = SheetNameOf(userText).left(kMaxSheetName - suffix.size()) + suffix;
+  }
+  sheetNames_.insert(name);
+  return name;
+}
+
+quint8 TQZK家計簿::InitRW() {
+  sBuf.clear();
+  sHedBuf.clear();
+  sFotBuf.clear();
+  sections_.clear();
+  sheetNames_.clear();
+  return WorkbookMode() ? kCopyToSheet : kHeader;
+}
+
+bool TQZK家計簿::StoreSection() {
+  sections_ << sBuf;
+  sBuf.clear();
+  return sections_.size() >= ksCount;
+}
+
+void TQZK家計簿::OnStat(quint8& state) {
+  switch (state) {
+    case kCopyToSheet: CopyThrough(state, lsStartTag, kHeader); break;
+    case kHeader:
+      if (Collect(sHedBuf, kSectionStart)) state = kInSection;
+      break;
+    case kInSection:
+      if (Collect(sBuf, kSectionEnd)) state = StoreSection() ? kFooter : kToSection;
+      break;
+    case kToSection: SkipTo(state, kSectionStart, kInSection); break;
+    case kFooter:
+      if (!WorkbookMode()) {
+        sFotBuf += lsLin + kCrLf;
+      } else if (Collect(sFotBuf, lsEndTag)) {
+        state = kAfterSheet;
+        Generate();
+      }
+      break;
+    default: Write(lsLin); break;
+  }
+}
+
+void TQZK家計簿::PostRW(bool& rbErrBrk, QString& rsFName) {
+  if (WorkbookMode()) return;
+  for (int i = 0; i < entries_.size(); ++i) {
+    rsFName = lsDName + FileName(entries_[i]);
+    std::unique_ptr<TKakeiboLayout> layout;
+    if (!Lay(i, layout, rsFName)) continue;
+    try {
+      OpenOutput(rsFName);
+      WriteEntry(i, *layout);
+      CloseOutput();
+    } catch (const TQZWriteError& e) {
+      lcFsWk.reset();
+      Report(entries_[i], e.File(), e.Reason());
+    }
+  }
+  if (!failed_.isEmpty()) rbErrBrk = true;
+}
+
+void TQZK家計簿::Generate() {
+  for (int i = 0; i < entries_.size(); ++i) {
+    std::unique_ptr<TKakeiboLayout> layout;
+    if (Lay(i, layout, lsDName + lsSrcFName)) WriteEntry(i, *layout);
+  }
+}
+
+void TQZK家計簿::Report(const QString& entry, const QString& file, const QString& reason) {
+  failed_ << entry;
+  Output().ShowError(QZWriteFailedText(file, reason));
+}
+
+bool TQZK家計簿::Lay(int i, std::unique_ptr<TKakeiboLayout>& layout, const QString& file) {
+  layout = std::make_unique<TKakeiboLayout>(book_.Accounts(), book_.AiteMap(), params_);
+  try {
+    if (!layout->Build(book_, lists_[static_cast<size_t>(i)], Output().Progress())) throw TQZEscaped();
+  } catch (const ETallyoError& e) {
+    Report(entries_[i], file, e.message());
+    return false;
+  }
+  return true;
+}
+
+void TQZK家計簿::WriteEntry(int i, const TKakeiboLayout& layout) {
+  Output().Progress().Start(ersSavinESC, 0);
+  const QString user = UserText(entries_[i]);
+  QString head = sHedBuf;
+  ReplaceEvery(head, QStringLiteral("KakeiUser"), Esc(WorkbookMode() ? UniqueSheetName(user) : user));
+  Write(head);
+  const int places = static_cast<int>(sections_.value(ksMidashi).count(Placeholder(QStringLiteral("ShisyuKamoku"))));
+  const QStringList columns = KakeiboColumns(layout.Categories(), places);
+  const int pageRows = layout.Params().rowsPerPage;
+  for (const auto* list : {&layout.Holders(), &layout.Counterparts()}) {
+    for (const auto& a : *list) {
+      const QString heading = Heading(layout, *a, columns);
+      std::vector<Money> totals(static_cast<size_t>(columns.size()), 0);
+      Write(heading);
+      int onPage = 0;
+      for (const RHChoRec& r : a->mcHCho) {
+        if (r.LineStat == gslZengetsuKuri) {
+          Write(heading);
+          onPage = 0;
+        }
+        ++onPage;
+        Write(Row(r, columns, totals));
+        if (r.LineStat == gslGuiNext) {
+          Write(heading);
+          onPage = 0;
+        }
+        Step();
+      }
+      for (; onPage < pageRows; ++onPage) Write(sections_.value(ks空行));
+    }
+  }
+  Write(sFotBuf);
+}
+
+QString TQZK家計簿::Heading(const TKakeiboLayout& layout, const RHChoKamokuInfRec& a,
+                          const QStringList& columns) const {
+  QString s = sections_.value(ksMidashi);
+  ReplaceEvery(s, QStringLiteral("NenDo"), Esc(params_.msNenDo));
+  ReplaceFirst(s, QStringLiteral("Kamoku"), Esc(layout.Title(a)));
+  ReplaceFirst(s, QStringLiteral("Address"), Esc(a.msAddress));
+  ReplaceFirst(s, QStringLiteral("Tel"), Esc(a.msTel));
+  for (int c = 0; ReplaceFirst(s, QStringLiteral("ShisyuKamoku"), Esc(columns.value(c))); ++c) {
+  }
+  return s;
+}
+
+QString TQZK家計簿::Row(const RHChoRec& r, const QStringList& columns, std::vector<Money>& totals) const {
+  // What the category places of the row show.
+  enum class ECategories { Own, Totals, Empty };
+  ECategories categories = ECategories::Empty;
+  QString s;
+  switch (r.LineStat) {
+    case gslBlaLin: return sections_.value(ks空行);
+    case gslGuiNext:
+      s = sections_.value(ks次ページ);
+      ReplaceFirst(s, QStringLiteral("Syuunyuu"), r.Kin[0]);
+      ReplaceFirst(s, QStringLiteral("ShisyuKei"), r.Kin[1]);
+      ReplaceEvery(s, QStringLiteral("Tekiyo"), Esc(r.Tekiyo));
+      ReplaceFirst(s, QStringLiteral("Zandaka"), r.ZanKin);
+      categories = ECategories::Totals;
+      break;
+    case gslKugiriKei:
+    case gslLastLin:
+      s = sections_.value(r.LineStat == gslKugiriKei ? ks区切合計行 : ks末尾合計行);
+      ReplaceFirst(s, QStringLiteral("Syuunyuu"), r.Kin[0]);
+      ReplaceFirst(s, QStringLiteral("ShisyuKei"), r.Kin[1]);
+      categories = ECategories::Totals;
+      break;
+    default: {
+      const bool red = r.LineStat == gslJikiKuri || r.LineStat == gslJigetsuKuri;
+      s = sections_.value(ksNor);
+      ReplaceFirst(s, QStringLiteral("Tsuki"), r.Tsuki);
+      ReplaceFirst(s, QStringLiteral("Hi"), r.Hi);
+      ReplaceFirst(s, QStringLiteral("Tekiyo"), Esc(r.Tekiyo));
+      ReplaceFirst(s, QStringLiteral("Syuunyuu"), r.Kin[0]);
+      ReplaceFirst(s, QStringLiteral("ShisyuKei"), r.Kin[1]);
+      ReplaceFirst(s, QStringLiteral("Zandaka"), r.ZanKin);
+      ReplaceEvery(s, QStringLiteral("TekiStyle"), red ? QStringLiteral("color: red") : QString());
+      ReplaceEvery(s, QStringLiteral("FColor"), red ? QStringLiteral("red") : QString());
+      if (r.LineStat == gslNormal) categories = ECategories::Own;
+      if (r.LineStat == gslGuiPrev) categories = ECategories::Totals;
+      break;
+    }
+  }
+  QStringList values;
+  for (size_t c = 0; c < totals.size(); ++c) values << QString();
+  if (categories == ECategories::Own) {
+    const int c = KakeiboColumnOf(columns, r);
+    if (c >= 0) {
+      values[c] = r.Kin[1];
+      totals[static_cast<size_t>(c)] += r.amount[1];
+    }
+  } else if (categories == ECategories::Totals) {
+    for (size_t c = 0; c < totals.size(); ++c) values[static_cast<qsizetype>(c)] = AmountText(totals[c]);
+  }
+  for (int c = 0; ReplaceFirst(s, QStringLiteral("Shisyutsu"), values.value(c)); ++c) {
+  }
+  return s;
+}
