@@ -9,6 +9,10 @@ namespace {
 const QString kSectionStart = QStringLiteral("<!--${StartTag");
 const QString kSectionEnd = QStringLiteral("<!--${EndTag");
 const QString kCrLf = QStringLiteral("\r\n");
+// A spreadsheet row of a workbook section, and the end of a sheet's
+// options, before which the page breaks go.
+const QString kRowStart = QStringLiteral("<Row");
+const QString kOptionsEnd = QStringLiteral("</WorksheetOptions>");
 
 // The six sections of the sheet, in template order.
 enum ESection { ksMidashi, ksNor, ks次ページ, ks末尾合計行, ks区切合計行, ks空行, ksCount };
@@ -23,11 +27,12 @@ enum EState : quint8 {
   kInSection = 5,     // collecting a section
 };
 
-// Characters a sheet name cannot hold, and their full-width forms.
+// Characters a sheet name cannot hold, and their full-width forms; an
+// apostrophe would end the quoted sheet name of the print area.
 QString SheetSafe(const QString& text) {
   static const std::pair<const char16_t*, const char16_t*> kMap[] = {
       {u"[", u"［"}, {u"]", u"］"}, {u":", u"："}, {u"*", u"＊"},
-      {u"?", u"？"}, {u"/", u"／"}, {u"\\", u"￥"},
+      {u"?", u"？"}, {u"/", u"／"}, {u"\\", u"￥"}, {u"'", u"’"},
   };
   QString t = text;
   for (const auto& [from, to] : kMap) t.replace(QString::fromUtf16(from), QString::fromUtf16(to));
@@ -150,6 +155,8 @@ void TQZK家計簿::WriteEntry(int i, const TKakeiboLayout& layout) {
   QString head = sHedBuf;
   ReplaceEvery(head, QStringLiteral("KakeiUser"), Esc(WorkbookMode() ? UniqueSheetName(user) : user));
   Write(head);
+  pageBreaks_.clear();
+  rowsWritten_ = 0;
   const int places = static_cast<int>(sections_.value(ksMidashi).count(Placeholder(QStringLiteral("ShisyuKamoku"))));
   const QStringList columns = KakeiboColumns(layout.Categories(), places);
   const int pageRows = layout.Params().rowsPerPage;
@@ -157,25 +164,44 @@ void TQZK家計簿::WriteEntry(int i, const TKakeiboLayout& layout) {
     for (const auto& a : *list) {
       const QString heading = Heading(layout, *a, columns);
       std::vector<Money> totals(static_cast<size_t>(columns.size()), 0);
-      Write(heading);
+      WritePageHeading(heading);
       int onPage = 0;
       for (const RHChoRec& r : a->mcHCho) {
         if (r.LineStat == gslZengetsuKuri) {
-          Write(heading);
+          WritePageHeading(heading);
           onPage = 0;
         }
         ++onPage;
-        Write(Row(r, columns, totals));
+        WriteRows(Row(r, columns, totals));
         if (r.LineStat == gslGuiNext) {
-          Write(heading);
+          WritePageHeading(heading);
           onPage = 0;
         }
         Step();
       }
-      for (; onPage < pageRows; ++onPage) Write(sections_.value(ks空行));
+      for (; onPage < pageRows; ++onPage) WriteRows(sections_.value(ks空行));
     }
   }
-  Write(sFotBuf);
+  Write(WorkbookMode() ? WithPageBreaks(sFotBuf) : sFotBuf);
+}
+
+void TQZK家計簿::WriteRows(const QString& text) {
+  rowsWritten_ += static_cast<int>(text.count(kRowStart));
+  Write(text);
+}
+
+void TQZK家計簿::WritePageHeading(const QString& heading) {
+  if (rowsWritten_ > 0) pageBreaks_ << rowsWritten_;
+  WriteRows(heading);
+}
+
+QString TQZK家計簿::WithPageBreaks(const QString& footer) const {
+  const qsizetype at = footer.indexOf(kOptionsEnd);
+  if (at < 0 || pageBreaks_.isEmpty()) return footer;
+  QString breaks = QStringLiteral("<PageBreaks xmlns=\"urn:schemas-microsoft-com:office:excel\"><RowBreaks>");
+  for (int row : pageBreaks_) breaks += QStringLiteral("<RowBreak><Row>%1</Row></RowBreak>").arg(row);
+  breaks += QStringLiteral("</RowBreaks></PageBreaks>") + kCrLf;
+  return QString(footer).insert(at, breaks);
 }
 
 QString TQZK家計簿::Heading(const TKakeiboLayout& layout, const RHChoKamokuInfRec& a,

@@ -4,6 +4,10 @@
 // "家計簿" of the template is the pattern), in file mode as one file per
 // entry ("家計簿.XLS" for "(総合)", "[user]家計簿.XLS" otherwise).
 //
+// In a workbook every page heading but the first starts a printed page
+// (row breaks in the sheet's options), so that a printed page is a page of
+// the book.
+//
 // A user name goes into a sheet name and a file name made safe: characters
 // a sheet or file name cannot hold become their full-width forms, a sheet
 // name is cut to its longest allowed length and made unique, and both are
@@ -52,6 +56,11 @@ class TQZK家計簿 : public TQZKReadWrite {
   // Lays out entry i; false (reported) when that failed.
   bool Lay(int i, std::unique_ptr<TKakeiboLayout>& layout, const QString& file);
   void WriteEntry(int i, const TKakeiboLayout& layout);
+  // Rows are counted so that, in a workbook, every page heading after the
+  // first starts a printed page (the sheet's row breaks).
+  void WriteRows(const QString& text);
+  void WritePageHeading(const QString& heading);
+  QString WithPageBreaks(const QString& footer) const;
   QString UniqueSheetName(const QString& userText);
   QString Heading(const TKakeiboLayout& layout, const RHChoKamokuInfRec& a, const QStringList& columns) const;
   QString Row(const RHChoRec& r, const QStringList& columns, std::vector<Money>& totals) const;
@@ -67,4 +76,6 @@ class TQZK家計簿 : public TQZKReadWrite {
   QStringList sections_;
   QSet<QString> sheetNames_;
   QStringList failed_;
+  int rowsWritten_ = 0;
+  QList<int> pageBreaks_;  // 0-based rows that start a printed page
 };

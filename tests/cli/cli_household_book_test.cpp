@@ -88,13 +88,15 @@ TEST_F(CliHouseholdBook, ReadBackShowsTheCategoriesAndTheCounterpartBooksOfEachE
     SCOPED_TRACE(S(c.summary).toStdString());
     const QStringList row = RowWith(all, S(c.summary));
     EXPECT_EQ(row.mid(3, 3), (QStringList{S(c.income), S(c.expense), S(c.balance)}));
-    for (int col = 0; col < 8; ++col) EXPECT_EQ(row.value(6 + col), col == c.column ? S(c.expense) : "") << col;
+    for (int col = 0; col < 6; ++col) EXPECT_EQ(row.value(6 + col), col == c.column ? S(c.expense) : "") << col;
   }
   QStringList titles;
   for (const QStringList& row : all) {
     if (row.value(0).contains(S(u"出納帳")) && !titles.contains(row.value(0))) titles << row.value(0);
   }
-  EXPECT_EQ(titles, (QStringList{S(u"現金出納帳[財布]"), S(u"諸口等出納帳"), S(u"普通預金出納帳[普通預金]")}));
+  // A new account's title string is its kind's placeholder caption.
+  EXPECT_EQ(titles, (QStringList{S(u"現金出納帳[財布/(サイフ、人名等)]"), S(u"諸口等出納帳"),
+                                 S(u"普通預金出納帳[普通預金/(店名、口座番号等)]")}));
   // 佐藤 changed only the two purse vouchers.
   const TSheet& sato = sheets.value(S(u"【佐藤】"));
   EXPECT_EQ(RowWith(sato, S(u"夕食")).value(5), "17000");

@@ -32,7 +32,7 @@ class CreQZKakeiboTest : public AoiroFixture {
     AddVoucher(eds出金, 4, 2, {{S(u"昼食"), S(u"食費"), 800, S(u"現金"), 800}});
     Open();
   }
-  EQZRunResult Run(EQZMode mode, const QStringList& entries) {
+  EQZRunResult Run(EQZMode mode, const QStringList& entries, int rowsPerPage = 52) {
     RQZSettings s = Settings(mode);
     s.miDirOpt = kXlDirFixed;
     s.msDirPath = Out();
@@ -41,6 +41,7 @@ class CreQZKakeiboTest : public AoiroFixture {
     RKakeiboRun run;
     run.period = {S(u"令和7"), "1", "12", "31"};
     run.entries = entries;
+    run.params.rowsPerPage = rowsPerPage;
     const EQZRunResult r = CreQZKakeibo(*book_, output, run);
     files_ = output.CreateQZFLst();
     return r;
@@ -79,6 +80,13 @@ TEST_F(CreQZKakeiboTest, AWorkbookHasOneSafelyNamedSheetPerEntry) {
   p.start(check, {file});
   ASSERT_TRUE(p.waitForFinished(60000));
   EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardOutput().toStdString();
+}
+
+TEST_F(CreQZKakeiboTest, EveryPageHeadingButTheFirstStartsAPrintedPage) {
+  ASSERT_EQ(Run(EQZMode::Workbook, {KakeiboWholeBookEntry()}, 4), EQZRunResult::Done);
+  const QString text = QString::fromUtf8(ReadAll(Out() + S(u"家計簿.xml")));
+  // The purse's page: three heading rows and four rows; then 諸口等's.
+  EXPECT_TRUE(text.contains("<RowBreaks><RowBreak><Row>7</Row></RowBreak></RowBreaks>"));
 }
 
 TEST_F(CreQZKakeiboTest, FileModeWritesOneFilePerEntryUnderASafeName) {
