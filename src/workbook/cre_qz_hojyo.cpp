@@ -78,7 +78,8 @@ EQZRunResult CreQZHojyoBooks(TBook& book, TQZOutput& output, const RHojyoRun& ru
         writer.ReadNext(THCRWriter::TemplateName(which), sheet, bookBroke, rsFName);
       }
       if (!bookBroke && !writer.Generated()) {
-        reason = QZWriteFailedText(rsFName, QStringLiteral("テンプレートにシート「") + sheet + QStringLiteral("」がありません"));
+        reason = QZWriteFailedText(rsFName,
+                                   QStringLiteral("テンプレートにシート「") + sheet + QStringLiteral("」がありません"));
         bookBroke = true;
       }
     } catch (const TQZEscaped&) {

@@ -32,9 +32,7 @@ bool IsBusinessVoucher(EDenSyu kind) {
   return kind == eds入金 || kind == eds出金 || kind == eds振替 || kind == eds振期末;
 }
 
-bool IsActive(const RIDDenpyo& e) {
-  return !e.mbDelFlg && e.mrDp.meDenSyu >= eds入金 && e.mrDp.meDenSyu <= eds振期末;
-}
+bool IsActive(const RIDDenpyo& e) { return !e.mbDelFlg && e.mrDp.meDenSyu >= eds入金 && e.mrDp.meDenSyu <= eds振期末; }
 
 void SortForBooks(std::vector<RIDDenpyo*>& list) {
   std::stable_sort(list.begin(), list.end(), [](const RIDDenpyo* a, const RIDDenpyo* b) {
@@ -226,7 +224,8 @@ void TKakeiboLayout::Business(const RDenpyo& v) {
         Post(*r, row, counter, side == kCreditSide ? -amount : amount);
         continue;
       }
-      const QString c = counts[other] == 1 && !v.mrMsi.isEmpty() ? v.mrMsi[0].mrK[other].msSKamoku.trimmed() : QString();
+      const QString c =
+          counts[other] == 1 && !v.mrMsi.isEmpty() ? v.mrMsi[0].mrK[other].msSKamoku.trimmed() : QString();
       RHChoKamokuInfRec* book = CounterpartFor(c);
       if (!book) continue;
       AddPageCarryRows(*book, params_.rowsPerPage, true);

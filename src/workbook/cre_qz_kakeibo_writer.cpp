@@ -19,19 +19,19 @@ enum ESection { ksMidashi, ksNor, ks次ページ, ks末尾合計行, ks区切合
 
 // Template states.
 enum EState : quint8 {
-  kCopyToSheet = 0,   // workbook mode: copying up to the sheet's start tag
-  kFooter = 1,        // collecting the footer
-  kAfterSheet = 2,    // workbook mode: copying the rest
-  kToSection = 3,     // skipping to the next section's start tag
-  kHeader = 4,        // collecting the header
-  kInSection = 5,     // collecting a section
+  kCopyToSheet = 0,  // workbook mode: copying up to the sheet's start tag
+  kFooter = 1,       // collecting the footer
+  kAfterSheet = 2,   // workbook mode: copying the rest
+  kToSection = 3,    // skipping to the next section's start tag
+  kHeader = 4,       // collecting the header
+  kInSection = 5,    // collecting a section
 };
 
 // Characters a sheet name cannot hold, and their full-width forms; an
 // apostrophe would end the quoted sheet name of the print area.
 QString SheetSafe(const QString& text) {
   static const std::pair<const char16_t*, const char16_t*> kMap[] = {
-      {u"[", u"［"}, {u"]", u"］"}, {u":", u"："}, {u"*", u"＊"},
+      {u"[", u"［"}, {u"]", u"］"}, {u":", u"："},  {u"*", u"＊"},
       {u"?", u"？"}, {u"/", u"／"}, {u"\\", u"￥"}, {u"'", u"’"},
   };
   QString t = text;
@@ -47,7 +47,7 @@ QString UserText(const QString& entry) {
 }  // namespace
 
 TQZK家計簿::TQZK家計簿(TQZOutput& output, const QString& psDName, TBook& book, const QStringList& entries,
-                   const std::vector<std::vector<RIDDenpyo*>>& lists, const RKakeiboParams& params)
+                       const std::vector<std::vector<RIDDenpyo*>>& lists, const RKakeiboParams& params)
     : TQZKReadWrite(output, psDName), book_(book), entries_(entries), lists_(lists), params_(params) {}
 
 QString TQZK家計簿::SheetName() { return QStringLiteral("家計簿"); }
@@ -205,7 +205,7 @@ QString TQZK家計簿::WithPageBreaks(const QString& footer) const {
 }
 
 QString TQZK家計簿::Heading(const TKakeiboLayout& layout, const RHChoKamokuInfRec& a,
-                          const QStringList& columns) const {
+                            const QStringList& columns) const {
   QString s = sections_.value(ksMidashi);
   ReplaceEvery(s, QStringLiteral("NenDo"), Esc(params_.msNenDo));
   ReplaceFirst(s, QStringLiteral("Kamoku"), Esc(layout.Title(a)));

@@ -31,7 +31,7 @@ class TQZK家計簿 : public TQZKReadWrite {
  public:
   // lists: the entries' voucher lists (KakeiboVoucherLists).
   TQZK家計簿(TQZOutput& output, const QString& psDName, TBook& book, const QStringList& entries,
-            const std::vector<std::vector<RIDDenpyo*>>& lists, const RKakeiboParams& params);
+             const std::vector<std::vector<RIDDenpyo*>>& lists, const RKakeiboParams& params);
 
   static QString SheetName();     // "家計簿"
   static QString TemplateName();  // "$家計簿.XLS"

@@ -55,8 +55,8 @@ QStringList RowWith(const TSheet& sheet, const QString& text) {
 TEST_F(CliHouseholdBook, ReadBackShowsTheCategoriesAndTheCounterpartBooksOfEachEntry) {
   RequireReadBackTools();
   if (IsSkipped()) return;
-  const CliResult r = Ok({"workbook", book_, "--book", "household", "--year", "2025", "--out", out_, "--user",
-                          S(u"佐藤")});
+  const CliResult r =
+      Ok({"workbook", book_, "--book", "household", "--year", "2025", "--out", out_, "--user", S(u"佐藤")});
   const QString file = QDir(out_).filePath(S(u"家計簿.xml"));
   ASSERT_EQ(r.lines(), QStringList{file});
   QProcess check;
@@ -78,11 +78,9 @@ TEST_F(CliHouseholdBook, ReadBackShowsTheCategoriesAndTheCounterpartBooksOfEachE
     int column;  // the category column holding the expense, -1 for none
   };
   const Case cases[] = {
-      {u"小遣い", u"20000", u"", u"20000", -1},
-      {u"夕食", u"", u"3000", u"17000", 0},
-      {u"電車", u"", u"500", u"16500", 2},
-      {u"米", u"", u"4000", u"", 0},          // 諸口等出納帳
-      {u"電気代", u"", u"6000", u"", 1},      // 普通預金出納帳[普通預金]
+      {u"小遣い", u"20000", u"", u"20000", -1}, {u"夕食", u"", u"3000", u"17000", 0},
+      {u"電車", u"", u"500", u"16500", 2},      {u"米", u"", u"4000", u"", 0},  // 諸口等出納帳
+      {u"電気代", u"", u"6000", u"", 1},                                        // 普通預金出納帳[普通預金]
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(S(c.summary).toStdString());
@@ -104,9 +102,10 @@ TEST_F(CliHouseholdBook, ReadBackShowsTheCategoriesAndTheCounterpartBooksOfEachE
 }
 
 TEST_F(CliHouseholdBook, FileModeWritesTheWholeBookAndEachUserToTheirOwnFile) {
-  const CliResult r = Ok({"workbook", book_, "--book", "household", "--year", "2025", "--out", out_, "--file-mode",
-                          "--user", S(u"佐藤")});
-  EXPECT_EQ(r.lines(), (QStringList{QDir(out_).filePath(S(u"家計簿.XLS")), QDir(out_).filePath(S(u"[佐藤]家計簿.XLS"))}));
+  const CliResult r = Ok(
+      {"workbook", book_, "--book", "household", "--year", "2025", "--out", out_, "--file-mode", "--user", S(u"佐藤")});
+  EXPECT_EQ(r.lines(),
+            (QStringList{QDir(out_).filePath(S(u"家計簿.XLS")), QDir(out_).filePath(S(u"[佐藤]家計簿.XLS"))}));
 }
 
 TEST_F(CliHouseholdBook, TheBooksFollowTheProgramSettingsAndTheOptionsOverrideThem) {
@@ -119,19 +118,32 @@ TEST_F(CliHouseholdBook, TheBooksFollowTheProgramSettingsAndTheOptionsOverrideTh
     bool holds;
   };
   const Case cases[] = {
-      {"cash", "", "MAX_GENSUILINPERPAGE=4\r\nXLLIN_ADD_JIZENGETSU=0\r\n", {}, S(u"現金出納帳.XLS"), S(u"次ページへ"),
+      {"cash",
+       "",
+       "MAX_GENSUILINPERPAGE=4\r\nXLLIN_ADD_JIZENGETSU=0\r\n",
+       {},
+       S(u"現金出納帳.XLS"),
+       S(u"次ページへ"),
        true},
-      {"cash", "", "MAX_GENSUILINPERPAGE=60\r\nXLLIN_ADD_JIZENGETSU=0\r\n", {}, S(u"現金出納帳.XLS"),
-       S(u"次ページへ"), false},
-      {"cash", "", "MAX_GENSUILINPERPAGE=60\r\nXLLIN_ADD_JIZENGETSU=0\r\n", {"--rows-per-page", "4"},
-       S(u"現金出納帳.XLS"), S(u"次ページへ"), true},
-      {"cash", "", "XLLIN_ADD_JIZENGETSU=1\r\n", {}, S(u"現金出納帳.XLS"), S(u"次月繰越"), true},
-      {"cash", "", "XLLIN_ADD_JIZENGETSU=1\r\n", {"--month-carry", "off"}, S(u"現金出納帳.XLS"), S(u"次月繰越"),
+      {"cash",
+       "",
+       "MAX_GENSUILINPERPAGE=60\r\nXLLIN_ADD_JIZENGETSU=0\r\n",
+       {},
+       S(u"現金出納帳.XLS"),
+       S(u"次ページへ"),
        false},
+      {"cash",
+       "",
+       "MAX_GENSUILINPERPAGE=60\r\nXLLIN_ADD_JIZENGETSU=0\r\n",
+       {"--rows-per-page", "4"},
+       S(u"現金出納帳.XLS"),
+       S(u"次ページへ"),
+       true},
+      {"cash", "", "XLLIN_ADD_JIZENGETSU=1\r\n", {}, S(u"現金出納帳.XLS"), S(u"次月繰越"), true},
+      {"cash", "", "XLLIN_ADD_JIZENGETSU=1\r\n", {"--month-carry", "off"}, S(u"現金出納帳.XLS"), S(u"次月繰越"), false},
       {"household", "", "MAX_KAKEILINPERPAGE=4\r\n", {}, S(u"家計簿.XLS"), S(u"次ページへ"), true},
       {"ledger", "MOTOCYO_KIND=1\r\n", "", {}, S(u"総勘定元帳(残高式).XLS"), S(u"普通預金"), true},
-      {"ledger", "MOTOCYO_KIND=1\r\n", "", {"--ledger-form", "standard"}, S(u"総勘定元帳.XLS"), S(u"普通預金"),
-       true},
+      {"ledger", "MOTOCYO_KIND=1\r\n", "", {"--ledger-form", "standard"}, S(u"総勘定元帳.XLS"), S(u"普通預金"), true},
   };
   int run = 0;
   for (const Case& c : cases) {
@@ -147,8 +159,8 @@ TEST_F(CliHouseholdBook, TheBooksFollowTheProgramSettingsAndTheOptionsOverrideTh
 }
 
 TEST_F(CliHouseholdBook, ASettingsFileThatIsNotThereIsRefused) {
-  const CliResult r = RunCli({"workbook", book_, "--book", "cash", "--year", "2025", "--out", out_, "--settings",
-                              tmp_.filePath("none.INI")});
+  const CliResult r = RunCli(
+      {"workbook", book_, "--book", "cash", "--year", "2025", "--out", out_, "--settings", tmp_.filePath("none.INI")});
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_TRUE(r.err.contains("none.INI"));
 }

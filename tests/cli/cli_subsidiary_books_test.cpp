@@ -93,9 +93,8 @@ TEST_F(CliSubsidiaryBooks, ReadBackOfAllBooksKeepsTheSheetsWithDataAndTheCashBoo
 }
 
 TEST_F(CliSubsidiaryBooks, FileModeWritesOneFilePerBookWithData) {
-  const CliResult r =
-      RunCli({"workbook", book_, "--book", "subsidiary", "--year", "2025", "--out", out_, "--file-mode", "--month-carry",
-              "off"});
+  const CliResult r = RunCli({"workbook", book_, "--book", "subsidiary", "--year", "2025", "--out", out_, "--file-mode",
+                              "--month-carry", "off"});
   ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
   EXPECT_EQ(r.lines(),
             (QStringList{QDir(out_).filePath(S(u"現金出納帳.XLS")), QDir(out_).filePath(S(u"預金出納帳.XLS")),
@@ -128,8 +127,8 @@ TEST_F(CliSubsidiaryBooks, AWorkbookTemplateWithoutTheSheetOfABookNamesThatBook)
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.write(text.toUtf8());
   f.close();
-  const CliResult r = RunCli({"workbook", book_, "--book", "subsidiary", "--year", "2025", "--out", out_,
-                              "--templates", templates.path()});
+  const CliResult r = RunCli(
+      {"workbook", book_, "--book", "subsidiary", "--year", "2025", "--out", out_, "--templates", templates.path()});
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_TRUE(r.err.contains(S(u"預金出納帳"))) << r.err.toStdString();
   EXPECT_FALSE(r.err.contains(S(u"売掛帳"))) << r.err.toStdString();

@@ -352,8 +352,7 @@ TEST(DenNoLess, PlainNumbersComeFirstByValueThenTheOthersByText) {
   const QStringList sorted{"2", "10", "0100", "A1", "A2", "B"};
   for (int i = 0; i < sorted.size(); ++i) {
     for (int j = 0; j < sorted.size(); ++j) {
-      EXPECT_EQ(DenNoLess(sorted[i], sorted[j]), i < j)
-          << sorted[i].toStdString() << " < " << sorted[j].toStdString();
+      EXPECT_EQ(DenNoLess(sorted[i], sorted[j]), i < j) << sorted[i].toStdString() << " < " << sorted[j].toStdString();
     }
   }
 }
