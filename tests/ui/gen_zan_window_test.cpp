@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 
+#include "calc/kalkuleto.h"
 #include "calc/parser.h"
 #include "exchange/clip_html.h"
 #include "modal_driver.h"
@@ -129,13 +130,15 @@ TEST_F(GenZanWindowTest, MemoEvaluatesUnderItsOwnTimeLimitAndIsStoredOnOneLine) 
   EXPECT_EQ(Reloaded().Str("MEMOCALC_GZCAP"), S(u"数えた 現金"));
   EXPECT_EQ(Reloaded().Str("MEMOCALC_INPVAL"), S(u"=[現金]-200"));
 
-  // A long evaluation stops at the list's limit, not at the entry cells'.
+  // A long evaluation stops at the list's limit, not at the entry cells':
+  // run to its end (seconds), this product is merely too large an amount.
   QElapsedTimer timer;
   timer.start();
   input->setText(S(u"=3^99000*7^99000"));
   emit input->editingFinished();
   EXPECT_LT(timer.elapsed(), 3000);
   EXPECT_NE(value->text(), QString());
+  EXPECT_NE(value->text(), kMsgAmountRange);
   EXPECT_EQ(window_->Calculator().Limit().timeoutMs, 9999);
 }
 
