@@ -527,6 +527,10 @@ void TfrmTallyo::RunCommand(const QString& name) {
     CreQZAOIROExecute();
   } else if (name == QLatin1String("KurikoshiSyori")) {
     KurikoshiSyoriExecute();
+  } else if (name == QLatin1String("CreQZSHIWAKE")) {
+    CreQZSHIWAKEExecute();
+  } else if (IsHojyoCommand(name)) {
+    CreQZHojyoExecute(name);
   }
 }
 

@@ -18,6 +18,7 @@
 #include "ui/balloon_prompt.h"
 #include "ui/sub_form.h"
 #include "ui/sub_window.h"
+#include "workbook/cre_qz_hojyo.h"
 #include "workbook/qz_output.h"
 
 class QAction;
@@ -146,6 +147,8 @@ class TfrmTallyo : public QMainWindow, public IStatus, public IProgress, public 
   TfrmCreQZNenki* CreQZNenkiForm() const { return creQZNenki_; }
   // The web paste's staging window, made at its first use and kept.
   TfrmTmpDenLst& TmpDenLstForm();
+  // The accounts last chosen for a subsidiary book (empty: none chosen yet).
+  const QStringList& RememberedQZAccounts(EHojyoBook book) const;
 
   // --- reference books (main_window_reference.cpp) ---------------------------
   // A second start handed over its settings folder: the window comes to the
@@ -260,6 +263,19 @@ class TfrmTallyo : public QMainWindow, public IStatus, public IProgress, public 
   // ignores the account remembered for the page.
   void DenWebPasteExecute(Qt::KeyboardModifiers mods);
   void DenpyoWebPaste(bool ignoreRemembered);
+  void CreQZSHIWAKEExecute();
+  // One subsidiary book (CreQZGENKINSUI … CreQZSHIHARAITE) or all six
+  // (CreQZHOJYO).
+  void CreQZHojyoExecute(const QString& action);
+  static bool IsHojyoCommand(const QString& name);
+  // The period of the first output: the year of the latest voucher, months
+  // 1 to 12.
+  void DefaultQZPeriod();
+  // The period dialog with the action's hint as caption; fillList, when
+  // given, fills its selection list. True on 開始.
+  bool AskQZPeriod(const QString& action, const std::function<void(TfrmCreQZNenki&)>& fillList);
+  // The action after output, when the run was done and left a file.
+  void FinishQZCommand(EQZRunResult result, const TQZOutput& output);
   void AfterCreateQZ(int action, const QString& folder, const QStringList& files);
 
   RResolvedFolders folders_;
@@ -302,6 +318,9 @@ class TfrmTallyo : public QMainWindow, public IStatus, public IProgress, public 
   // 出力年度 and the period of the last output (lsNenDo, lsKisyu, lsKimatsu).
   TfrmCreQZNenki* creQZNenki_ = nullptr;
   QString lsNenDo, lsKisyu, lsKimatsu;
+  // The accounts chosen for each subsidiary book, by EHojyoBook (the cash
+  // book has none); kept while the program runs, never stored.
+  decltype(RHojyoRun::chosen) lcQZKmLst;
   QString lsTallyoTPLPath = DefaultTemplateFolder();
   bool closing_ = false;
   bool restart_ = false;

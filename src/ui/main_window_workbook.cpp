@@ -1,20 +1,25 @@
 // The workbook commands of the main window: the checks before output, the
-// period dialog, the output itself with the commands off, progress in the
-// status line and Esc, and the action after output.
+// period dialog (with the accounts of a subsidiary book, remembered while
+// the program runs), the output itself with the commands off, progress in
+// the status line and Esc, and the action after output.
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
+#include <algorithm>
 
 #include "assets/ks_kinds.h"
 #include "storage/app_settings.h"
+#include "ui/bllon_msg.h"
 #include "ui/command_table.h"
 #include "ui/cre_qz_nenki.h"
 #include "ui/main_window.h"
+#include "vouchers/denpyo_ops.h"
 #include "vouchers/kashi_hikate.h"
 #include "workbook/cre_qz_aoiro.h"
+#include "workbook/qz_book_settings.h"
 #include "workbook/qz_command.h"
 
 namespace {
@@ -27,28 +32,76 @@ constexpr int kAfterSpreadsheet = 3;
 // The spreadsheet programs a desktop may have, in the order tried.
 const char* const kSpreadsheets[] = {"localc", "libreoffice", "soffice", "gnumeric"};
 
+// The subsidiary-book commands and the book each writes.
+struct RHojyoCommand {
+  const char* name;
+  EHojyoBook book;
+};
+const RHojyoCommand kHojyoCommands[] = {
+    {"CreQZGENKINSUI", EHojyoBook::Cash},
+    {"CreQZYOKINSUI", EHojyoBook::Deposit},
+    {"CreQZURIKAKE", EHojyoBook::Receivable},
+    {"CreQZKAIKAKE", EHojyoBook::Payable},
+    {"CreQZUKETORITE", EHojyoBook::BillsReceivable},
+    {"CreQZSHIHARAITE", EHojyoBook::BillsPayable},
+};
+const std::vector<EHojyoBook> kAllHojyoBooks = {
+    EHojyoBook::Cash,    EHojyoBook::Deposit,         EHojyoBook::Receivable,
+    EHojyoBook::Payable, EHojyoBook::BillsReceivable, EHojyoBook::BillsPayable};
+
+QString NoAccountsText() { return QStringLiteral("対象科目が有りません"); }
+
+bool AnyExists(const QStringList& files) {
+  return std::any_of(files.begin(), files.end(), [](const QString& f) { return QFileInfo::exists(f); });
+}
+
 }  // namespace
 
-void TfrmTallyo::CreQZAOIROExecute() {
+bool TfrmTallyo::IsHojyoCommand(const QString& name) {
+  if (name == QLatin1String("CreQZHOJYO")) return true;
+  return std::any_of(std::begin(kHojyoCommands), std::end(kHojyoCommands),
+                     [&](const RHojyoCommand& c) { return name == QLatin1String(c.name); });
+}
+
+const QStringList& TfrmTallyo::RememberedQZAccounts(EHojyoBook book) const {
+  return lcQZKmLst[static_cast<size_t>(book)];
+}
+
+void TfrmTallyo::DefaultQZPeriod() {
+  if (!lsNenDo.isEmpty()) return;
+  lsNenDo = DefaultQZNenDo(*book_);
+  lsKisyu = QStringLiteral("1");
+  lsKimatsu = QStringLiteral("12");
+}
+
+bool TfrmTallyo::AskQZPeriod(const QString& action, const std::function<void(TfrmCreQZNenki&)>& fillList) {
   if (!creQZNenki_) creQZNenki_ = new TfrmCreQZNenki(this);
-  if (lsNenDo.isEmpty()) {
-    lsNenDo = DefaultQZNenDo(*book_);
-    lsKisyu = QStringLiteral("1");
-    lsKimatsu = QStringLiteral("12");
-  }
-  const int decFract = settings_.Int(QStringLiteral("ASS_DEC_FRACT"), kDefaultDecFract);
-  const Money rate = ParseHikKuriireWari(settings_.Str(QStringLiteral("HIK_KURIIRE_WARI")));
-  if (!QZCheckBeforeOutput(*book_, *ops_, QZNenDoYear(lsNenDo), decFract, rate, true, prompt_, *this)) return;
   TfrmCreQZNenki& dialog = *creQZNenki_;
   dialog.ClearLst();
-  dialog.setWindowTitle(CommandHint(*FindCommand(QStringLiteral("CreQZAOIRO"))));
+  if (fillList) fillList(dialog);
+  dialog.setWindowTitle(CommandHint(*FindCommand(action)));
   dialog.SetNenDo(lsNenDo);
   dialog.SetKisyu(lsKisyu);
   dialog.SetKimatsu(lsKimatsu);
-  if (dialog.exec() != QDialog::Accepted) return;
+  if (dialog.exec() != QDialog::Accepted) return false;
   lsNenDo = dialog.NenDo();
   lsKisyu = dialog.Kisyu();
   lsKimatsu = dialog.Kimatsu();
+  return true;
+}
+
+void TfrmTallyo::FinishQZCommand(EQZRunResult result, const TQZOutput& output) {
+  if (result != EQZRunResult::Done || !AnyExists(output.CreateQZFLst())) return;
+  const QString folder = QFileInfo(output.CreateQZFLst().first()).absolutePath();
+  AfterCreateQZ(output.Settings().miAfterCreate, folder, output.CreateQZFLst());
+}
+
+void TfrmTallyo::CreQZAOIROExecute() {
+  DefaultQZPeriod();
+  const int decFract = settings_.Int(QStringLiteral("ASS_DEC_FRACT"), kDefaultDecFract);
+  const Money rate = ParseHikKuriireWari(settings_.Str(QStringLiteral("HIK_KURIIRE_WARI")));
+  if (!QZCheckBeforeOutput(*book_, *ops_, QZNenDoYear(lsNenDo), decFract, rate, true, prompt_, *this)) return;
+  if (!AskQZPeriod(QStringLiteral("CreQZAOIRO"), nullptr)) return;
 
   TQZOutput output(ReadQZSettings(settings_), lsTallyoTPLPath, book_->Folders().msWorkDir, prompt_, *this, *this);
   output.StartCommand();
@@ -57,12 +110,78 @@ void TfrmTallyo::CreQZAOIROExecute() {
   run.miYear = QZNenDoYear(lsNenDo);
   run.miDecFract = decFract;
   run.msUserName = book_->InputUserName();
+  run.denSettings = ops_->Settings();
   EQZRunResult result = EQZRunResult::Failed;
   lbPressEscKey = false;
   WhileLocked([&] { result = CreQZAOIRO(*book_, output, run); });
-  if (result != EQZRunResult::Done || output.CreateQZFLst().isEmpty()) return;
-  const QString folder = QFileInfo(output.CreateQZFLst().first()).absolutePath();
-  AfterCreateQZ(output.Settings().miAfterCreate, folder, output.CreateQZFLst());
+  FinishQZCommand(result, output);
+}
+
+void TfrmTallyo::CreQZSHIWAKEExecute() {
+  DefaultQZPeriod();
+  const int decFract = settings_.Int(QStringLiteral("ASS_DEC_FRACT"), kDefaultDecFract);
+  const Money rate = ParseHikKuriireWari(settings_.Str(QStringLiteral("HIK_KURIIRE_WARI")));
+  if (!QZCheckBeforeOutput(*book_, *ops_, QZNenDoYear(lsNenDo), decFract, rate, true, prompt_, *this)) return;
+  if (!AskQZPeriod(QStringLiteral("CreQZSHIWAKE"), nullptr)) return;
+
+  TQZOutput output(ReadQZSettings(settings_), lsTallyoTPLPath, book_->Folders().msWorkDir, prompt_, *this, *this);
+  output.StartCommand();
+  RShiwakeRun run;
+  run.period = QZPeriodOf(lsNenDo, lsKisyu, lsKimatsu);
+  run.params = ReadShiwakeParams(settings_);
+  run.params.denSettings = ops_->Settings();
+  EQZRunResult result = EQZRunResult::Failed;
+  lbPressEscKey = false;
+  WhileLocked([&] { result = CreQZSHIWAKE(*book_, output, run); });
+  FinishQZCommand(result, output);
+}
+
+void TfrmTallyo::CreQZHojyoExecute(const QString& action) {
+  const auto one = std::find_if(std::begin(kHojyoCommands), std::end(kHojyoCommands),
+                                [&](const RHojyoCommand& c) { return action == QLatin1String(c.name); });
+  const bool all = one == std::end(kHojyoCommands);
+  const EHojyoBook which = all ? EHojyoBook::Cash : one->book;
+  DefaultQZPeriod();
+  if (book_->CheckBeforeSave(1) != idYes) return;
+  // The per-account books offer the accounts of their kinds; an account is
+  // ticked when it was chosen last time, or when nothing was chosen yet.
+  const bool perAccount = !all && which != EHojyoBook::Cash;
+  QStringList& remembered = lcQZKmLst[static_cast<size_t>(which)];
+  const QStringList offered = perAccount ? HojyoAccountsOffered(book_->Accounts(), which) : QStringList();
+  if (perAccount && offered.isEmpty()) {
+    ShowBllonMsg(this, NoAccountsText(), mb::OK | mb::IconWarning | mb::NonModal);
+    return;
+  }
+  auto fill = [&](TfrmCreQZNenki& dialog) {
+    for (int i = 0; i < offered.size(); ++i) {
+      dialog.SetLst(i, offered[i]);
+      dialog.SetLstVal(i, remembered.isEmpty() || remembered.contains(offered[i]));
+    }
+  };
+  if (!AskQZPeriod(action, perAccount ? std::function<void(TfrmCreQZNenki&)>(fill) : nullptr)) return;
+  if (perAccount) {
+    remembered.clear();
+    for (int i = 0; i < creQZNenki_->LstCnt(); ++i) {
+      if (creQZNenki_->LstVal(i)) remembered << creQZNenki_->Lst(i);
+    }
+  }
+
+  TQZOutput output(ReadQZSettings(settings_), lsTallyoTPLPath, book_->Folders().msWorkDir, prompt_, *this, *this);
+  output.StartCommand();
+  RHojyoRun run;
+  run.period = QZPeriodOf(lsNenDo, lsKisyu, lsKimatsu);
+  ReadHojyoSettings(settings_, run);
+  run.denSettings = ops_->Settings();
+  for (size_t i = 0; i < lcQZKmLst.size(); ++i) run.chosen[i] = lcQZKmLst[i];
+  run.chosen[static_cast<size_t>(EHojyoBook::Cash)].clear();
+  EQZRunResult result = EQZRunResult::Failed;
+  lbPressEscKey = false;
+  WhileLocked([&] { result = CreQZHojyoBooks(*book_, output, run, all ? kAllHojyoBooks : std::vector{which}); });
+  if (result == EQZRunResult::Done && !AnyExists(output.CreateQZFLst())) {
+    ShowBllonMsg(this, HojyoNoDataText(), mb::OK | mb::IconInformation | mb::NonModal);
+    return;
+  }
+  FinishQZCommand(result, output);
 }
 
 void TfrmTallyo::AfterCreateQZ(int action, const QString& folder, const QStringList& files) {
