@@ -145,6 +145,8 @@ void TSWKRW仕訳帳::Generate() {
     ReplaceFirst(s, QStringLiteral("KsKin"), r.Kin[kCreditSide]);
     ReplaceEvery(s, QStringLiteral("TekiStyle"), top ? kTopRule.css : QString());
     ReplaceFirst(s, QStringLiteral("RowSpan"), QString::number(r.RowCnt));
+    // The carry row may repeat the page heading, year included.
+    ReplaceEvery(s, QStringLiteral("NenDo"), period_.msNenDo);
     if (WorkbookMode()) {
       ReplaceFirst(s, QStringLiteral("CMergeDown"), MergeDown(r.RowCnt));
       ReplaceEvery(s, QStringLiteral("TBorder"), top ? kTopRule.workbook : QString());
