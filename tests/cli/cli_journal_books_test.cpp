@@ -16,49 +16,11 @@
 #include <tuple>
 
 #include "cli/cli_runner.h"
+#include "support/books_read_back.h"
 #include "support/temp_dir.h"
 #include "support/text_literal.h"
 
 namespace {
-
-QString ToolPath(const QString& name) {
-  const QString dir = qEnvironmentVariable("TALLYO_SHARED_TOOLS_DIR");
-  return dir.isEmpty() ? SharedToolPath(name) : dir + "/" + name;
-}
-
-// One CSV line of LibreOffice's export.
-QStringList CsvFields(const QString& line) {
-  QStringList fields;
-  QString field;
-  bool quoted = false;
-  for (qsizetype i = 0; i < line.size(); ++i) {
-    const QChar c = line[i];
-    if (quoted && c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
-      field += c;
-      ++i;
-    } else if (c == '"') {
-      quoted = !quoted;
-    } else if (c == ',' && !quoted) {
-      fields << field;
-      field.clear();
-    } else {
-      field += c;
-    }
-  }
-  fields << field;
-  return fields;
-}
-
-using TSheet = QVector<QStringList>;
-// A posting as both books see it: journal page, ledger page, account,
-// side, amount.
-using TPosting = std::tuple<QString, QString, QString, int, QString>;
-
-bool IsPage(const QString& text) {
-  bool ok = false;
-  text.toInt(&ok);
-  return ok;
-}
 
 class CliJournalBooks : public ::testing::Test {
  protected:
@@ -105,21 +67,7 @@ class CliJournalBooks : public ::testing::Test {
     Ok(args);
   }
   QHash<QString, TSheet> ReadBack(const QString& file) {
-    QHash<QString, TSheet> sheets;
-    const QString csv = tmp_.filePath("csv-" + QFileInfo(file).completeBaseName());
-    QProcess p;
-    p.start(ToolPath("xmlss-to-csv"), {file, csv});
-    EXPECT_TRUE(p.waitForFinished(180000));
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    const QString base = QFileInfo(file).completeBaseName();
-    for (const QFileInfo& f : QDir(csv).entryInfoList({"*.csv"}, QDir::Files)) {
-      TSheet rows;
-      for (const QString& line : QString::fromUtf8(ReadAll(f.filePath())).split('\n', Qt::SkipEmptyParts)) {
-        rows << CsvFields(QString(line).remove('\r'));
-      }
-      sheets.insert(f.completeBaseName().mid(base.size() + 1), rows);
-    }
-    return sheets;
+    return ReadBackSheets(file, tmp_.filePath("csv-" + QFileInfo(file).completeBaseName()));
   }
   void RequireReadBackTools() {
     if (QStandardPaths::findExecutable("soffice").isEmpty()) {
@@ -129,12 +77,7 @@ class CliJournalBooks : public ::testing::Test {
       GTEST_SKIP() << "the checker tools are missing: " << ToolPath("xmlss-check").toStdString();
     }
   }
-  void Check(const QString& file) {
-    QProcess check;
-    check.start(ToolPath("xmlss-check"), {file});
-    ASSERT_TRUE(check.waitForFinished(60000));
-    EXPECT_EQ(check.exitCode(), 0) << check.readAllStandardOutput().toStdString();
-  }
+  void Check(const QString& file) { ExpectValidWorkbook(file); }
   // The trial balance text: account -> {debit, credit, balance}.
   QHash<QString, QStringList> TrialText() {
     QHash<QString, QStringList> rows;
@@ -148,43 +91,6 @@ class CliJournalBooks : public ::testing::Test {
   QTemporaryDir tmp_;
   QString book_, out_;
 };
-
-// Journal postings: (journal page, 元丁, account, side, amount).
-std::multiset<TPosting> JournalPostings(const TSheet& journal) {
-  std::multiset<TPosting> out;
-  int page = 1;
-  for (const QStringList& r : journal) {
-    if (r.value(2) == S(u"次ページへ")) ++page;
-    if (!IsPage(r.value(4))) continue;
-    const int side = r.value(2).startsWith('(') ? 0 : 1;
-    QString account = r.value(2 + side).mid(1).chopped(1);
-    // The household categories post to the one ledger account of their kind.
-    if (account == S(u"家計その他")) account = S(u"事業主貸");
-    out.insert({QString::number(page), r.value(4), account, side, r.value(5 + side)});
-  }
-  return out;
-}
-
-// Ledger postings of the standard form: (仕丁, ledger page, account, side,
-// amount); a page starts at every heading.
-std::multiset<TPosting> LedgerPostings(const TSheet& ledger) {
-  std::multiset<TPosting> out;
-  const QString title = S(u"総勘定元帳　");
-  int page = 0;
-  QString account;
-  for (const QStringList& r : ledger) {
-    if (r.value(1).startsWith(title)) {
-      ++page;
-      account = r.value(1).mid(title.size());
-      continue;
-    }
-    for (int side = 0; side < 2; ++side) {
-      const int at = 1 + side * 6;
-      if (IsPage(r.value(at + 3))) out.insert({r.value(at + 3), QString::number(page), account, side, r.value(at + 4)});
-    }
-  }
-  return out;
-}
 
 }  // namespace
 
@@ -219,17 +125,8 @@ TEST_F(CliJournalBooks, ReadBackOfTheBooksGivesMatchingCrossReferencesAndTotals)
   std::vector<TPosting> onlyJournal, onlyLedger;
   std::set_difference(journal.begin(), journal.end(), ledger.begin(), ledger.end(), std::back_inserter(onlyJournal));
   std::set_difference(ledger.begin(), ledger.end(), journal.begin(), journal.end(), std::back_inserter(onlyLedger));
-  auto show = [](const std::vector<TPosting>& v) {
-    QStringList out;
-    for (const TPosting& p : v) {
-      out << QStringList{std::get<0>(p), std::get<1>(p), std::get<2>(p), QString::number(std::get<3>(p)),
-                         std::get<4>(p)}
-                 .join('/');
-    }
-    return out.mid(0, 5).join(' ').toStdString();
-  };
-  EXPECT_TRUE(onlyJournal.empty()) << show(onlyJournal);
-  EXPECT_TRUE(onlyLedger.empty()) << show(onlyLedger);
+  EXPECT_TRUE(onlyJournal.empty()) << ShowPostings(onlyJournal);
+  EXPECT_TRUE(onlyLedger.empty()) << ShowPostings(onlyLedger);
   int journalPages = 0;
   for (const TPosting& p : journal) journalPages = std::max(journalPages, std::get<0>(p).toInt());
   EXPECT_GE(journalPages, 4);
@@ -268,7 +165,7 @@ TEST_F(CliJournalBooks, ReadBackOfTheBalanceFormKeepsOnlyItsLedgerSheet) {
   bool inCash = false;
   for (const QStringList& row : ledger) {
     if (row.value(0).startsWith(S(u"総勘定元帳　"))) inCash = row.value(0) == S(u"総勘定元帳　現金");
-    if (inCash && IsPage(row.value(3)) && !row.value(7).isEmpty()) cash = row.value(7);
+    if (inCash && IsPageNumber(row.value(3)) && !row.value(7).isEmpty()) cash = row.value(7);
   }
   EXPECT_EQ(cash, TrialText().value(S(u"現金")).value(2));
 }
