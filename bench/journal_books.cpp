@@ -1,0 +1,127 @@
+// The journal, the general ledger and the trial balance of a
+// 100,000-voucher book, against opening that book from its voucher files in
+// the same run, and the peak memory of the output against the open book
+// (the rows are laid out as small records and streamed into the workbook,
+// not held as written text). Targets: at most 3x the open time, a peak at
+// most 1.5x the open book.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <memory>
+
+#include "bench_book.h"
+#include "workbook/cre_qz_shiwake.h"
+
+namespace {
+
+constexpr int kVouchers = 100000;
+
+void ResetPeakRss() {
+  malloc_trim(0);
+  std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+long RssKb(const char* key) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind(key, 0) == 0) return std::stol(line.substr(std::strlen(key)));
+  }
+  return 0;
+}
+
+TBenchBook& Book() {
+  static TBenchBook book(RBenchBookShape{kVouchers, true, 0});
+  return book;
+}
+
+double MsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The templates the build puts beside the programs.
+QString Templates() { return QCoreApplication::applicationDirPath() + QStringLiteral("/../QZTemplate/"); }
+
+void KeepShortest(double& shortest, double ms) {
+  if (shortest == 0 || ms < shortest) shortest = ms;
+}
+
+double gOpenMs = 0;
+double gOpenBookMb = 0;  // the process with the open book, before any output
+
+void BM_OpenBook(benchmark::State& state) {
+  TBenchBook& b = Book();
+  for (auto _ : state) {
+    state.PauseTiming();
+    b.RemoveWorkFiles();
+    ResetPeakRss();
+    state.ResumeTiming();
+    auto s = std::make_unique<TBenchSession>(b.den, b.work);
+    const auto start = std::chrono::steady_clock::now();
+    s->book.OpenBook(false, false);
+    benchmark::DoNotOptimize(s->book.Vouchers().size());
+    KeepShortest(gOpenMs, MsSince(start));
+    state.PauseTiming();
+    malloc_trim(0);
+    gOpenBookMb = std::max(gOpenBookMb, RssKb("VmRSS:") / 1024.0);
+    s.reset();
+    state.ResumeTiming();
+  }
+  state.counters["shortest_ms"] = gOpenMs;
+  state.counters["open_book_MB"] = gOpenBookMb;
+}
+
+void BM_JournalBooks(benchmark::State& state, ELedgerForm form) {
+  TBenchBook& b = Book();
+  b.RemoveWorkFiles();
+  TBenchSession s(b.den, b.work);
+  s.book.OpenBook(false, false);
+  double shortest = 0;
+  double peakMb = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    QTemporaryDir out;
+    if (!out.isValid()) qFatal("cannot make a temporary folder");
+    RQZSettings settings;
+    settings.miDirOpt = kXlDirFixed;
+    settings.msDirPath = out.path();
+    TQZOutput output(settings, Templates(), b.work, s.prompt, s.status, s.progress);
+    RShiwakeRun run;
+    run.period = {QStringLiteral("令和7"), QStringLiteral("1"), QStringLiteral("12"), QStringLiteral("31")};
+    run.params.form = form;
+    ResetPeakRss();
+    state.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
+    if (CreQZSHIWAKE(s.book, output, run) != EQZRunResult::Done) state.SkipWithError("the output failed");
+    KeepShortest(shortest, MsSince(start));
+    state.PauseTiming();
+    peakMb = std::max(peakMb, RssKb("VmHWM:") / 1024.0);
+    state.ResumeTiming();
+  }
+  state.counters["shortest_ms"] = shortest;
+  state.counters["x_open"] = gOpenMs > 0 ? shortest / gOpenMs : 0;
+  state.counters["peak_MB"] = peakMb;
+  state.counters["x_open_book_memory"] = gOpenBookMb > 0 ? peakMb / gOpenBookMb : 0;
+}
+
+}  // namespace
+
+BENCHMARK(BM_OpenBook)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_JournalBooks, standard_ledger, ELedgerForm::Standard)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_JournalBooks, balance_ledger, ELedgerForm::Balance)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  Book();  // generate the book before timing anything
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
