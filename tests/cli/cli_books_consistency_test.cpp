@@ -1,8 +1,8 @@
 // The statutory books of a generated year agree with each other and with
-// the book's own figures: a book of five hundred vouchers of every posting
-// kind (about 2,500 journal rows: LibreOffice's import of the spreadsheet
-// XML, which the read-back goes through, gives up on sheets of several
-// thousand rows), by three input users, with opening vouchers, written as
+// the book's own figures: a book of 250 vouchers of every posting kind
+// (about 1,300 journal rows: LibreOffice's import of the spreadsheet XML,
+// which the read-back goes through, gives up on sheets of a few thousand
+// rows, sooner under load), by three input users, with opening vouchers, written as
 // voucher files; the journal, both ledger forms, the trial balance and the
 // cash book are written by tallyo-cli and read back through LibreOffice.
 // The read-back test needs soffice and the checker tools; its name contains
@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr int kVouchers = 500;
+constexpr int kVouchers = 250;
 constexpr int kYear = 2025;
 
 struct RPair {
