@@ -415,6 +415,17 @@ bool TfrmSubKoteiShisan::MoveDaicho(int offset) {
   return true;
 }
 
+bool TfrmSubKoteiShisan::ShowItem(const RKsis& item) {
+  const int row = lcList->RowOfID(item.miDenID);
+  if (row < 0 || !OpenRow(row)) return false;
+  SelectEntries({lcList->Entry(row)});
+  lbSyncingSelection = true;
+  dgKsisList->selectionModel()->setCurrentIndex(lcListLook->index(row, 0), QItemSelectionModel::NoUpdate);
+  dgKsisList->scrollTo(lcListLook->index(row, 0));
+  lbSyncingSelection = false;
+  return true;
+}
+
 int TfrmSubKoteiShisan::DeleteSelDaicho() {
   std::vector<PKsis> targets;
   for (PKsis e : lcList->Selected()) {

@@ -125,6 +125,10 @@ class TfrmSubKoteiShisan : public TTallyoSubForm {
   void SelectEntries(const std::vector<PKsis>& entries);
   // Opens the row's item in the editor after settling the edit.
   bool OpenRow(int row);
+  // Opens item in the editor and makes its row the selected, current one
+  // (a save stopped at it); false when the list does not show it or the
+  // edit in the editor stayed.
+  bool ShowItem(const RKsis& item);
 
   bool SubFormKeyDown(QKeyEvent* event) override;
 

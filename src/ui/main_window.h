@@ -84,6 +84,8 @@ class TfrmTallyo : public QMainWindow, public IStatus, public IProgress, public 
   void VoucherListChanged() override;
   void BalancesChanged() override;
   void ShowVoucherList() override;
+  void ShowUnfinishedVoucher(RIDDenpyo& entry) override;
+  void ShowUnfinishedLedgerItem(RKsis& item) override;
   void WriteWindowSettings() override;
   void SuspendFolderWatch() override;
   void ResumeFolderWatch() override;

@@ -94,6 +94,14 @@ void TfrmTallyo::EnableLedgerCommands() {
 
 void TfrmTallyo::ShowLedgerWindow() { static_cast<TKeptSubWindow*>(subWindows_[eswKoteiShisan])->Restore(); }
 
+// A save stopped at a ledger item that is not finished: the ledger window
+// comes to the front with the item open and selected.
+void TfrmTallyo::ShowUnfinishedLedgerItem(RKsis& item) {
+  if (!ledger_) return;
+  ShowLedgerWindow();
+  ledger_->ShowItem(item);
+}
+
 // After a run made vouchers: the voucher list shows them selected, the
 // ledger its rows (the opening check may have selected items), and the
 // status line keeps what the run said.

@@ -14,6 +14,7 @@
 #include "ui/direction_icon.h"
 #include "ui/entry_window.h"
 #include "ui/gen_zan_window.h"
+#include "ui/kept_sub_window.h"
 #include "ui/ks_window.h"
 #include "ui/list_clip.h"
 #include "ui/list_window.h"
@@ -282,6 +283,20 @@ void TfrmTallyo::ShowVoucherList() {
   if (list->isMinimized()) list->showNormal();
   list->show();
   mdi_->setActiveSubWindow(list);
+}
+
+// A save stopped at a voucher that is not finished: the entry window shows
+// it, its row is the list's current one, and the list comes to the front.
+// An edit still open in the entry window (a close whose question allowed
+// it to be thrown away, then stopped) is kept: only the row is shown.
+void TfrmTallyo::ShowUnfinishedVoucher(RIDDenpyo& entry) {
+  if (!denpyo_ || !denList_) return;
+  if (!denpyo_->IsModified()) {
+    static_cast<TKeptSubWindow*>(subWindows_[eswDenpyo])->Restore();
+    ops_->EditDenpyo(entry.miDenID, false);
+  }
+  denList_->SetListCursor(entry);
+  ShowVoucherList();
 }
 
 // What a close writes, written at every save as well (a program killed

@@ -1,6 +1,7 @@
 // The voucher list inside the program: a row click whose question is
 // cancelled, 伝票日付を一括設定 from the 編集 menu, the account-filter picker,
-// and leaving 仮〆 mode through 作業ファイルの再構築.
+// and leaving 仮〆 mode through 作業ファイルの再構築 or the first setting of the
+// opening balances.
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
@@ -19,6 +20,7 @@
 #include "ui/entry_window.h"
 #include "ui/kamoku_picker.h"
 #include "ui/list_window.h"
+#include "ui/opening_window.h"
 #include "vouchers/denpyo_ops.h"
 
 namespace {
@@ -60,12 +62,51 @@ void ChooseInPicker(TfrmMCKamoku* picker, const QString& name) {
   });
 }
 
+// Types the amount of account into the opening-balance window once it is
+// shown (it runs modal) and sets the balances with its button.
+void SetOpeningBalance(const QString& account, const QString& amount) {
+  auto* poll = new QTimer;
+  poll->setInterval(5);
+  QObject::connect(poll, &QTimer::timeout, poll, [poll, account, amount] {
+    auto* w = qobject_cast<TfrmKisyuZan*>(QApplication::activeModalWidget());
+    if (!w) return;
+    poll->stop();
+    poll->deleteLater();
+    for (int i = 0; i < w->LstCnt(); ++i) {
+      if (w->Grid()->item(i, 0)->text() == account) w->EditAmount(i, amount);
+    }
+    w->SetButton()->click();
+  });
+  poll->start();
+}
+
 void OpenMenu(TfrmTallyo& window, const char16_t* title) { emit window.Menu(S(title))->aboutToShow(); }
 }  // namespace
 
 class ListWindowCommandsTest : public MainWindowFixture {
  protected:
   // Two unsaved vouchers (so both may be re-dated), shown in the list.
+  // 仮〆 mode turned on through its command, with its marks set.
+  static void EnterProvisionalClosing(TfrmTallyo& window, TBalloonAnswers& answers) {
+    answers.Then(S(u"はい"));  // 仮〆モードに切り替えますか
+    window.Action("ModeKariJime")->trigger();
+    ASSERT_TRUE(window.Book().KariJimeMode());
+    ASSERT_TRUE(window.DenList()->Model().At(0)->mbKariJime);
+    ASSERT_TRUE(window.DenList()->findChild<QToolButton*>("tbcModeKariJime")->isChecked());
+    ASSERT_TRUE(window.Action("ChkKJDen")->isVisible());
+  }
+  // Out of 仮〆 mode everywhere: the book, the tool-bar button, the menu
+  // check, the provisional-closing items and every voucher's mark.
+  static void ExpectProvisionalClosingLeft(TfrmTallyo& window) {
+    EXPECT_FALSE(window.Book().KariJimeMode());
+    EXPECT_FALSE(window.Action("ModeKariJime")->isChecked());
+    EXPECT_FALSE(window.DenList()->findChild<QToolButton*>("tbcModeKariJime")->isChecked());
+    for (const char* name : {"ChkKJDen", "UnchKJDen"}) {
+      EXPECT_FALSE(window.Action(name)->isVisible()) << name;
+      for (QAction* a : window.DenList()->findChildren<QAction*>(name)) EXPECT_FALSE(a->isVisible()) << name;
+    }
+    for (const auto& e : window.Book().Vouchers()) EXPECT_FALSE(e->mbKariJime) << e->msLI_DenNo.toStdString();
+  }
   TfrmSubDenList& TwoVouchers(TfrmTallyo& window) {
     EXPECT_NE(window.Ops().MakeNewDenpyo(Payment(EncodeDate(2025, 3, 5), S(u"現金"), 100), true, {}, false), nullptr);
     EXPECT_NE(window.Ops().MakeNewDenpyo(Payment(EncodeDate(2024, 11, 20), S(u"普通預金"), 200), true, {}, false),
@@ -193,31 +234,34 @@ TEST_F(ListWindowCommandsTest, TheAccountPickerSetsTheAccountFilter) {
 TEST_F(ListWindowCommandsTest, TheRebuildQuestionLeavesProvisionalClosingEverywhere) {
   TBalloonAnswers answers;
   auto window = Open();
-  TfrmSubDenList& list = TwoVouchers(*window);
-  auto* button = list.findChild<QToolButton*>("tbcModeKariJime");
-  ASSERT_NE(button, nullptr);
-  answers.Then(S(u"はい"));  // 仮〆モードに切り替えますか
-  window->Action("ModeKariJime")->trigger();
-  ASSERT_TRUE(window->Book().KariJimeMode());
-  ASSERT_TRUE(list.Model().At(0)->mbKariJime);
-  ASSERT_TRUE(button->isChecked());
-  ASSERT_TRUE(window->Action("ChkKJDen")->isVisible());
+  TwoVouchers(*window);
+  ASSERT_NO_FATAL_FAILURE(EnterProvisionalClosing(*window, answers));
 
   answers.Then(S(u"はい"));  // leave the mode and rebuild
   window->Execute("RebuildDenWork");
   EXPECT_TRUE(answers.texts.contains(S(u"仮〆モードを解除した後、再構築します。\r\n作業ファイルを再構築しますか")));
-  EXPECT_FALSE(window->Book().KariJimeMode());
-  EXPECT_FALSE(window->Action("ModeKariJime")->isChecked());
-  EXPECT_FALSE(button->isChecked());
-  for (const char* name : {"ChkKJDen", "UnchKJDen"}) {
-    EXPECT_FALSE(window->Action(name)->isVisible()) << name;
-    for (QAction* a : list.findChildren<QAction*>(name)) EXPECT_FALSE(a->isVisible()) << name;
-  }
+  ExpectProvisionalClosingLeft(*window);
   int vouchers = 0;
-  for (const auto& e : window->Book().Vouchers()) {
-    EXPECT_FALSE(e->mbKariJime) << e->msLI_DenNo.toStdString();
-    vouchers += e->msDLStat.has(sds新入力行) ? 0 : 1;
-  }
+  for (const auto& e : window->Book().Vouchers()) vouchers += e->msDLStat.has(sds新入力行) ? 0 : 1;
   EXPECT_EQ(vouchers, 2);
+  window->Book().SetModified(false);
+}
+
+// The first setting of the opening balances ends 仮〆 mode too, and as the
+// command does: no mark stays (also on the opening vouchers it made) and
+// the button, the menu check and the items are reset.
+TEST_F(ListWindowCommandsTest, TheFirstOpeningBalancesLeaveProvisionalClosingEverywhere) {
+  TBalloonAnswers answers;
+  auto window = Open();
+  TwoVouchers(*window);
+  ASSERT_NO_FATAL_FAILURE(EnterProvisionalClosing(*window, answers));
+  window->Book().SetNeedsOpeningBalances(true);
+  const size_t before = window->Book().Vouchers().size();
+
+  SetOpeningBalance(S(u"現金"), QStringLiteral("5000"));
+  window->Execute("DspKisyuZan");
+  EXPECT_FALSE(window->Book().NeedsOpeningBalances());
+  EXPECT_GT(window->Book().Vouchers().size(), before);  // the opening vouchers were made
+  ExpectProvisionalClosingLeft(*window);
   window->Book().SetModified(false);
 }
