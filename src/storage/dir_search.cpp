@@ -84,6 +84,31 @@ QList<QByteArray> FixedExtensions(const QStringList& patterns) {
 
 bool IsDotEntry(const char* name) { return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)); }
 
+// A pattern as the scan tests it: "*" followed by a fixed ASCII extension
+// ("*.DEN") is decided on the entry's raw bytes, for it matches exactly the
+// names that end with that extension; any other pattern on the decoded name.
+struct RScanPattern {
+  QString pattern;
+  QByteArray anyBaseExt;  // the extension when the pattern is "*" + it
+  bool Matches(const char* rawName, const QString& name) const {
+    return anyBaseExt.isEmpty() ? ::Matches(name, pattern) : HasExtension(rawName, anyBaseExt);
+  }
+};
+
+QList<RScanPattern> ScanPatterns(const QStringList& patterns) {
+  QList<RScanPattern> out;
+  for (const QString& p : patterns) {
+    const QByteArray ext = FixedExtension(p);
+    const bool anyBase = !ext.isEmpty() && p.size() == ext.size() + 1 && p.front() == u'*';
+    out << RScanPattern{p, anyBase ? ext : QByteArray()};
+  }
+  return out;
+}
+
+bool NeedsDecodedName(const QList<RScanPattern>& patterns) {
+  return std::any_of(patterns.begin(), patterns.end(), [](const RScanPattern& p) { return p.anyBaseExt.isEmpty(); });
+}
+
 }  // namespace
 
 RFolderScan ScanFolderUnsorted(const QString& folder, const QStringList& filePatterns,
@@ -92,6 +117,10 @@ RFolderScan ScanFolderUnsorted(const QString& folder, const QStringList& filePat
   for (qsizetype i = 0; i < filePatterns.size(); ++i) scan.files << QStringList();
   for (qsizetype i = 0; i < folderPatterns.size(); ++i) scan.folders << QStringList();
   const QList<QByteArray> fixedExts = FixedExtensions(filePatterns + folderPatterns);
+  const QList<RScanPattern> fileTests = ScanPatterns(filePatterns);
+  const QList<RScanPattern> folderTests = ScanPatterns(folderPatterns);
+  const bool fileTestsDecode = NeedsDecodedName(fileTests);
+  const bool folderTestsDecode = NeedsDecodedName(folderTests);
   const QByteArray dirPath = QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder);
   DIR* dir = opendir(dirPath.constData());
   if (!dir) return scan;
@@ -112,12 +141,20 @@ RFolderScan ScanFolderUnsorted(const QString& folder, const QStringList& filePat
       isDir = ok && S_ISDIR(st.st_mode);
     }
     if (isDir && IsDotEntry(entry->d_name)) continue;
-    const QStringList& patterns = isFile ? filePatterns : folderPatterns;
-    QList<QStringList>& lists = isFile ? scan.files : scan.folders;
     if (!isFile && !isDir) continue;
-    const QString name = QFile::decodeName(entry->d_name);
-    for (qsizetype i = 0; i < patterns.size(); ++i) {
-      if (Matches(name, patterns[i])) lists[i] << name;
+    const QList<RScanPattern>& tests = isFile ? fileTests : folderTests;
+    QList<QStringList>& lists = isFile ? scan.files : scan.folders;
+    // The name is decoded once, and only when a pattern needs it or takes it.
+    QString name;
+    bool decoded = false;
+    auto decodedName = [&]() -> const QString& {
+      if (!decoded) name = QFile::decodeName(entry->d_name);
+      decoded = true;
+      return name;
+    };
+    if (isFile ? fileTestsDecode : folderTestsDecode) decodedName();
+    for (qsizetype i = 0; i < tests.size(); ++i) {
+      if (tests[i].Matches(entry->d_name, name)) lists[i] << decodedName();
     }
   }
   closedir(dir);

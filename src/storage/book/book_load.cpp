@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QSet>
 #include <algorithm>
+#include <array>
 #include <future>
 #include <system_error>
 
@@ -168,11 +169,22 @@ bool TBook::ReadDenLstFile(const QString& path, std::vector<std::unique_ptr<RIDD
   // parts waiting for each other.
   const TDenID firstId = denIdCounter_ + 1;
   TNamePool pools[kMaxListParts];
+  // A name from the file reaches paths only when it is a voucher file's
+  // name: a crafted line must not make the book open, move or delete
+  // anything outside its folder. Each part notes its first other name
+  // while its entries are fresh in its thread's cache.
+  std::array<qsizetype, kMaxListParts> firstBadName;
+  firstBadName.fill(-1);
+  const QString denExt = QStringLiteral(".DEN");
   std::vector<RDenLstPart> parts =
       ParseDenLstBytes(body, encoding, [&](RIDDenpyo& e, const RDenLstPart& part, int partIndex, qsizetype index) {
         AdoptListEntry(e, tag, firstId + part.miFirstByte + index, pools[partIndex]);
+        if (firstBadName[partIndex] < 0 && !IsBookFileName(e.msFName, denExt)) firstBadName[partIndex] = index;
       });
   bytes.clear();
+  size_t listed = list.size();
+  for (const RDenLstPart& part : parts) listed += part.mlEntries.size();
+  list.reserve(listed);
   qsizetype lineNo = 0;
   for (size_t p = 0; p < parts.size(); ++p) {
     RDenLstPart& part = parts[p];
@@ -182,10 +194,7 @@ bool TBook::ReadDenLstFile(const QString& path, std::vector<std::unique_ptr<RIDD
     for (size_t n = 0; n < part.mlEntries.size(); ++n) {
       std::unique_ptr<RIDDenpyo>& e = part.mlEntries[n];
       ++lineNo;
-      // A name from the file reaches paths only when it is a voucher
-      // file's name: a crafted line must not make the book open, move or
-      // delete anything outside its folder.
-      if (!IsBookFileName(e->msFName, QStringLiteral(".DEN"))) {
+      if (static_cast<qsizetype>(n) == firstBadName[p]) {
         progress_.End(ersEnd);
         damage = failure(LineProblem(lineNo, QStringLiteral("伝票ファイル名が正しくありません")));
         return false;
@@ -220,50 +229,114 @@ bool TBook::ReadDenLstFile(const QString& path, std::vector<std::unique_ptr<RIDD
 namespace {
 
 // A name with its hash; sorted by hash, two lists of the same names line up
-// pair by pair unless two different names share a hash.
+// pair by pair unless two different names share a hash. The characters are
+// reached straight from here, one step fewer for the comparison.
 struct RHashedName {
   std::size_t hash;
-  const QString* name;
+  const QChar* data;
+  qsizetype size;
+  QStringView View() const { return {data, size}; }
 };
+using THashedNames = std::vector<RHashedName>;
 
-void SortByHash(std::vector<RHashedName>& names) {
+void SortByHash(THashedNames& names) {
   std::sort(names.begin(), names.end(), [](const RHashedName& a, const RHashedName& b) { return a.hash < b.hash; });
 }
 
-}  // namespace
+RHashedName HashedName(const QString& name) { return {CheapTextHash(name), name.constData(), name.size()}; }
 
-QString TBook::ListFolderMismatch(const QStringList& folderFiles) const {
+// The voucher files of a folder listing, sorted by hash; they point into
+// the listing's names, which must outlive them. The folder-listing thread
+// prepares them while the voucher list is read.
+THashedNames SortedVoucherFiles(const QStringList& folderFiles) {
+  THashedNames names;
+  names.reserve(static_cast<size_t>(folderFiles.size()));
+  for (const QString& name : folderFiles) {
+    if (HasFileExt(name, u".DEN")) names.push_back(HashedName(name));
+  }
+  SortByHash(names);
+  return names;
+}
+
+// The names of the voucher list, sorted by hash; they point into the
+// entries' names. A long list is hashed and sorted in two halves at once,
+// which are then merged.
+THashedNames SortedListNames(const std::vector<std::unique_ptr<RIDDenpyo>>& vouchers) {
+  auto collect = [&vouchers](size_t from, size_t to) {
+    // The entries and their names lie all over memory: each is fetched a
+    // few steps before it is hashed.
+    constexpr size_t kEntryAhead = 16;
+    constexpr size_t kTextAhead = 4;
+    THashedNames names;
+    names.reserve(to - from);
+    for (size_t i = from; i < to; ++i) {
+      if (i + kEntryAhead < to) __builtin_prefetch(&vouchers[i + kEntryAhead]->msFName);
+      if (i + kTextAhead < to) __builtin_prefetch(vouchers[i + kTextAhead]->msFName.constData());
+      const QString& name = vouchers[i]->msFName;
+      if (!name.isEmpty()) names.push_back(HashedName(name));
+    }
+    SortByHash(names);
+    return names;
+  };
+  constexpr size_t kWorthASecondThread = 8192;
+  const size_t half = vouchers.size() / 2;
+  std::future<THashedNames> firstHalf;
+  if (vouchers.size() >= kWorthASecondThread) {
+    try {
+      firstHalf = std::async(std::launch::async, collect, 0, half);
+    } catch (const std::system_error&) {
+      // No thread to spare: this thread takes the whole list.
+    }
+  }
+  if (!firstHalf.valid()) return collect(0, vouchers.size());
+  const THashedNames second = collect(half, vouchers.size());
+  THashedNames all = firstHalf.get();
+  const auto firstEnd = static_cast<std::ptrdiff_t>(all.size());
+  all.insert(all.end(), second.begin(), second.end());
+  std::inplace_merge(all.begin(), all.begin() + firstEnd, all.end(),
+                     [](const RHashedName& a, const RHashedName& b) { return a.hash < b.hash; });
+  return all;
+}
+
+// Whether the two sorted lists hold the same names pair by pair. The
+// characters of the pairs a few steps ahead are fetched meanwhile: the
+// names lie all over memory, and waiting for each in turn costs more than
+// comparing them.
+bool SameSortedNames(const THashedNames& a, const THashedNames& b) {
+  if (a.size() != b.size()) return false;
+  constexpr size_t kAhead = 8;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (i + kAhead < a.size()) {
+      __builtin_prefetch(a[i + kAhead].data);
+      __builtin_prefetch(b[i + kAhead].data);
+    }
+    if (a[i].hash != b[i].hash || a[i].View() != b[i].View()) return false;
+  }
+  return true;
+}
+
+// The listing compared with the voucher list: empty when they name the same
+// files, else the message that says how they differ.
+QString VoucherListMismatch(const std::vector<std::unique_ptr<RIDDenpyo>>& vouchers, const QStringList& folderFiles,
+                            const THashedNames& inFolder) {
   // The usual case, the same names on both sides, is settled on sorted
   // hashes and a comparison of each pair: a hundred thousand names need
   // no hash table.
-  std::vector<RHashedName> inFolder, inList;
-  inFolder.reserve(static_cast<size_t>(folderFiles.size()));
-  inList.reserve(vouchers_.size());
-  for (const QString& name : folderFiles) {
-    if (HasFileExt(name, u".DEN")) inFolder.push_back({CheapTextHash(name), &name});
-  }
-  for (const auto& e : vouchers_) {
-    if (!e->msFName.isEmpty()) inList.push_back({CheapTextHash(e->msFName), &e->msFName});
-  }
-  if (inFolder.size() == inList.size()) {
-    SortByHash(inFolder);
-    SortByHash(inList);
-    const bool same =
-        std::equal(inFolder.begin(), inFolder.end(), inList.begin(),
-                   [](const RHashedName& a, const RHashedName& b) { return a.hash == b.hash && *a.name == *b.name; });
-    if (same) return {};
-  }
+  if (SameSortedNames(inFolder, SortedListNames(vouchers))) return {};
   // Otherwise what differs is counted exactly. A name listed twice is a
   // damaged list too: its voucher would be shown and counted twice.
   QSet<QString> folderNames, listNames;
   folderNames.reserve(static_cast<qsizetype>(inFolder.size()));
-  for (const RHashedName& n : inFolder) folderNames.insert(*n.name);
+  for (const QString& name : folderFiles) {
+    if (HasFileExt(name, u".DEN")) folderNames.insert(name);
+  }
   qsizetype missing = 0;
   bool repeated = false;
-  for (const RHashedName& n : inList) {
-    if (!folderNames.contains(*n.name)) ++missing;
-    if (listNames.contains(*n.name)) repeated = true;
-    listNames.insert(*n.name);
+  for (const auto& e : vouchers) {
+    if (e->msFName.isEmpty()) continue;
+    if (!folderNames.contains(e->msFName)) ++missing;
+    if (listNames.contains(e->msFName)) repeated = true;
+    listNames.insert(e->msFName);
   }
   qsizetype unlisted = 0;
   for (const QString& name : folderNames) unlisted += listNames.contains(name) ? 0 : 1;
@@ -272,6 +345,12 @@ QString TBook::ListFolderMismatch(const QStringList& folderFiles) const {
              "作業ファイル(伝票一覧)が伝票フォルダと一致しません(一覧にない伝票 %1件、見つからない伝票 %2件)。")
       .arg(unlisted)
       .arg(missing);
+}
+
+}  // namespace
+
+QString TBook::ListFolderMismatch(const QStringList& folderFiles) const {
+  return VoucherListMismatch(vouchers_, folderFiles, SortedVoucherFiles(folderFiles));
 }
 
 void TBook::AdoptListEntry(RIDDenpyo& e, int tag, TDenID id, TNamePool& pool) const {
@@ -402,12 +481,20 @@ RBookResult TBook::OpenBook(bool firstRun, bool rebuild) {
   const QString listPath = rebuild ? QString() : DataFileForRead(folders_.msWorkDir, kDenLstName, listEncoding);
   // The same listing tells whether the list still matches the folder; that
   // check only looks names up, so only the ledger items are sorted.
-  auto scanFolder = [folder = folders_.msDenpyoDir] {
-    RFolderScan scan = ScanFolderUnsorted(folder, {QStringLiteral("*.DEN"), QStringLiteral("*.KS")});
-    std::sort(scan.files[1].begin(), scan.files[1].end());
-    return scan;
+  // The listing's voucher files are also sorted by hash there, ready for
+  // the comparison.
+  struct RListing {
+    RFolderScan scan;
+    THashedNames vouchers;  // points into scan.files[0]
   };
-  std::future<RFolderScan> folderScan;
+  auto scanFolder = [folder = folders_.msDenpyoDir] {
+    RListing listing;
+    listing.scan = ScanFolderUnsorted(folder, {QStringLiteral("*.DEN"), QStringLiteral("*.KS")});
+    std::sort(listing.scan.files[1].begin(), listing.scan.files[1].end());
+    listing.vouchers = SortedVoucherFiles(listing.scan.files[0]);
+    return listing;
+  };
+  std::future<RListing> folderScan;
   if (!listPath.isEmpty()) {
     try {
       folderScan = std::async(std::launch::async, scanFolder);
@@ -452,10 +539,11 @@ RBookResult TBook::OpenBook(bool firstRun, bool rebuild) {
     if (listRead && damage.isEmpty()) {
       // Files another user saved since, files gone, a list cut short at a
       // line: the folder decides.
-      const RFolderScan scan = folderScan.valid() ? folderScan.get() : scanFolder();
+      const RListing listing = folderScan.valid() ? folderScan.get() : scanFolder();
+      const RFolderScan& scan = listing.scan;
       ledgerFiles = scan.files[1];
       ledgerListed = true;
-      damage = ListFolderMismatch(scan.files[0]);
+      damage = VoucherListMismatch(vouchers_, scan.files[0], listing.vouchers);
       // The list may hold both files of a stopped change of class: the
       // rebuild from the folder settles them.
       if (damage.isEmpty() && !FindClassChangeRemains(folders_.msDenpyoDir, scan.files[0]).empty()) {
@@ -484,7 +572,7 @@ RBookResult TBook::OpenBook(bool firstRun, bool rebuild) {
   }
   EnsureNewInputRow(true);
   observer_->VoucherListChanged();
-  if (!ledgerListed) ledgerFiles = (folderScan.valid() ? folderScan.get() : scanFolder()).files[1];
+  if (!ledgerListed) ledgerFiles = (folderScan.valid() ? folderScan.get() : scanFolder()).scan.files[1];
   LoadLedgerItems(ledgerFiles);
   progress_.End(ersEnd);
   // The progress texts go; what the load has to tell stays.
