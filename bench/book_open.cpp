@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <chrono>
+#include <ctime>
 #include <fstream>
 #include <memory>
 #include <random>
@@ -48,11 +49,21 @@ double MsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
+// The processor time of all the process's threads, in ms: on a machine
+// busy with other work the wall time of a run says little, while the work
+// an open does stays the same.
+double ProcessCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 // The shortest time of each run's iterations (the machine's other work
 // only ever adds), so that each benchmark can show its ratio to the one it
 // is measured against.
 double gReadMs = 0;
 double gOpenMs = 0;
+double gOpenCpuMs = 0;
 
 void KeepShortest(double& shortest, double ms) {
   if (shortest == 0 || ms < shortest) shortest = ms;
@@ -92,14 +103,17 @@ void BM_OpenWithoutWorkFiles(benchmark::State& state) {
     state.ResumeTiming();
     auto s = std::make_unique<TBenchSession>(b.den, b.work);
     const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = ProcessCpuMs();
     s->book.OpenBook(false, false);
     benchmark::DoNotOptimize(s->book.Vouchers().size());
     KeepShortest(gOpenMs, MsSince(start));
+    KeepShortest(gOpenCpuMs, ProcessCpuMs() - cpuStart);
     state.PauseTiming();
     peakMb = std::max(peakMb, PeakRssKb() / 1024.0);
     state.counters["peak_rss_MB"] = peakMb;
     state.counters["vouchers"] = static_cast<double>(s->book.Vouchers().size() - 1);
     state.counters["shortest_ms"] = gOpenMs;
+    state.counters["least_cpu_ms"] = gOpenCpuMs;
     state.counters["x_read"] = gReadMs > 0 ? gOpenMs / gReadMs : 0;
     s->book.SaveBook(false);  // leaves the work files for the next benchmark
     state.ResumeTiming();
@@ -110,13 +124,16 @@ void BM_OpenWithoutWorkFiles(benchmark::State& state) {
 void BM_OpenFromWorkFiles(benchmark::State& state) {
   TBenchBook& b = Book();
   double shortest = 0;
+  double leastCpu = 0;
   bool listUsed = false;
   for (auto _ : state) {
     auto s = std::make_unique<TBenchSession>(b.den, b.work);
     const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = ProcessCpuMs();
     s->book.OpenBook(false, false);
     benchmark::DoNotOptimize(s->book.Vouchers().size());
     KeepShortest(shortest, MsSince(start));
+    KeepShortest(leastCpu, ProcessCpuMs() - cpuStart);
     listUsed = !s->book.FullListRead();
     CloseUntimed(state, s);
   }
@@ -126,6 +143,9 @@ void BM_OpenFromWorkFiles(benchmark::State& state) {
   // rebuilt (a mismatch would make this the open without work files).
   state.counters["list_used"] = listUsed ? 1 : 0;
   state.counters["x_open_without"] = gOpenMs > 0 ? shortest / gOpenMs : 0;
+  // The same ratio in processor time, for a machine that is not quiet.
+  state.counters["least_cpu_ms"] = leastCpu;
+  state.counters["x_open_without_cpu"] = gOpenCpuMs > 0 ? leastCpu / gOpenCpuMs : 0;
 }
 
 void BM_SaveAfterOneChange(benchmark::State& state) {
