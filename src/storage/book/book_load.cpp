@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <future>
+#include <numeric>
 #include <system_error>
 
 #include "accounts/kamoku_file.h"
@@ -239,8 +240,28 @@ struct RHashedName {
 };
 using THashedNames = std::vector<RHashedName>;
 
+bool HashBefore(const RHashedName& a, const RHashedName& b) { return a.hash < b.hash; }
+
+// The hashes spread evenly, so a long list is put in order by one pass into
+// buckets by their top bits, each bucket then holding a name or two to sort.
 void SortByHash(THashedNames& names) {
-  std::sort(names.begin(), names.end(), [](const RHashedName& a, const RHashedName& b) { return a.hash < b.hash; });
+  constexpr int kBucketBits = 16;
+  constexpr size_t kWorthBuckets = 4096;
+  constexpr int kShift = static_cast<int>(sizeof(std::size_t) * 8) - kBucketBits;
+  if (names.size() < kWorthBuckets) {
+    std::sort(names.begin(), names.end(), HashBefore);
+    return;
+  }
+  std::vector<size_t> start((size_t{1} << kBucketBits) + 1, 0);
+  for (const RHashedName& n : names) ++start[(n.hash >> kShift) + 1];
+  std::partial_sum(start.begin(), start.end(), start.begin());
+  std::vector<size_t> next(start.begin(), start.end() - 1);
+  THashedNames sorted(names.size());
+  for (const RHashedName& n : names) sorted[next[n.hash >> kShift]++] = n;
+  for (size_t b = 0; b + 1 < start.size(); ++b) {
+    if (start[b + 1] - start[b] > 1) std::sort(sorted.begin() + start[b], sorted.begin() + start[b + 1], HashBefore);
+  }
+  names.swap(sorted);
 }
 
 RHashedName HashedName(const QString& name) { return {CheapTextHash(name), name.constData(), name.size()}; }
@@ -293,8 +314,7 @@ THashedNames SortedListNames(const std::vector<std::unique_ptr<RIDDenpyo>>& vouc
   THashedNames all = firstHalf.get();
   const auto firstEnd = static_cast<std::ptrdiff_t>(all.size());
   all.insert(all.end(), second.begin(), second.end());
-  std::inplace_merge(all.begin(), all.begin() + firstEnd, all.end(),
-                     [](const RHashedName& a, const RHashedName& b) { return a.hash < b.hash; });
+  std::inplace_merge(all.begin(), all.begin() + firstEnd, all.end(), HashBefore);
   return all;
 }
 
