@@ -41,13 +41,17 @@ TEST(DataFiles, ExtensionsMatchInAnyLetterCase) {
   WriteAll(dir.filePath("$2,b.Den"), "");
   WriteAll(dir.filePath("$3,c.KS"), "");
   WriteAll(dir.filePath("$denlst.dat"), "");
-  EXPECT_EQ(FindFiles(dir.path(), QStringLiteral("*.DEN")), (QStringList{"$1,a.den", "$2,b.Den"}));
+  WriteAll(dir.filePath(QStringLiteral("$4,摘要.dEn")), "");
+  WriteAll(dir.filePath("$5,e.DENX"), "");
+  WriteAll(dir.filePath("$6,f.DE"), "");
+  EXPECT_EQ(FindFiles(dir.path(), QStringLiteral("*.DEN")),
+            (QStringList{"$1,a.den", "$2,b.Den", QStringLiteral("$4,摘要.dEn")}));
   EXPECT_EQ(FindFiles(dir.path(), QStringLiteral("$*.ks")), (QStringList{"$3,c.KS"}));
   // One pass for several patterns; a folder named like a file is no file.
   QDir(dir.path()).mkdir("$2,b.fldr");
   QDir(dir.path()).mkdir("$9,z.DEN");
   const RFolderScan scan = ScanFolder(dir.path(), {"*.DEN", "*.KS"}, {"*.FLDR"});
-  EXPECT_EQ(scan.files, (QList<QStringList>{{"$1,a.den", "$2,b.Den"}, {"$3,c.KS"}}));
+  EXPECT_EQ(scan.files, (QList<QStringList>{{"$1,a.den", "$2,b.Den", QStringLiteral("$4,摘要.dEn")}, {"$3,c.KS"}}));
   EXPECT_EQ(scan.folders, (QList<QStringList>{{"$2,b.fldr"}}));
   EXPECT_EQ(UpperExt(QStringLiteral("$1,a.den")), QStringLiteral(".DEN"));
   ETextEncoding enc;
