@@ -299,7 +299,9 @@ bool KurikoshiMayStart(TBook& book, IPrompt& prompt, IStatus& status, const std:
   if (list.empty() || !list.back()->msDLStat.has(sds新入力行)) {
     throw ETallyoError(QStringLiteral("frmMain"), QStringLiteral("0099"));
   }
-  if (book.Modified()) {
+  // Unsaved images must be confirmed before their vouchers move to the
+  // archive, as unsaved vouchers must be saved.
+  if (book.Modified() || book.ImagesCopied()) {
     prompt.ShowMessage(QStringLiteral("データを「") + kWriteDataCaption + QStringLiteral("」してから、再度、「") +
                            kHint + QStringLiteral("」を実施してください"),
                        mb::OK | mb::IconInformation | mb::NonModal);

@@ -17,6 +17,7 @@
 #include "core/encoding.h"
 #include "core/types.h"
 #include "core/ui_interfaces.h"
+#include "storage/book/image_hooks.h"
 #include "storage/book/name_pool.h"
 #include "storage/book_settings.h"
 
@@ -163,6 +164,8 @@ class TBook {
   bool BalancesStale() const { return balancesStale_; }
   bool ImagesCopied() const { return imagesCopied_; }
   void SetImagesCopied(bool on) { imagesCopied_ = on; }
+  // The keeper of the voucher image files (null: none).
+  void SetImageHooks(BookImageHooks* hooks) { imageHooks_ = hooks ? hooks : &nullImageHooks_; }
 
  private:
   RBookResult LoadAccounts(bool firstRun);
@@ -206,6 +209,8 @@ class TBook {
   KamokuAiteMap& aite_;
   BookObserver nullObserver_;
   BookObserver* observer_ = &nullObserver_;
+  BookImageHooks nullImageHooks_;
+  BookImageHooks* imageHooks_ = &nullImageHooks_;
   std::function<QString()> openingCheck_;
 
   RBookFolders folders_;

@@ -15,6 +15,7 @@
 #include "storage/book/work_files.h"
 #include "storage/data_files.h"
 #include "storage/den_file.h"
+#include "storage/den_img_folder.h"
 
 namespace {
 
@@ -29,13 +30,17 @@ const QString kStopTexts[][2] = {
 
 bool Unfinished(SDLStat s) { return s.has(sds未仕訳フ削除) || s.has(sds未チェック); }
 
-// Moves the image folder of a file name to the new name's folder.
+// Moves the image folder of a file name to the new name's folder. A folder
+// already there (left by an earlier run) takes the images in beside its
+// own: no image is lost to the rename.
 void MoveImageFolder(const QString& folder, const QString& oldName, const QString& newName) {
-  const QString from = PathInFolder(folder, ChangeFileExt(oldName, QStringLiteral(".FLDR")));
-  const QString to = PathInFolder(folder, ChangeFileExt(newName, QStringLiteral(".FLDR")));
+  const QString from = PathInFolder(folder, DenImgFolderName(oldName));
+  const QString to = PathInFolder(folder, DenImgFolderName(newName));
   if (from.isEmpty() || to.isEmpty() || from == to || !QFileInfo(from).isDir()) return;
-  if (QFileInfo::exists(to)) QDir(to).removeRecursively();
-  QDir().rename(from, to);
+  if (QFileInfo::exists(to))
+    MergeDenImgFolder(from, to);
+  else
+    QDir().rename(from, to);
 }
 
 bool FitsAnsi(const QString& text) {
@@ -217,6 +222,7 @@ bool TBook::WriteWorkFiles(bool provisional, QString& failedPath, QString& error
     if (!provisional && e.msDLStat.has(sds未登録)) {
       if (!WriteVoucherEntry(e, failedPath, error)) return fail();
     }
+    if (!provisional && !e.msFName.isEmpty()) imageHooks_->VoucherSaved(e);
     if (!provisional || e.mbKariJime) {
       AppendDenLstLine(list, e);
       list += kCrLf;
@@ -236,15 +242,21 @@ bool TBook::WriteWorkFiles(bool provisional, QString& failedPath, QString& error
 }
 
 void TBook::MoveDeletedAside(RIDDenpyo& e) {
+  imageHooks_->VoucherDeleting(e);
   const QString path = PathInFolder(folders_.msDenpyoDir, e.msFName);
   e.msFName.clear();
   if (path.isEmpty()) return;
   BackupExisting(path);
-  const QString images = ChangeFileExt(path, QStringLiteral(".FLDR"));
+  // The images go aside with their voucher. An older aside folder of the
+  // same name (a voucher deleted before under the reused name) keeps its
+  // images: the new ones join them.
+  const QString images = ChangeFileExt(path, kDenImgFolderExt);
   if (QFileInfo(images).isDir()) {
-    const QString aside = ChangeFileExt(path, QStringLiteral(".FLDRBAK"));
-    if (QFileInfo::exists(aside)) QDir(aside).removeRecursively();
-    QDir().rename(images, aside);
+    const QString aside = ChangeFileExt(path, kDenImgFolderBakExt);
+    if (QFileInfo::exists(aside))
+      MergeDenImgFolder(images, aside);
+    else
+      QDir().rename(images, aside);
   }
 }
 
@@ -366,14 +378,16 @@ bool TBook::SaveVoucherFiles() {
       MoveDeletedAside(e);
       continue;
     }
-    if (!e.msDLStat.has(sds未登録)) continue;
-    QString failedPath, error;
-    if (!WriteVoucherEntry(e, failedPath, error)) {
-      prompt_.ShowMessage(QStringLiteral("ファイルの書き込みに失敗しました:") + failedPath + kCrLf + QLatin1Char('(') +
-                              error + QLatin1Char(')'),
-                          mb::IconError);
-      return false;
+    if (e.msDLStat.has(sds未登録)) {
+      QString failedPath, error;
+      if (!WriteVoucherEntry(e, failedPath, error)) {
+        prompt_.ShowMessage(QStringLiteral("ファイルの書き込みに失敗しました:") + failedPath + kCrLf +
+                                QLatin1Char('(') + error + QLatin1Char(')'),
+                            mb::IconError);
+        return false;
+      }
     }
+    if (!e.msFName.isEmpty()) imageHooks_->VoucherSaved(e);
   }
   QString failedPath, error;
   bool escaped = false;
