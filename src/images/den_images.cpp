@@ -124,8 +124,7 @@ bool TDenImages::CopyDenImgFile(RIDDenpyo& e, const QString& source, QString& st
   }
   QFile out(target);
   out.setPermissions(out.permissions() | QFileDevice::WriteOwner | QFileDevice::ReadOwner);
-  const QDateTime stamp =
-      settings_.mbUnsetTimeStamp ? QFileInfo(source).lastModified() : QDateTime::currentDateTime();
+  const QDateTime stamp = settings_.mbUnsetTimeStamp ? QFileInfo(source).lastModified() : QDateTime::currentDateTime();
   if (out.open(QIODevice::ReadWrite)) {
     out.setFileTime(stamp, QFileDevice::FileModificationTime);
     out.close();
@@ -170,8 +169,8 @@ bool TDenImages::DeleteImage(RIDDenpyo& e, const QString& shown) {
   // A provisional file in a saved voucher's folder that another user of a
   // shared folder added goes only when the voucher's images may go at all.
   const QString name = DenImgPlainName(shown);
-  const bool foreign = state == e伝イメ_仮コピ && !IsNewInput(e) && !e.msFName.isEmpty() &&
-                       !added_.value(e.miDenID).contains(name);
+  const bool foreign =
+      state == e伝イメ_仮コピ && !IsNewInput(e) && !e.msFName.isEmpty() && !added_.value(e.miDenID).contains(name);
   if (foreign && !(e.meLI_DenSyu == eds家計 || e.mbLI_CanDeleteFlg)) return false;
   if (!QFile::remove(path)) return false;
   added_[e.miDenID].remove(name);
@@ -321,7 +320,8 @@ void TDenImages::ConfirmProvisional(RIDDenpyo& e) {
   for (const QString& name : added_.value(e.miDenID)) {
     const QString from = JoinPath(folder, kDenImgProvisional + name);
     if (!QFileInfo(from).isFile()) continue;
-    const QString to = JoinPath(folder, QFileInfo::exists(JoinPath(folder, name)) ? FreeDenImgName(folder, name) : name);
+    const QString to =
+        JoinPath(folder, QFileInfo::exists(JoinPath(folder, name)) ? FreeDenImgName(folder, name) : name);
     if (!QFile::rename(from, to)) {
       prompt_.ShowMessage(kDenImgFileRenameFail + from, mb::OK | mb::IconError);
       left.insert(name);

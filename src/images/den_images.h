@@ -33,13 +33,13 @@
 
 // One row of a voucher's image list.
 struct RDenImgFile {
-  QString msName;       // without "[仮]"
-  QDateTime mtTime;     // last write
+  QString msName;    // without "[仮]"
+  QDateTime mtTime;  // last write
   E伝イメ状態 meState = e伝イメ_無;
 };
 
 struct RDenImgSettings {
-  QString msEscDir;             // "ESCDENIMGDIR": escape copies go here; empty: none
+  QString msEscDir;               // "ESCDENIMGDIR": escape copies go here; empty: none
   bool mbUnsetTimeStamp = false;  // "ADDDENIFL_UNSET_TS": added files keep their time
 };
 
@@ -108,9 +108,9 @@ class TDenImages : public BookImageHooks {
   TBook& book_;
   IPrompt& prompt_;
   RDenImgSettings settings_;
-  QString newInputTemp_;                  // the temporary folder of the new input
-  QHash<TDenID, QSet<QString>> added_;    // provisional names this run put in saved vouchers' folders
-  QSet<QString> ownTemp_;                 // temporary folders this run made
+  QString newInputTemp_;                // the temporary folder of the new input
+  QHash<TDenID, QSet<QString>> added_;  // provisional names this run put in saved vouchers' folders
+  QSet<QString> ownTemp_;               // temporary folders this run made
 };
 
 // The texts of the image commands.

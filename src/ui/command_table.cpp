@@ -25,6 +25,12 @@ const char* const kBuilt[] = {
     "CreQZUKETORITE",
     "CreQZSHIHARAITE",
     "CreQZHOJYO",
+    // the voucher image files
+    "DenImgFlTxtClipCopy",
+    "OpenDenImgFl",
+    "AddDenImgFl",
+    "DelDenImgFl",
+    "InvDenImgFl",
     // the voucher entry and voucher list windows
     "NewDenpyo",
     "FlshEdtDenpyo",

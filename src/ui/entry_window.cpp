@@ -204,6 +204,13 @@ void TfrmSubDenpyo::BuildUi() {
   lcBtnAssist->setObjectName(QStringLiteral("btnAssist"));
   lcBtnAssist->setAutoDefault(false);
   foot->addWidget(lcBtnAssist);
+  // The image list's button: shown once the window has images to manage.
+  lcBtnImg = new QPushButton(QStringLiteral("イメージ(&M)"), this);
+  lcBtnImg->setObjectName(QStringLiteral("btnDenImg"));
+  lcBtnImg->setAutoDefault(false);
+  lcBtnImg->setCheckable(true);
+  lcBtnImg->hide();
+  foot->addWidget(lcBtnImg);
   foot->addWidget(lcTotal, 1);
   foot->addWidget(lcBtnAddUpd);
   top->addLayout(foot);

@@ -23,7 +23,9 @@ class TDenCellDelegate;
 class TFenkComboBox;
 class TFenkDateTimeEdit;
 class TFenkEdit;
+class TfrmAddDenImgFl;
 class TfrmMCKamoku;
+class TDenImages;
 class ClsParser;
 class TKakoDenScan;
 
@@ -166,6 +168,21 @@ class TfrmSubDenpyo : public TTallyoSubForm {
   // (c: the target code of the field, i: the line of an account).
   void DenpyoFindDlgB(int c, int i);
 
+  // --- voucher image files (entry_window_img.cpp) ---------------------------------
+  // The image list below the form, with its button; images is borrowed
+  // from the main window and outlives this window.
+  void UseImages(TDenImages& images, IStatus& status);
+  TfrmAddDenImgFl* ImagePanel() const { return lfrmImg; }
+  QPushButton* ImageButton() const { return lcBtnImg; }
+  // The voucher whose images the list shows: the one shown, or the
+  // new-input row for new input; null when there is none.
+  RIDDenpyo* ImageEntry() const;
+  void ShowImagePanel(bool show);
+  // Reads the image files again (after a save confirmed them).
+  void RefreshImages();
+  // Abandoned new input: the images added to it are discarded.
+  void DiscardNewInputImages();
+
   // --- past-voucher assist (entry_window_kkd.cpp) ---------------------------------
   // The main window's scan of the earlier vouchers.
   void SetKakoDenScan(TKakoDenScan* scan) { lcKkdScan = scan; }
@@ -230,6 +247,10 @@ class TfrmSubDenpyo : public TTallyoSubForm {
   // Ctrl+Left / Ctrl+Right: the next cell by column, across rows.
   bool MoveByColumn(int step);
   void ShowPanels(bool show);
+  // The image list follows the voucher shown; after a commit of new input
+  // its images go with the new voucher; abandoned new input loses them.
+  void FollowImageEntry();
+  void AdoptNewInputImages(RIDDenpyo* entry);
 
   TBook& lcBook;
   TDenpyoOps& lcOps;
@@ -279,6 +300,10 @@ class TfrmSubDenpyo : public TTallyoSubForm {
   TfrmMCKamoku* lfrmMCDenKam = nullptr;
   TfrmMCKamoku* lfrmMCKeiKam = nullptr;
   QPushButton* lcBtnAssist = nullptr;
+  QPushButton* lcBtnImg = nullptr;
+  TfrmAddDenImgFl* lfrmImg = nullptr;
+  TDenImages* lcImages = nullptr;
+  const RIDDenpyo* lpImgShown = nullptr;
   QWidget* lcAssistPanel = nullptr;
   class QScrollArea* lcAssistScroll = nullptr;
   int liAssistGrowth = 0;  // height the window took on for the panel

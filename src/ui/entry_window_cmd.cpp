@@ -110,6 +110,7 @@ bool TfrmSubDenpyo::Commit(bool unchecked) {
   if (QWidget* ed = lcDelegate->Editor()) lcGrid->FinishEdit(ed);
   ReadForm();
   lcPrompt.SetOwner(this);
+  const bool wasNewInput = lcModel.CurrDenID() == -1;
   const RDenCommit c = lcModel.Commit(unchecked, false, [this](int row, EDenField field) { Locate(row, field); });
   lcAnchor->hide();
   lcPrompt.SetOwner(this);
@@ -117,6 +118,7 @@ bool TfrmSubDenpyo::Commit(bool unchecked) {
     WriteForm();  // the household checks may have moved amounts
     return false;
   }
+  if (wasNewInput) AdoptNewInputImages(c.mpEntry);
   const TDenID id = lcModel.CurrDenID();
   // The extra voucher of a cash split is a new voucher like any other.
   if (c.mpSplit && lcOuter) lcOuter->RecordPastVoucher(*c.mpSplit);
@@ -149,6 +151,7 @@ int TfrmSubDenpyo::SaveCurDenpyoRec(bool bForce) {
         return idCancel;
       }
       lcModel.SetModified(false);
+      if (ShowsNewInput()) DiscardNewInputImages();
       emit StateChanged();
       return idNo;
     }

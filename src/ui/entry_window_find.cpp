@@ -1,6 +1,7 @@
 // The entry window's side of a search: a balloon at the field where the
 // voucher the search found holds the match.
 #include <QLabel>
+#include <QPushButton>
 
 #include "ui/bllon_msg.h"
 #include "ui/entry_window.h"
@@ -28,7 +29,10 @@ void TfrmSubDenpyo::DenpyoFindDlgB(int c, int i) {
     case edlcNo: owner = lcNo; break;
     case edlcTotal: owner = lcTotal; break;
     case edlcUser: owner = lcUser; break;
-    case estImage: text = found + QStringLiteral("(伝票イメージファイル名)"); break;
+    case estImage:
+      if (lcBtnImg->isVisible()) owner = lcBtnImg;
+      text = found + QStringLiteral("(伝票イメージファイル名)");
+      break;
     case edlcSeiTeki:
       text = format == eds入金 || format == eds出金
                  ? found + QStringLiteral("(") + lcAiteCap->text() + QStringLiteral("、摘要欄)")

@@ -20,6 +20,7 @@
 #include "calc/parser.h"
 #include "core/file_util.h"
 #include "core/version_info.h"
+#include "images/den_images.h"
 #include "storage/folder_watch.h"
 #include "storage/input_user.h"
 #include "storage/network_wait.h"
@@ -95,6 +96,7 @@ TfrmTallyo::TfrmTallyo(const RResolvedFolders& folders, TAppSettings& settings, 
   CreateActions();
   CreateMenus();
   CreateSubForms();
+  CreateImageList();
   CreateStatusPanel();
   ApplyProgramSettings();
   CreateMenuMarks();
@@ -499,6 +501,7 @@ void TfrmTallyo::RunCommand(const QString& name) {
     return;
   }
   if (RunVoucherCommand(name)) return;
+  if (RunImageCommand(name)) return;
   if (RunLedgerCommand(name)) return;
   if (name == QLatin1String("WindowClose")) {
     close();
@@ -506,6 +509,7 @@ void TfrmTallyo::RunCommand(const QString& name) {
     SetAllEnabled(false);
     book_->WriteDataExecute();
     SetAllEnabled(true);
+    denpyo_->RefreshImages();
     ShowSavedVoucher();
   } else if (name == QLatin1String("RecalcGenZan")) {
     SetAllEnabled(false);
@@ -684,6 +688,7 @@ bool TfrmTallyo::AskToClose() {
     // A check that stops the save keeps the program open with its vouchers.
     if (book_->CheckBeforeSave(0) != idYes) return false;
     if (book_->SaveBook(false)) return true;
+    keepImagesAtClose_ = true;
     return ShowBllonMsg(this, QStringLiteral("このまま ") + ProductNameText() + QStringLiteral(" を終了しますか"),
                         mb::OKCancel | mb::IconInformation) == idOK;
   }
@@ -710,6 +715,7 @@ void TfrmTallyo::closeEvent(QCloseEvent* event) {
     if (const QString error = settings_.TakeFirstWriteError(); !error.isEmpty())
       ShowBllonMsg(this, error, mb::OK | mb::IconError);
     if (book_->ClearWorkFilesAtClose()) book_->ClearWorkFiles(false, true);
+    if (!keepImagesAtClose_) DiscardUnsavedImages();
   }
   event->accept();
 }
@@ -724,6 +730,7 @@ bool TfrmTallyo::OpenSettings(bool firstRun) {
   if (!applied.DenpyoDirChanged()) book_->SetSettings(applied.mrBook);
   ApplyProgramSettings();
   denpyo_->FitLineLimit();
+  if (applied.MoveVoucherImages() && !applied.DenpyoDirChanged()) EscapeExistingImages();
   if (firstRun) {
     // The folders the first run chose are those this start uses.
     folders_.msWorkDir = settings_.Folder(QStringLiteral("WORKDIR"));

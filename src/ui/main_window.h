@@ -198,6 +198,13 @@ class TfrmTallyo : public QMainWindow, public IStatus, public IProgress, public 
   // The voucher list and entry windows and the commands they carry out.
   void CreateVoucherWindows();
   bool RunVoucherCommand(const QString& name);
+  // The voucher image commands (main_window_images.cpp).
+  void CreateImageList();
+  void ApplyImageSettings();
+  bool RunImageCommand(const QString& name);
+  void DiscardUnsavedImages();
+  // A new escape folder was set: the existing images are copied to it.
+  void EscapeExistingImages();
   // The fixed-asset ledger window and its commands (main_window_ledger.cpp).
   void CreateLedgerWindow();
   bool RunLedgerCommand(const QString& name);
@@ -284,6 +291,11 @@ class TfrmTallyo : public QMainWindow, public IStatus, public IProgress, public 
   TAppSettings& settings_;
   TBalloonPrompt prompt_;
   std::unique_ptr<TBook> book_;
+  // The voucher image files; after the book so that it goes first.
+  std::unique_ptr<class TDenImages> images_;
+  // A save at close failed and the user closed anyway: the provisional
+  // images are kept for the next run.
+  bool keepImagesAtClose_ = false;
   std::unique_ptr<TIniDenNo> denNo_;
   std::unique_ptr<class TFolderWatch> watch_;
   std::unique_ptr<TShellView> view_;

@@ -79,6 +79,7 @@ void TfrmTallyo::ApplyProgramSettings() {
   denList_->ReadDisplaySettings();
   ApplyFonts();
   ApplyWatchSettings();
+  ApplyImageSettings();
 }
 
 void TfrmTallyo::ApplyFonts() {

@@ -123,7 +123,13 @@ bool TfrmTallyo::RunVoucherCommand(const QString& name) {
   static const QHash<QString, std::function<void(TfrmTallyo*, Qt::KeyboardModifiers, bool)>> kCommands = {
       {"NewDenpyo", [](TfrmTallyo* w, auto, bool) { w->ops_->NewDenpyoExecute(); }},
       {"FlshEdtDenpyo", [](TfrmTallyo* w, auto, bool) { w->denpyo_->FlushEditDenpyo(); }},
-      {"CanclDenpyo", [](TfrmTallyo* w, auto, bool) { w->ops_->CanclDenpyoExecute(); }},
+      {"CanclDenpyo",
+       [](TfrmTallyo* w, auto, bool) {
+         const bool newInput = w->denpyo_->ShowsNewInput();
+         w->ops_->CanclDenpyoExecute();
+         // Abandoned new input takes its images with it.
+         if (newInput && !w->denpyo_->IsModified()) w->denpyo_->DiscardNewInputImages();
+       }},
       {"CopyDenRefModeCell", [](TfrmTallyo* w, auto, bool) { w->denpyo_->CopyDenRMCell(); }},
       {"ChgDenFmtNyu", [](TfrmTallyo* w, auto, bool) { w->ops_->DenFmtExecute(eds入金); }},
       {"ChgDenFmtSyu", [](TfrmTallyo* w, auto, bool) { w->ops_->DenFmtExecute(eds出金); }},

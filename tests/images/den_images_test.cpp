@@ -1,11 +1,10 @@
 // The voucher image files: adding, the duplicate question, the deletion
 // rules, saving, discarding, escape copies, and that nothing this run did
 // not make or the user did not delete is ever removed.
-#include "images/den_images.h"
-
 #include <QDir>
 #include <QFileInfo>
 
+#include "images/den_images.h"
 #include "storage/book/book_fixture.h"
 #include "storage/den_img_folder.h"
 #include "vouchers/list_columns.h"
@@ -98,7 +97,8 @@ TEST_F(DenImagesTest, AFileWhoseContentIsThereAlreadyIsAddedOnlyWhenTheUserSaysS
     const QString stored = Add(images, *entry_, Source("b.jpg", "same", "again"));
     EXPECT_EQ(stored.isEmpty(), c.answer == idNo);
     ASSERT_EQ(prompt_.messages().size(), 1);
-    EXPECT_EQ(prompt_.messages()[0].text, S(u"同一内容ファイルが既に存在します\"a.jpg\"\r\nファイル追加を継続しますか"));
+    EXPECT_EQ(prompt_.messages()[0].text,
+              S(u"同一内容ファイルが既に存在します\"a.jpg\"\r\nファイル追加を継続しますか"));
     EXPECT_EQ(prompt_.messages()[0].flags & mb::ButtonMask, mb::YesNo);
     EXPECT_EQ(Files(den_ + "/$1,A.FLDR"), c.files);
   }
