@@ -93,6 +93,8 @@ const char* const kBuilt[] = {
     "SetGenkaSyokyaku",
     "CreateKSDen",
     "CreateKisyuDenFromKL",
+    "SchKLFirst",
+    "SchKLNext",
     "KasHikateKeijyo",
     // the clipboard
     "DenTxtClipCopy",

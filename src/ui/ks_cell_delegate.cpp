@@ -82,7 +82,7 @@ void TKSCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, c
     text = edit->text();
     if (IsKSAmountColumn(index.column())) {
       QString result;
-      if (!EvalAmount(raw, text.trimmed(), result)) return;
+      if (!AmountCellText(raw, text.trimmed(), result)) return;
       text = result;
     }
   }
@@ -95,7 +95,7 @@ void TKSCellDelegate::destroyEditor(QWidget* editor, const QModelIndex& index) c
   QStyledItemDelegate::destroyEditor(editor, index);
 }
 
-bool TKSCellDelegate::EvalAmount(const QString& cellText, const QString& edited, QString& result) const {
+bool TKSCellDelegate::AmountCellText(const QString& cellText, const QString& edited, QString& result) const {
   QString expression;
   if (!MergeFormula(cellText, edited, expression)) {
     result = cellText;

@@ -30,15 +30,15 @@ class TKSCellDelegate : public QStyledItemDelegate {
   void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
   void destroyEditor(QWidget* editor, const QModelIndex& index) const override;
   QWidget* Editor() const { return lcEditor.data(); }
+  // The cell text an edited amount becomes (an expression is evaluated by
+  // the calculator); false when the expression was refused, with the
+  // reason in the status line.
+  bool AmountCellText(const QString& cellText, const QString& edited, QString& result) const;
 
  protected:
   void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 
  private:
-  // The cell text an edited amount becomes; false when the expression was
-  // refused (the cell keeps its text).
-  bool EvalAmount(const QString& cellText, const QString& edited, QString& result) const;
-
   ClsParser& lcParser;
   IStatus& lcStatus;
   int liBookYear = 0;

@@ -27,6 +27,7 @@
 #include "storage/app_settings.h"
 #include "storage/book/book.h"
 #include "storage/den_file.h"
+#include "ui/fenk_date_edit.h"
 #include "ui/fenk_edit.h"
 
 namespace {
@@ -241,6 +242,7 @@ void TfrmSubKoteiShisan::SetAppSettings(TAppSettings* settings) {
   liMaxMeisai = std::max(1, settings->Int(QStringLiteral("MAX_KS_MEISAI"), liMaxMeisai));
   ApplyDecFract(settings->Int(QStringLiteral("ASS_DEC_FRACT"), kDefaultDecFract));
   ApplyWidths();
+  LoadSearchSettings();
   const int height = settings->Int(QStringLiteral("DSP_KLHGT"), kListHeightDefault);
   splMain->setSizes({height, std::max(splMain->height() - height, height)});
 }
@@ -271,6 +273,8 @@ void TfrmSubKoteiShisan::SetRefMode(bool on) {
 void TfrmSubKoteiShisan::SetBookYear(int year) {
   if (year < kMinYear) year = DecodeDate(AppNow()).year();  // a book without its year
   liBookYear = year;
+  lcDelegate->SetBookYear(year);
+  dtpAssTsukiHi->SetBookYear(year);
   txtKSBottomNendo->SetTextQuiet(QString::number(year));
   SetYear(year);
 }
@@ -328,6 +332,7 @@ void TfrmSubKoteiShisan::ShowListStatus() {
 }
 
 void TfrmSubKoteiShisan::SetVwKsisList(bool bMoveLeft) {
+  leKLNextSchStatus = efoFirst;
   lbSyncingSelection = true;
   lcList->SetVwKsisList();
   dgKsisList->clearSelection();
@@ -381,6 +386,7 @@ void TfrmSubKoteiShisan::SelectKLAll() {
 
 void TfrmSubKoteiShisan::ListCurrentChanged(int row) {
   if (lbSyncingSelection || row == liCurrentRow || row < 0) return;
+  leKLNextSchStatus = efoFirst;
   if (!OpenRow(row)) {
     // The edit was kept: the cursor goes back to the item being edited.
     lbSyncingSelection = true;

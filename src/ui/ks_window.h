@@ -21,6 +21,7 @@
 #include "assets/ks_meisai_model.h"
 #include "core/ui_interfaces.h"
 #include "ui/sub_form.h"
+#include "vouchers/search_match.h"
 
 class QAction;
 class QCheckBox;
@@ -38,6 +39,7 @@ class TFenkComboBox;
 class TFenkDateTimeEdit;
 class TFenkEdit;
 class TKSCellDelegate;
+class TfrmSearch;
 
 // The list's look: invalid items struck through, deleted and selected rows
 // highlighted, the error mark red and bold.
@@ -130,6 +132,23 @@ class TfrmSubKoteiShisan : public TTallyoSubForm {
   // edit in the editor stayed.
   bool ShowItem(const RKsis& item);
 
+  // --- the search (固定資産台帳の検索) ----------------------------------------------
+  // The program's search dialog, shared with the voucher list.
+  void SetSearchDialog(TfrmSearch* dialog) { lcSearchDialog = dialog; }
+  // Shows the dialog with the stored conditions, stores what changed and
+  // searches from the list cursor; false when cancelled or nothing found.
+  bool SearchKLFirst();
+  // The next item meeting the stored conditions.
+  bool SearchKLNext();
+  const TSchInfSet& SearchConditions() const { return lrSearchInf; }
+
+  // --- the input assistant of the detail lines --------------------------------
+  bool IsAssistOpen() const;
+  void SetAssistOpen(bool open);
+  // Writes the assistant's date, kind and amount into the current detail
+  // line and moves to the next line; false when nothing was written.
+  bool WriteAssistToLine();
+
   bool SubFormKeyDown(QKeyEvent* event) override;
 
  signals:
@@ -143,6 +162,11 @@ class TfrmSubKoteiShisan : public TTallyoSubForm {
   void CreateList(QWidget* host);
   void CreateEditor(QWidget* host);
   void CreateMeisaiBar(QWidget* host);
+  void CreateAssist(QWidget* host);
+  void ShowLineInAssist(int row);
+  void LoadSearchSettings();
+  bool RunSearchDialog();
+  bool SearchStep(bool next);
   void ConnectEditor();
   void ApplyWidths();
   void ApplyDecFract(int mode);
@@ -204,6 +228,12 @@ class TfrmSubKoteiShisan : public TTallyoSubForm {
   QPushButton* btnFlush = nullptr;
   TFenkEdit* txtKSBottomNendo = nullptr;
   QWidget* pnlEditor = nullptr;
+  QToolButton* btnAssist = nullptr;
+  QWidget* pnlAssist = nullptr;
+  TFenkDateTimeEdit* dtpAssTsukiHi = nullptr;
+  QComboBox* cmbAssTekiyo = nullptr;
+  TFenkEdit* txtAssKingaku = nullptr;
+  QPushButton* btnAssWrite = nullptr;
   QList<QToolButton*> lcCommandButtons;
 
   TDenID liCurrDenID = -1;
@@ -221,4 +251,10 @@ class TfrmSubKoteiShisan : public TTallyoSubForm {
   int liMaxMeisai = 10;
   int liCurrentRow = -1;
   int liShownMethod = ESHTeigaku;
+
+  TfrmSearch* lcSearchDialog = nullptr;
+  TSchInfSet lrSearchInf = DefaultSchInfSet();
+  EDirect leSearchDir = edrForward;
+  SE全半検 lseSearchOpt;
+  EFindOpt leKLNextSchStatus = efoFirst;
 };

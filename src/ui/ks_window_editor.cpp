@@ -17,7 +17,9 @@
 #include <algorithm>
 
 #include "accounts/kamoku_lst.h"
+#include "calc/formula_cell.h"
 #include "assets/ks_depreciation.h"
+#include "assets/ks_meisai_assist.h"
 #include "assets/ks_rates.h"
 #include "core/numbers.h"
 #include "storage/app_settings.h"
@@ -164,6 +166,7 @@ void TfrmSubKoteiShisan::CreateEditor(QWidget* host) {
   grid->setColumnStretch(5, 1);
 
   CreateMeisaiBar(host);
+  CreateAssist(host);
   lrEdit = RKoteiShisan{};
   lcMeisai = new TKSMeisaiModel(lrEdit, kDefaultDecFract, this);
   lcDelegate = new TKSCellDelegate(lcParser, lcStatus, this);
@@ -177,6 +180,8 @@ void TfrmSubKoteiShisan::CreateEditor(QWidget* host) {
   dgKSMeisai->verticalHeader()->setDefaultSectionSize(kMeisaiRowHeight);
   dgKSMeisai->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
   layout->addWidget(dgKSMeisai, 1);
+  connect(dgKSMeisai->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          [this](const QModelIndex& now) { ShowLineInAssist(now.row()); });
 }
 
 void TfrmSubKoteiShisan::CreateMeisaiBar(QWidget* host) {
@@ -206,7 +211,93 @@ void TfrmSubKoteiShisan::CreateMeisaiBar(QWidget* host) {
   txtKSBottomNendo->setValidator(new QIntValidator(0, 2999, txtKSBottomNendo));
   txtKSBottomNendo->setFixedWidth(48);
   bar->addWidget(txtKSBottomNendo);
+  bar->addSeparator();
+  btnAssist = new QToolButton(bar);
+  btnAssist->setObjectName(QStringLiteral("btnAssist"));
+  btnAssist->setText(QStringLiteral("入力補助を開く(&A)"));
+  connect(btnAssist, &QToolButton::clicked, this, [this] { SetAssistOpen(!IsAssistOpen()); });
+  bar->addWidget(btnAssist);
   host->layout()->addWidget(bar);
+}
+
+void TfrmSubKoteiShisan::CreateAssist(QWidget* host) {
+  pnlAssist = new QWidget(host);
+  pnlAssist->setObjectName(QStringLiteral("pnlAssist"));
+  auto* row = new QHBoxLayout(pnlAssist);
+  row->setContentsMargins(2, 0, 2, 0);
+  dtpAssTsukiHi = new TFenkDateTimeEdit(pnlAssist);
+  dtpAssTsukiHi->setObjectName(QStringLiteral("dtpAssTsukiHi"));
+  dtpAssTsukiHi->setMinimumWidth(110);
+  cmbAssTekiyo = new QComboBox(pnlAssist);
+  cmbAssTekiyo->setObjectName(QStringLiteral("cmbAssTekiyo"));
+  cmbAssTekiyo->addItems(KTKndChoices());
+  txtAssKingaku = new TFenkEdit(pnlAssist);
+  txtAssKingaku->setObjectName(QStringLiteral("txtAssKingaku"));
+  txtAssKingaku->SetAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  txtAssKingaku->setMinimumWidth(140);
+  btnAssWrite = new QPushButton(QStringLiteral("明細へ書込(&W)"), pnlAssist);
+  btnAssWrite->setObjectName(QStringLiteral("btnAssWrite"));
+  row->addWidget(new QLabel(QStringLiteral("年月日"), pnlAssist));
+  row->addWidget(dtpAssTsukiHi);
+  row->addWidget(new QLabel(QStringLiteral("摘要"), pnlAssist));
+  row->addWidget(cmbAssTekiyo);
+  row->addWidget(new QLabel(QStringLiteral("金額"), pnlAssist));
+  row->addWidget(txtAssKingaku);
+  row->addWidget(btnAssWrite);
+  row->addStretch();
+  pnlAssist->setVisible(false);
+  host->layout()->addWidget(pnlAssist);
+  connect(btnAssWrite, &QPushButton::clicked, this, [this] { WriteAssistToLine(); });
+  // Enter in the amount writes the line.
+  connect(txtAssKingaku, &QLineEdit::returnPressed, this, [this] { WriteAssistToLine(); });
+}
+
+bool TfrmSubKoteiShisan::IsAssistOpen() const { return !pnlAssist->isHidden(); }
+
+void TfrmSubKoteiShisan::SetAssistOpen(bool open) {
+  pnlAssist->setVisible(open);
+  btnAssist->setText(open ? QStringLiteral("入力補助を隠す(&A)") : QStringLiteral("入力補助を開く(&A)"));
+  if (open) ShowLineInAssist(CurrentMeisaiRow());
+}
+
+// The assistant shows the line under the cursor; an empty line keeps what
+// was last written, so that a run of lines is typed with one date.
+void TfrmSubKoteiShisan::ShowLineInAssist(int row) {
+  if (!IsAssistOpen() || row < 0 || row >= lcMeisai->rowCount()) return;
+  const RKMeisai& line = lrEdit.mrKMsi[row];
+  if (IsEmptyKSLine(line)) return;
+  const RKSAssistInput in = KSAssistFromLine(line);
+  dtpAssTsukiHi->SetDate(in.mtTsukiHi);
+  const int kind = KTKndChoices().indexOf(KTKndToStr(in.meKind));
+  if (kind >= 0) cmbAssTekiyo->setCurrentIndex(kind);
+  txtAssKingaku->SetTextQuiet(FormulaText(in.msAmount));
+}
+
+bool TfrmSubKoteiShisan::WriteAssistToLine() {
+  if (lbRefMode || dgKSMeisai->editTriggers() == QAbstractItemView::NoEditTriggers) return false;
+  if (QWidget* ed = lcDelegate->Editor()) emit lcDelegate->commitData(ed);
+  int row = CurrentMeisaiRow();
+  if (row < 0) row = 0;
+  RKSAssistInput in;
+  dtpAssTsukiHi->DateEval();
+  in.mtTsukiHi = dtpAssTsukiHi->Date();
+  in.meKind = FindKTKndInStr(cmbAssTekiyo->currentText());
+  const QString typed = txtAssKingaku->text().trimmed();
+  if (!typed.isEmpty() && !lcDelegate->AmountCellText(QString(), typed, in.msAmount)) {
+    txtAssKingaku->setFocus();
+    return false;
+  }
+  SyncHeaderToItem();
+  if (!FillKSLineFromAssist(*lcMeisai, row, in)) return false;
+  lbHoldCtlRepaint = true;
+  PadLines();
+  lcMeisai->Reload();
+  lbHoldCtlRepaint = false;
+  MarkModified();
+  const int col = std::max(dgKSMeisai->currentIndex().column(), 0);
+  dgKSMeisai->setCurrentIndex(lcMeisai->index(std::min(row + 1, lcMeisai->rowCount() - 1), col));
+  txtAssKingaku->clear();
+  return true;
 }
 
 void TfrmSubKoteiShisan::ConnectEditor() {
@@ -389,6 +480,7 @@ void TfrmSubKoteiShisan::SetEditorReadOnly(bool on) {
   for (QComboBox* c : {static_cast<QComboBox*>(cmbSKamSyurui), cmbTaiyoNensu, cmbSyokayuHouhou}) c->setEnabled(!on);
   cmbDecFract->setEnabled(!on && !lbRefMode);
   btnFlush->setEnabled(!on);
+  btnAssWrite->setEnabled(!on);
   dgKSMeisai->setEditTriggers(on ? QAbstractItemView::NoEditTriggers
                                  : QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed |
                                        QAbstractItemView::DoubleClicked);

@@ -38,7 +38,7 @@ bool LeavesLedgerItem(const QString& name) {
 
 bool IsLedgerCommand(const QString& name) {
   if (name.contains(QLatin1String("Daicho")) || name.startsWith(QLatin1String("SelKL"))) return true;
-  if (name.startsWith(QLatin1String("CreateK"))) return true;
+  if (name.startsWith(QLatin1String("CreateK")) || name.startsWith(QLatin1String("SchKL"))) return true;
   return name == QLatin1String("FlushEditKoteiShisan") || name == QLatin1String("SetGenkaSyokyaku") ||
          name == QLatin1String("KasHikateKeijyo");
 }
@@ -57,6 +57,7 @@ void TfrmTallyo::CreateLedgerWindow() {
   ledger_ = new TfrmSubKoteiShisan(*book_, prompt_, *this, *calc_);
   ledger_->SetAppSettings(&settings_);
   ledger_->SetRefMode(lbRefMode);
+  ledger_->SetSearchDialog(searchDialog_);
   connect(ledger_, &TfrmSubKoteiShisan::StateChanged, this, [this] { EnableLedgerCommands(); });
   connect(ledger_, &TfrmSubKoteiShisan::CommandRequested, this, [this](const QString& name) { Execute(name); });
   ledger_->BindCommands([this](const QString& name) { return actions_.value(name); });
@@ -90,6 +91,9 @@ void TfrmTallyo::EnableLedgerCommands() {
   set("KasHikateKeijyo", edit);
   set("DaichoTxtClipCopy", selected);
   set("DaichoTxtClipPaste", edit);
+  // Searching changes nothing: reference mode searches too.
+  set("SchKLFirst", true);
+  set("SchKLNext", true);
 }
 
 void TfrmTallyo::ShowLedgerWindow() { static_cast<TKeptSubWindow*>(subWindows_[eswKoteiShisan])->Restore(); }
@@ -149,6 +153,12 @@ bool TfrmTallyo::RunLedgerCommand(const QString& name) {
     ledger_->SelectKLAll();
   } else if (name == QLatin1String("ForwardDaicho") || name == QLatin1String("BackwardDaicho")) {
     if (!ledger_->MoveDaicho(name.startsWith(QLatin1String("Forward")) ? 1 : -1)) QApplication::beep();
+  } else if (name == QLatin1String("SchKLFirst")) {
+    ShowLedgerWindow();
+    ledger_->SearchKLFirst();
+  } else if (name == QLatin1String("SchKLNext")) {
+    ShowLedgerWindow();
+    ledger_->SearchKLNext();
   } else if (name == QLatin1String("SetGenkaSyokyaku")) {
     ShowLedgerWindow();
     ledger_->SetGenkaSyokyaku();

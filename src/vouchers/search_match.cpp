@@ -136,14 +136,16 @@ QString SchInfSetToText(const TSchInfSet& set) {
   return fields.join(QLatin1Char(','));
 }
 
-TSchInfSet SchInfSetFromText(const QString& text) {
+TSchInfSet SchInfSetFromText(const QString& text) { return SchInfSetFromText(text, DenSchTarget); }
+
+TSchInfSet SchInfSetFromText(const QString& text, const std::function<RTarget(int)>& targetOf) {
   TSchInfSet set;
   if (text.isEmpty()) return DefaultSchInfSet();
   const QStringList f = text.split(QLatin1Char(','));
   for (int row = 0; row < kSchRows && (row + 1) * 4 <= f.size(); ++row) {
     RSchInf& r = set[row];
     const int id = LenientStrToInt(f[row * 4]);
-    const RTarget t = DenSchTarget(id);
+    const RTarget t = targetOf(id);
     // A target whose type changed since it was stored is not the same target.
     if (t.miID == estBlank || int(t.meType) != LenientStrToInt(f[row * 4 + 1])) continue;
     r.mrTarget = t;

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVector>
 #include <array>
+#include <functional>
 #include <memory>
 
 #include "core/types.h"
@@ -63,6 +64,9 @@ QString SchInfSetToText(const TSchInfSet& set);
 // Reads groups of four fields; unknown targets become blank rows. Rows past
 // the text stay blank.
 TSchInfSet SchInfSetFromText(const QString& text);
+// The same for another list's targets: targetOf gives the target of a code
+// (the blank target for an unknown one).
+TSchInfSet SchInfSetFromText(const QString& text, const std::function<RTarget(int)>& targetOf);
 
 // Where a match lies: the target code and the account's position.
 struct RFoundPlace {

@@ -8,7 +8,9 @@
 #include <QFont>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableView>
+#include <QToolButton>
 
 #include "assets/ks_list_row.h"
 #include "assets/ks_meisai.h"
@@ -63,6 +65,13 @@ void TypeCell(TfrmSubKoteiShisan* ledger, int row, int col, const QString& text)
   Type(editor, text.mid(1));
   Key(editor, Qt::Key_Return);
   QApplication::processEvents();  // the view commits the cell queued
+}
+
+void CtrlKey(QWidget* w, int key) {
+  QKeyEvent press(QEvent::KeyPress, key, Qt::ControlModifier);
+  QApplication::sendEvent(w, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, Qt::ControlModifier);
+  QApplication::sendEvent(w, &release);
 }
 
 QString Cell(TfrmSubKoteiShisan* ledger, int row, int col) {
@@ -261,6 +270,147 @@ TEST_F(KsWindowTest, TheAmountDialogTakesQuantityTimesUnitPrice) {
   EXPECT_TRUE(ledger->IsModified());
   ledger->CancelEditDaicho();
   window->Book().SetModified(false);
+}
+
+// The remarks column of the first rows, to follow lines as they move.
+QStringList Remarks(TfrmSubKoteiShisan* ledger, int rows) {
+  QStringList out;
+  for (int r = 0; r < rows; ++r) out << Cell(ledger, r, kscSonota);
+  return out;
+}
+
+TEST_F(KsWindowTest, TheDetailKeysInsertClearCutAndPasteLines) {
+  auto window = OpenLedger();
+  TfrmSubKoteiShisan* ledger = window->Ledger();
+  window->Execute("NewDaicho");
+  TKSMeisaiModel& model = ledger->MeisaiModel();
+  const QStringList abc{"a", "b", "c"};
+  for (int r = 0; r < abc.size(); ++r) {
+    model.setData(model.index(r, kscTsukiHi), QStringLiteral("2024/0%1/01").arg(r + 1));
+    model.setData(model.index(r, kscSonota), abc[r]);
+  }
+  const int rows = model.rowCount();
+  QTableView* grid = ledger->MeisaiGrid();
+  grid->setFocus();
+  const auto at = [&](int row) { grid->setCurrentIndex(model.index(row, kscSonota)); };
+
+  at(1);
+  CtrlKey(grid, Qt::Key_T);  // clear, keeping the line in the cut buffer
+  EXPECT_EQ(Remarks(ledger, 3), (QStringList{"a", "", "c"}));
+  EXPECT_EQ(Cell(ledger, 1, kscTsukiHi), "");
+  EXPECT_EQ(model.rowCount(), rows);
+  CtrlKey(grid, Qt::Key_Y);  // the cut line back above the cursor
+  EXPECT_EQ(Remarks(ledger, 4), (QStringList{"a", "b", "", "c"}));
+  EXPECT_EQ(Cell(ledger, 1, kscTsukiHi), "2024/02/01");
+  at(2);
+  CtrlKey(grid, Qt::Key_K);  // from the cursor to the end
+  EXPECT_EQ(Remarks(ledger, 4), (QStringList{"a", "b", "", ""}));
+  at(0);
+  CtrlKey(grid, Qt::Key_Y);
+  EXPECT_EQ(Remarks(ledger, 4), (QStringList{"", "c", "a", "b"}));
+  CtrlKey(grid, Qt::Key_D);  // one line out
+  EXPECT_EQ(Remarks(ledger, 3), (QStringList{"c", "a", "b"}));
+  CtrlKey(grid, Qt::Key_I);  // one empty line in
+  EXPECT_EQ(Remarks(ledger, 4), (QStringList{"", "c", "a", "b"}));
+  EXPECT_TRUE(ledger->IsModified());
+  ledger->CancelEditDaicho();
+  window->Book().SetModified(false);
+}
+
+TEST_F(KsWindowTest, TheInputAssistantFillsTheCurrentLineAndShowsTheLineUnderTheCursor) {
+  auto window = OpenLedger();
+  TfrmSubKoteiShisan* ledger = window->Ledger();
+  TBalloonAnswers answers;
+  window->Execute("NewDaicho");
+  auto* toggle = Child<QToolButton>(ledger, "btnAssist");
+  EXPECT_EQ(toggle->text(), QStringLiteral("入力補助を開く(&A)"));
+  toggle->click();
+  ASSERT_TRUE(ledger->IsAssistOpen());
+  EXPECT_EQ(toggle->text(), QStringLiteral("入力補助を隠す(&A)"));
+
+  QTableView* grid = ledger->MeisaiGrid();
+  grid->setCurrentIndex(ledger->MeisaiModel().index(0, kscTsukiHi));
+  auto* kind = Child<QComboBox>(ledger, "cmbAssTekiyo");
+  auto* amount = Child<QLineEdit>(ledger, "txtAssKingaku");
+  TypeInto(Child<QLineEdit>(ledger, "dtpAssTsukiHi"), QStringLiteral("2024/4/1"));
+  kind->setCurrentText(QStringLiteral("新規購入"));
+  TypeInto(amount, QStringLiteral("=250000*4"));  // Enter writes the line
+  EXPECT_EQ(Cell(ledger, 0, kscTsukiHi), "2024/04/01");
+  EXPECT_EQ(Cell(ledger, 0, kscTekiyo), QStringLiteral("新規購入"));
+  EXPECT_EQ(Cell(ledger, 0, kscSytKingaku), "1000000==250000*4");
+  EXPECT_EQ(Cell(ledger, 0, kscGenKingaku), "1000000");
+  EXPECT_EQ(grid->currentIndex().row(), 1);
+  EXPECT_TRUE(amount->text().isEmpty());
+
+  TypeInto(Child<QLineEdit>(ledger, "dtpAssTsukiHi"), QStringLiteral("2024/12/31"));
+  kind->setCurrentText(QStringLiteral("本年分減価償却費"));
+  amount->setText("150000");
+  Child<QPushButton>(ledger, "btnAssWrite")->click();
+  EXPECT_EQ(Cell(ledger, 1, kscSyokyakuGaku), "150000");
+  EXPECT_EQ(Cell(ledger, 1, kscGenKingaku), "850000");
+  EXPECT_EQ(Cell(ledger, 1, kscHitsuyoGaku), "150000");
+  EXPECT_TRUE(ledger->IsModified());
+
+  // Back on the purchase line the assistant shows it, expression and all.
+  grid->setCurrentIndex(ledger->MeisaiModel().index(0, kscTsukiHi));
+  EXPECT_EQ(kind->currentText(), QStringLiteral("新規購入"));
+  EXPECT_EQ(amount->text(), "=250000*4");
+  EXPECT_EQ(Child<TFenkDateTimeEdit>(ledger, "dtpAssTsukiHi")->Date(), EncodeDate(2024, 4, 1));
+  toggle->click();
+  EXPECT_FALSE(ledger->IsAssistOpen());
+  EXPECT_TRUE(answers.texts.isEmpty()) << answers.texts.join(" | ").toStdString();
+  ledger->CancelEditDaicho();
+  window->Book().SetModified(false);
+}
+
+TEST_F(KsWindowTest, AReferenceBookShowsTheLedgerReadOnly) {
+  QString stored;
+  {
+    TBalloonAnswers answers;
+    auto window = OpenLedger();
+    stored = KoteiShisanToText(EnterItem(window->Ledger(), QStringLiteral("旋盤"))->mrKs);
+    window->Execute("WriteData");
+    window->close();
+  }
+  RResolvedFolders folders = Folders();
+  folders.mbRefMode = true;
+  auto window = std::make_unique<TfrmTallyo>(folders, *settings_);
+  window->show();
+  ASSERT_TRUE(window->FirstActivation());
+  TBalloonAnswers answers;
+  TfrmSubKoteiShisan* ledger = window->Ledger();
+  ASSERT_EQ(ledger->ListModel().ItemCount(), 1);
+  ledger->ListGrid()->selectRow(0);
+  ASSERT_EQ(ledger->ListModel().Selected().size(), 1u);
+  ASSERT_TRUE(ledger->OpenRow(0));
+  for (const char* name : {"NewDaicho", "FlushEditKoteiShisan", "CanclDaicho", "DaichoDel", "DaichoInv",
+                           "DaichoMeisaiDel", "SetGenkaSyokyaku", "CreateKSDen", "CreateKisyuDenFromKL",
+                           "KasHikateKeijyo"}) {
+    EXPECT_FALSE(window->Action(name)->isEnabled()) << name;
+  }
+  // Looking changes nothing and stays possible.
+  EXPECT_TRUE(window->Action("SelKLAll")->isEnabled());
+  EXPECT_TRUE(window->Action("SchKLFirst")->isEnabled());
+
+  // Typing reaches neither the header fields nor the detail lines.
+  auto* name = Child<QLineEdit>(ledger, "txtShisanMei");
+  TypeInto(name, QStringLiteral("改"));
+  EXPECT_EQ(name->text(), QStringLiteral("旋盤"));
+  QTableView* grid = ledger->MeisaiGrid();
+  grid->setFocus();
+  grid->setCurrentIndex(ledger->MeisaiModel().index(0, kscSonota));
+  Type(grid, "x");
+  EXPECT_EQ(ledger->MeisaiEditor(), nullptr);
+  CtrlKey(grid, Qt::Key_D);
+  CtrlKey(grid, Qt::Key_K);
+  EXPECT_FALSE(ledger->FlushEditDaicho());
+  EXPECT_FALSE(ledger->DeleteKSMeisai());
+  EXPECT_FALSE(ledger->WriteAssistToLine());
+  EXPECT_FALSE(ledger->IsModified());
+  EXPECT_EQ(Cell(ledger, 0, kscTekiyo), QStringLiteral("新規購入"));
+  EXPECT_EQ(KoteiShisanToText(ledger->ListModel().Entry(0)->mrKs), stored);
+  EXPECT_FALSE(window->Book().Modified());
+  EXPECT_TRUE(answers.texts.isEmpty()) << answers.texts.join(" | ").toStdString();
 }
 
 }  // namespace
