@@ -29,6 +29,7 @@
 #include "storage/den_file.h"
 #include "ui/fenk_date_edit.h"
 #include "ui/fenk_edit.h"
+#include "ui/ks_cell_delegate.h"
 
 namespace {
 

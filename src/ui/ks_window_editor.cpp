@@ -649,6 +649,9 @@ bool TfrmSubKoteiShisan::MeisaiKey(int key) {
     case Qt::Key_K:
       lrCutLinBuf = lines.mid(row);
       lines.resize(row);
+      // The blank lines that pad the grid are not kept: pasting gives back
+      // the lines, not a screenful of blanks.
+      while (!lrCutLinBuf.isEmpty() && lrCutLinBuf.last() == RKMeisai{}) lrCutLinBuf.removeLast();
       break;
     case Qt::Key_Y:
       if (lrCutLinBuf.isEmpty()) return false;

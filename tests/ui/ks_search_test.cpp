@@ -53,6 +53,8 @@ class KsSearchTest : public ProgramFixture {
     for (QMdiSubWindow* w : window_->WorkSpace()->subWindowList()) {
       if (w->widget() == ledger_) window_->WorkSpace()->setActiveSubWindow(w);
     }
+    // The keys are pressed in the ledger: the focus comes back there after the dialog.
+    ledger_->ListGrid()->setFocus();
   }
   // The next search dialog gets one condition row and is closed with OK.
   void FillNextDialog(const QString& target, const QString& cond, const QString& pattern, bool down = false) {

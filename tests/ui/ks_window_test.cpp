@@ -291,7 +291,9 @@ TEST_F(KsWindowTest, TheDetailKeysInsertClearCutAndPasteLines) {
   }
   const int rows = model.rowCount();
   QTableView* grid = ledger->MeisaiGrid();
+  QApplication::setActiveWindow(window.get());
   grid->setFocus();
+  ASSERT_EQ(QApplication::focusWidget(), grid);  // the keys reach the window through the focused control
   const auto at = [&](int row) { grid->setCurrentIndex(model.index(row, kscSonota)); };
 
   at(1);
@@ -397,7 +399,9 @@ TEST_F(KsWindowTest, AReferenceBookShowsTheLedgerReadOnly) {
   TypeInto(name, QStringLiteral("改"));
   EXPECT_EQ(name->text(), QStringLiteral("旋盤"));
   QTableView* grid = ledger->MeisaiGrid();
+  QApplication::setActiveWindow(window.get());
   grid->setFocus();
+  ASSERT_EQ(QApplication::focusWidget(), grid);
   grid->setCurrentIndex(ledger->MeisaiModel().index(0, kscSonota));
   Type(grid, "x");
   EXPECT_EQ(ledger->MeisaiEditor(), nullptr);
