@@ -17,10 +17,10 @@
 #include <algorithm>
 
 #include "accounts/kamoku_lst.h"
-#include "calc/formula_cell.h"
 #include "assets/ks_depreciation.h"
 #include "assets/ks_meisai_assist.h"
 #include "assets/ks_rates.h"
+#include "calc/formula_cell.h"
 #include "core/numbers.h"
 #include "storage/app_settings.h"
 #include "storage/book/book.h"

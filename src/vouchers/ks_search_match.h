@@ -19,9 +19,9 @@
 
 // The ledger's search-only target codes after the list's column codes.
 enum EKLSchTarget : int {
-  kstList = 20,      // (一覧): the columns of the list row
-  kstKamoku = 21,    // 科目
-  kstSyozai = 22,    // 所在
+  kstList = 20,    // (一覧): the columns of the list row
+  kstKamoku = 21,  // 科目
+  kstSyozai = 22,  // 所在
 };
 
 // The target of a code; listHeaders are the list's column headers (line

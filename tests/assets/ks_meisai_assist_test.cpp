@@ -12,8 +12,12 @@ TEST(KsMeisaiAssist, EachKindKeepsItsAmountInItsColumn) {
   const struct {
     EKTKnd kind;
     int col;
-  } cases[] = {{EKTKounyuu, kscSytKingaku}, {EKTSyokyaku, kscSyokyakuGaku}, {EKTWarimashi, kscSyokyakuGaku},
-               {EKTIdo, kscIdoKingaku},     {EKTBaikyaku, -1},              {EKT_OTHER, -1}};
+  } cases[] = {{EKTKounyuu, kscSytKingaku},
+               {EKTSyokyaku, kscSyokyakuGaku},
+               {EKTWarimashi, kscSyokyakuGaku},
+               {EKTIdo, kscIdoKingaku},
+               {EKTBaikyaku, -1},
+               {EKT_OTHER, -1}};
   for (const auto& c : cases) EXPECT_EQ(KSAssistAmountColumn(c.kind), c.col) << c.kind;
 }
 

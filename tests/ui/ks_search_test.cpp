@@ -31,9 +31,8 @@ class KsSearchTest : public ProgramFixture {
     window_ = OpenProgram();
     ledger_ = window_->Ledger();
     ledger_->SetYear(kYear);
-    for (const auto& [name, account] : {std::pair{u"トラクター", u"機械装置"},
-                                        {u"軽トラック", u"車両運搬具"},
-                                        {u"パソコン", u"工具器具備品"}}) {
+    for (const auto& [name, account] :
+         {std::pair{u"トラクター", u"機械装置"}, {u"軽トラック", u"車両運搬具"}, {u"パソコン", u"工具器具備品"}}) {
       RKoteiShisan k;
       k.msSKamSyurui = S(account);
       k.msShisanMei = S(name);
@@ -108,7 +107,8 @@ TEST_F(KsSearchTest, CtrlFFindsUpwardFromTheNewItemAndF3GoesOnUntilNothingIsLeft
   EXPECT_EQ(CursorRow(), 0);
   EXPECT_EQ(answers_.texts.value(0), S(u"見つかりませんでした。"));
   // The conditions are stored for the next start.
-  EXPECT_TRUE(Reloaded().Str("KLSEARCHINF").startsWith(S(u"3,0,トラ,2"))) << Reloaded().Str("KLSEARCHINF").toStdString();
+  EXPECT_TRUE(Reloaded().Str("KLSEARCHINF").startsWith(S(u"3,0,トラ,2")))
+      << Reloaded().Str("KLSEARCHINF").toStdString();
 }
 
 TEST_F(KsSearchTest, TheAccountTargetSearchesDownwardAndTheDirectionIsStored) {

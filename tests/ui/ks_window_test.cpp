@@ -385,9 +385,9 @@ TEST_F(KsWindowTest, AReferenceBookShowsTheLedgerReadOnly) {
   ledger->ListGrid()->selectRow(0);
   ASSERT_EQ(ledger->ListModel().Selected().size(), 1u);
   ASSERT_TRUE(ledger->OpenRow(0));
-  for (const char* name : {"NewDaicho", "FlushEditKoteiShisan", "CanclDaicho", "DaichoDel", "DaichoInv",
-                           "DaichoMeisaiDel", "SetGenkaSyokyaku", "CreateKSDen", "CreateKisyuDenFromKL",
-                           "KasHikateKeijyo"}) {
+  for (const char* name :
+       {"NewDaicho", "FlushEditKoteiShisan", "CanclDaicho", "DaichoDel", "DaichoInv", "DaichoMeisaiDel",
+        "SetGenkaSyokyaku", "CreateKSDen", "CreateKisyuDenFromKL", "KasHikateKeijyo"}) {
     EXPECT_FALSE(window->Action(name)->isEnabled()) << name;
   }
   // Looking changes nothing and stays possible.
