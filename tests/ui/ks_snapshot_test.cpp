@@ -78,6 +78,7 @@ TEST_F(KsSnapshotTest, TheLedgerBesideTheVoucherListShowsItsHeadersWhole) {
     ASSERT_TRUE(ledger->FlushEditDaicho());
   }
   ledger->SetVwKsisList(true);
+  ledger->SetAssistOpen(true);  // the detail lines' assistant is in the picture too
   QMdiSubWindow* list = FrameOf(*window, window->DenList());
   QMdiSubWindow* frame = FrameOf(*window, ledger);
   ASSERT_NE(list, nullptr);
