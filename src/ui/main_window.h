@@ -263,6 +263,9 @@ class TfrmTallyo : public QMainWindow, public IStatus, public IProgress, public 
   // a stopped carry-forward is finished or rolled back first. False when
   // the program is to end (the message has been shown).
   bool ReopenBookAfterCarry();
+  // After a carry-forward: the displayed balances and the settings that
+  // name accounts are written with the accounts' current names.
+  void WriteCarriedSettings();
   // Puts a reference folder at the head of the reopen list.
   void PushReopen(const QString& folder);
   // The workbook commands (main_window_workbook.cpp): the period dialog,

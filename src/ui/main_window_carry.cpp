@@ -11,11 +11,13 @@
 #include "core/dates.h"
 #include "core/numbers.h"
 #include "core/tallyo_error.h"
+#include "exchange/web_paste.h"
 #include "storage/book/folders.h"
 #include "storage/folder_watch.h"
 #include "ui/bllon_msg.h"
 #include "ui/command_table.h"
 #include "ui/entry_window.h"
+#include "ui/gen_zan_window.h"
 #include "ui/kept_sub_window.h"
 #include "ui/ks_window.h"
 #include "ui/list_window.h"
@@ -117,10 +119,7 @@ void TfrmTallyo::KurikoshiSyoriExecute() {
   SetAllEnabled(true);
   if (!result.mbOk) return;
 
-  const RKamokuUserStrs strs = KamokuUserStrsOf(book_->Accounts());
-  settings_.SetStr(QStringLiteral("NFUSE"), strs.msNFUse);
-  settings_.SetStr(QStringLiteral("KUSE"), strs.msKUse);
-  settings_.SetStr(QStringLiteral("ORD_KAMOKULST"), strs.msOrd);
+  WriteCarriedSettings();
   PushReopen(FolderSetting(plan.msArchiveDir));
   // The new year is saved already: nothing is lost by quitting now.
   ShowBllonMsg(this,
@@ -128,6 +127,22 @@ void TfrmTallyo::KurikoshiSyoriExecute() {
                    QStringLiteral("前年度の伝票は「") + QDir::toNativeSeparators(plan.msArchiveDir) +
                    QStringLiteral("」に保管し、新年度の期首の伝票を保存しました。"),
                mb::OK | mb::IconInformation);
+}
+
+// The settings that name accounts follow the account list as it now
+// stands: the per-user lists in its order and the remembered account of
+// each web page under its current name.
+void TfrmTallyo::WriteCarriedSettings() {
+  genZan_->SaveIniDspZanExp();
+  const TKamokuLst& accounts = book_->Accounts();
+  const RKamokuUserStrs strs = KamokuUserStrsOf(accounts);
+  settings_.SetStr(QStringLiteral("NFUSE"), strs.msNFUse);
+  settings_.SetStr(QStringLiteral("KUSE"), strs.msKUse);
+  settings_.SetStr(QStringLiteral("ORD_KAMOKULST"), strs.msOrd);
+  const QString pagesKey = QStringLiteral("WEBPASTE_SKAMOKU_LST");
+  QVector<RWebPasteSKamokuLst> pages = ReadWebPasteSKamokuLst(settings_.Str(pagesKey), accounts);
+  for (RWebPasteSKamokuLst& page : pages) page.msSKamoku = accounts.SLS(page.msSKamoku);
+  settings_.SetStr(pagesKey, WebPasteSKamokuLstText(pages));
 }
 
 bool TfrmTallyo::ReopenBookAfterCarry() {

@@ -13,8 +13,10 @@
 #include <QTableWidget>
 #include <map>
 
+#include "accounts/kamoku_load.h"
 #include "core/dates.h"
 #include "core/sides.h"
+#include "exchange/web_paste.h"
 #include "modal_driver.h"
 #include "program_fixture.h"
 #include "storage/book/folders.h"
@@ -90,6 +92,7 @@ class MainWindowCarryTest : public ProgramFixture {
 }  // namespace
 
 TEST_F(MainWindowCarryTest, TheCommandRunsFromTheMenuThroughTheOpeningWindowAndOpensTheNewYear) {
+  settings_.SetStr("WEBPASTE_SKAMOKU_LST", WebPasteSKamokuLstText({{"4711", S(u"現金")}}));
   auto window = OpenYear();
   ModalDriver driver;
   bool windowSeen = false;
@@ -138,6 +141,14 @@ TEST_F(MainWindowCarryTest, TheCommandRunsFromTheMenuThroughTheOpeningWindowAndO
   EXPECT_EQ(Reloaded().Str("REOPEN_STARTREF1"), FolderSetting(Archive()));
   EXPECT_TRUE(window->Action("WriteData")->isEnabled());
   EXPECT_TRUE(window->menuBar()->isEnabled());
+  // The settings that name accounts follow the account list.
+  const TAppSettings stored = Reloaded();
+  EXPECT_EQ(stored.Str("ORD_KAMOKULST"), KamokuUserStrsOf(book.Accounts()).msOrd);
+  const QVector<RWebPasteSKamokuLst> pages =
+      ReadWebPasteSKamokuLst(stored.Str("WEBPASTE_SKAMOKU_LST"), book.Accounts());
+  ASSERT_EQ(pages.size(), 1);
+  EXPECT_EQ(pages[0].msKey, "4711");
+  EXPECT_EQ(pages[0].msSKamoku, S(u"現金"));
 }
 
 TEST_F(MainWindowCarryTest, CancelOrNoStopsWithTheStatusAndMovesNothing) {
