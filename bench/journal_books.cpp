@@ -97,7 +97,10 @@ void BM_JournalBooks(benchmark::State& state, ELedgerForm form) {
     ResetPeakRss();
     state.ResumeTiming();
     const auto start = std::chrono::steady_clock::now();
-    if (CreQZSHIWAKE(s.book, output, run) != EQZRunResult::Done) state.SkipWithError("the output failed");
+    if (CreQZSHIWAKE(s.book, output, run) != EQZRunResult::Done) {
+      state.SkipWithError("the output failed");
+      break;  // the timer may not be paused after an error
+    }
     KeepShortest(shortest, MsSince(start));
     state.PauseTiming();
     peakMb = std::max(peakMb, RssKb("VmHWM:") / 1024.0);

@@ -93,7 +93,10 @@ void BM_LinkageWorkbook(benchmark::State& state, EQZMode mode) {
     const long before = RssKb("VmRSS:");
     state.ResumeTiming();
     const auto start = std::chrono::steady_clock::now();
-    if (CreQZAOIRO(s.book, output, run) != EQZRunResult::Done) state.SkipWithError("the output failed");
+    if (CreQZAOIRO(s.book, output, run) != EQZRunResult::Done) {
+      state.SkipWithError("the output failed");
+      break;  // the timer may not be paused after an error
+    }
     KeepShortest(shortest, MsSince(start));
     state.PauseTiming();
     addedMb = std::max(addedMb, (RssKb("VmHWM:") - before) / 1024.0);
