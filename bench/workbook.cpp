@@ -3,54 +3,26 @@
 // to the open book (the workbook is streamed: only the prepared rows are
 // held, not the written text).
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <chrono>
-#include <cstring>
-#include <fstream>
 #include <memory>
 
 #include "bench_book.h"
+#include "bench_measure.h"
 #include "workbook/cre_qz_aoiro.h"
 
 namespace {
 
 constexpr int kVouchers = 100000;
 
-void ResetPeakRss() {
-  malloc_trim(0);
-  std::ofstream("/proc/self/clear_refs") << "5";
-}
-
-long RssKb(const char* key) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind(key, 0) == 0) return std::stol(line.substr(std::strlen(key)));
-  }
-  return 0;
-}
-
 TBenchBook& Book() {
   static TBenchBook book(RBenchBookShape{kVouchers, true, 0});
   return book;
 }
 
-double MsSince(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-// The templates the build puts beside the programs.
-QString Templates() { return QCoreApplication::applicationDirPath() + QStringLiteral("/../QZTemplate/"); }
-
 double gOpenMs = 0;
-
-void KeepShortest(double& shortest, double ms) {
-  if (shortest == 0 || ms < shortest) shortest = ms;
-}
 
 void BM_OpenBook(benchmark::State& state) {
   TBenchBook& b = Book();
@@ -85,7 +57,7 @@ void BM_LinkageWorkbook(benchmark::State& state, EQZMode mode) {
     settings.meMode = mode;
     settings.miDirOpt = kXlDirFixed;
     settings.msDirPath = out.path();
-    TQZOutput output(settings, Templates(), b.work, s.prompt, s.status, s.progress);
+    TQZOutput output(settings, BenchTemplates(), b.work, s.prompt, s.status, s.progress);
     RAoiroRun run;
     run.period = {QStringLiteral("令和7"), QStringLiteral("1"), QStringLiteral("12"), QStringLiteral("31")};
     run.miYear = 2025;
