@@ -3,7 +3,6 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
-#include <QDrag>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -26,6 +25,7 @@
 #include "storage/app_settings.h"
 #include "storage/book/book.h"
 #include "ui/kamoku_picker.h"
+#include "ui/ole_drag.h"
 #include "vouchers/denpyo_ops.h"
 #include "vouchers/list_html.h"
 #include "vouchers/list_settings.h"
@@ -210,6 +210,7 @@ void TfrmSubDenList::CreateGrid() {
   dgDenList->setContextMenuPolicy(Qt::NoContextMenu);
   dgDenList->viewport()->installEventFilter(this);
   dgDenList->horizontalHeader()->viewport()->installEventFilter(this);
+  CreateDrag();
   connect(dgDenList->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int col) {
     model_->HeaderClick(col, QGuiApplication::keyboardModifiers() & Qt::ControlModifier);
     StoreSortKeys();
@@ -457,8 +458,7 @@ bool TfrmSubDenList::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonPress: {
       const QModelIndex at = dgDenList->indexAt(mouse->position().toPoint());
       if (!at.isValid()) return true;
-      lbValidDLDrag = mouse->button() == Qt::LeftButton && model_->CodeAt(at.column()) == edlcFixed;
-      if (lbValidDLDrag) return true;  // the fixed column drags; it does not select
+      if (lcOleDrag->Armed()) return true;  // the fixed column drags; it does not select
       // The cursor moves only once the entry window's edit is settled: a
       // cancel there leaves it on the row of the voucher still being edited.
       if (mouse->button() == Qt::LeftButton) {
@@ -471,18 +471,6 @@ bool TfrmSubDenList::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
     case QEvent::MouseMove: {
-      if (lbValidDLDrag && (mouse->buttons() & Qt::LeftButton)) {
-        const QModelIndex at = dgDenList->indexAt(mouse->position().toPoint());
-        if (at.isValid() && model_->CodeAt(at.column()) == edlcFixed && model_->SelectedCount() > 0) {
-          lbValidDLDrag = false;
-          auto* drag = new QDrag(dgDenList);
-          auto* data = new QMimeData;
-          data->setHtml(DragHtml());
-          drag->setMimeData(data);
-          drag->exec(Qt::CopyAction);
-        }
-        return true;
-      }
       if (!(mouse->buttons() & Qt::LeftButton) || liDragAnchorRow < 0 || (mouse->modifiers() & Qt::ControlModifier)) {
         return false;
       }
@@ -493,10 +481,7 @@ bool TfrmSubDenList::eventFilter(QObject* watched, QEvent* event) {
       }
       return true;
     }
-    case QEvent::MouseButtonRelease:
-      liDragAnchorRow = -1;
-      lbValidDLDrag = false;
-      return false;
+    case QEvent::MouseButtonRelease: liDragAnchorRow = -1; return false;
     case QEvent::MouseButtonDblClick: return true;  // a double click has no effect of its own
     default: return false;
   }
@@ -520,11 +505,26 @@ bool TfrmSubDenList::ClickRow(int row, int col, Qt::KeyboardModifiers modifiers)
   return true;
 }
 
+void TfrmSubDenList::CreateDrag() {
+  // A press on the fixed column of a data row arms the drag; it starts over
+  // that column once some row is selected, carrying the heading and the
+  // selected rows.
+  lcOleDrag = new TOleDrag(dgDenList->viewport());
+  auto onFixed = [this](const QPoint& at) {
+    const QModelIndex index = dgDenList->indexAt(at);
+    return index.isValid() && model_->CodeAt(index.column()) == edlcFixed;
+  };
+  lcOleDrag->lfArmsAt = onFixed;
+  lcOleDrag->lfStartsAt = [this, onFixed](const QPoint& at) { return onFixed(at) && model_->SelectedCount() > 0; };
+  lcOleDrag->pevGetDataHTMLCont = [this](const QString&, const QString&) {
+    const QColor fixed = QApplication::palette().color(QPalette::Button);
+    return DenListHtmlRows(*model_, QStringLiteral("%1").arg(fixed.rgb() & 0xFFFFFF, 6, 16, QLatin1Char('0')));
+  };
+}
+
 QString TfrmSubDenList::DragHtml() const {
-  const QColor fixed = QApplication::palette().color(QPalette::Button);
-  return QStringLiteral("<table border=\"1\">") +
-         DenListHtmlRows(*model_, QStringLiteral("%1").arg(fixed.rgb() & 0xFFFFFF, 6, 16, QLatin1Char('0'))) +
-         QStringLiteral("</table>");
+  const std::unique_ptr<QMimeData> data(lcOleDrag->MakeMimeData());
+  return data->html();
 }
 
 bool TfrmSubDenList::SubFormKeyDown(QKeyEvent* event) {

@@ -30,6 +30,7 @@ class TDenpyoOps;
 class TKamokuLst;
 class TfrmMCKamoku;
 class TfrmSearch;
+class TOleDrag;
 
 // The grid's table: one row per view entry, the display columns of the model.
 class TDenListTableModel : public QAbstractTableModel {
@@ -160,8 +161,10 @@ class TfrmSubDenList : public TTallyoSubForm, public IDenpyoView {
   // 伝票日付を一括設定 as a menu holding it opens: keeps the mode the keys
   // choose and the date of the selection; answers the command's caption.
   QString GetAndKeepSyncDT(Qt::KeyboardModifiers keys, bool enabled);
-  // The selected rows as the HTML table a drag carries.
+  // The heading and the selected rows as the HTML document a drag carries
+  // to other programs.
   QString DragHtml() const;
+  TOleDrag* OleDrag() const { return lcOleDrag; }
   // Space or "@" on the grid: a press on the cursor cell.
   bool SubFormKeyDown(QKeyEvent* event) override;
 
@@ -233,6 +236,7 @@ class TfrmSubDenList : public TTallyoSubForm, public IDenpyoView {
  private:
   void CreateToolBars();
   void CreateGrid();
+  void CreateDrag();
   void CreateContextMenu();
   void AfterSelectionChange(bool scrollToFirst);
   void AfterRowsChanged(int count);
@@ -287,7 +291,7 @@ class TfrmSubDenList : public TTallyoSubForm, public IDenpyoView {
   bool lbSumNouSu = false;
   bool lbUpdatingControls = false;
   int liDragAnchorRow = -1;
-  bool lbValidDLDrag = false;  // a press on the fixed column armed a drag
+  TOleDrag* lcOleDrag = nullptr;  // owned by the grid's viewport
 
   // --- search (list_window_search.cpp) ---
   void LoadSearchSettings();

@@ -7,14 +7,11 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDir>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
-#include <QMimeData>
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
@@ -31,6 +28,8 @@
 #include "ui/desktop_clip.h"
 #include "ui/fenk_date_edit.h"
 #include "ui/fenk_edit.h"
+#include "ui/ole_drag.h"
+#include "ui/ole_drop.h"
 #include "vouchers/kurikoshi.h"
 
 namespace {
@@ -129,8 +128,7 @@ void TfrmKisyuZan::BuildUi() {
   lcGrid->setSelectionMode(QAbstractItemView::SingleSelection);
   lcGrid->installEventFilter(this);
   lcGrid->viewport()->installEventFilter(this);
-  // Tables dropped from other programs (or a second copy of this one).
-  lcGrid->viewport()->setAcceptDrops(true);
+  CreateDragDrop();
   lcGrid->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(lcGrid, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
     std::unique_ptr<QMenu> menu(MakePopupMenu());
@@ -342,31 +340,6 @@ void TfrmKisyuZan::OnSet() {
 }
 
 bool TfrmKisyuZan::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == lcGrid->viewport()) {
-    switch (event->type()) {
-      case QEvent::DragEnter:
-      case QEvent::DragMove: {
-        auto* drag = static_cast<QDropEvent*>(event);
-        const QMimeData* data = drag->mimeData();
-        const bool html = data && (data->hasHtml() || data->hasFormat(QString::fromLatin1(kClipHtmlMime)));
-        if (!CannotDrop() && html) {
-          drag->setDropAction(Qt::CopyAction);
-          drag->accept();
-        } else {
-          drag->ignore();
-        }
-        return true;
-      }
-      case QEvent::Drop: {
-        auto* drop = static_cast<QDropEvent*>(event);
-        drop->setDropAction(Qt::CopyAction);
-        drop->accept();
-        if (!CannotDrop()) DropHtml(drop->mimeData() ? MimeHtmlBytes(*drop->mimeData()) : QByteArray());
-        return true;
-      }
-      default: break;
-    }
-  }
   if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress) {
     // Any click or key clears the window's message and the changed marks.
     if (!lcStatusLbl->text().isEmpty()) {
@@ -457,21 +430,30 @@ QString TfrmKisyuZan::TableText(int* count) const {
   return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
 }
 
-QString TfrmKisyuZan::TableHtml() const {
-  QString html = QStringLiteral("<tr>");
+QString TfrmKisyuZan::TableHeadCells() const {
+  QString cells;
   const QString titles[] = {QStringLiteral("科目"), AmountTitle(leMode)};
   for (int c = 0; c < 2; ++c) {
-    html += QStringLiteral("<th width=\"%1\">").arg(lcGrid->columnWidth(c)) + titles[c].toHtmlEscaped() +
-            QStringLiteral("</th>");
+    cells += QStringLiteral("<th width=\"%1\">").arg(lcGrid->columnWidth(c)) + titles[c].toHtmlEscaped() +
+             QStringLiteral("</th>");
   }
-  html += QStringLiteral("</tr>\r\n");
+  return cells;
+}
+
+QString TfrmKisyuZan::TableRows(const QString& rowStart, const QString& rowEnd) const {
+  QString html;
   for (int i = 0; i < LstCnt(); ++i) {
     if (lcGrid->isRowHidden(i)) continue;
-    html += QStringLiteral("<tr><td align=\"center\">") + lcGrid->item(i, 0)->text().toHtmlEscaped() +
-            QStringLiteral("</td><td align=\"right\">") + AmountRaw(i).toHtmlEscaped() +
-            QStringLiteral("</td></tr>\r\n");
+    html += rowStart + QStringLiteral("<td align=\"center\">") + lcGrid->item(i, 0)->text().toHtmlEscaped() +
+            QStringLiteral("</td><td align=\"right\">") + AmountRaw(i).toHtmlEscaped() + QStringLiteral("</td>") +
+            rowEnd;
   }
   return html;
+}
+
+QString TfrmKisyuZan::TableHtml() const {
+  const QString start = QStringLiteral("<tr>"), end = QStringLiteral("</tr>\r\n");
+  return start + TableHeadCells() + end + TableRows(start, end);
 }
 
 void TfrmKisyuZan::KisyuZanTxtClipCopy(EDenTxtClipFormat format) {
@@ -500,14 +482,18 @@ QMenu* TfrmKisyuZan::MakePopupMenu() {
   return menu;
 }
 
-bool TfrmKisyuZan::DropHtml(const QByteArray& html) {
-  if (CannotDrop()) return false;
-  if (html.isEmpty()) {
-    ShowBllonMsg(this, QStringLiteral("OLEドロップに失敗しました。"), mb::NonModal | mb::IconError);
-    return false;
-  }
-  QStringList lines;
-  ParseHtmlTable(ClipHtmlText(html), lines, false);
-  if (lines.isEmpty()) lines << QString();
-  return OLEDrop(lines);
+void TfrmKisyuZan::CreateDragDrop() {
+  // The heading row drags the table out; tables dropped from other
+  // programs (or a second copy of this one) land on the grid.
+  lcOleDrag = new TOleDrag(lcGrid->horizontalHeader()->viewport());
+  lcOleDrag->lfArmsAt = [this](const QPoint& at) { return lcGrid->horizontalHeader()->logicalIndexAt(at) >= 0; };
+  lcOleDrag->pevGetDataHTMLHead = [this] { return TableHeadCells(); };
+  lcOleDrag->pevGetDataHTMLCont = [this](const QString& start, const QString& end) { return TableRows(start, end); };
+  lcOleDrop = new TOleDrop(lcGrid->viewport());
+  lcOleDrop->pevCannotDropFnc = [this] { return CannotDrop(); };
+  lcOleDrop->pevOLEDropFnc = [this](const QStringList& lines, int) {
+    return OLEDrop(lines.isEmpty() ? QStringList{QString()} : lines);
+  };
 }
+
+bool TfrmKisyuZan::CannotDrop() const { return leMode == kzmDsp || (lcOleDrag && lcOleDrag->StartIntrDrag()); }

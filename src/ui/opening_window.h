@@ -19,6 +19,8 @@ class QTableWidget;
 class TFenkDateTimeEdit;
 class TFenkEdit;
 class TDenpyoOps;
+class TOleDrag;
+class TOleDrop;
 
 class TfrmKisyuZan : public QDialog {
   Q_OBJECT
@@ -61,13 +63,18 @@ class TfrmKisyuZan : public QDialog {
 
   // A dropped table (TAB-separated lines, header first); true when read.
   bool OLEDrop(const QStringList& lines);
-  bool CannotDrop() const { return leMode == kzmDsp; }
+  // No drop in the display, nor of the window's own table while it is
+  // being dragged.
+  bool CannotDrop() const;
   // The visible rows with the column titles as TAB-separated text, for the
   // clipboard; count receives the rows.
   QString TableText(int* count = nullptr) const;
   // The same table as HTML rows: header cells with the grid's column
   // widths, accounts centred, amounts right-aligned.
   QString TableHtml() const;
+  // Its heading cells, and its data rows each between rowStart and rowEnd.
+  QString TableHeadCells() const;
+  QString TableRows(const QString& rowStart, const QString& rowEnd) const;
   // Copies the table to the clipboard (with the HTML table when the copy
   // format of vouchers says so) and tells the status line.
   void KisyuZanTxtClipCopy(EDenTxtClipFormat format = edtTextFormat);
@@ -78,10 +85,9 @@ class TfrmKisyuZan : public QDialog {
   void SetCopyFormat(EDenTxtClipFormat format) { leCopyFormat = format; }
   // The pop-up menu as it would open now (the caller owns it).
   QMenu* MakePopupMenu();
-  // An HTML table dropped on the grid, as UTF-8 bytes (a described document
-  // or a plain one): read and taken as OLEDrop takes it. False when the
-  // data cannot be read.
-  bool DropHtml(const QByteArray& html);
+  // The heading row's drag and the grid's drop.
+  TOleDrag* OleDrag() const { return lcOleDrag; }
+  TOleDrop* OleDrop() const { return lcOleDrop; }
 
   // The amount of row i (the value of the amount cell).
   Money Amount(int i) const;
@@ -104,6 +110,7 @@ class TfrmKisyuZan : public QDialog {
     bool mbPerUser = false;
   };
   void BuildUi();
+  void CreateDragDrop();
   void OnSet();
   void RecalcCapital();
   void ApplyRowVisibility();
@@ -122,6 +129,8 @@ class TfrmKisyuZan : public QDialog {
   bool lbShowPerUser = false;
   bool lbKariJime = false;
   QAction* lcCopyAction = nullptr;
+  TOleDrag* lcOleDrag = nullptr;  // owned by the heading
+  TOleDrop* lcOleDrop = nullptr;  // owned by the grid's viewport
   EDenTxtClipFormat leCopyFormat = edtHTMLFormat;
 
   QLabel* lcDateCap = nullptr;
