@@ -230,6 +230,15 @@ void TKamokuEdit::SetNFUse(int row, bool on) { rows_[row].mbNFUse = on; }
 void TKamokuEdit::SetKUse(int row, bool on) { rows_[row].mbKUse = on && CanEditKUse(row); }
 void TKamokuEdit::SetCap(int row, const QString& text) { rows_[row].msCap = text; }
 
+void TKamokuEdit::ClearDropMarks() {
+  for (RKamokuEditRow& r : rows_) r.mrInf.mbModUpd = r.mrInf.mbModAdd = false;
+}
+
+void TKamokuEdit::MarkDropped(int row, bool added) {
+  RRowInf& inf = rows_[row].mrInf;
+  (added ? inf.mbModAdd : inf.mbModUpd) = true;
+}
+
 void TKamokuEdit::MoveRow(int from, int to) {
   if (from == to || from < 0 || to < 0 || from >= rows_.size() || to >= rows_.size()) return;
   rows_.move(from, to);

@@ -95,6 +95,10 @@ class TKamokuEdit {
   void SetKUse(int row, bool on);
   void SetCap(int row, const QString& text);
   void MoveRow(int from, int to);
+  // The marks of the last dropped table: every row's are cleared before a
+  // drop, then the rows it updated or added are marked.
+  void ClearDropMarks();
+  void MarkDropped(int row, bool added);
   // Drops the former names of one row or of every row after confirmation;
   // returns the number of rows changed (0 when declined or none had any).
   int DelKyuKam(int row);

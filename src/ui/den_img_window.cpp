@@ -17,6 +17,7 @@
 
 #include "exchange/den_img_clip.h"
 #include "images/den_images.h"
+#include "ui/ole_grid_table.h"
 
 namespace {
 
@@ -56,6 +57,11 @@ TfrmAddDenImgFl::TfrmAddDenImgFl(TDenImages& images, IPrompt& prompt, IStatus& s
   dgDenImgFl->setAcceptDrops(true);
   dgDenImgFl->viewport()->setAcceptDrops(true);
   dgDenImgFl->viewport()->installEventFilter(this);
+  // The data cells drag the list out as a table, its heading cells on the
+  // grid's fixed colour.
+  const QColor fixed = palette().color(QPalette::Button);
+  lcOleDrag = NewGridDrag(dgDenImgFl, EOleDragStart::DataCells,
+                          QStringLiteral("%1").arg(fixed.rgb() & 0xFFFFFF, 6, 16, QLatin1Char('0')).toUpper());
   top->addWidget(dgDenImgFl, 1);
 
   auto* buttons = new QHBoxLayout;

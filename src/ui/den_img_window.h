@@ -22,6 +22,7 @@ class QPushButton;
 class QTableWidget;
 class TClipHTML;
 class TDenImages;
+class TOleDrag;
 
 class TfrmAddDenImgFl : public QWidget {
   Q_OBJECT
@@ -54,6 +55,7 @@ class TfrmAddDenImgFl : public QWidget {
   bool AddEnabled() const;
 
   QTableWidget* Grid() const { return dgDenImgFl; }
+  TOleDrag* OleDrag() const { return lcOleDrag; }
   QPushButton* AddButton() const { return btnAddFl; }
 
  signals:
@@ -79,6 +81,7 @@ class TfrmAddDenImgFl : public QWidget {
   std::function<bool(const QString&)> lfOpen;
 
   QTableWidget* dgDenImgFl = nullptr;
+  TOleDrag* lcOleDrag = nullptr;  // owned by the grid's viewport
   QPushButton* btnAddFl = nullptr;
   QPushButton* btnOpen = nullptr;
   QPushButton* btnDel = nullptr;

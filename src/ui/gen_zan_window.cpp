@@ -18,6 +18,7 @@
 #include "storage/app_settings.h"
 #include "ui/add_gen_zan_dialog.h"
 #include "ui/desktop_clip.h"
+#include "ui/ole_grid_table.h"
 #include "vouchers/entry_model.h"
 
 namespace {
@@ -75,6 +76,8 @@ TfrmSubGenZanList::TfrmSubGenZanList(const TBalanceLists& balances, const TKamok
   dgGenZan->horizontalHeaderItem(egzInp)->setToolTip(QStringLiteral("数値或いは\"=\"で始まる計算式を入力"));
   dgGenZan->horizontalHeaderItem(egzDiff)->setToolTip(QStringLiteral("残高と入力式結果との差分を表示"));
   top->addWidget(dgGenZan);
+  // The data cells drag the whole list out as a table.
+  lcOleDrag = NewGridDrag(dgGenZan, EOleDragStart::DataCells);
   connect(dgGenZan, &QTableWidget::itemChanged, this, &TfrmSubGenZanList::CellChanged);
   connect(dgGenZan, &QTableWidget::cellDoubleClicked, this, [this](int row, int col) {
     if (col != egzInp) AddDspGenZan(row);

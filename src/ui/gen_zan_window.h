@@ -22,6 +22,7 @@ class QTableWidget;
 class QTableWidgetItem;
 class TAppSettings;
 class TClipHTML;
+class TOleDrag;
 class TBalanceLists;
 class TKamokuLst;
 
@@ -37,6 +38,7 @@ class TfrmSubGenZanList : public TTallyoSubForm, public ICalcBalanceSource {
 
   TGenZanList& Model() { return lcList; }
   QTableWidget* Grid() const { return dgGenZan; }
+  TOleDrag* OleDrag() const { return lcOleDrag; }
   QWidget* MemoPanel() const { return pnlMemo; }
 
   // The calculator that evaluates the inputs (it also gets this window as
@@ -90,6 +92,7 @@ class TfrmSubGenZanList : public TTallyoSubForm, public ICalcBalanceSource {
   ClsParser* lcParser = nullptr;
   TAppSettings* lcSettings = nullptr;
   QTableWidget* dgGenZan = nullptr;
+  TOleDrag* lcOleDrag = nullptr;  // owned by the grid's viewport
   QWidget* pnlMemo = nullptr;
   QLineEdit* edtMemoCap = nullptr;
   QLineEdit* edtMemoInp = nullptr;

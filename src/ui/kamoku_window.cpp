@@ -10,8 +10,12 @@
 
 #include "accounts/kamoku_kinds.h"
 #include "accounts/kamoku_names.h"
+#include "exchange/kamoku_drop.h"
 #include "ui/bllon_msg.h"
 #include "ui/fenk_grid.h"
+#include "ui/ole_drag.h"
+#include "ui/ole_drop.h"
+#include "ui/ole_grid_table.h"
 
 namespace {
 
@@ -87,6 +91,12 @@ void TfrmKamoku::BuildControls() {
   grid_->setItemDelegate(new TKamokuCellDelegate(this));
   connect(grid_, &QTableWidget::itemChanged, this, &TfrmKamoku::OnItemChanged);
   connect(grid_->verticalHeader(), &QHeaderView::sectionMoved, this, &TfrmKamoku::OnRowMoved);
+  // The heading row drags the whole table out; tables dropped on the grid
+  // update or add accounts.
+  lcOleDrag = NewGridDrag(grid_, EOleDragStart::Heading);
+  lcOleDrop = new TOleDrop(grid_->viewport());
+  lcOleDrop->pevCannotDropFnc = [this] { return CannotDrop(); };
+  lcOleDrop->pevOLEDropFnc = [this](const QStringList& lines, int) { return OLEDrop(lines); };
 
   const int buttonsY = kToolBarHeight + gridHeight + kMargin;
   lsEscChgKKTypeCap = QStringLiteral("経費等科目を$に切替(&Y)");
@@ -193,6 +203,22 @@ void TfrmKamoku::FillRow(int row) {
   cap->setData(Qt::UserRole, static_cast<int>(r.mrInf.mrAEsc.mr.meKAttr));
   setFlags(cap, edit_->CanEditCap(row));
   filling_ = wasFilling;
+}
+
+bool TfrmKamoku::CannotDrop() const { return lcOleDrag && lcOleDrag->StartIntrDrag(); }
+
+bool TfrmKamoku::OLEDrop(const QStringList& lines) {
+  if (CannotDrop()) return false;
+  const RKamokuDrop drop = KamokuOLEDrop(*edit_, lines);
+  if (drop.miUpdated + drop.miAdded > 0) Refill();
+  const QString text = KamokuDropMessage(drop);
+  ShowStatus(text);
+  if (!drop.mbKeyFound) {
+    ShowBllonMsg(grid_, text, mb::NonModal | mb::IconWarning);
+  } else if (drop.miUpdated + drop.miAdded == 0) {
+    ShowBllonMsg(grid_, text, mb::NonModal | mb::IconInformation);
+  }
+  return drop.mbKeyFound;
 }
 
 int TfrmKamoku::CurrentRow() const { return grid_->currentRow(); }

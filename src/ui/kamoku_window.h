@@ -23,6 +23,8 @@ class QLineEdit;
 class QPushButton;
 class QToolBar;
 class TFenkStringGrid;
+class TOleDrag;
+class TOleDrop;
 
 class TfrmKamoku : public QDialog {
   Q_OBJECT
@@ -57,6 +59,14 @@ class TfrmKamoku : public QDialog {
   QPushButton* ChgKKTypeButton() const { return btnChgKKType_; }
   QString StatusText() const;
 
+  // A dropped table (TAB-separated lines, the titles first): the rows of
+  // its accounts updated or added; false without the key column "科目".
+  bool OLEDrop(const QStringList& lines);
+  // No drop of the window's own table while it is being dragged.
+  bool CannotDrop() const;
+  TOleDrag* OleDrag() const { return lcOleDrag; }
+  TOleDrop* OleDrop() const { return lcOleDrop; }
+
   // The editors call these when a cell is left with a new value.
   void CommitCell(int row, int col, const QVariant& value);
 
@@ -85,6 +95,8 @@ class TfrmKamoku : public QDialog {
   QString lsEscChgKKTypeCap;
   bool lcFormShift = false;
   bool filling_ = false;
+  TOleDrag* lcOleDrag = nullptr;  // owned by the heading
+  TOleDrop* lcOleDrop = nullptr;  // owned by the grid's viewport
 };
 
 // The editors of the grid: an edit box for the name and the alternative

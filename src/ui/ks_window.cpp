@@ -111,6 +111,7 @@ TfrmSubKoteiShisan::TfrmSubKoteiShisan(TBook& book, IPrompt& prompt, IStatus& st
   layout->addWidget(splMain, 1);
   ConnectEditor();
   ApplyWidths();
+  CreateDragDrop();
 }
 
 TfrmSubKoteiShisan::~TfrmSubKoteiShisan() {

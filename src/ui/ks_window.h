@@ -40,6 +40,9 @@ class TFenkDateTimeEdit;
 class TFenkEdit;
 class TKSCellDelegate;
 class TfrmSearch;
+class TOleDrag;
+class TOleDrop;
+struct RKsDrop;
 
 // The list's look: invalid items struck through, deleted and selected rows
 // highlighted, the error mark red and bold.
@@ -80,6 +83,12 @@ class TfrmSubKoteiShisan : public TTallyoSubForm {
   QTableView* ListGrid() const { return dgKsisList; }
   QTableView* TotalsGrid() const { return dgKeiLin; }
   QTableView* MeisaiGrid() const { return dgKSMeisai; }
+  // The headings drag the list or the detail lines out; tables dropped on
+  // the list or the detail lines land through these.
+  TOleDrag* ListDrag() const { return lcListDrag; }
+  TOleDrag* MeisaiDrag() const { return lcMeisaiDrag; }
+  TOleDrop* ListDrop() const { return lcListDrop; }
+  TOleDrop* MeisaiDrop() const { return lcMeisaiDrop; }
   // The open in-cell editor of the detail grid; null when none.
   QWidget* MeisaiEditor() const;
   QLineEdit* YearField() const;
@@ -160,6 +169,17 @@ class TfrmSubKoteiShisan : public TTallyoSubForm {
  private:
   void CreateToolBar();
   void CreateList(QWidget* host);
+  // --- drag and drop (ks_window_drop.cpp) ---
+  void CreateDragDrop();
+  bool CannotDrop() const;
+  bool OLEDropList(const QStringList& lines);
+  bool OLEDropMeisai(const QStringList& lines);
+  void ShowDropResult(const RKsDrop& drop, QWidget* at);
+  void DropProgress(EProgresEvt event, int value);
+  TOleDrag* lcListDrag = nullptr;    // owned by the list's heading
+  TOleDrag* lcMeisaiDrag = nullptr;  // owned by the detail grid's heading
+  TOleDrop* lcListDrop = nullptr;    // owned by the list's viewport
+  TOleDrop* lcMeisaiDrop = nullptr;  // owned by the detail grid's viewport
   void CreateEditor(QWidget* host);
   void CreateMeisaiBar(QWidget* host);
   void CreateAssist(QWidget* host);
