@@ -1,7 +1,8 @@
-// Measuring helpers shared by the benchmarks that compare an output with
-// opening the same book: wall time in milliseconds, the shortest of the runs,
-// and the process's resident memory read from /proc (Linux only). Called from
-// the benchmark thread only.
+// Measuring helpers shared by the benchmarks that compare a piece of work
+// with a reference measured in the same run (opening the book, reading the
+// lists, grep): wall time in milliseconds, the shortest of the runs, and the
+// process's resident memory read from /proc (Linux only). Called from the
+// benchmark thread only.
 #pragma once
 
 #include <malloc.h>

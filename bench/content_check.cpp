@@ -11,6 +11,7 @@
 
 #include "accounts/kamoku_file.h"
 #include "bench_book.h"
+#include "bench_measure.h"
 #include "core/dates.h"
 #include "core/sides.h"
 #include "storage/den_file.h"
@@ -61,15 +62,7 @@ TCheckBook& Book() {
   return book;
 }
 
-double MsSince(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
 double gOpenMs = 0;
-
-void KeepShortest(double& shortest, double ms) {
-  if (shortest == 0 || ms < shortest) shortest = ms;
-}
 
 void BM_OpenBook(benchmark::State& state) {
   TCheckBook& b = Book();

@@ -10,6 +10,7 @@
 #include <chrono>
 
 #include "bench_book.h"
+#include "bench_measure.h"
 #include "core/sides.h"
 #include "storage/den_file.h"
 
@@ -43,14 +44,6 @@ struct TPastBooks {
 TPastBooks& Books() {
   static TPastBooks books;
   return books;
-}
-
-double MsSince(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-void KeepShortest(double& shortest, double ms) {
-  if (shortest == 0 || ms < shortest) shortest = ms;
 }
 
 QString Typed(const QString& debit, const QString& summary) {

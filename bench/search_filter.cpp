@@ -9,6 +9,7 @@
 #include <chrono>
 
 #include "bench_book.h"
+#include "bench_measure.h"
 #include "storage/book/work_files.h"
 #include "storage/data_files.h"
 #include "vouchers/list_columns.h"
@@ -35,14 +36,6 @@ struct TFilterBook {
 TFilterBook& Book() {
   static TFilterBook book;
   return book;
-}
-
-double MsSince(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-void KeepShortest(double& shortest, double ms) {
-  if (shortest == 0 || ms < shortest) shortest = ms;
 }
 
 double gGrepMs = 0;
