@@ -10,19 +10,14 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QFile>
 #include <QHash>
-#include <algorithm>
-#include <iterator>
 #include <random>
 
-#include "cli/cli_runner.h"
 #include "core/dates.h"
 #include "core/sides.h"
 #include "storage/den_file.h"
 #include "support/books_read_back.h"
-#include "support/temp_dir.h"
-#include "support/text_literal.h"
+#include "support/cli_book_fixture.h"
 
 namespace {
 
@@ -46,22 +41,12 @@ const RPair kTransfers[] = {
 const RPair kClosings[] = {{u"事業主貸", u"水道光熱費"}, {u"事業主貸", u"通信費"}};
 const char16_t* const kUsers[] = {u"山田", u"佐藤", u"鈴木"};
 
-class CliBooksConsistency : public ::testing::Test {
+class CliBooksConsistency : public CliBookFixture {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(tmp_.isValid());
-    book_ = tmp_.filePath("book");
-    Ok({"new-book", book_});
-    for (const char16_t* account : {u"売掛金", u"買掛金", u"普通預金", u"当座預金"}) {
-      Ok({"add-account", book_, S(account), "--kind", S(account)});
-    }
+    CliBookFixture::SetUp();
+    AddAccountsOfTheirKind({u"売掛金", u"買掛金", u"普通預金", u"当座預金"});
     Generate();
-  }
-
-  CliResult Ok(const QStringList& args) {
-    const CliResult r = RunCli(args);
-    EXPECT_EQ(r.exitCode, 0) << args.join(' ').toStdString() << "\n" << r.err.toStdString();
-    return r;
   }
 
   void Write(EDenSyu kind, TDateTime date, const std::vector<std::tuple<RPair, Money>>& lines) {
@@ -108,16 +93,6 @@ class CliBooksConsistency : public ::testing::Test {
     for (const RPair& p : kClosings) Write(eds振期末, EncodeDate(kYear, 12, 31), {{p, 12000}});
   }
 
-  // account -> {debit total, credit total, balance}
-  QHash<QString, QStringList> TrialText() {
-    QHash<QString, QStringList> rows;
-    for (const QString& line : Ok({"trial", book_, "--year", QString::number(kYear)}).lines()) {
-      const QStringList f = line.split('\t');
-      rows.insert(f.value(0), f.mid(1));
-    }
-    return rows;
-  }
-
   // Writes a book and reads it back after xmlss-check.
   QHash<QString, TSheet> WriteAndReadBack(const QStringList& options, const QString& file) {
     const QString out = tmp_.filePath("out-" + QString::number(++runs_));
@@ -129,8 +104,6 @@ class CliBooksConsistency : public ::testing::Test {
     return ReadBackSheets(path, tmp_.filePath("csv-" + QString::number(runs_)));
   }
 
-  QTemporaryDir tmp_;
-  QString book_;
   int number_ = 0;
   int runs_ = 0;
 };
@@ -138,18 +111,15 @@ class CliBooksConsistency : public ::testing::Test {
 }  // namespace
 
 TEST_F(CliBooksConsistency, ReadBackOfAGeneratedYearAgreesAcrossTheBooksAndWithTheBalances) {
-  if (QStandardPaths::findExecutable("soffice").isEmpty() || !QFileInfo::exists(ToolPath("xmlss-check"))) {
-    GTEST_SKIP() << "soffice or the checker tools are missing (set TALLYO_SHARED_TOOLS_DIR)";
-  }
+  RequireReadBackTools();
+  if (IsSkipped()) return;
   // The trial balance as text balances and gives each account's balance as
   // the balance list does.
-  const QHash<QString, QStringList> trial = TrialText();
+  const QHash<QString, QStringList> trial = TrialText(kYear);
   EXPECT_EQ(trial.value(S(u"合計")).value(0), trial.value(S(u"合計")).value(1));
   QHash<QString, QString> closing;
-  for (const QString& line : Ok({"balances", book_}).lines()) {
-    const QStringList f = line.split('\t');
-    closing.insert(f.value(0), f.value(2));
-  }
+  const QHash<QString, QStringList> balances = Balances();
+  for (auto it = balances.begin(); it != balances.end(); ++it) closing.insert(it.key(), it.value().value(1));
   // The balance list keeps the balance-sheet accounts.
   int compared = 0;
   for (auto it = closing.begin(); it != closing.end(); ++it) {
@@ -170,27 +140,11 @@ TEST_F(CliBooksConsistency, ReadBackOfAGeneratedYearAgreesAcrossTheBooksAndWithT
   const std::multiset<TPosting> journal = JournalPostings(books.value(S(u"仕訳帳")));
   const std::multiset<TPosting> ledger = LedgerPostings(books.value(S(u"総勘定元帳")));
   EXPECT_GT(journal.size(), static_cast<size_t>(kVouchers * 2));
-  std::vector<TPosting> onlyJournal, onlyLedger;
-  std::set_difference(journal.begin(), journal.end(), ledger.begin(), ledger.end(), std::back_inserter(onlyJournal));
-  std::set_difference(ledger.begin(), ledger.end(), journal.begin(), journal.end(), std::back_inserter(onlyLedger));
-  EXPECT_TRUE(onlyJournal.empty()) << ShowPostings(onlyJournal);
-  EXPECT_TRUE(onlyLedger.empty()) << ShowPostings(onlyLedger);
+  ExpectSamePostings(journal, ledger);
 
   // The trial sheet: its totals are equal and each account's totals are the
   // text's.
-  int accounts = 0;
-  for (const QStringList& row : books.value(S(u"合計残高試算表"))) {
-    if (row.value(3) == S(u"合　計")) {
-      EXPECT_EQ(row.value(1), row.value(4));
-      EXPECT_EQ(row.value(0), row.value(5));
-    } else if (trial.contains(row.value(3))) {
-      const QStringList t = trial.value(row.value(3));
-      EXPECT_EQ(row.value(1).isEmpty() ? "0" : row.value(1), t.value(0)) << row.value(3).toStdString();
-      EXPECT_EQ(row.value(4).isEmpty() ? "0" : row.value(4), t.value(1)) << row.value(3).toStdString();
-      ++accounts;
-    }
-  }
-  EXPECT_EQ(accounts, trial.size() - 1);
+  ExpectTrialSheetAgrees(books.value(S(u"合計残高試算表")), trial);
 
   // The balance form ends each account at its balance.
   const QHash<QString, TSheet> balanceForm =

@@ -2,22 +2,20 @@
 // workbook command lays its books out with. The read-back test needs
 // LibreOffice (soffice) and the checker tools; its name contains
 // "ReadBack" and it is skipped, saying why, where either is missing.
+#include <QFile>
 #include <QSysInfo>
 
-#include "support/linkage_book_fixture.h"
+#include "support/cli_book_fixture.h"
 
 namespace {
 
-class CliHouseholdBook : public CliWorkbook {
+class CliHouseholdBook : public CliBookFixture {
  protected:
   // A smaller book than the linkage workbook's: a purse, household
   // vouchers of two users and household items paid by the business.
   void SetUp() override {
-    ASSERT_TRUE(tmp_.isValid());
-    book_ = tmp_.filePath("book");
-    out_ = tmp_.filePath("out");
-    Ok({"new-book", book_});
-    Ok({"add-account", book_, S(u"普通預金"), "--kind", S(u"普通預金")});
+    CliBookFixture::SetUp();
+    AddAccountsOfTheirKind({u"普通預金"});
     Ok({"add-account", book_, S(u"財布"), "--kind", S(u"事業主現金")});
     Add(u"振", u"2025/01/01", {u"開業資金,普通預金,100000,元入金,100000"});
     Ok({"add", book_, "--user", S(u"佐藤"), "--kind", S(u"家"), "--date", "2025/04/01", "--line",
@@ -55,15 +53,8 @@ QStringList RowWith(const TSheet& sheet, const QString& text) {
 TEST_F(CliHouseholdBook, ReadBackShowsTheCategoriesAndTheCounterpartBooksOfEachEntry) {
   RequireReadBackTools();
   if (IsSkipped()) return;
-  const CliResult r =
-      Ok({"workbook", book_, "--book", "household", "--year", "2025", "--out", out_, "--user", S(u"佐藤")});
-  const QString file = QDir(out_).filePath(S(u"家計簿.xml"));
-  ASSERT_EQ(r.lines(), QStringList{file});
-  QProcess check;
-  check.start(ToolPath("xmlss-check"), {file});
-  ASSERT_TRUE(check.waitForFinished(60000));
-  EXPECT_EQ(check.exitCode(), 0) << check.readAllStandardOutput().toStdString();
-  const QHash<QString, TSheet> sheets = ReadBack(file);
+  const QHash<QString, TSheet> sheets =
+      ReadBack(WriteCheckedWorkbook({"--book", "household", "--user", S(u"佐藤")}, S(u"家計簿.xml")));
   ASSERT_EQ(sheets.size(), 2);
   const TSheet& all = sheets.value(S(u"(総合)"));
   // The heading: month, day, summary, income, expenditure, balance, then

@@ -5,33 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QFile>
-#include <QHash>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <algorithm>
-#include <iterator>
 #include <set>
-#include <tuple>
 
-#include "cli/cli_runner.h"
 #include "support/books_read_back.h"
-#include "support/temp_dir.h"
-#include "support/text_literal.h"
+#include "support/cli_book_fixture.h"
 
 namespace {
 
-class CliJournalBooks : public ::testing::Test {
+class CliJournalBooks : public CliBookFixture {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(tmp_.isValid());
-    book_ = tmp_.filePath("book");
-    out_ = tmp_.filePath("out");
-    Ok({"new-book", book_});
-    for (const char16_t* account : {u"売掛金", u"買掛金", u"普通預金"}) {
-      Ok({"add-account", book_, S(account), "--kind", S(account)});
-    }
+    CliBookFixture::SetUp();
+    AddAccountsOfTheirKind({u"売掛金", u"買掛金", u"普通預金"});
     Add(u"振", u"2025/01/01", {u"開業資金,現金,300000,元入金,300000"});
     Add(u"振", u"2025/01/01", {u"開業資金,普通預金,900000,元入金,900000"});
     // Enough vouchers of every kind for several journal and ledger pages.
@@ -50,46 +36,6 @@ class CliJournalBooks : public ::testing::Test {
       AddText(u"振", d + "27", {QStringLiteral("生活費,家計その他,%1,普通預金,%1").arg(40000)});
     }
   }
-
-  CliResult Ok(const QStringList& args) {
-    const CliResult r = RunCli(args);
-    EXPECT_EQ(r.exitCode, 0) << args.join(' ').toStdString() << "\n" << r.err.toStdString();
-    return r;
-  }
-  void Add(const char16_t* kind, const char16_t* date, std::initializer_list<const char16_t*> lines) {
-    QStringList text;
-    for (const char16_t* l : lines) text << S(l);
-    AddText(kind, S(date), text);
-  }
-  void AddText(const char16_t* kind, const QString& date, const QStringList& lines) {
-    QStringList args{"add", book_, "--kind", S(kind), "--date", date};
-    for (const QString& l : lines) args << "--line" << l;
-    Ok(args);
-  }
-  QHash<QString, TSheet> ReadBack(const QString& file) {
-    return ReadBackSheets(file, tmp_.filePath("csv-" + QFileInfo(file).completeBaseName()));
-  }
-  void RequireReadBackTools() {
-    if (QStandardPaths::findExecutable("soffice").isEmpty()) {
-      GTEST_SKIP() << "soffice is not installed (script/bootstrap installs libreoffice-calc-nogui)";
-    }
-    if (!QFileInfo::exists(ToolPath("xmlss-check"))) {
-      GTEST_SKIP() << "the checker tools are missing: " << ToolPath("xmlss-check").toStdString();
-    }
-  }
-  void Check(const QString& file) { ExpectValidWorkbook(file); }
-  // The trial balance text: account -> {debit, credit, balance}.
-  QHash<QString, QStringList> TrialText() {
-    QHash<QString, QStringList> rows;
-    for (const QString& line : Ok({"trial", book_, "--year", "2025"}).lines()) {
-      const QStringList f = line.split('\t');
-      rows.insert(f.value(0), f.mid(1));
-    }
-    return rows;
-  }
-
-  QTemporaryDir tmp_;
-  QString book_, out_;
 };
 
 }  // namespace
@@ -98,10 +44,10 @@ TEST_F(CliJournalBooks, TheTrialBalanceTextBalancesAndAgreesWithTheBalanceList) 
   const QHash<QString, QStringList> trial = TrialText();
   const QStringList total = trial.value(S(u"合計"));
   EXPECT_EQ(total.value(0), total.value(1));
-  for (const QString& line : Ok({"balances", book_}).lines()) {
-    const QStringList f = line.split('\t');
-    if (trial.contains(f.value(0))) {
-      EXPECT_EQ(trial.value(f.value(0)).value(2), f.value(2)) << f.value(0).toStdString();
+  const QHash<QString, QStringList> balances = Balances();
+  for (auto it = balances.begin(); it != balances.end(); ++it) {
+    if (trial.contains(it.key())) {
+      EXPECT_EQ(trial.value(it.key()).value(2), it.value().value(1)) << it.key().toStdString();
     }
   }
   EXPECT_TRUE(trial.contains(S(u"現金")));
@@ -111,53 +57,26 @@ TEST_F(CliJournalBooks, TheTrialBalanceTextBalancesAndAgreesWithTheBalanceList) 
 TEST_F(CliJournalBooks, ReadBackOfTheBooksGivesMatchingCrossReferencesAndTotals) {
   RequireReadBackTools();
   if (IsSkipped()) return;
-  const CliResult r = RunCli({"workbook", book_, "--book", "journal", "--year", "2025", "--out", out_});
-  ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-  const QString file = QDir(out_).filePath(S(u"仕訳帳総勘定元帳.xml"));
-  ASSERT_EQ(r.lines(), QStringList{file});
-  Check(file);
-  const QHash<QString, TSheet> book = ReadBack(file);
+  const QHash<QString, TSheet> book = ReadBack(WriteCheckedWorkbook({"--book", "journal"}, S(u"仕訳帳総勘定元帳.xml")));
   EXPECT_FALSE(book.contains(S(u"総勘定元帳(残高式)")));
 
   const std::multiset<TPosting> journal = JournalPostings(book.value(S(u"仕訳帳")));
   const std::multiset<TPosting> ledger = LedgerPostings(book.value(S(u"総勘定元帳")));
   EXPECT_GT(journal.size(), 200u);
-  std::vector<TPosting> onlyJournal, onlyLedger;
-  std::set_difference(journal.begin(), journal.end(), ledger.begin(), ledger.end(), std::back_inserter(onlyJournal));
-  std::set_difference(ledger.begin(), ledger.end(), journal.begin(), journal.end(), std::back_inserter(onlyLedger));
-  EXPECT_TRUE(onlyJournal.empty()) << ShowPostings(onlyJournal);
-  EXPECT_TRUE(onlyLedger.empty()) << ShowPostings(onlyLedger);
+  ExpectSamePostings(journal, ledger);
   int journalPages = 0;
   for (const TPosting& p : journal) journalPages = std::max(journalPages, std::get<0>(p).toInt());
   EXPECT_GE(journalPages, 4);
 
   // The trial sheet: totals equal, each account's figures as the text.
-  const QHash<QString, QStringList> text = TrialText();
-  const TSheet& trial = book.value(S(u"合計残高試算表"));
-  int accounts = 0;
-  for (const QStringList& row : trial) {
-    if (row.value(3) == S(u"合　計")) {
-      EXPECT_EQ(row.value(1), row.value(4));
-      EXPECT_EQ(row.value(0), row.value(5));
-    } else if (text.contains(row.value(3))) {
-      const QStringList t = text.value(row.value(3));
-      EXPECT_EQ(row.value(1).isEmpty() ? "0" : row.value(1), t.value(0)) << row.value(3).toStdString();
-      EXPECT_EQ(row.value(4).isEmpty() ? "0" : row.value(4), t.value(1)) << row.value(3).toStdString();
-      ++accounts;
-    }
-  }
-  EXPECT_EQ(accounts, text.size() - 1);
+  ExpectTrialSheetAgrees(book.value(S(u"合計残高試算表")), TrialText());
 }
 
 TEST_F(CliJournalBooks, ReadBackOfTheBalanceFormKeepsOnlyItsLedgerSheet) {
   RequireReadBackTools();
   if (IsSkipped()) return;
-  const CliResult r =
-      RunCli({"workbook", book_, "--book", "ledger", "--year", "2025", "--out", out_, "--ledger-form", "balance"});
-  ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-  const QString file = QDir(out_).filePath(S(u"仕訳帳総勘定元帳.xml"));
-  Check(file);
-  const QHash<QString, TSheet> book = ReadBack(file);
+  const QHash<QString, TSheet> book =
+      ReadBack(WriteCheckedWorkbook({"--book", "ledger", "--ledger-form", "balance"}, S(u"仕訳帳総勘定元帳.xml")));
   EXPECT_FALSE(book.contains(S(u"総勘定元帳")));
   const TSheet& ledger = book.value(S(u"総勘定元帳(残高式)"));
   // The cash account's last balance is the balance list's.

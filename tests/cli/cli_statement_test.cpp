@@ -24,14 +24,7 @@ class CliStatement : public CliWorkbook {
  protected:
   // Writes the linkage workbook, checks its structure and reads it back.
   QHash<QString, TSheet> WriteAndReadBack() {
-    const CliResult r = RunCli({"workbook", book_, "--book", "aoiro", "--year", "2025", "--out", out_});
-    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-    const QString file = QDir(out_).filePath(S(u"QZAOIRO連係.xml"));
-    QProcess check;
-    check.start(ToolPath("xmlss-check"), {file});
-    EXPECT_TRUE(check.waitForFinished(60000));
-    EXPECT_EQ(check.exitCode(), 0) << check.readAllStandardOutput().toStdString();
-    return ReadBack(file);
+    return ReadBack(WriteCheckedWorkbook({"--book", "aoiro"}, S(u"QZAOIRO連係.xml")));
   }
 };
 
@@ -81,19 +74,7 @@ TEST_F(CliStatement, ReadBackOfTheStatementFollowsTheBooksFigures) {
   // The depreciation rows are the ledger's statement rows, and their total
   // is the expense line.
   const TSheet& dep = book.value(S(u"減価償却費の計算"));
-  QStringList expected;
-  for (const QString& line : Ok({"assets", book_, "--year", "2025"}).lines().mid(1, 2)) {
-    QStringList f = line.split('\t');
-    f.replaceInStrings(",", "");
-    expected << f.mid(1, 16).join('|');
-  }
-  QStringList got;
-  for (const char* no : {"1", "2"}) {
-    QStringList f = Row(dep, no).mid(1, 16);
-    f[13].remove('%');
-    got << f.join('|');
-  }
-  EXPECT_EQ(got, expected);
+  EXPECT_EQ(SheetStatementRows(dep), AssetStatementRows());
   EXPECT_EQ(Yen(dep, S(u"計"), 15), Yen(pl, S(u"⑱")));
 
   // The balance sheet balances and its figures are the book's balances.
@@ -136,11 +117,8 @@ namespace {
 class CliFarmStatement : public CliStatement {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(tmp_.isValid());
-    book_ = tmp_.filePath("farm");
-    out_ = tmp_.filePath("out");
-    Ok({"new-book", book_, "--farm"});
-    Ok({"add-account", book_, S(u"普通預金"), "--kind", S(u"普通預金")});
+    MakeBook("farm", {"--farm"});
+    AddAccountsOfTheirKind({u"普通預金"});
     Add(u"振", u"2025/01/01", {u"開業資金,現金,500000,元入金,500000"});
     Add(u"振", u"2025/01/01", {u"開業資金,普通預金,1000000,元入金,1000000"});
     Add(u"振", u"2025/08/08", {u"利息,普通預金,15,雑収入,15"});

@@ -5,91 +5,45 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include "cli/cli_runner.h"
-#include "support/temp_dir.h"
-#include "support/text_literal.h"
+#include "support/cli_book_fixture.h"
 
 namespace {
 
-QString ToolPath(const QString& name) {
-  const QString dir = qEnvironmentVariable("TALLYO_SHARED_TOOLS_DIR");
-  return dir.isEmpty() ? SharedToolPath(name) : dir + "/" + name;
-}
-
-class CliSubsidiaryBooks : public ::testing::Test {
+class CliSubsidiaryBooks : public CliBookFixture {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(tmp_.isValid());
-    book_ = tmp_.filePath("book");
-    out_ = tmp_.filePath("out");
-    Ok({"new-book", book_});
-    for (const char16_t* account : {u"売掛金", u"買掛金", u"普通預金"}) {
-      Ok({"add-account", book_, S(account), "--kind", S(account)});
-    }
-    Add(u"振", u"2025/01/01", u"開業資金,現金,300000,元入金,300000");
+    CliBookFixture::SetUp();
+    AddAccountsOfTheirKind({u"売掛金", u"買掛金", u"普通預金"});
+    Add(u"振", u"2025/01/01", {u"開業資金,現金,300000,元入金,300000"});
     for (int m = 1; m <= 12; ++m) {
       const QString d = QStringLiteral("2025/%1/").arg(m);
       for (int k = 0; k < 6; ++k) {
-        Add(u"入", d + QString::number(3 + k * 4), QStringLiteral("売上,現金,%1,売上,%1").arg(1000 * m + k));
+        AddText(u"入", d + QString::number(3 + k * 4), {QStringLiteral("売上,現金,%1,売上,%1").arg(1000 * m + k)});
       }
-      Add(u"振", d + "20", QStringLiteral("掛売上,売掛金,%1,売上,%1").arg(5000 + m));
-      Add(u"振", d + "25", QStringLiteral("掛入金,普通預金,%1,売掛金,%1").arg(5000 + m));
-      Add(u"振", d + "26", QStringLiteral("掛仕入,仕入,%1,買掛金,%1").arg(2000 + m));
+      AddText(u"振", d + "20", {QStringLiteral("掛売上,売掛金,%1,売上,%1").arg(5000 + m)});
+      AddText(u"振", d + "25", {QStringLiteral("掛入金,普通預金,%1,売掛金,%1").arg(5000 + m)});
+      AddText(u"振", d + "26", {QStringLiteral("掛仕入,仕入,%1,買掛金,%1").arg(2000 + m)});
     }
   }
-  CliResult Ok(const QStringList& args) {
-    const CliResult r = RunCli(args);
-    EXPECT_EQ(r.exitCode, 0) << args.join(' ').toStdString() << "\n" << r.err.toStdString();
-    return r;
-  }
-  void Add(const char16_t* kind, const QString& date, const QString& line) {
-    Ok({"add", book_, "--kind", S(kind), "--date", date, "--line", line});
-  }
-  void Add(const char16_t* kind, const char16_t* date, const char16_t* line) { Add(kind, S(date), S(line)); }
-
-  QTemporaryDir tmp_;
-  QString book_, out_;
 };
 
 }  // namespace
 
 TEST_F(CliSubsidiaryBooks, ReadBackOfAllBooksKeepsTheSheetsWithDataAndTheCashBookEndsAtTheCashBalance) {
-  if (QStandardPaths::findExecutable("soffice").isEmpty() || !QFileInfo::exists(ToolPath("xmlss-check"))) {
-    GTEST_SKIP() << "soffice or the checker tools are missing (set TALLYO_SHARED_TOOLS_DIR)";
-  }
-  const CliResult r = RunCli({"workbook", book_, "--book", "subsidiary", "--year", "2025", "--out", out_});
-  ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-  const QString file = QDir(out_).filePath(S(u"補助帳簿.xml"));
-  ASSERT_EQ(r.lines(), QStringList{file});
-  QProcess check;
-  check.start(ToolPath("xmlss-check"), {file});
-  ASSERT_TRUE(check.waitForFinished(60000));
-  EXPECT_EQ(check.exitCode(), 0) << check.readAllStandardOutput().toStdString();
-  const QString csv = tmp_.filePath("csv");
-  QProcess p;
-  p.start(ToolPath("xmlss-to-csv"), {file, csv});
-  ASSERT_TRUE(p.waitForFinished(180000));
-  QStringList sheets;
-  for (const QFileInfo& f : QDir(csv).entryInfoList({"*.csv"}, QDir::Files)) {
-    sheets << f.completeBaseName().mid(QStringLiteral("補助帳簿-").size());
-  }
+  RequireReadBackTools();
+  if (IsSkipped()) return;
+  const QHash<QString, TSheet> book = ReadBack(WriteCheckedWorkbook({"--book", "subsidiary"}, S(u"補助帳簿.xml")));
+  QStringList sheets = book.keys();
   sheets.sort();
   EXPECT_EQ(sheets, (QStringList{S(u"売掛帳"), S(u"現金出納帳"), S(u"買掛帳"), S(u"預金出納帳")}));
   // The cash book's 次期繰越 row carries the cash balance.
   QString closing;
-  const QString text = QString::fromUtf8(ReadAll(QDir(csv).filePath(S(u"補助帳簿-現金出納帳.csv"))));
-  for (const QString& line : text.split('\n')) {
-    if (line.contains(S(u"次期繰越"))) closing = line.split(',').value(4);
+  for (const QStringList& row : book.value(S(u"現金出納帳"))) {
+    if (row.contains(S(u"次期繰越"))) closing = row.value(4);
   }
-  QString cash;
-  for (const QString& line : Ok({"balances", book_}).lines()) {
-    if (line.startsWith(S(u"現金\t"))) cash = line.split('\t').value(2);
-  }
-  EXPECT_EQ(closing, cash);
+  EXPECT_EQ(closing, Balances().value(S(u"現金")).value(1));
 }
 
 TEST_F(CliSubsidiaryBooks, FileModeWritesOneFilePerBookWithData) {

@@ -41,16 +41,7 @@ TEST_F(CliWorkbook, AMissingTemplateGivesItsMessageAndExitTwo) {
 TEST_F(CliWorkbook, ReadBackOfTheLinkageWorkbookGivesTheBooksFigures) {
   RequireReadBackTools();
   if (IsSkipped()) return;
-  const CliResult r = RunCli({"workbook", book_, "--book", "aoiro", "--year", "2025", "--out", out_});
-  ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-  const QString file = QDir(out_).filePath(S(u"QZAOIRO連係.xml"));
-  ASSERT_EQ(r.lines(), QStringList{file});
-  QProcess check;
-  check.start(ToolPath("xmlss-check"), {file});
-  ASSERT_TRUE(check.waitForFinished(60000));
-  EXPECT_EQ(check.exitCode(), 0) << check.readAllStandardOutput().toStdString();
-
-  const QHash<QString, TSheet> book = ReadBack(file);
+  const QHash<QString, TSheet> book = ReadBack(WriteCheckedWorkbook({"--book", "aoiro"}, S(u"QZAOIRO連係.xml")));
   const QHash<QString, QStringList> bal = Balances();
   const TSheet& assets = book.value(S(u"期首期末資産表"));
   EXPECT_EQ(Row(assets, S(u"現金")).mid(1), bal.value(S(u"現金")));
@@ -82,20 +73,7 @@ TEST_F(CliWorkbook, ReadBackOfTheLinkageWorkbookGivesTheBooksFigures) {
   EXPECT_EQ(Row(book.value(S(u"雑収入")), "8").mid(4, 2), (QStringList{"15", ""}));
 
   // The depreciation statement as the ledger computes it.
-  const TSheet& ledger = book.value(S(u"固定資産台帳"));
-  QStringList expected;
-  for (const QString& line : Ok({"assets", book_, "--year", "2025"}).lines().mid(1, 2)) {
-    QStringList f = line.split('\t');
-    f.replaceInStrings(",", "");
-    expected << f.mid(1, 16).join('|');
-  }
-  QStringList got;
-  for (const char* no : {"1", "2"}) {
-    QStringList f = Row(ledger, no).mid(1, 16);
-    f[13].remove('%');  // the share is shown as a percentage there
-    got << f.join('|');
-  }
-  EXPECT_EQ(got, expected);
+  EXPECT_EQ(SheetStatementRows(book.value(S(u"固定資産台帳"))), AssetStatementRows());
 
   const TSheet& allowance = book.value(S(u"貸倒引当金計算表"));
   EXPECT_EQ(Row(allowance, S(u"本年の繰入額")).value(1), "11000");

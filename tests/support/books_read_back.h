@@ -1,48 +1,20 @@
-// Reading written statutory books back through LibreOffice (the checker
-// tool xmlss-to-csv), and the postings the journal and the standard-form
-// ledger show, so that each book can be checked against the other and
-// against the book's own figures rather than against our own writer.
+// The statutory books as read back through LibreOffice: the postings the
+// journal and the standard-form ledger show, and the trial balance sheet, so
+// that each book can be checked against the other and against the book's
+// own figures rather than against our own writer. Header only.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFileInfo>
 #include <QHash>
-#include <QProcess>
+#include <algorithm>
+#include <iterator>
 #include <set>
 #include <tuple>
+#include <vector>
 
-#include "support/linkage_book_fixture.h"
-
-// Sheet name -> rows of a workbook written to file; the CSV files go to
-// csvDir. An HTML table is one sheet, named after its file.
-inline QHash<QString, TSheet> ReadBackSheets(const QString& file, const QString& csvDir) {
-  QHash<QString, TSheet> sheets;
-  QProcess p;
-  p.start(ToolPath("xmlss-to-csv"), {file, csvDir});
-  EXPECT_TRUE(p.waitForFinished(300000));
-  EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-  const QString base = QFileInfo(file).completeBaseName();
-  const QFileInfoList csvs = QDir(csvDir).entryInfoList({"*.csv"}, QDir::Files);
-  for (const QFileInfo& f : csvs) {
-    const QString name = csvs.size() == 1 ? base : f.completeBaseName().mid(base.size() + 1);
-    TSheet rows;
-    for (const QString& line : QString::fromUtf8(ReadAll(f.filePath())).split('\n', Qt::SkipEmptyParts)) {
-      rows << CsvFields(QString(line).remove('\r'));
-    }
-    sheets.insert(name, rows);
-  }
-  return sheets;
-}
-
-// xmlss-check passes on file.
-inline void ExpectValidWorkbook(const QString& file) {
-  QProcess check;
-  check.start(ToolPath("xmlss-check"), {file});
-  ASSERT_TRUE(check.waitForFinished(120000));
-  EXPECT_EQ(check.exitCode(), 0) << check.readAllStandardOutput().toStdString();
-}
+#include "support/text_literal.h"
+#include "support/workbook_read_back.h"
 
 inline bool IsPageNumber(const QString& text) {
   bool ok = false;
@@ -107,4 +79,32 @@ inline std::string ShowPostings(const std::vector<TPosting>& v) {
                .join('/');
   }
   return out.mid(0, 5).join(' ').toStdString();
+}
+
+// Every posting of the journal stands in the ledger and the other way round.
+inline void ExpectSamePostings(const std::multiset<TPosting>& journal, const std::multiset<TPosting>& ledger) {
+  std::vector<TPosting> onlyJournal, onlyLedger;
+  std::set_difference(journal.begin(), journal.end(), ledger.begin(), ledger.end(), std::back_inserter(onlyJournal));
+  std::set_difference(ledger.begin(), ledger.end(), journal.begin(), journal.end(), std::back_inserter(onlyLedger));
+  EXPECT_TRUE(onlyJournal.empty()) << ShowPostings(onlyJournal);
+  EXPECT_TRUE(onlyLedger.empty()) << ShowPostings(onlyLedger);
+}
+
+// The trial balance sheet: its totals are equal and each account's totals
+// are those of the trial balance text (account -> {debit, credit, balance},
+// with its 合計 line), every account of the text on the sheet.
+inline void ExpectTrialSheetAgrees(const TSheet& sheet, const QHash<QString, QStringList>& text) {
+  int accounts = 0;
+  for (const QStringList& row : sheet) {
+    if (row.value(3) == S(u"合　計")) {
+      EXPECT_EQ(row.value(1), row.value(4));
+      EXPECT_EQ(row.value(0), row.value(5));
+    } else if (text.contains(row.value(3))) {
+      const QStringList t = text.value(row.value(3));
+      EXPECT_EQ(row.value(1).isEmpty() ? "0" : row.value(1), t.value(0)) << row.value(3).toStdString();
+      EXPECT_EQ(row.value(4).isEmpty() ? "0" : row.value(4), t.value(1)) << row.value(3).toStdString();
+      ++accounts;
+    }
+  }
+  EXPECT_EQ(accounts, text.size() - 1);
 }

@@ -1,68 +1,17 @@
-// The small book of the linkage workbook tests, made through tallyo-cli, and
-// the read-back of a written workbook through LibreOffice (soffice) and the
-// checker tools. Tests that read back call RequireReadBackTools first and
-// return when IsSkipped() (a skip inside a helper does not end the test); their
-// names contain "ReadBack" and they are skipped, saying why, where soffice or
-// the tools are missing.
+// The small book of the linkage workbook tests, made through tallyo-cli: a
+// year of sales, purchases, expenses and owner's drawings, two fixed assets
+// depreciated and vouchered, and the bad-debt allowance. Header only.
 #pragma once
 
-#include <gtest/gtest.h>
+#include <QStringList>
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QHash>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QTemporaryDir>
+#include "support/cli_book_fixture.h"
 
-#include "cli/cli_runner.h"
-#include "support/temp_dir.h"
-#include "support/text_literal.h"
-
-// The checker tools: TALLYO_SHARED_TOOLS_DIR when set, else beside the
-// project.
-inline QString ToolPath(const QString& name) {
-  const QString dir = qEnvironmentVariable("TALLYO_SHARED_TOOLS_DIR");
-  return dir.isEmpty() ? SharedToolPath(name) : dir + "/" + name;
-}
-
-// One CSV line of LibreOffice's export: fields split at commas outside
-// double quotes.
-inline QStringList CsvFields(const QString& line) {
-  QStringList fields;
-  QString field;
-  bool quoted = false;
-  for (qsizetype i = 0; i < line.size(); ++i) {
-    const QChar c = line[i];
-    if (quoted && c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
-      field += c;
-      ++i;
-    } else if (c == '"') {
-      quoted = !quoted;
-    } else if (c == ',' && !quoted) {
-      fields << field;
-      field.clear();
-    } else {
-      field += c;
-    }
-  }
-  fields << field;
-  return fields;
-}
-
-using TSheet = QVector<QStringList>;
-
-class CliWorkbook : public ::testing::Test {
+class CliWorkbook : public CliBookFixture {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(tmp_.isValid());
-    book_ = tmp_.filePath("book");
-    out_ = tmp_.filePath("out");
-    Ok({"new-book", book_});
-    for (const char16_t* account : {u"売掛金", u"買掛金", u"普通預金"}) {
-      Ok({"add-account", book_, S(account), "--kind", S(account)});
-    }
+    CliBookFixture::SetUp();
+    AddAccountsOfTheirKind({u"売掛金", u"買掛金", u"普通預金"});
     Add(u"振", u"2025/01/01", {u"開業資金,現金,500000,元入金,500000"});
     Add(u"振", u"2025/01/01", {u"開業資金,普通預金,1000000,元入金,1000000"});
     Add(u"入", u"2025/01/15", {u"{りんご:100} 現金売上,現金,50000,売上,50000"});
@@ -88,65 +37,26 @@ class CliWorkbook : public ::testing::Test {
     Ok({"allowance", book_, "--year", "2025", "--rate", "5.5", "--save"});
   }
 
-  CliResult Ok(const QStringList& args) {
-    const CliResult r = RunCli(args);
-    EXPECT_EQ(r.exitCode, 0) << args.join(' ').toStdString() << "\n" << r.err.toStdString();
-    return r;
-  }
-  void Add(const char16_t* kind, const char16_t* date, std::initializer_list<const char16_t*> lines) {
-    QStringList args{"add", book_, "--kind", S(kind), "--date", S(date)};
-    for (const char16_t* l : lines) args << "--line" << S(l);
-    Ok(args);
-  }
-  // The book's own figures: account -> {opening, closing}.
-  QHash<QString, QStringList> Balances() {
-    QHash<QString, QStringList> rows;
-    for (const QString& line : Ok({"balances", book_}).lines()) {
-      const QStringList f = line.split('\t');
-      rows.insert(f.value(0), f.mid(1));
+  // The depreciation statement rows of the book's items as the ledger
+  // computes them (tallyo-cli assets), figures without separators, fields
+  // joined by "|".
+  QStringList AssetStatementRows() {
+    QStringList rows;
+    for (const QString& line : Ok({"assets", book_, "--year", "2025"}).lines().mid(1, 2)) {
+      QStringList f = line.split('\t');
+      f.replaceInStrings(",", "");
+      rows << f.mid(1, 16).join('|');
     }
     return rows;
   }
-  // Reads a written file back through LibreOffice: sheet name -> rows.
-  QHash<QString, TSheet> ReadBack(const QString& file) {
-    QHash<QString, TSheet> sheets;
-    const QString csv = tmp_.filePath("csv-" + QFileInfo(file).completeBaseName());
-    QProcess p;
-    p.start(ToolPath("xmlss-to-csv"), {file, csv});
-    EXPECT_TRUE(p.waitForFinished(180000));
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    const QString base = QFileInfo(file).completeBaseName();
-    const QFileInfoList csvs = QDir(csv).entryInfoList({"*.csv"}, QDir::Files);
-    for (const QFileInfo& f : csvs) {
-      // An HTML table is one sheet, named after its file here.
-      const QString name = csvs.size() == 1 ? base : f.completeBaseName().mid(base.size() + 1);
-      TSheet rows;
-      for (const QString& line : QString::fromUtf8(ReadAll(f.filePath())).split('\n', Qt::SkipEmptyParts)) {
-        rows << CsvFields(QString(line).remove('\r'));
-      }
-      sheets.insert(name, rows);
+  // The same rows as a read-back sheet numbers them 1 and 2.
+  static QStringList SheetStatementRows(const TSheet& sheet) {
+    QStringList rows;
+    for (const char* no : {"1", "2"}) {
+      QStringList f = Row(sheet, no).mid(1, 16);
+      f[13].remove('%');  // the share is shown as a percentage there
+      rows << f.join('|');
     }
-    return sheets;
+    return rows;
   }
-  void RequireReadBackTools() {
-    if (QStandardPaths::findExecutable("soffice").isEmpty()) {
-      GTEST_SKIP() << "soffice is not installed (script/bootstrap installs libreoffice-calc-nogui)";
-    }
-    if (!QFileInfo::exists(ToolPath("xmlss-check"))) {
-      GTEST_SKIP() << "the checker tools are missing: " << ToolPath("xmlss-check").toStdString()
-                   << " (set TALLYO_SHARED_TOOLS_DIR)";
-    }
-  }
-
-  QTemporaryDir tmp_;
-  QString book_, out_;
 };
-
-// The row of a sheet whose first cell is label.
-inline QStringList Row(const TSheet& sheet, const QString& label) {
-  for (const QStringList& r : sheet) {
-    if (r.value(0) == label) return r;
-  }
-  ADD_FAILURE() << "no row " << label.toStdString();
-  return {};
-}
