@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
 #include <QMap>
 #include <QTemporaryDir>
 #include <map>
 
 #include "cli/cli_runner.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -44,18 +44,6 @@ void MakeYear(const QString& book, const QString& work) {
     const CliResult r = RunCli({"add", book, "--work", work, "--kind", v.kind, "--date", v.date, "--line", v.line});
     ASSERT_EQ(r.exitCode, 0) << v.line << r.err.toStdString();
   }
-}
-
-// Every file under folder (relative path -> content).
-std::map<QString, QByteArray> FilesUnder(const QString& folder) {
-  std::map<QString, QByteArray> out;
-  QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-  while (it.hasNext()) {
-    const QString path = it.next();
-    QFile f(path);
-    if (f.open(QIODevice::ReadOnly)) out[QDir(folder).relativeFilePath(path)] = f.readAll();
-  }
-  return out;
 }
 
 TEST(CliCarryForward, EveryBalanceSheetAccountOpensAtItsClosingAndTheCapitalAbsorbsTheProfit) {

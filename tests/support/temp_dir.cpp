@@ -1,5 +1,7 @@
 #include "support/temp_dir.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QtGlobal>
 #include <stdexcept>
@@ -28,6 +30,17 @@ void WriteAll(const QString& path, const QByteArray& bytes) {
     throw std::runtime_error("cannot write " + path.toStdString());
   }
   f.write(bytes);
+}
+
+std::map<QString, QByteArray> FilesUnder(const QString& folder) {
+  std::map<QString, QByteArray> out;
+  QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString path = it.next();
+    QFile f(path);
+    if (f.open(QIODevice::ReadOnly)) out[QDir(folder).relativeFilePath(path)] = f.readAll();
+  }
+  return out;
 }
 
 QString SharedToolPath(const QString& name) { return QStringLiteral(TALLYO_SHARED_TOOLS "/") + name; }

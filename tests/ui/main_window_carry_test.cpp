@@ -6,7 +6,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
-#include <QDirIterator>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -21,6 +20,7 @@
 #include "program_fixture.h"
 #include "storage/book/folders.h"
 #include "storage/den_file.h"
+#include "support/temp_dir.h"
 #include "support/text_literal.h"
 #include "ui/bllon_msg.h"
 #include "ui/opening_window.h"
@@ -39,18 +39,6 @@ QString Voucher(int month, int day, const QString& debit, const QString& credit,
   m.mrK[kCreditSide] = {credit, yen * kMoneyScale};
   v.mrMsi = {m};
   return DenpyoToText(v);
-}
-
-// Every file under folder (relative path -> content).
-std::map<QString, QByteArray> FilesUnder(const QString& folder) {
-  std::map<QString, QByteArray> out;
-  QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-  while (it.hasNext()) {
-    const QString path = it.next();
-    QFile f(path);
-    if (f.open(QIODevice::ReadOnly)) out[QDir(folder).relativeFilePath(path)] = f.readAll();
-  }
-  return out;
 }
 
 // The opening balance of an account; 0 when the book has no balance row
