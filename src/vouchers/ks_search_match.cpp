@@ -89,29 +89,7 @@ QVector<RTarget> KLSchTargets(const QStringList& listHeaders) {
 }
 
 bool MatchKLSchInf(const TSchInfSet& set, const RKsis& e, RFoundPlace* place) {
-  RFoundPlace found{0, -1};
-  for (const RSchInf& row : set) {
-    const int id = row.mrTarget.miID;
-    if (id == estBlank || !row.mcC_Cond) continue;
-    const TOpeCond& c = *row.mcC_Cond;
-    bool holds = false;
-    if (c.HasNum()) {
-      holds = AnyNumber(id, e, c, [&](int col, double v, bool zero) {
-        if (!c.TestNum(v, zero)) return false;
-        found = {col, -1};
-        return true;
-      });
-    } else if (c.HasStr()) {
-      holds = AnyText(id, e, [&](int col, int line, const QString& v) {
-        if (!c.TestStr(v)) return false;
-        found = {col, line};
-        return true;
-      });
-    } else {
-      continue;
-    }
-    if (!holds) return false;
-  }
-  if (place) *place = found;
-  return true;
+  return MatchEveryRow(
+      set, place, [&e](int id, const TOpeCond& c, auto visit) { return AnyNumber(id, e, c, visit); },
+      [&e](int id, auto visit) { return AnyText(id, e, visit); });
 }

@@ -173,34 +173,13 @@ QStringList CompileSchInfSet(TSchInfSet& set, SE全半検 options) {
 }
 
 bool MatchSchInf(const TSchInfSet& set, const RIDDenpyo& e, const TKamokuLst& accounts, RFoundPlace* place) {
-  RFoundPlace found{0, -1};
-  for (const RSchInf& row : set) {
-    const int id = row.mrTarget.miID;
-    if (id == estBlank || !row.mcC_Cond) continue;
-    const TOpeCond& c = *row.mcC_Cond;
-    bool holds = false;
-    if (c.HasNum()) {
-      // Account and kind targets have no numbers.
-      if (id == estAll || IsColumnTarget(id)) {
-        holds = AnyNumber(id, e, c, [&](int code, double v, bool zero) {
-          if (!c.TestNum(v, zero)) return false;
-          found = {code, found.miLine};
-          return true;
-        });
-      }
-    } else if (c.HasStr()) {
-      holds = AnyText(id, e, accounts, [&](int code, int line, const QString& v) {
-        if (!c.TestStr(v)) return false;
-        found = {code, line};
-        return true;
-      });
-    } else {
-      continue;
-    }
-    if (!holds) return false;
-  }
-  if (place) *place = found;
-  return true;
+  return MatchEveryRow(
+      set, place,
+      [&e](int id, const TOpeCond& c, auto visit) {
+        // Account and kind targets have no numbers.
+        return (id == estAll || IsColumnTarget(id)) && AnyNumber(id, e, c, visit);
+      },
+      [&e, &accounts](int id, auto visit) { return AnyText(id, e, accounts, visit); });
 }
 
 bool SchInfSetLimitHit(const TSchInfSet& set) {

@@ -74,6 +74,43 @@ struct RFoundPlace {
   int miLine = -1;
 };
 
+// The matching both searches share (the voucher list's and the fixed-asset
+// ledger's): does the entry meet every compiled row? A blank or uncompiled
+// row, or one whose comparison takes neither numbers nor texts, holds. For a
+// row of target id, numbers(id, cond, visit) calls visit(code, value, zero)
+// and texts(id, visit) calls visit(code, line, text) on the entry's
+// candidates in order, each answering true as soon as visit does. place
+// (when given) gets where the last holding row matched: a number lies in no
+// line (-1).
+template <typename Numbers, typename Texts>
+bool MatchEveryRow(const TSchInfSet& set, RFoundPlace* place, Numbers numbers, Texts texts) {
+  RFoundPlace found{0, -1};
+  for (const RSchInf& row : set) {
+    const int id = row.mrTarget.miID;
+    if (id == estBlank || !row.mcC_Cond) continue;
+    const TOpeCond& c = *row.mcC_Cond;
+    bool holds = false;
+    if (c.HasNum()) {
+      holds = numbers(id, c, [&](int code, double v, bool zero) {
+        if (!c.TestNum(v, zero)) return false;
+        found = {code, -1};
+        return true;
+      });
+    } else if (c.HasStr()) {
+      holds = texts(id, [&](int code, int line, const QString& v) {
+        if (!c.TestStr(v)) return false;
+        found = {code, line};
+        return true;
+      });
+    } else {
+      continue;
+    }
+    if (!holds) return false;
+  }
+  if (place) *place = found;
+  return true;
+}
+
 // Compiles every row with the option set. Answers the messages of rows whose
 // regular expression does not compile (those rows then never hold).
 QStringList CompileSchInfSet(TSchInfSet& set, SE全半検 options);

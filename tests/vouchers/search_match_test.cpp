@@ -150,6 +150,17 @@ TEST_F(SearchMatchTest, AccountsNamedInShortFormOnTheListStillMatchEachName) {
   EXPECT_EQ(place.miLine, 1);
 }
 
+TEST_F(SearchMatchTest, TheFoundPlaceIsWhereTheLastRowMatchedAndANumberLiesInNoLine) {
+  TSchInfSet set;
+  set[0] = Row(edlcDebit, ecdFit, S(u"通信費"));
+  set[1] = Row(edlcTotal, ecdGEq, "1000");
+  CompileSchInfSet(set, {});
+  RFoundPlace place;
+  ASSERT_TRUE(MatchSchInf(set, entries_[2], accounts_, &place));
+  EXPECT_EQ(place.miCol, edlcTotal);
+  EXPECT_EQ(place.miLine, -1);
+}
+
 TEST_F(SearchMatchTest, FourConditionsAreJoinedByAnd) {
   const RSchInf a = Row(estKamoku, ecdFit, S(u"通信費"));
   const RSchInf b = Row(edlcTotal, ecdGEq, "1000");
