@@ -28,6 +28,8 @@ constexpr int kMargin = 6;
 constexpr int kSetCancelWidth = 96;
 constexpr int kHeaderHeight = 32;
 constexpr int kRowHeight = 24;
+// The background of rows the last dropped table updated or added.
+const QColor kDroppedColour(255, 208, 96);
 constexpr int kGripWidth = 23;
 
 struct ColumnDef {
@@ -202,6 +204,9 @@ void TfrmKamoku::FillRow(int row) {
   cap->setText(r.msCap);
   cap->setData(Qt::UserRole, static_cast<int>(r.mrInf.mrAEsc.mr.meKAttr));
   setFlags(cap, edit_->CanEditCap(row));
+  // The rows the last dropped table updated or added stand out.
+  const QBrush dropped = r.mrInf.mbModUpd || r.mrInf.mbModAdd ? QBrush(kDroppedColour) : QBrush();
+  for (int c = 0; c < colCount; ++c) item(c)->setBackground(dropped);
   filling_ = wasFilling;
 }
 

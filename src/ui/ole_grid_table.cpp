@@ -2,6 +2,7 @@
 
 #include <QAbstractItemModel>
 #include <QHeaderView>
+#include <QStyle>
 #include <QTableView>
 
 #include "ui/ole_drag.h"
@@ -30,6 +31,16 @@ QString AlignAttribute(const QModelIndex& index) {
   if (align & Qt::AlignRight) return QStringLiteral(" align=\"right\"");
   if (align & Qt::AlignHCenter) return QStringLiteral(" align=\"center\"");
   return QString();
+}
+
+// A press on the border between two headings resizes a column; it does not
+// drag the table.
+bool OnSectionEdge(const QHeaderView& header, const QPoint& at) {
+  const int section = header.logicalIndexAt(at);
+  const int margin = header.style()->pixelMetric(QStyle::PM_HeaderGripMargin, nullptr, &header);
+  const int start = header.sectionViewportPosition(section);
+  const int end = start + header.sectionSize(section);
+  return at.x() - start < margin || end - at.x() <= margin;
 }
 
 }  // namespace
@@ -76,7 +87,9 @@ TOleDrag* NewGridDrag(QTableView* grid, EOleDragStart start, const QString& head
   if (start == EOleDragStart::Heading) {
     QHeaderView* header = grid->horizontalHeader();
     drag = new TOleDrag(header->viewport());
-    drag->lfArmsAt = [header](const QPoint& at) { return header->logicalIndexAt(at) >= 0; };
+    drag->lfArmsAt = [header](const QPoint& at) {
+      return header->logicalIndexAt(at) >= 0 && !OnSectionEdge(*header, at);
+    };
   } else {
     drag = new TOleDrag(grid->viewport());
     drag->lfArmsAt = [grid](const QPoint& at) { return grid->indexAt(at).isValid(); };

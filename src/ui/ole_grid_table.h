@@ -26,6 +26,7 @@ QString OleCheckedMark();
 // Where a press arms the drag of a whole grid.
 enum class EOleDragStart { DataCells, Heading };
 // The drag of the grid's heading and every shown row (heading cells on
-// headColour when given), armed in the start region. The grid's region
-// widget owns it.
+// headColour when given), armed in the start region (on the heading, not
+// on the border between two headings, where a press resizes a column). The
+// grid's region widget owns it.
 TOleDrag* NewGridDrag(QTableView* grid, EOleDragStart start, const QString& headColour = QString());

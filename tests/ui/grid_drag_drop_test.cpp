@@ -66,6 +66,12 @@ QMimeData* HtmlData(const QString& html) {
 class GridDragDropTest : public MainWindowFixture {
  protected:
   void TearDown() override { CloseCurrentBllon(); }
+  // The window as drawn, when snapshots are asked for.
+  static void Snapshot(QWidget* window, const char* name) {
+    const QByteArray dir = qgetenv("TALLYO_SNAPSHOT_DIR");
+    if (dir.isEmpty()) return;
+    window->grab().save(QString::fromLocal8Bit(dir) + u'/' + QString::fromLatin1(name));
+  }
 };
 
 }  // namespace
@@ -161,6 +167,9 @@ TEST_F(GridDragDropTest, TheAccountTableDroppedUpdatesAndAddsRowsByAccount) {
   EXPECT_FALSE(form.Edit().Row(added).mbNFUse);
   EXPECT_TRUE(form.Edit().Row(added).mrInf.mbModAdd);
   EXPECT_EQ(form.Grid()->rowCount(), rows + 1);
+  form.Grid()->scrollToBottom();
+  QApplication::processEvents();
+  Snapshot(&form, "drop-accounts.png");
 }
 
 TEST_F(GridDragDropTest, AWindowRefusesItsOwnTableWhileItsDragRuns) {
@@ -220,6 +229,9 @@ TEST_F(GridDragDropTest, TheLedgersDetailLinesTakeADroppedDetailTableAndTheListR
   EXPECT_EQ(model->index(1, kscTekiyo).data().toString(), S(u"追加"));
   EXPECT_TRUE(model->index(0, kscSytKingaku).data().toString().startsWith("300000"));
   EXPECT_TRUE(ledger->IsModified());
+  QApplication::processEvents();
+  ledger->MeisaiGrid()->resize(1000, 120);  // the lines, without the rest of the window
+  Snapshot(ledger->MeisaiGrid(), "drop-ledger-lines.png");
   // In reference mode nothing is taken.
   ledger->SetRefMode(true);
   const std::unique_ptr<QMimeData> again(HtmlData(S(cases[1].html)));

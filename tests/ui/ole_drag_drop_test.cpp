@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QDrag>
+#include <QHeaderView>
 #include <QMimeData>
 #include <QTableWidget>
 #include <QUrl>
@@ -16,6 +17,7 @@
 #include "ui/desktop_clip.h"
 #include "ui/ole_drag.h"
 #include "ui/ole_drop.h"
+#include "ui/ole_grid_table.h"
 #include "ui_test_app.h"
 
 namespace {
@@ -126,4 +128,19 @@ TEST_F(OleDragDropTest, FilesFromTheFileManagerPassToTheGrid) {
   files.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/a.jpg"))});
   EXPECT_FALSE(TOleDrop::HasTable(&files));
   EXPECT_FALSE(DragEnterOn(grid_->viewport(), &files));  // the bare grid takes no files
+}
+
+TEST_F(OleDragDropTest, AGridsHeadingArmsItsDragButNotOnTheBorderThatResizesAColumn) {
+  TOleDrag* heading = NewGridDrag(grid_.get(), EOleDragStart::Heading);
+  QHeaderView* header = grid_->horizontalHeader();
+  const int border = header->sectionViewportPosition(1);
+  const int middle = header->sectionViewportPosition(0) + header->sectionSize(0) / 2;
+  for (const auto& [x, arms] : {std::pair{middle, true}, {border, false}, {border - 1, false}}) {
+    const QPoint at(x, header->height() / 2);
+    MouseOn(header->viewport(), QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    EXPECT_EQ(heading->Armed(), arms) << x;
+    MouseOn(header->viewport(), QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+  }
+  grid_->setItem(0, 0, new QTableWidgetItem(S(u"a&b")));
+  EXPECT_TRUE(std::unique_ptr<QMimeData>(heading->MakeMimeData())->text().startsWith(S(u"1\t2\r\na&b\t\r\n")));
 }
