@@ -267,3 +267,21 @@ TEST_F(GridDragDropTest, ATableFromLibreOfficeCalcUpdatesTheOpeningBalances) {
   ASSERT_TRUE(DropOn(opening.Grid()->viewport(), own.get()));
   EXPECT_EQ(status.texts.last(), S(u"データの更新、追加は一件も行われていません。"));
 }
+
+TEST_F(GridDragDropTest, AHugeDroppedTableIsReadOnlyUpToTheLimitsAndChangesNothingItCannotMatch) {
+  TKamokuLst accounts;
+  accounts.InitLst(ekk一般用);
+  TfrmKamoku form([](const QString&) { return false; });
+  form.AssingLst(accounts);
+  form.show();
+  const int rows = form.Edit().RowCount();
+  // Two megabytes: a heading of 200,000 columns, none of them the key.
+  QByteArray html = "<table><tr>";
+  while (html.size() < 2 * kClipHtmlMaxBytes) html += "<th>x</th>";
+  html += "</tr><tr><td>a</td></tr></table>";
+  QMimeData data;
+  data.setData(QStringLiteral("text/html"), html);
+  ASSERT_TRUE(DropOn(form.Grid()->viewport(), &data));
+  EXPECT_EQ(form.StatusText(), S(u"ドラッグ元の表にキー列(科目)が含まれていません。"));
+  EXPECT_EQ(form.Edit().RowCount(), rows);
+}
