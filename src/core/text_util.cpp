@@ -107,6 +107,7 @@ QString UnescapePairs(const QString& text, const QList<QPair<QChar, QString>>& p
 }  // namespace
 
 QString UnescapeFieldText(const QString& text) {
+  if (!text.contains(kBsl)) return text;  // nothing to undo: most fields
   return UnescapePairs(text, {{u'n', QStringLiteral("\r\n")}, {u't', QStringLiteral("\t")}});
 }
 

@@ -1,7 +1,11 @@
 #include "storage/book/work_files.h"
 
+#include <QStringDecoder>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
+#include <cstring>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
@@ -187,49 +191,334 @@ QString DenLstLine(const RIDDenpyo& e) {
   return line;
 }
 
-void ParseDenLstLine(QStringView line, RIDDenpyo& e, bool& olderForm, TNameListCache* cache, bool shareText) {
-  CsvFields f(line, shareText);
-  auto names = [&f, cache](int side, QStringList& out) {
-    const QStringView raw = f.NextView();
-    if (!cache) {
-      out = NamesOf(f.Unquoted(raw));
-      return;
-    }
-    if (!cache->mpLastList[side] || cache->mvLastKey[side] != raw) {
-      auto it = cache->mhAll.find(raw);
-      if (it == cache->mhAll.end()) it = cache->mhAll.emplace(raw, NamesOf(f.Unquoted(raw))).first;
-      cache->mvLastKey[side] = raw;
-      cache->mpLastList[side] = &it->second;
-    }
-    out = *cache->mpLastList[side];
-  };
-  auto flag = [&f]() {
-    const QStringView v = f.NextView();
-    if (v.size() == 1 && (v[0] == u'0' || v[0] == u'1')) return v[0] == u'1';
-    return LenientStrToInt(v.toString()) != 0;
-  };
-  e.meLI_DenSyu = DenSyuFromOrdinal(StrictInt(f.NextView(), "voucher kind"));
-  e.mtLI_ToriBi = StrToDateYMD(f.NextView());
-  e.msLI_DenNo = f.Next();
-  e.msLI_SeiTeki = f.Next();
-  e.myLI_合計 = StrictMoney(f.NextView());
-  e.msFName = f.Next();
-  e.msLI_UpdUName = f.Next();
-  e.mbLI_KisyuFlg = flag();
-  e.mbLI_CanDeleteFlg = flag();
-  e.mbFlag[0] = flag();
-  e.mbFlag[1] = flag();
-  names(0, e.msLI_SKamokuLst[0]);
-  names(1, e.msLI_SKamokuLst[1]);
+namespace {
+
+// The fields of a list line in their order, taken from a reader that
+// offers Int, Date, Amount, Flag, Text, Names and AtEnd: the same for the
+// text of a line and for its bytes.
+template <class Fields>
+void ParseListFields(Fields& f, RIDDenpyo& e, bool& olderForm) {
+  e.meLI_DenSyu = DenSyuFromOrdinal(f.Int("voucher kind"));
+  e.mtLI_ToriBi = f.Date();
+  e.msLI_DenNo = f.Text();
+  e.msLI_SeiTeki = f.Text();
+  e.myLI_合計 = f.Amount();
+  e.msFName = f.Text();
+  e.msLI_UpdUName = f.Text();
+  e.mbLI_KisyuFlg = f.Flag();
+  e.mbLI_CanDeleteFlg = f.Flag();
+  e.mbFlag[0] = f.Flag();
+  e.mbFlag[1] = f.Flag();
+  f.Names(0, e.msLI_SKamokuLst[0]);
+  f.Names(1, e.msLI_SKamokuLst[1]);
   olderForm = f.AtEnd();
   if (olderForm) return;
-  e.myLI_費用 = StrictMoney(f.NextView());
-  e.myLI_収益 = StrictMoney(f.NextView());
-  e.myLI_家計支出 = StrictMoney(f.NextView());
-  e.myLI_家計収入 = StrictMoney(f.NextView());
-  e.mbLI_伝票イメFlg = flag();
-  e.msLI_伝票イメ名Lst = UnescapeFieldText(f.Next());
+  e.myLI_費用 = f.Amount();
+  e.myLI_収益 = f.Amount();
+  e.myLI_家計支出 = f.Amount();
+  e.myLI_家計収入 = f.Amount();
+  e.mbLI_伝票イメFlg = f.Flag();
+  e.msLI_伝票イメ名Lst = UnescapeFieldText(f.Text());
 }
+
+bool FlagOf(QStringView v) {
+  if (v.size() == 1 && (v[0] == u'0' || v[0] == u'1')) return v[0] == u'1';
+  return LenientStrToInt(v.toString()) != 0;
+}
+
+// The fields of a decoded line.
+class TextFields {
+ public:
+  TextFields(QStringView line, TNameListCache* cache, bool share) : f_(line, share), cache_(cache) {}
+  int Int(const char* what) { return StrictInt(f_.NextView(), what); }
+  TDateTime Date() { return StrToDateYMD(f_.NextView()); }
+  Money Amount() { return StrictMoney(f_.NextView()); }
+  bool Flag() { return FlagOf(f_.NextView()); }
+  QString Text() { return f_.Next(); }
+  void Names(int side, QStringList& out) {
+    const QStringView raw = f_.NextView();
+    if (!cache_) {
+      out = NamesOf(f_.Unquoted(raw));
+      return;
+    }
+    if (!cache_->mpLastList[side] || cache_->mvLastKey[side] != raw) {
+      auto it = cache_->mhAll.find(raw);
+      if (it == cache_->mhAll.end()) it = cache_->mhAll.emplace(raw, NamesOf(f_.Unquoted(raw))).first;
+      cache_->mvLastKey[side] = raw;
+      cache_->mpLastList[side] = &it->second;
+    }
+    out = *cache_->mpLastList[side];
+  }
+  bool AtEnd() const { return f_.AtEnd(); }
+
+ private:
+  CsvFields f_;
+  TNameListCache* cache_;
+};
+
+}  // namespace
+
+void ParseDenLstLine(QStringView line, RIDDenpyo& e, bool& olderForm, TNameListCache* cache, bool shareText) {
+  TextFields f(line, cache, shareText);
+  ParseListFields(f, e, olderForm);
+}
+
+namespace {
+
+bool IsAscii(QByteArrayView bytes) {
+  return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<signed char>(c) >= 0; });
+}
+
+// The decoded texts of one part of the list, kept for as long as the
+// entries that refer to them. Room for the part's every byte is set aside
+// at once (UTF-8 never decodes to more UTF-16 units than it has bytes), so
+// the texts never move; only what is written is ever touched.
+class TPartText {
+ public:
+  explicit TPartText(qsizetype bytes) { text_.resize(bytes); }
+  // The UTF-8 bytes decoded as QString::fromUtf8 decodes them inside a
+  // longer text. followed: the byte after them in memory belongs to that
+  // text (a delimiter, which is ASCII and ends any broken sequence before
+  // it): it is decoded along, so that such a sequence decodes as there,
+  // and dropped.
+  QString Decode(QByteArrayView bytes, bool followed) {
+    if (bytes.isNull()) return {};
+    QChar* const start = text_.data() + used_;
+    QChar* end = DecodeCommon(bytes, start);
+    if (!end) {
+      end = followed ? decoder_.appendToBuffer(start, QByteArrayView(bytes.data(), bytes.size() + 1)) - 1
+                     : decoder_.appendToBuffer(start, bytes);
+    }
+    used_ += end - start;
+    return QString::fromRawData(start, end - start);
+  }
+  // UTF-8 of characters below U+10000 decoded straight, which every
+  // decoder does alike; null at anything else (a broken or overlong
+  // sequence, a surrogate, a noncharacter, a character beyond U+FFFF), for
+  // the library's decoder to decode the whole anew. Its decoder passes
+  // through each character; most of the list is ASCII and kana or kanji.
+  static QChar* DecodeCommon(QByteArrayView bytes, QChar* out) {
+    auto p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto e = p + bytes.size();
+    auto continuation = [](unsigned char b) { return (b & 0xC0) == 0x80; };
+    while (p < e) {
+      const unsigned c = *p;
+      if (c < 0x80) {
+        *out++ = QChar(static_cast<char16_t>(c));
+        ++p;
+      } else if (c >= 0xC2 && c <= 0xDF && e - p >= 2 && continuation(p[1])) {
+        *out++ = QChar(static_cast<char16_t>(((c & 0x1F) << 6) | (p[1] & 0x3F)));
+        p += 2;
+      } else if (c >= 0xE0 && c <= 0xEF && e - p >= 3 && continuation(p[1]) && continuation(p[2])) {
+        const unsigned u = ((c & 0x0F) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
+        const bool unusual = u < 0x800 || (u >= 0xD800 && u <= 0xDFFF) || (u >= 0xFDD0 && u <= 0xFDEF) || u >= 0xFFFE;
+        if (unusual) return nullptr;
+        *out++ = QChar(static_cast<char16_t>(u));
+        p += 3;
+      } else {
+        return nullptr;
+      }
+    }
+    return out;
+  }
+  // The texts written. The room left over stays: giving it back could move
+  // the texts the entries refer to.
+  QString Finish() {
+    text_.resize(used_);
+    return std::move(text_);
+  }
+
+ private:
+  QString text_;
+  qsizetype used_ = 0;
+  // Stateless: every field decodes on its own; a byte-order mark inside the
+  // list is a character, as in the decoded text.
+  QStringDecoder decoder_{QStringDecoder::Utf8,
+                          QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom};
+};
+
+// The account-name lists of the bytes' fields, as TNameListCache keeps them
+// for the text's fields: the keys are the fields' bytes as they stand in the
+// part, which outlives the cache.
+struct TPartFieldCache {
+  struct Hash {
+    std::size_t operator()(QByteArrayView bytes) const noexcept {
+      std::uint64_t h = 1469598103934665603ULL;  // FNV-1a
+      for (char c : bytes) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+      return static_cast<std::size_t>(h);
+    }
+  };
+  std::unordered_map<QByteArrayView, QStringList, Hash> mhAll;
+  QByteArrayView mvLastKey[2];
+  const QStringList* mpLastList[2] = {nullptr, nullptr};
+};
+
+// The fields of a list line read straight from its UTF-8 bytes, exactly as
+// TextFields reads the decoded line: the commas and quotes that delimit them
+// are ASCII, which UTF-8 never uses inside a character. Only the text fields
+// are decoded (into the part's text); numbers, dates and flags are read on
+// the bytes, widened to the same readers when they are short ASCII.
+class ByteFields {
+ public:
+  // lineEnd: the byte after the line in the part (CR or LF), or 0 when the
+  // line ends the bytes; the line is a view into the part's bytes.
+  ByteFields(QByteArrayView line, char lineEnd, TPartText& text, TPartFieldCache& cache)
+      : line_(line), lineEnd_(lineEnd), text_(text), cache_(cache) {}
+
+  int Int(const char* what) {
+    const Wide w(*this, NextView());
+    return StrictInt(w.View(), what);
+  }
+  TDateTime Date() {
+    const Wide w(*this, NextView());
+    return StrToDateYMD(w.View());
+  }
+  Money Amount() {
+    const Wide w(*this, NextView());
+    return StrictMoney(w.View());
+  }
+  bool Flag() {
+    const Wide w(*this, NextView());
+    return FlagOf(w.View());
+  }
+  // CsvFields::Next on the bytes.
+  QString Text() {
+    const QByteArrayView f = NextView();
+    if (lastQuotes_ == 0) return text_.Decode(f, Followed(f));
+    if (lastQuotes_ == 2 && f.size() >= 2 && f.front() == '"' && f.back() == '"') {
+      return text_.Decode(Inner(f), true);
+    }
+    return Unquoted(f);
+  }
+  void Names(int side, QStringList& out) {
+    const QByteArrayView raw = NextView();
+    if (!cache_.mpLastList[side] || cache_.mvLastKey[side] != raw) {
+      auto it = cache_.mhAll.find(raw);
+      if (it == cache_.mhAll.end()) it = cache_.mhAll.emplace(raw, NamesOf(UnquotedCopy(raw))).first;
+      cache_.mvLastKey[side] = raw;
+      cache_.mpLastList[side] = &it->second;
+    }
+    out = *cache_.mpLastList[side];
+  }
+  bool AtEnd() const { return pos_ >= line_.size(); }
+
+ private:
+  // A short ASCII field widened in place; anything else decoded as the
+  // text of the line would hold it.
+  class Wide {
+   public:
+    Wide(const ByteFields& f, QByteArrayView v) {
+      constexpr qsizetype kRoom = sizeof(units_) / sizeof(units_[0]);
+      if (v.size() <= kRoom && IsAscii(v)) {
+        for (qsizetype i = 0; i < v.size(); ++i) units_[i] = static_cast<char16_t>(v[i]);
+        view_ = QStringView(units_, v.size());
+      } else {
+        decoded_ = f.DecodeCopy(v, f.Followed(v));
+        view_ = decoded_;
+      }
+    }
+    QStringView View() const { return view_; }
+
+   private:
+    char16_t units_[40];
+    QString decoded_;
+    QStringView view_;
+  };
+
+  // CsvFields::NextView on the bytes.
+  QByteArrayView NextView() {
+    if (pos_ >= line_.size()) {
+      pos_ = line_.size() + 1;
+      return {};
+    }
+    // Inside quotes only the closing quote matters: the library's search
+    // passes over the text to it.
+    bool inQuotes = false;
+    lastQuotes_ = 0;
+    qsizetype end = pos_;
+    while (end < line_.size()) {
+      if (inQuotes) {
+        const void* quote = std::memchr(line_.data() + end, '"', static_cast<size_t>(line_.size() - end));
+        if (!quote) {
+          end = line_.size();
+          break;
+        }
+        end = static_cast<const char*>(quote) - line_.data();
+      }
+      const char c = line_[end];
+      if (c == '"') {
+        inQuotes = !inQuotes;
+        ++lastQuotes_;
+      } else if (c == ',' && !inQuotes) {
+        break;
+      }
+      ++end;
+    }
+    const QByteArrayView field = line_.sliced(pos_, end - pos_);
+    pos_ = end + 1;
+    if (pos_ > line_.size()) pos_ = line_.size();
+    return field;
+  }
+  // Whether a byte of the line's text follows a view into the line: a
+  // delimiter or the line's end.
+  bool Followed(QByteArrayView v) const {
+    if (v.isNull()) return false;
+    return v.data() + v.size() < line_.data() + line_.size() || lineEnd_ != 0;
+  }
+  // The same as TPartText::Decode, as a text of its own.
+  static QString DecodeCopy(QByteArrayView v, bool followed) {
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    if (!followed) return decoder.decode(v);
+    QString s = decoder.decode(QByteArrayView(v.data(), v.size() + 1));
+    s.chop(1);
+    return s;
+  }
+  // A quoted field without its outer quotes, as QStringView::mid(1, size - 2)
+  // gives it for a field of at least one character.
+  static QByteArrayView Inner(QByteArrayView f) {
+    return f.size() >= 2 ? f.sliced(1, f.size() - 2) : QByteArrayView(f.data() + f.size(), 0);
+  }
+  // CsvFields::Unquoted on the bytes, decoded into the part's text.
+  QString Unquoted(QByteArrayView f) {
+    if (!f.contains('"')) return text_.Decode(f, Followed(f));
+    const QByteArrayView inner = Inner(f);
+    if (!inner.contains('"')) return text_.Decode(inner, Followed(inner));
+    const bool followed = Followed(inner);
+    const QByteArray undoubled = UndoubledQuotes(inner, followed);
+    return text_.Decode(QByteArrayView(undoubled).chopped(followed ? 1 : 0), followed);
+  }
+  // The same as a text of its own, for the name lists' cache.
+  QString UnquotedCopy(QByteArrayView f) const {
+    if (!f.contains('"')) return DecodeCopy(f, Followed(f));
+    const QByteArrayView inner = Inner(f);
+    if (!inner.contains('"')) return DecodeCopy(inner, Followed(inner));
+    const bool followed = Followed(inner);
+    const QByteArray undoubled = UndoubledQuotes(inner, followed);
+    return DecodeCopy(QByteArrayView(undoubled).chopped(followed ? 1 : 0), followed);
+  }
+  // The inner bytes with doubled quotes undone; followed: with the byte
+  // that follows them in the line after them (see Decode).
+  static QByteArray UndoubledQuotes(QByteArrayView inner, bool followed) {
+    QByteArray t;
+    t.reserve(inner.size() + 1);
+    for (qsizetype i = 0; i < inner.size(); ++i) {
+      t.append(inner[i]);
+      if (inner[i] == '"' && i + 1 < inner.size() && inner[i + 1] == '"') ++i;
+    }
+    if (followed) t.append(inner.data()[inner.size()]);
+    return t;
+  }
+
+  QByteArrayView line_;
+  char lineEnd_;
+  TPartText& text_;
+  TPartFieldCache& cache_;
+  int lastQuotes_ = 0;  // double quotes in the field NextView gave last
+  qsizetype pos_ = 0;
+};
+
+}  // namespace
 
 namespace {
 
@@ -249,20 +538,57 @@ std::vector<QByteArrayView> CutAtLineBreaks(QByteArrayView bytes, int parts) {
   return out;
 }
 
+// Calls f(line, byte after it or 0) for each line of the bytes, split as
+// ForEachLine splits a text: at CR LF, CR or LF.
+template <class F>
+void ForEachByteLine(QByteArrayView bytes, F f) {
+  const qsizetype n = bytes.size();
+  qsizetype start = 0;
+  qsizetype lf = -2, cr = -2;  // the next of each at or after start; -1: none left
+  auto next = [&](char c, qsizetype& at) {
+    if (at != -1 && at < start) {
+      const void* found = std::memchr(bytes.data() + start, c, static_cast<size_t>(n - start));
+      at = found ? static_cast<const char*>(found) - bytes.data() : -1;
+    }
+    return at < 0 ? n : at;
+  };
+  while (start < n) {
+    const qsizetype nextLf = next('\n', lf);
+    const qsizetype nextCr = next('\r', cr);
+    const qsizetype end = std::min(nextLf, nextCr);
+    f(bytes.sliced(start, end - start), end < n ? bytes[end] : '\0');
+    start = (end == nextCr && end + 1 == nextLf) ? end + 2 : end + 1;
+  }
+}
+
+// The part's bytes as UTF-8 without the marks its decoding would skip:
+// DecodeText skips one, and QString::fromUtf8 another.
+QByteArrayView Utf8Body(QByteArrayView bytes, ETextEncoding encoding, QByteArray& converted) {
+  if (encoding != ETextEncoding::Utf8) {
+    converted = DecodeText(bytes, encoding).toUtf8();
+    return converted;
+  }
+  for (int mark = 0; mark < 2 && bytes.startsWith("\xEF\xBB\xBF"); ++mark) bytes = bytes.sliced(3);
+  return bytes;
+}
+
 void ParsePart(QByteArrayView bytes, ETextEncoding encoding, RDenLstPart& part, int partIndex,
                const DenLstAdopt& adopt) {
-  part.msText = DecodeText(bytes, encoding);
-  // A list line is well over a hundred characters.
-  part.mlEntries.reserve(static_cast<size_t>(part.msText.size() / 100 + 1));
+  QByteArray converted;
+  const QByteArrayView body = Utf8Body(bytes, encoding, converted);
+  TPartText text(body.size());
+  // A list line is well over a hundred bytes.
+  part.mlEntries.reserve(static_cast<size_t>(body.size() / 100 + 1));
   part.mlOlder.reserve(part.mlEntries.capacity());
-  TNameListCache names;
+  TPartFieldCache cache;
   bool failed = false;
-  ForEachLine(part.msText, [&](QStringView line) {
+  ForEachByteLine(body, [&](QByteArrayView line, char lineEnd) {
     if (failed) return;
     auto e = std::make_unique<RIDDenpyo>();
     bool older = false;
     try {
-      ParseDenLstLine(line, *e, older, &names, true);
+      ByteFields f(line, lineEnd, text, cache);
+      ParseListFields(f, *e, older);
     } catch (const std::exception& ex) {
       part.msError = QString::fromUtf8(ex.what());
       failed = true;
@@ -272,6 +598,7 @@ void ParsePart(QByteArrayView bytes, ETextEncoding encoding, RDenLstPart& part, 
     part.mlEntries.push_back(std::move(e));
     part.mlOlder.push_back(older);
   });
+  part.msText = text.Finish();
 }
 
 }  // namespace

@@ -54,8 +54,10 @@ void ParseDenLstLine(QStringView line, RIDDenpyo& entry, bool& olderForm, TNameL
 // A voucher list file read on several threads: its bytes are cut at line
 // breaks into parts, several per core so that the cores finish together
 // even when one of them has other work; the threads take the parts in
-// turn, decode and parse them. A part keeps the text its entries refer to
-// (they share it).
+// turn and parse them. A part is read on its UTF-8 bytes (another encoding
+// is converted to UTF-8 first), each line as ParseDenLstLine reads its
+// decoded text; only the text fields are decoded. A part keeps the decoded
+// texts its entries refer to (they share them).
 struct RDenLstPart {
   qsizetype miFirstByte = 0;  // where the part starts in the bytes
   QString msText;

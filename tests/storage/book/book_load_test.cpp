@@ -1,5 +1,7 @@
 #include <QRegularExpression>
+#include <stdexcept>
 
+#include "core/encoding.h"
 #include "core/sides.h"
 #include "storage/book/book_fixture.h"
 #include "storage/book/work_files.h"
@@ -371,6 +373,106 @@ TEST(WorkFileLines, ListReadInPartsMatchesOnePart) {
   EXPECT_EQ(reason, "'x' is not a valid voucher kind");
   EXPECT_GE(before, 30u);
   EXPECT_LE(before, 31u);
+}
+
+namespace {
+
+// Every field of an entry that a list line sets, exactly (null or empty
+// texts told apart).
+QStringList ListFieldsOf(const RIDDenpyo& e) {
+  auto text = [](const QString& t) { return t.isNull() ? QStringLiteral("<null>") : QLatin1Char('[') + t + u']'; };
+  return {QString::number(static_cast<int>(e.meLI_DenSyu)),
+          QString::number(e.mtLI_ToriBi),
+          text(e.msLI_DenNo),
+          text(e.msLI_SeiTeki),
+          QString::number(e.myLI_合計),
+          text(e.msFName),
+          text(e.msLI_UpdUName),
+          QString::number(e.mbLI_KisyuFlg),
+          QString::number(e.mbLI_CanDeleteFlg),
+          QString::number(e.mbFlag[0]),
+          QString::number(e.mbFlag[1]),
+          e.msLI_SKamokuLst[0].join(u'|'),
+          e.msLI_SKamokuLst[1].join(u'|'),
+          QString::number(e.myLI_費用),
+          QString::number(e.myLI_収益),
+          QString::number(e.myLI_家計支出),
+          QString::number(e.myLI_家計収入),
+          QString::number(e.mbLI_伝票イメFlg),
+          text(e.msLI_伝票イメ名Lst)};
+}
+
+// The entries (or the reason) each line of the bytes gives when the bytes
+// are decoded first and each line parsed as text.
+QStringList ParsedAsText(const QByteArray& bytes) {
+  QStringList out;
+  TNameListCache cache;
+  for (const QString& line : TextLines(DecodeText(bytes, ETextEncoding::Utf8))) {
+    RIDDenpyo e;
+    bool older = false;
+    try {
+      ParseDenLstLine(line, e, older, &cache);
+    } catch (const std::runtime_error& ex) {
+      out << QString::fromUtf8(ex.what());
+      break;
+    }
+    out << ListFieldsOf(e).join(u';') + (older ? "/older" : "");
+  }
+  return out;
+}
+
+// The same read as the book reads a list file: straight from the bytes.
+QStringList ParsedAsBytes(const QByteArray& bytes) {
+  QStringList out;
+  for (const RDenLstPart& part : ParseDenLstBytes(bytes, ETextEncoding::Utf8, nullptr, 1 << 20)) {
+    for (size_t i = 0; i < part.mlEntries.size(); ++i) {
+      out << ListFieldsOf(*part.mlEntries[i]).join(u';') + (part.mlOlder[i] ? "/older" : "");
+    }
+    if (!part.msError.isEmpty()) {
+      out << part.msError;
+      break;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+// The list is read from its bytes without decoding it whole: every line,
+// also a damaged one, reads as its decoded text does.
+TEST(WorkFileLines, ListBytesReadAsTheirDecodedText) {
+  const QByteArray ok = "0,2025/03/01,\"7\",";
+  const QByteArray tail =
+      ",1.5,\"$7,X.DEN\",\"山田\",0,1,0,1,\"食費\\t雑費\",\"現金\",1.5,0,0,0,1,\"a.png\\tb\\\\c.png\"";
+  const QByteArray cases[] = {
+      ok + "\"店 \"\"特売\"\", 食品\"" + tail,
+      ok + "\"\"" + tail,
+      ok + "\"\"\"\"" + tail,
+      ok + "\"" + tail,                                      // an unclosed quote takes the rest of the line
+      ok + "ab\"c\"d" + tail,                                // quotes inside an unquoted field
+      ok + "\"絵文字 \xF0\x9F\x98\x80 と ｶﾅ と é\"" + tail,  // beyond U+FFFF, half-width, two-byte
+      ok + "\"cut \xE3\x81\"" + tail,                        // a character cut short before the quote
+      ok + "cut \xE3\x81" + tail,                            // ... before the comma
+      ok + "\"cut \xE3\x81\"\"q\"\"\xE3\"" + tail,           // ... among doubled quotes
+      ok + "\"\xEF\xBF\xBE \xED\xA0\x80 \xC0\xAF \xE0\x80\xAF \xEF\xB7\x90 \xF4\x90\x80\x80\"" + tail,
+      ok + "\"\xEF\xBB\xBF mark\"" + tail,
+      "\xEF\xBB\xBF" + ok + "\"mark first\"" + tail,
+      "0,2025/03/01,\"1\",\"s\",１２３" + tail.mid(tail.indexOf(',', 1)),  // full-width digits
+      "0,2025/3/1,\"1\",\"s\",1" + tail.mid(tail.indexOf(',', 1)),         // a date of another form
+      "0,2025/03/01,\"1\",\"s\",12345678901234567890123456789012345678901234" + tail.mid(tail.indexOf(',', 1)),
+      "0,2025/03/01,\"1\",\"s\",1,\"$1,X.DEN\",\"u\",2, 1,x,\xE3,\"a\",\"b\"",  // older form, odd flags
+      "0,2025/03/01,\"1\",\"s\",1,\"$1,X.DEN\",\"u\",0,0,0,0,\"\xE3\x81\",\"b\",",
+      "0,2025/03/01",
+      "x,2025/03/01",
+      "0,2025/03/01,\"1\",\"s\",1\xE3" + tail.mid(tail.indexOf(',', 1)),
+      ok + "\"s\"" + tail + "\xE3\x81",  // a cut character ends the text
+  };
+  for (const QByteArray& line : cases) {
+    for (const char* end : {"\n", "\r\n", "\r", ""}) {
+      const QByteArray bytes = line + end + line;
+      EXPECT_EQ(ParsedAsBytes(bytes), ParsedAsText(bytes)) << line.toStdString() << " / " << end;
+    }
+  }
 }
 
 // A book large enough to be read on several threads and its list in parts
