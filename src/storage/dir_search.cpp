@@ -5,7 +5,6 @@
 
 #include <QFile>
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 
 namespace {
@@ -60,12 +59,16 @@ QByteArray FixedExtension(const QString& pattern) {
   return ext.toLatin1().toUpper();
 }
 
+// ext is upper-case ASCII; the name's letters are compared in ASCII upper
+// case, whatever the locale (the C library's toupper may map a byte of
+// another character set onto an ASCII letter, and costs a call per byte).
 bool HasExtension(const char* name, const QByteArray& ext) {
   const size_t n = std::strlen(name);
   if (n < static_cast<size_t>(ext.size())) return false;
   const char* tail = name + n - ext.size();
   for (qsizetype i = 0; i < ext.size(); ++i) {
-    if (std::toupper(static_cast<unsigned char>(tail[i])) != ext[i]) return false;
+    const char c = tail[i];
+    if ((c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c) != ext[i]) return false;
   }
   return true;
 }

@@ -1,7 +1,6 @@
 #include "storage/book/work_files.h"
 
 #include <QStringDecoder>
-#include <QVarLengthArray>
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
@@ -342,10 +341,16 @@ class TPartText {
 // part, which outlives the cache.
 struct TPartFieldCache {
   struct Hash {
+    // The lists are few and their fields short: the length and the first
+    // and last eight bytes tell them apart well enough for the table, which
+    // compares the whole bytes.
     std::size_t operator()(QByteArrayView bytes) const noexcept {
-      std::uint64_t h = 1469598103934665603ULL;  // FNV-1a
-      for (char c : bytes) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
-      return static_cast<std::size_t>(h);
+      std::uint64_t head = 0, tail = 0;
+      const size_t n = static_cast<size_t>(bytes.size());
+      if (n > 0) std::memcpy(&head, bytes.data(), std::min<size_t>(n, 8));
+      if (n > 8) std::memcpy(&tail, bytes.data() + n - 8, 8);
+      std::uint64_t h = (head * 0x9E3779B97F4A7C15ULL) ^ (tail + n) * 0xC2B2AE3D27D4EB4FULL;
+      return static_cast<std::size_t>(h ^ (h >> 29));
     }
   };
   std::unordered_map<QByteArrayView, QStringList, Hash> mhAll;
