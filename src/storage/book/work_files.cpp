@@ -370,20 +370,39 @@ class ByteFields {
   ByteFields(QByteArrayView line, char lineEnd, TPartText& text, TPartFieldCache& cache)
       : line_(line), lineEnd_(lineEnd), text_(text), cache_(cache) {}
 
+  // The usual forms of the numbers are read on the bytes as the readers
+  // read them (each reader takes such a form first); any other is widened
+  // and left to the reader.
   int Int(const char* what) {
-    const Wide w(*this, NextView());
+    const QByteArrayView v = NextView();
+    constexpr qsizetype kSafeDigits = 9;  // no int overflows
+    std::int64_t n = 0;
+    if (Digits(v, kSafeDigits, n)) return static_cast<int>(n);
+    const Wide w(*this, v);
     return StrictInt(w.View(), what);
   }
   TDateTime Date() {
-    const Wide w(*this, NextView());
+    const QByteArrayView v = NextView();
+    std::int64_t y = 0, m = 0, d = 0;
+    if (v.size() == 10 && v[4] == '/' && v[7] == '/' && Digits(v.first(4), 4, y) && Digits(v.sliced(5, 2), 2, m) &&
+        Digits(v.sliced(8, 2), 2, d)) {
+      return EncodeDate(static_cast<int>(y), static_cast<int>(m), static_cast<int>(d));
+    }
+    const Wide w(*this, v);
     return StrToDateYMD(w.View());
   }
   Money Amount() {
-    const Wide w(*this, NextView());
+    const QByteArrayView v = NextView();
+    constexpr qsizetype kWholeYenDigits = 14;  // TryStrToCurr's own quick form
+    std::int64_t yen = 0;
+    if (Digits(v, kWholeYenDigits, yen)) return yen * kMoneyScale;
+    const Wide w(*this, v);
     return StrictMoney(w.View());
   }
   bool Flag() {
-    const Wide w(*this, NextView());
+    const QByteArrayView v = NextView();
+    if (v.size() == 1 && (v[0] == '0' || v[0] == '1')) return v[0] == '1';
+    const Wide w(*this, v);
     return FlagOf(w.View());
   }
   // CsvFields::Next on the bytes.
@@ -430,6 +449,17 @@ class ByteFields {
     QStringView view_;
   };
 
+  // One to maxDigits ASCII digits and nothing else.
+  static bool Digits(QByteArrayView v, qsizetype maxDigits, std::int64_t& value) {
+    if (v.isEmpty() || v.size() > maxDigits) return false;
+    std::int64_t n = 0;
+    for (char c : v) {
+      if (c < '0' || c > '9') return false;
+      n = n * 10 + (c - '0');
+    }
+    value = n;
+    return true;
+  }
   // CsvFields::NextView on the bytes.
   QByteArrayView NextView() {
     if (pos_ >= line_.size()) {
