@@ -24,9 +24,6 @@ const QString kSoneki = QStringLiteral("損益");
 const QString kJikiKuri = QStringLiteral("次期繰越");
 const QString kNextPage = QStringLiteral("次ページへ");
 const QString kPrevPage = QStringLiteral("前ページから");
-const QString kDitto = QStringLiteral("ゝ");
-const QString kDebitMark = QStringLiteral("借");
-const QString kCreditMark = QStringLiteral("貸");
 
 // Fewer rows per page would leave no room between the two carry rows.
 constexpr int kMinRowsPerPage = 4;
@@ -85,12 +82,24 @@ int LedgerKindOrder(EKKind kind) {
 
 TShiwakeLayout::TShiwakeLayout(const TKamokuLst& accounts, const RShiwakeParams& params)
     : accounts_(accounts), params_(params) {
+  closingMonth_ = params_.msKimatsu.toInt();
+  closingDay_ = params_.msKmMatsuBi.toInt();
   params_.journalRows = PageRows(params_.journalRows);
   params_.standardRows = PageRows(params_.standardRows);
   params_.balanceRows = PageRows(params_.balanceRows);
 }
 
 TShiwakeLayout::~TShiwakeLayout() = default;
+
+TTextId TShiwakeLayout::TextId(const QString& text) {
+  if (text.isEmpty()) return 0;
+  const auto it = textIds_.constFind(text);
+  if (it != textIds_.constEnd()) return it.value();
+  const auto id = static_cast<TTextId>(texts_.size());
+  texts_.push_back(text);
+  textIds_.insert(text, id);
+  return id;
+}
 
 QString TShiwakeLayout::LedgerKamoku(const QString& account, int side, EKKind* kind) const {
   const int at = accounts_.Find(account);
@@ -163,13 +172,13 @@ void TShiwakeLayout::FillPageFoot() {
   }
   RShiwakeRec next;
   next.LineStat = ewlGuiNext;
-  next.Teki[0] = kNextPage;
-  next.Kin[0] = next.Kin[1] = AmountText(total_);
+  next.Teki[0] = TextId(kNextPage);
+  next.Kin[0] = next.Kin[1] = total_;
   AppendJournal(next);
   ++page_;
   RShiwakeRec prev = next;
   prev.LineStat = ewlGuiPrev;
-  prev.Teki[0] = kPrevPage;
+  prev.Teki[0] = TextId(kPrevPage);
   AppendJournal(std::move(prev));
 }
 
@@ -211,14 +220,13 @@ RSoukanjyoRec& TShiwakeLayout::AppendSkj(RSoukanKamokuInfRec& a, int side, RSouk
     for (auto it = list.rbegin(); it != list.rend() && it->Page == page; ++it) sum += it->amount;
     RSoukanjyoRec next;
     next.LineStat = eslGuiNext;
-    next.Teki = kNextPage;
+    next.Teki = TextId(kNextPage);
     next.amount = sum;
-    next.Kin = AmountText(sum);
     next.Page = -1;
     list.push_back(next);
     RSoukanjyoRec prev = next;
     prev.LineStat = eslGuiPrev;
-    prev.Teki = kPrevPage;
+    prev.Teki = TextId(kPrevPage);
     prev.Page = static_cast<int>(list.size()) / m + 1;
     list.push_back(std::move(prev));
   }
@@ -240,14 +248,14 @@ RSoukanZanRec& TShiwakeLayout::AppendSkz(RSoukanKamokuInfRec& a, RSoukanZanRec r
     }
     RSoukanZanRec next;
     next.LineStat = eslGuiNext;
-    next.Teki = kNextPage;
-    next.amount = sum;
-    next.Kin = {AmountText(sum[0]), AmountText(sum[1])};
+    next.Teki = TextId(kNextPage);
+    next.SetKin(0, sum[0]);
+    next.SetKin(1, sum[1]);
     next.Page = -1;
     list.push_back(next);
     RSoukanZanRec prev = next;
     prev.LineStat = eslGuiPrev;
-    prev.Teki = kPrevPage;
+    prev.Teki = TextId(kPrevPage);
     prev.Page = static_cast<int>(list.size()) / m + 1;
     list.push_back(std::move(prev));
   }
@@ -259,8 +267,8 @@ RSoukanZanRec& TShiwakeLayout::AppendSkz(RSoukanKamokuInfRec& a, RSoukanZanRec r
 void TShiwakeLayout::AddVoucher(const RDenpyo& v, const QString& summary) {
   const QDate date = DecodeDate(v.mtToriBi);
   const int month = date.month();
-  const QString tsuki = QString::number(month);
-  const QString hi = QString::number(date.day());
+  const auto tsuki = static_cast<qint8>(month);
+  const auto hi = static_cast<qint8>(date.day());
   // The accounts of each side, in line order.
   std::array<QStringList, 2> names;
   std::array<QVector<Money>, 2> amounts;
@@ -292,20 +300,20 @@ void TShiwakeLayout::AddVoucher(const RDenpyo& v, const QString& summary) {
   Money added = 0;
   if (d == 1) {
     RShiwakeRec& r = rows[0];
-    r.Teki[kDebitSide] = Paren(names[kDebitSide][0]);
+    r.Teki[kDebitSide] = TextId(Paren(names[kDebitSide][0]));
     r.posting = true;
     if (!IsZenki(names[kDebitSide][0])) {
-      r.Kin[kDebitSide] = AmountText(voucherTotal);
+      r.Kin[kDebitSide] = voucherTotal;
       added = voucherTotal;
     }
     postingRows[kDebitSide].push_back(0);
   } else {
     added = voucherTotal;
-    rows[0].Teki[kDebitSide] = kShokuchi;
+    rows[0].Teki[kDebitSide] = TextId(kShokuchi);
     for (int i = 0; i < d; ++i) {
       RShiwakeRec r;
-      r.Teki[kDebitSide] = Paren(names[kDebitSide][i]);
-      r.Kin[kDebitSide] = AmountText(amounts[kDebitSide][i]);
+      r.Teki[kDebitSide] = TextId(Paren(names[kDebitSide][i]));
+      r.Kin[kDebitSide] = amounts[kDebitSide][i];
       r.posting = true;
       postingRows[kDebitSide].push_back(static_cast<int>(rows.size()));
       rows.push_back(std::move(r));
@@ -318,16 +326,16 @@ void TShiwakeLayout::AddVoucher(const RDenpyo& v, const QString& summary) {
       rows.emplace_back();
     }
     RShiwakeRec& r = rows[at];
-    r.Teki[kCreditSide] = Paren(names[kCreditSide][0]);
+    r.Teki[kCreditSide] = TextId(Paren(names[kCreditSide][0]));
     r.posting = true;
-    if (!IsZenki(names[kCreditSide][0])) r.Kin[kCreditSide] = AmountText(voucherTotal);
+    if (!IsZenki(names[kCreditSide][0])) r.Kin[kCreditSide] = voucherTotal;
     postingRows[kCreditSide].push_back(at);
   } else {
-    rows[0].Teki[kCreditSide] = kShokuchi;
+    rows[0].Teki[kCreditSide] = TextId(kShokuchi);
     for (int i = 0; i < c; ++i) {
       RShiwakeRec r;
-      r.Teki[kCreditSide] = Paren(names[kCreditSide][i]);
-      r.Kin[kCreditSide] = AmountText(amounts[kCreditSide][i]);
+      r.Teki[kCreditSide] = TextId(Paren(names[kCreditSide][i]));
+      r.Kin[kCreditSide] = amounts[kCreditSide][i];
       r.posting = true;
       postingRows[kCreditSide].push_back(static_cast<int>(rows.size()));
       rows.push_back(std::move(r));
@@ -335,7 +343,7 @@ void TShiwakeLayout::AddVoucher(const RDenpyo& v, const QString& summary) {
   }
   RShiwakeRec tekiyo;
   tekiyo.LineStat = ewlTekiyo;
-  tekiyo.Teki[0] = summary;
+  tekiyo.Teki[0] = TextId(summary);
   rows.push_back(std::move(tekiyo));
 
   const int first = static_cast<int>(cSwLst.size());
@@ -346,7 +354,7 @@ void TShiwakeLayout::AddVoucher(const RDenpyo& v, const QString& summary) {
   while (cSwLst[top].LineStat != ewlDenTop) ++top;
   RShiwakeRec& topRow = cSwLst[top];
   const bool firstOfPage = top == 0 || page_ != pageBefore || cSwLst[top - 1].LineStat == ewlGuiPrev;
-  topRow.Tsuki = (month != lastMonth_ || firstOfPage) ? tsuki : QString();
+  topRow.Tsuki = (month != lastMonth_ || firstOfPage) ? tsuki : qint8(0);
   lastMonth_ = month;
   total_ += added;
 
@@ -358,12 +366,12 @@ void TShiwakeLayout::AddVoucher(const RDenpyo& v, const QString& summary) {
   }
   for (int side = 0; side < 2; ++side) {
     const int other = OtherSide(side);
-    const QString counter = names[other].size() == 1 ? LedgerKamoku(names[other][0], other) : kShokuchi;
+    const TTextId counter = TextId(names[other].size() == 1 ? LedgerKamoku(names[other][0], other) : kShokuchi);
     for (size_t i = 0; i < postingRows[side].size(); ++i) {
       RShiwakeRec* jr = placed[postingRows[side][i]];
       const QString& name = names[side][static_cast<int>(i)];
       if (IsZenki(name)) {
-        jr->MotoCyo = kDitto;
+        jr->MotoCyo = kDittoPage;
         jr->posting = false;
         continue;
       }
@@ -377,7 +385,6 @@ void TShiwakeLayout::AddVoucher(const RDenpyo& v, const QString& summary) {
         r.Hi = hi;
         r.Teki = counter;
         r.amount = amount;
-        r.Kin = AmountText(amount);
         r.RelPSw = jr;
         jr->RelPSkj = &AppendSkj(a, side, std::move(r));
       } else {
@@ -385,8 +392,7 @@ void TShiwakeLayout::AddVoucher(const RDenpyo& v, const QString& summary) {
         r.month = tsuki;
         r.Hi = hi;
         r.Teki = counter;
-        r.amount[side] = amount;
-        r.Kin[side] = AmountText(amount);
+        r.SetKin(side, amount);
         r.RelPSw = jr;
         jr->RelPSkz = &AppendSkz(a, std::move(r));
       }
@@ -414,13 +420,12 @@ bool TShiwakeLayout::IsClosedIntoProfit(EKKind kind) const {
 void TShiwakeLayout::Recompute(RSoukanKamokuInfRec& a) {
   // The month shows on the first row of a month and of a page.
   auto months = [](auto& list) {
-    QString kept;
+    qint8 kept = 0;
     for (auto& r : list) {
-      if (r.LineStat == eslGuiPrev) kept.clear();
+      if (r.LineStat == eslGuiPrev) kept = 0;
       if (r.LineStat != eslNormal && r.LineStat != eslJikiKuri) continue;
-      const QString& month = r.month;
-      r.Tsuki = month == kept ? QString() : month;
-      kept = month;
+      r.Tsuki = r.month == kept ? qint8(0) : r.month;
+      kept = r.month;
     }
   };
   if (params_.form == ELedgerForm::Standard) {
@@ -441,8 +446,8 @@ void TShiwakeLayout::Recompute(RSoukanKamokuInfRec& a) {
   for (size_t i = 0; i < list.size(); ++i) {
     RSoukanZanRec& r = list[i];
     if (r.LineStat == eslGuiNext || r.LineStat == eslGuiPrev) {
-      r.SyakuTai = balance >= 0 ? kDebitMark : kCreditMark;
-      r.ZanKin = AmountText(balance);
+      r.SyakuTai = balance >= 0 ? estDebit : estCredit;
+      r.ZanKin = balance;
       continue;
     }
     if (r.LineStat != eslNormal) continue;
@@ -453,15 +458,15 @@ void TShiwakeLayout::Recompute(RSoukanKamokuInfRec& a) {
     size_t j = i + 1;
     while (j < list.size() && list[j].LineStat != eslNormal) ++j;
     const bool lastOfDate = j >= list.size() || list[j].month != r.month || list[j].Hi != r.Hi;
-    r.SyakuTai = lastOfDate ? (balance >= 0 ? kDebitMark : kCreditMark) : QString();
-    r.ZanKin = lastOfDate ? AmountText(balance) : QString();
+    r.SyakuTai = lastOfDate ? (balance >= 0 ? estDebit : estCredit) : estNone;
+    r.ZanKin = lastOfDate ? balance : kNoAmount;
   }
 }
 
 void TShiwakeLayout::Finish() {
   std::vector<RShiwakeRec> last(1);
   last[0].LineStat = ewlLastLin;
-  last[0].Kin[0] = last[0].Kin[1] = AmountText(total_);
+  last[0].Kin[0] = last[0].Kin[1] = total_;
   PlaceRows(last);
   Close();
   const bool standard = params_.form == ELedgerForm::Standard;
@@ -489,12 +494,11 @@ void TShiwakeLayout::Close() {
   const bool standard = params_.form == ELedgerForm::Standard;
   auto closingRow = [this](const QString& teki, Money amount) {
     RSoukanjyoRec r;
-    r.month = params_.msKimatsu;
-    r.Hi = params_.msKmMatsuBi;
-    r.Teki = teki;
-    r.ShiCyo = kDitto;
+    r.month = static_cast<qint8>(closingMonth_);
+    r.Hi = static_cast<qint8>(closingDay_);
+    r.Teki = TextId(teki);
+    r.ShiCyo = kDittoPage;
     r.amount = amount;
-    r.Kin = AmountText(amount);
     return r;
   };
   Money net = 0;
@@ -524,9 +528,8 @@ void TShiwakeLayout::Close() {
       r.month = s.month;
       r.Hi = s.Hi;
       r.Teki = s.Teki;
-      r.ShiCyo = kDitto;
-      r.amount[side] = amount;
-      r.Kin[side] = s.Kin;
+      r.ShiCyo = kDittoPage;
+      r.SetKin(side, amount);
       AppendSkz(*capital_, std::move(r));
     }
     Recompute(*capital_);
@@ -539,25 +542,25 @@ void TShiwakeLayout::CloseRows(RSoukanKamokuInfRec& a, bool toProfit) {
   const int small = OtherSide(large);
   const Money diff = a.Gokei[large] - a.Gokei[small];
   const bool standard = params_.form == ELedgerForm::Standard;
-  const QString teki = toProfit ? kSoneki : kJikiKuri;
+  const TTextId teki = TextId(toProfit ? kSoneki : kJikiKuri);
   const ESoukanjyoRecLineStat kind = toProfit ? eslNormal : eslJikiKuri;
   const auto month = [this](auto& r) {
-    r.month = params_.msKimatsu;
-    r.Tsuki = params_.msKimatsu;
-    r.Hi = params_.msKmMatsuBi;
-    r.ShiCyo = kDitto;
+    r.month = static_cast<qint8>(closingMonth_);
+    r.Tsuki = static_cast<qint8>(closingMonth_);
+    r.Hi = static_cast<qint8>(closingDay_);
+    r.ShiCyo = kDittoPage;
   };
   if (!standard) {
     RSoukanZanRec r;
     month(r);
     r.Teki = teki;
     r.LineStat = kind;
-    r.amount[small] = diff;
-    r.Kin[small] = AmountText(diff);
+    r.SetKin(small, diff);
     AppendSkz(a, std::move(r));
     RSoukanZanRec total;
     total.LineStat = eslLastLin;
-    total.Kin = {AmountText(a.Gokei[large]), AmountText(a.Gokei[large])};
+    total.SetKin(0, a.Gokei[large]);
+    total.SetKin(1, a.Gokei[large]);
     AppendSkz(a, std::move(total));
     return;
   }
@@ -567,7 +570,6 @@ void TShiwakeLayout::CloseRows(RSoukanKamokuInfRec& a, bool toProfit) {
     r.Teki = teki;
     r.LineStat = kind;
     r.amount = diff;
-    r.Kin = AmountText(diff);
     AppendSkj(a, small, std::move(r));
   }
   const int m = params_.standardRows;
@@ -583,14 +585,13 @@ void TShiwakeLayout::CloseRows(RSoukanKamokuInfRec& a, bool toProfit) {
       for (auto it = shorter.rbegin(); it != shorter.rend() && it->Page == page; ++it) sum += it->amount;
       RSoukanjyoRec next;
       next.LineStat = eslGuiNext;
-      next.Teki = kNextPage;
+      next.Teki = TextId(kNextPage);
       next.amount = sum;
-      next.Kin = AmountText(sum);
       next.Page = -1;
       shorter.push_back(next);
       RSoukanjyoRec prev = next;
       prev.LineStat = eslGuiPrev;
-      prev.Teki = kPrevPage;
+      prev.Teki = TextId(kPrevPage);
       prev.Page = static_cast<int>(shorter.size()) / m + 1;
       shorter.push_back(std::move(prev));
     } else {
@@ -607,7 +608,6 @@ void TShiwakeLayout::CloseRows(RSoukanKamokuInfRec& a, bool toProfit) {
     RSoukanjyoRec total;
     total.LineStat = eslLastLin;
     total.amount = a.Gokei[large];
-    total.Kin = AmountText(a.Gokei[large]);
     AppendSkj(a, side, std::move(total));
   }
   if (lists[0].size() != lists[1].size()) throw ETallyoError(kUnit, QStringLiteral("015"));
@@ -636,7 +636,7 @@ void TShiwakeLayout::NumberPages() {
     auto shift = [offset](auto& list) {
       for (auto& r : list) {
         if (r.Page > 0) r.Page += offset;
-        if (r.RelPSw) r.ShiCyo = QString::number(r.RelPSw->Page);
+        if (r.RelPSw) r.ShiCyo = r.RelPSw->Page;
       }
     };
     size_t rows = 0;
@@ -653,7 +653,7 @@ void TShiwakeLayout::NumberPages() {
   for (RShiwakeRec& r : cSwLst) {
     if (!r.posting) continue;
     const int page = r.RelPSkj ? r.RelPSkj->Page : r.RelPSkz ? r.RelPSkz->Page : 0;
-    r.MotoCyo = page > 0 ? QString::number(page) : kDitto;
+    r.MotoCyo = page > 0 ? page : kDittoPage;
   }
 }
 

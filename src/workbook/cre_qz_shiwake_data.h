@@ -7,9 +7,11 @@
 // deques, which never move an element on push_back. Single thread.
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <array>
 #include <deque>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -46,49 +48,67 @@ enum ESoukanjyoRecLineStat {
 
 struct RShiwakeRec;
 
+// The rows are small records: the texts of the rows are numbers into the
+// layout's list of texts (TShiwakeLayout::Text; 0 is the empty text), the
+// amounts and page references are numbers formatted as they are written.
+using TTextId = qint32;
+// An amount cell left empty.
+constexpr Money kNoAmount = std::numeric_limits<Money>::min();
+// A page reference cell (元丁, 仕丁): a page, kDittoPage for "ゝ", or
+// kNoPage for an empty cell.
+constexpr int kDittoPage = -1;
+constexpr int kNoPage = 0;
+// The balance side mark of a balance-form row.
+enum ESyakuTai : qint8 { estNone = 0, estDebit = 1, estCredit = 2 };
+
 // A standard-form ledger row (one side of a T-account).
 struct RSoukanjyoRec {
-  QString month;  // the posting month; Tsuki shows it where a month starts
-  QString Tsuki;
-  QString Hi;
-  QString Teki;
-  QString ShiCyo;  // journal page, "ゝ" for closing rows
-  QString Kin;
-  Money amount = 0;  // Kin as a number, for the page sums
-  int Page = 0;      // ledger page within the account until numbered; -1 on "次ページへ"
+  Money amount = 0;  // the amount cell, empty on blank and diagonal rows
+  RShiwakeRec* RelPSw = nullptr;
+  TTextId Teki = 0;
+  int ShiCyo = kNoPage;  // journal page, kDittoPage on closing rows
+  int Page = 0;          // ledger page within the account until numbered; -1 on "次ページへ"
   int RowCnt = 0;
   ESoukanjyoRecLineStat LineStat = eslNormal;
-  RShiwakeRec* RelPSw = nullptr;
+  qint8 month = 0;  // the posting month; Tsuki shows it where a month starts
+  qint8 Tsuki = 0;  // 0: empty
+  qint8 Hi = 0;
+  bool HasKin() const { return LineStat != eslBlaLin && LineStat != eslSlashLin; }
 };
 
 // A balance-form ledger row.
 struct RSoukanZanRec {
-  QString month;
-  QString Tsuki;
-  QString Hi;
-  QString Teki;
-  QString ShiCyo;
-  std::array<QString, 2> Kin;
   std::array<Money, 2> amount{0, 0};
-  QString SyakuTai;  // "借" or "貸"
-  QString ZanKin;
+  RShiwakeRec* RelPSw = nullptr;
+  Money ZanKin = kNoAmount;
+  TTextId Teki = 0;
+  int ShiCyo = kNoPage;
   int Page = 0;
   ESoukanjyoRecLineStat LineStat = eslNormal;
-  RShiwakeRec* RelPSw = nullptr;
+  qint8 month = 0;
+  qint8 Tsuki = 0;
+  qint8 Hi = 0;
+  ESyakuTai SyakuTai = estNone;
+  quint8 kinShown = 0;  // bit 1 << side: the side's amount cell is filled
+  bool HasKin(int side) const { return kinShown & (1 << side); }
+  void SetKin(int side, Money value) {
+    amount[side] = value;
+    kinShown |= 1 << side;
+  }
 };
 
 struct RShiwakeRec {
-  QString Tsuki;
-  QString Hi;
-  std::array<QString, 2> Teki;
-  QString MotoCyo;  // ledger page, "ゝ" without a ledger row
-  std::array<QString, 2> Kin;
+  std::array<Money, 2> Kin{kNoAmount, kNoAmount};
+  RSoukanjyoRec* RelPSkj = nullptr;
+  RSoukanZanRec* RelPSkz = nullptr;
+  std::array<TTextId, 2> Teki{0, 0};
+  int MotoCyo = kNoPage;  // ledger page, kDittoPage without a ledger row
   int Page = -1;
   int RowCnt = 0;
   EShiwakeRecLineStat LineStat = ewlNormal;
+  qint8 Tsuki = 0;  // 0: empty
+  qint8 Hi = 0;
   bool posting = false;  // the row awaits its ledger page
-  RSoukanjyoRec* RelPSkj = nullptr;
-  RSoukanZanRec* RelPSkz = nullptr;
 };
 
 struct RSoukanKamokuInfRec {
@@ -149,6 +169,8 @@ class TShiwakeLayout {
   // The ledger text of an account on a side (前期繰越 and other unlisted
   // names as they are).
   QString LedgerKamoku(const QString& account, int side, EKKind* kind = nullptr) const;
+  // The text of a row's text number.
+  const QString& Text(TTextId id) const { return texts_[static_cast<size_t>(id)]; }
 
  private:
   struct RPosting;
@@ -164,12 +186,17 @@ class TShiwakeLayout {
   void NumberPages();
   void MakeTrial();
   bool IsClosedIntoProfit(EKKind kind) const;
+  TTextId TextId(const QString& text);
 
   const TKamokuLst& accounts_;
   RShiwakeParams params_;
   std::deque<RShiwakeRec> cSwLst;
   std::vector<std::unique_ptr<RSoukanKamokuInfRec>> cSkiLst;
   std::vector<RTrialRow> trial_;
+  std::vector<QString> texts_{QString()};
+  QHash<QString, TTextId> textIds_;
+  int closingMonth_ = 0;
+  int closingDay_ = 0;
   Money total_ = 0;
   int page_ = 1;
   int lastMonth_ = 0;

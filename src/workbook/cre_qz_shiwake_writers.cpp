@@ -9,6 +9,15 @@ const QString kUnit = QStringLiteral("CreateQZSHIWAKEKANJYOFile");
 const QString kSectionStart = QStringLiteral("<!--${StartTag");
 const QString kSectionEnd = QStringLiteral("<!--${EndTag");
 const QString kCrLf = QStringLiteral("\r\n");
+const QString kDitto = QStringLiteral("ゝ");
+const QString kDebitMark = QStringLiteral("借");
+const QString kCreditMark = QStringLiteral("貸");
+// Page numbers and days below this are formatted once per writer.
+constexpr int kCachedNumbers = 4096;
+
+using EReplace = TQZRowPlan::EReplace;
+constexpr EReplace kFirst = EReplace::First;
+constexpr EReplace kEvery = EReplace::Every;
 
 // Sections of each writer, in template order.
 enum EJournalSection { jsNor, jsTeki, jsSla, jsSBla, jsGuiNext, jsLast, jsCount };
@@ -73,7 +82,7 @@ void TSWKSectioned::OnStat(quint8& state) {
   switch (state) {
     case 0:
       if (book) {
-        CopyThrough(state, lsStartTag, 4);
+        CopyRaw(state, lsStartTag, 4);
       } else if (Collect(sHedBuf, kSectionStart)) {
         state = 1;
       }
@@ -97,13 +106,32 @@ void TSWKSectioned::OnStat(quint8& state) {
       break;
     default:
       if (book) {
-        Write(lsLin);
+        CopyRaw(state, QString(), state);  // the rest of the workbook
       } else {
         sFotBuf += lsLin;
         sFotBuf += kCrLf;
       }
       break;
   }
+}
+
+QString TSWKSectioned::Number(int value) {
+  if (value == 0) return QString();
+  if (value < 0 || value >= kCachedNumbers) return QString::number(value);
+  if (numbers_.empty()) {
+    numbers_.reserve(kCachedNumbers);
+    for (int i = static_cast<int>(numbers_.size()); i < kCachedNumbers; ++i) numbers_.push_back(QString::number(i));
+  }
+  return numbers_[static_cast<size_t>(value)];
+}
+
+QString TSWKSectioned::Amount(Money value) const { return value == kNoAmount ? QString() : AmountText(value); }
+
+QString TSWKSectioned::PageRef(int page) { return page == kDittoPage ? kDitto : Number(page); }
+
+void TSWKSectioned::WriteRow(const TQZRowPlan& plan, const QString* values) {
+  plan.AppendTo(BeginRow(), values);
+  EndRow();
 }
 
 void TSWKSectioned::PostRW(bool& rbErrBrk, QString& rsFName) {
@@ -124,6 +152,16 @@ void TSWKRW仕訳帳::Generate() {
   QString head = sHedBuf;
   ReplaceEvery(head, QStringLiteral("NenDo"), period_.msNenDo);
   Write(head);
+  const bool book = WorkbookMode();
+  std::vector<TQZRowPlan::RStep> steps{{"Tsuki"},  {"Hi"},  {"KrKamo"},           {"KsKamo"},
+                                       {"MotoCyo"}, {"KrKin"}, {"KsKin"},          {"TekiStyle", kEvery},
+                                       {"RowSpan"}, {"NenDo", kEvery}};
+  // The carry row may repeat the page heading, year included.
+  if (book) steps.insert(steps.end(), {{"CMergeDown"}, {"TBorder", kEvery}});
+  std::vector<TQZRowPlan> plans;
+  for (int i = 0; i < jsCount; ++i) plans.emplace_back(Section(i), steps);
+  QString v[12];
+  v[9] = period_.msNenDo;
   for (const RShiwakeRec& r : layout_.Journal()) {
     int section = jsNor;
     switch (r.LineStat) {
@@ -134,24 +172,21 @@ void TSWKRW仕訳帳::Generate() {
       case ewlLastLin: section = jsLast; break;
       default: break;
     }
-    QString s = Section(section);
     const bool top = r.LineStat == ewlDenTop;
-    ReplaceFirst(s, QStringLiteral("Tsuki"), r.Tsuki);
-    ReplaceFirst(s, QStringLiteral("Hi"), r.Hi);
-    ReplaceFirst(s, QStringLiteral("KrKamo"), Esc(r.Teki[kDebitSide]));
-    ReplaceFirst(s, QStringLiteral("KsKamo"), Esc(r.Teki[kCreditSide]));
-    ReplaceFirst(s, QStringLiteral("MotoCyo"), r.MotoCyo);
-    ReplaceFirst(s, QStringLiteral("KrKin"), r.Kin[kDebitSide]);
-    ReplaceFirst(s, QStringLiteral("KsKin"), r.Kin[kCreditSide]);
-    ReplaceEvery(s, QStringLiteral("TekiStyle"), top ? kTopRule.css : QString());
-    ReplaceFirst(s, QStringLiteral("RowSpan"), QString::number(r.RowCnt));
-    // The carry row may repeat the page heading, year included.
-    ReplaceEvery(s, QStringLiteral("NenDo"), period_.msNenDo);
-    if (WorkbookMode()) {
-      ReplaceFirst(s, QStringLiteral("CMergeDown"), MergeDown(r.RowCnt));
-      ReplaceEvery(s, QStringLiteral("TBorder"), top ? kTopRule.workbook : QString());
+    v[0] = Number(r.Tsuki);
+    v[1] = Number(r.Hi);
+    v[2] = Escaped(r.Teki[kDebitSide]);
+    v[3] = Escaped(r.Teki[kCreditSide]);
+    v[4] = PageRef(r.MotoCyo);
+    v[5] = Amount(r.Kin[kDebitSide]);
+    v[6] = Amount(r.Kin[kCreditSide]);
+    v[7] = top ? kTopRule.css : QString();
+    v[8] = QString::number(r.RowCnt);
+    if (book) {
+      v[10] = MergeDown(r.RowCnt);
+      v[11] = top ? kTopRule.workbook : QString();
     }
-    Write(s);
+    WriteRow(plans[static_cast<size_t>(section)], v);
     Step();
   }
   Write(sFotBuf);
@@ -170,48 +205,73 @@ QString TSWKRW総勘定標準式::Heading(const RSoukanKamokuInfRec& a) const {
   return s;
 }
 
-QString TSWKRW総勘定標準式::Half(const RSoukanjyoRec& r, int side) const {
+void TSWKRW総勘定標準式::AppendHalf(QByteArray& out, const RSoukanjyoRec& r, int side) {
   const bool debit = side == kDebitSide;
-  const QString kk = debit ? QStringLiteral("kr") : QStringLiteral("ks");
+  const bool book = WorkbookMode();
+  QString v[8];
+  v[0] = debit ? QStringLiteral("kr") : QStringLiteral("ks");
   const QString optIndex = debit ? QStringLiteral("ss:Index=\"2\"") : QString();
-  QString s;
   if (r.LineStat == eslSlashLin) {
-    s = Section(ss斜線);
-    ReplaceEvery(s, QStringLiteral("kk"), kk);
-    ReplaceFirst(s, QStringLiteral("RowSpan"), QString::number(r.RowCnt));
-    if (WorkbookMode()) {
-      ReplaceFirst(s, QStringLiteral("COptIndex"), optIndex);
-      ReplaceFirst(s, QStringLiteral("CMergeDown"), MergeDown(r.RowCnt));
+    v[1] = QString::number(r.RowCnt);
+    if (book) {
+      v[2] = optIndex;
+      v[3] = MergeDown(r.RowCnt);
     }
+    slash_.AppendTo(out, v);
   } else if (r.LineStat == eslBlaLin) {
-    s = Section(ss斜線内の空行);
-    ReplaceEvery(s, QStringLiteral("kk"), kk);
-    if (WorkbookMode()) {
-      ReplaceFirst(s, QStringLiteral("COptIndex"), optIndex);
-      ReplaceFirst(s, QStringLiteral("CDwnIndex"),
-                   debit ? QStringLiteral("ss:Index=\"6\"") : QStringLiteral("ss:Index=\"12\""));
+    if (book) {
+      v[1] = optIndex;
+      v[2] = debit ? QStringLiteral("ss:Index=\"6\"") : QStringLiteral("ss:Index=\"12\"");
     }
+    blank_.AppendTo(out, v);
   } else {
     const bool red = r.LineStat == eslJikiKuri;
-    s = Section(ss通常);
-    ReplaceEvery(s, QStringLiteral("kk"), kk);
-    if (WorkbookMode()) ReplaceFirst(s, QStringLiteral("COptIndex"), optIndex);
-    ReplaceFirst(s, QStringLiteral("Tsuki"), r.Tsuki);
-    ReplaceFirst(s, QStringLiteral("Hi"), r.Hi);
-    ReplaceFirst(s, QStringLiteral("Kamo"), Esc(r.Teki));
-    ReplaceFirst(s, QStringLiteral("ShiCyo"), r.ShiCyo);
-    ReplaceFirst(s, QStringLiteral("Kin"), r.Kin);
-    ReplaceEvery(s, QStringLiteral("TekiStyle"), red ? kRedText.css : QString());
-    if (WorkbookMode()) ReplaceEvery(s, QStringLiteral("FColor"), red ? kRedText.workbook : QString());
+    // Without the workbook's index step the values move up by one.
+    QString* w = book ? v + 2 : v + 1;
+    if (book) v[1] = optIndex;
+    w[0] = Number(r.Tsuki);
+    w[1] = Number(r.Hi);
+    w[2] = Escaped(r.Teki);
+    w[3] = PageRef(r.ShiCyo);
+    w[4] = r.HasKin() ? AmountText(r.amount) : QString();
+    w[5] = red ? kRedText.css : QString();
+    if (book) w[6] = red ? kRedText.workbook : QString();
+    normal_.AppendTo(out, v);
   }
-  // The halves are joined into one row.
-  while (s.endsWith(kCrLf)) s.chop(2);
-  return s;
 }
 
 void TSWKRW総勘定標準式::Generate() {
+  const bool book = WorkbookMode();
+  // Each half is written as the section with its replacements, its line
+  // breaks left off so that the halves join into one row.
+  top_ = TQZRowPlan(Section(ssNTop), {}, true);
+  bottom_ = TQZRowPlan(Section(ssNBot), {});
+  if (book) {
+    slash_ = TQZRowPlan(Section(ss斜線), {{"kk", kEvery}, {"RowSpan"}, {"COptIndex"}, {"CMergeDown"}}, true);
+    blank_ = TQZRowPlan(Section(ss斜線内の空行), {{"kk", kEvery}, {"COptIndex"}, {"CDwnIndex"}}, true);
+    normal_ = TQZRowPlan(Section(ss通常),
+                         {{"kk", kEvery},
+                          {"COptIndex"},
+                          {"Tsuki"},
+                          {"Hi"},
+                          {"Kamo"},
+                          {"ShiCyo"},
+                          {"Kin"},
+                          {"TekiStyle", kEvery},
+                          {"FColor", kEvery}},
+                         true);
+  } else {
+    slash_ = TQZRowPlan(Section(ss斜線), {{"kk", kEvery}, {"RowSpan"}}, true);
+    blank_ = TQZRowPlan(Section(ss斜線内の空行), {{"kk", kEvery}}, true);
+    normal_ = TQZRowPlan(
+        Section(ss通常),
+        {{"kk", kEvery}, {"Tsuki"}, {"Hi"}, {"Kamo"}, {"ShiCyo"}, {"Kin"}, {"TekiStyle", kEvery}}, true);
+  }
+  next_ = TQZRowPlan(Section(ssGuiNext), {{"KrKin"}, {"KsKin"}, {"Kamo", kEvery}});
+  last_ = TQZRowPlan(Section(ssLast), {{"KrKin"}, {"KsKin"}});
   Write(sHedBuf);
   const int pageRows = layout_.Params().standardRows;
+  QString v[3];
   for (const auto& a : layout_.Ledger()) {
     const auto& debit = a->mcSkjLst[kDebitSide];
     const auto& credit = a->mcSkjLst[kCreditSide];
@@ -222,25 +282,25 @@ void TSWKRW総勘定標準式::Generate() {
       const RSoukanjyoRec& r0 = debit[i];
       const RSoukanjyoRec& r1 = credit[i];
       if (r0.LineStat == eslGuiNext) {
-        QString s = Section(ssGuiNext);
-        ReplaceFirst(s, QStringLiteral("KrKin"), r0.Kin);
-        ReplaceFirst(s, QStringLiteral("KsKin"), r1.Kin);
-        ReplaceEvery(s, QStringLiteral("Kamo"), Esc(r0.Teki));
-        Write(s);
+        v[0] = r0.HasKin() ? AmountText(r0.amount) : QString();
+        v[1] = r1.HasKin() ? AmountText(r1.amount) : QString();
+        v[2] = Escaped(r0.Teki);
+        WriteRow(next_, v);
         Write(Heading(*a));
         written = 0;
         continue;
       }
       if (r0.LineStat == eslLastLin) {
-        QString s = Section(ssLast);
-        ReplaceFirst(s, QStringLiteral("KrKin"), r0.Kin);
-        ReplaceFirst(s, QStringLiteral("KsKin"), r1.Kin);
-        Write(s);
+        v[0] = r0.HasKin() ? AmountText(r0.amount) : QString();
+        v[1] = r1.HasKin() ? AmountText(r1.amount) : QString();
+        WriteRow(last_, v);
       } else {
-        QString top = Section(ssNTop);
-        QString bottom = Section(ssNBot);
-        while (top.endsWith(kCrLf)) top.chop(2);
-        Write(top + Half(r0, kDebitSide) + Half(r1, kCreditSide) + bottom);
+        QByteArray& out = BeginRow();
+        top_.AppendTo(out, nullptr);
+        AppendHalf(out, r0, kDebitSide);
+        AppendHalf(out, r1, kCreditSide);
+        bottom_.AppendTo(out, nullptr);
+        EndRow();
       }
       ++written;
     }
@@ -264,50 +324,58 @@ QString TSWKRW総勘定残高式::Heading(const RSoukanKamokuInfRec& a) const {
 }
 
 void TSWKRW総勘定残高式::Generate() {
+  const bool book = WorkbookMode();
+  std::vector<TQZRowPlan::RStep> steps{{"Tsuki"}, {"Hi"},       {"Kamo"},     {"ShiCyo"},          {"KrKin"},
+                                       {"KsKin"}, {"ShakuTai"}, {"Zandaka"}, {"TekiStyle", kEvery}};
+  if (book) steps.push_back({"FColor", kEvery});
+  const TQZRowPlan normal(Section(bsNor), steps);
+  const TQZRowPlan next(Section(bsGuiNext), {{"KrKin"}, {"KsKin"}, {"Kamo", kEvery}, {"Zandaka"}});
+  const TQZRowPlan last(Section(bsLast), {{"KrKin"}, {"KsKin"}});
   Write(sHedBuf);
   const int pageRows = layout_.Params().balanceRows;
+  QString v[10];
+  const auto kin = [](const RSoukanZanRec& r, int side) {
+    return r.HasKin(side) ? AmountText(r.amount[side]) : QString();
+  };
   for (const auto& a : layout_.Ledger()) {
     if (a.get() == layout_.Profit()) continue;
     Write(Heading(*a));
     int written = 0;
     for (const RSoukanZanRec& r : a->mcSkzLst) {
-      QString s;
       switch (r.LineStat) {
         case eslNormal:
         case eslGuiPrev:
         case eslJikiKuri: {
           const bool red = r.LineStat == eslJikiKuri;
-          s = Section(bsNor);
-          ReplaceFirst(s, QStringLiteral("Tsuki"), r.Tsuki);
-          ReplaceFirst(s, QStringLiteral("Hi"), r.Hi);
-          ReplaceFirst(s, QStringLiteral("Kamo"), Esc(r.Teki));
-          ReplaceFirst(s, QStringLiteral("ShiCyo"), r.ShiCyo);
-          ReplaceFirst(s, QStringLiteral("KrKin"), r.Kin[kDebitSide]);
-          ReplaceFirst(s, QStringLiteral("KsKin"), r.Kin[kCreditSide]);
-          ReplaceFirst(s, QStringLiteral("ShakuTai"), r.SyakuTai);
-          ReplaceFirst(s, QStringLiteral("Zandaka"), r.ZanKin);
-          ReplaceEvery(s, QStringLiteral("TekiStyle"), red ? kRedText.css : QString());
-          if (WorkbookMode()) ReplaceEvery(s, QStringLiteral("FColor"), red ? kRedText.workbook : QString());
+          v[0] = Number(r.Tsuki);
+          v[1] = Number(r.Hi);
+          v[2] = Escaped(r.Teki);
+          v[3] = PageRef(r.ShiCyo);
+          v[4] = kin(r, kDebitSide);
+          v[5] = kin(r, kCreditSide);
+          v[6] = r.SyakuTai == estDebit ? kDebitMark : r.SyakuTai == estCredit ? kCreditMark : QString();
+          v[7] = Amount(r.ZanKin);
+          v[8] = red ? kRedText.css : QString();
+          if (book) v[9] = red ? kRedText.workbook : QString();
+          WriteRow(normal, v);
           break;
         }
         case eslGuiNext:
-          s = Section(bsGuiNext);
-          ReplaceFirst(s, QStringLiteral("KrKin"), r.Kin[kDebitSide]);
-          ReplaceFirst(s, QStringLiteral("KsKin"), r.Kin[kCreditSide]);
-          ReplaceEvery(s, QStringLiteral("Kamo"), Esc(r.Teki));
-          ReplaceFirst(s, QStringLiteral("Zandaka"), r.ZanKin);
-          Write(s);
+          v[0] = kin(r, kDebitSide);
+          v[1] = kin(r, kCreditSide);
+          v[2] = Escaped(r.Teki);
+          v[3] = Amount(r.ZanKin);
+          WriteRow(next, v);
           Write(Heading(*a));
           written = 0;
           continue;
         case eslLastLin:
-          s = Section(bsLast);
-          ReplaceFirst(s, QStringLiteral("KrKin"), r.Kin[kDebitSide]);
-          ReplaceFirst(s, QStringLiteral("KsKin"), r.Kin[kCreditSide]);
+          v[0] = kin(r, kDebitSide);
+          v[1] = kin(r, kCreditSide);
+          WriteRow(last, v);
           break;
-        default: s = Section(bsSpcLin); break;
+        default: Write(Section(bsSpcLin)); break;
       }
-      Write(s);
       ++written;
     }
     for (int i = written; i < pageRows; ++i) Write(Section(bsSpcLin));
@@ -377,8 +445,8 @@ void TSWKRW合計残高試算表::Generate() {
 
 void TSWKRWシート削除::OnStat(quint8& state) {
   switch (state) {
-    case 0: CopyThrough(state, lsStartTag, 1); break;
-    case 1: SkipTo(state, lsEndTag, 2); break;
-    default: Write(lsLin); break;
+    case 0: CopyRaw(state, lsStartTag, 1); break;
+    case 1: SkipRaw(state, lsEndTag, 2); break;
+    default: CopyRaw(state, QString(), state); break;
   }
 }

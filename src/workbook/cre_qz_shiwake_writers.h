@@ -9,12 +9,17 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 #include "workbook/cre_qz_shiwake_data.h"
 #include "workbook/qz_aoiro_writers.h"
+#include "workbook/qz_row_plan.h"
 #include "workbook/tallyo_read_write.h"
 
 // A header, a fixed number of sections and a footer collected from the
-// sheet, then the sheet generated from the layout.
+// sheet, then the sheet generated from the layout: the rows are written
+// one by one through sections compiled once (TQZRowPlan), so no more than
+// a row's text is held at a time.
 class TSWKSectioned : public TSWKReadWrite {
  public:
   TSWKSectioned(TQZOutput& output, const QString& psDName, const TShiwakeLayout& layout, const RQZPeriod& period,
@@ -26,6 +31,12 @@ class TSWKSectioned : public TSWKReadWrite {
   void PostRW(bool& rbErrBrk, QString& rsFName) override;
   virtual void Generate() = 0;
   const QString& Section(int i) const { return sections_[i]; }
+  // The texts of a row's cells.
+  QString Number(int value);  // "" for 0
+  QString Amount(Money value) const;  // "" for kNoAmount
+  QString PageRef(int page);          // "ゝ", "" or the page
+  QString Escaped(TTextId id) const { return Esc(layout_.Text(id)); }
+  void WriteRow(const TQZRowPlan& plan, const QString* values);
 
   const TShiwakeLayout& layout_;
   const RQZPeriod& period_;
@@ -38,6 +49,7 @@ class TSWKSectioned : public TSWKReadWrite {
   QStringList sections_;
   int sectionCount_;
   QString fileName_;
+  std::vector<QString> numbers_;
 };
 
 class TSWKRW仕訳帳 : public TSWKSectioned {
@@ -56,8 +68,9 @@ class TSWKRW総勘定標準式 : public TSWKSectioned {
   void Generate() override;
 
  private:
-  QString Half(const RSoukanjyoRec& r, int side) const;
+  void AppendHalf(QByteArray& out, const RSoukanjyoRec& r, int side);
   QString Heading(const RSoukanKamokuInfRec& a) const;
+  TQZRowPlan top_, bottom_, slash_, blank_, normal_, next_, last_;
 };
 
 class TSWKRW総勘定残高式 : public TSWKSectioned {

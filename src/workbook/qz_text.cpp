@@ -1,10 +1,17 @@
 #include "workbook/qz_text.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 
 #include "core/numbers.h"
 
 QString EscHtmlText(const QString& text, EQZMode mode) {
+  // Most texts need nothing replaced and are answered as they are.
+  const bool plain = std::none_of(text.cbegin(), text.cend(), [](QChar c) {
+    const char16_t u = c.unicode();
+    return u == u' ' || u == u'"' || u == u'&' || u == u'\'' || u == u'<' || u == u'>';
+  });
+  if (plain) return text;
   const QString space = mode == EQZMode::Workbook ? QStringLiteral("&#160;") : QStringLiteral("&nbsp;");
   QString out;
   out.reserve(text.size() + text.size() / 4);

@@ -12,6 +12,9 @@ const QString kUnit = QStringLiteral("CreateQZAOIRORelFile");
 const QByteArray kBom("\xEF\xBB\xBF");
 // Template lines are read in pieces of this many bytes at most.
 constexpr qint64 kReadChunk = 4096;
+// Output is gathered in memory and written in pieces of about this size.
+constexpr qsizetype kFlushBytes = 1 << 20;
+const QByteArray kLineBreak("\r\n");
 
 }  // namespace
 
@@ -27,18 +30,33 @@ TQZFileWriter::~TQZFileWriter() {
   if (file_.isOpen()) file_.cancelWriting();
 }
 
-void TQZFileWriter::Write(const QString& text) { WriteBytes(text.toUtf8()); }
+void TQZFileWriter::Write(const QString& text) {
+  pending_ += text.toUtf8();
+  Flushed();
+}
 
-void TQZFileWriter::WriteBytes(const QByteArray& bytes) {
-  if (file_.write(bytes) != bytes.size()) Fail(file_.errorString());
+void TQZFileWriter::WriteBytes(QByteArrayView bytes) {
+  pending_ += bytes;
+  Flushed();
 }
 
 void TQZFileWriter::WriteBlock(const QString& text) {
-  Write(text);
-  if (!text.endsWith(QStringLiteral("\r\n"))) Write(QStringLiteral("\r\n"));
+  pending_ += text.toUtf8();
+  if (!text.endsWith(QStringLiteral("\r\n"))) pending_ += kLineBreak;
+  Flushed();
+}
+
+void TQZFileWriter::Flushed() {
+  if (pending_.size() >= kFlushBytes) Flush();
+}
+
+void TQZFileWriter::Flush() {
+  if (file_.write(pending_) != pending_.size()) Fail(file_.errorString());
+  pending_.resize(0);
 }
 
 void TQZFileWriter::Commit() {
+  Flush();
   if (keepBackup_ && QFileInfo::exists(path_)) KeepBackupOf(path_);
   if (!file_.commit()) Fail(file_.errorString());
 }
@@ -120,6 +138,7 @@ bool TTallyoReadWrite::Stream(const QString& path, const QString& errorCode) {
     if (first && bytes.startsWith(kBom)) bytes.remove(0, kBom.size());
     first = false;
     while (bytes.endsWith('\n') || bytes.endsWith('\r')) bytes.chop(1);
+    if (PassedRaw(state, bytes)) continue;
     lsLin = QString::fromUtf8(bytes);
     Step();
     if (state > kMaxState) throw ETallyoError(kUnit, errorCode);
@@ -143,6 +162,31 @@ void TTallyoReadWrite::SkipTo(quint8& state, const QString& tag, quint8 next) {
   if (LineHas(tag)) state = next;
 }
 
+void TTallyoReadWrite::PassRaw(quint8& state, const QString& tag, quint8 next, bool copy) {
+  if (!tag.isEmpty() && LineHas(tag)) {
+    state = next;
+    return;
+  }
+  if (copy) Write(lsLin);
+  raw_ = {state, tag.toUtf8(), copy};
+}
+
+bool TTallyoReadWrite::PassedRaw(quint8 state, const QByteArray& line) {
+  if (raw_.state != state || (!raw_.tag.isEmpty() && line.contains(raw_.tag))) {
+    raw_.state = -1;  // the handler sees this line and may set the rule again
+    return false;
+  }
+  Step();
+  if (raw_.copy) {
+    if (!lcFsWk) throw ETallyoError(kUnit, QStringLiteral("0093"));
+    QByteArray& out = lcFsWk->Pending();
+    out += line;
+    out += kLineBreak;
+    lcFsWk->Flushed();
+  }
+  return true;
+}
+
 bool TTallyoReadWrite::Collect(QString& buffer, const QString& tag) {
   if (LineHas(tag)) return true;
   buffer += lsLin;
@@ -153,6 +197,18 @@ bool TTallyoReadWrite::Collect(QString& buffer, const QString& tag) {
 void TTallyoReadWrite::Write(const QString& block) {
   if (!lcFsWk) throw ETallyoError(kUnit, QStringLiteral("0093"));
   lcFsWk->WriteBlock(block);
+}
+
+QByteArray& TTallyoReadWrite::BeginRow() {
+  if (!lcFsWk) throw ETallyoError(kUnit, QStringLiteral("0093"));
+  rowStart_ = lcFsWk->Pending().size();
+  return lcFsWk->Pending();
+}
+
+void TTallyoReadWrite::EndRow() {
+  QByteArray& out = lcFsWk->Pending();
+  if (out.size() - rowStart_ < 2 || !out.endsWith(kLineBreak)) out += kLineBreak;
+  lcFsWk->Flushed();
 }
 
 void TTallyoReadWrite::OpenOutput(const QString& path) {

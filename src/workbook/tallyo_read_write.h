@@ -46,7 +46,7 @@ class TQZFileWriter {
   // keepBackup: the file that path names now is kept as ".BAK" on Commit.
   // withBom false: the bytes are written as given (a copied file).
   TQZFileWriter(const QString& path, bool keepBackup, bool withBom = true);
-  void WriteBytes(const QByteArray& bytes);
+  void WriteBytes(QByteArrayView bytes);
   // Without Commit the temporary file is removed and path left as it was.
   ~TQZFileWriter();
   const QString& Path() const { return path_; }
@@ -54,13 +54,19 @@ class TQZFileWriter {
   void Write(const QString& text);
   // Writes text and, unless it already ends with one, a line break.
   void WriteBlock(const QString& text);
+  // The bytes not yet written: a writer may append to them directly and
+  // then call Flushed, which writes them out once enough have gathered.
+  QByteArray& Pending() { return pending_; }
+  void Flushed();
   void Commit();
 
  private:
+  void Flush();
   void Fail(const QString& reason);
   QString path_;
   bool keepBackup_;
   QSaveFile file_;
+  QByteArray pending_;
 };
 
 // Sheet tags of workbook mode, from "<!--${StartTag*}-->" and
@@ -113,6 +119,17 @@ class TTallyoReadWrite {
   bool Collect(QString& buffer, const QString& tag);
   // Writes to the open output (lcFsWk).
   void Write(const QString& block);
+  // A row put together as UTF-8 bytes: BeginRow answers the output's
+  // pending bytes to append the row to; EndRow ends it with a line break
+  // unless it ends with one already, as Write does.
+  QByteArray& BeginRow();
+  void EndRow();
+  // Like CopyThrough and SkipTo, but the lines before the tag are passed
+  // on as bytes by the engine without reaching the handler (an empty tag:
+  // to the end of the file). For long stretches of a workbook that a
+  // writer leaves as they are.
+  void CopyRaw(quint8& state, const QString& tag, quint8 next) { PassRaw(state, tag, next, true); }
+  void SkipRaw(quint8& state, const QString& tag, quint8 next) { PassRaw(state, tag, next, false); }
   // Opens lcFsWk on path for a writer that opens its own output; the file
   // joins the list of written files.
   void OpenOutput(const QString& path);
@@ -138,9 +155,21 @@ class TTallyoReadWrite {
   // Streams path through the handlers; returns false when it is missing.
   bool Stream(const QString& path, const QString& errorCode);
   void SetTags(const QString& psTplName);
+  void PassRaw(quint8& state, const QString& tag, quint8 next, bool copy);
+  // Whether the engine passes the line on by itself under the raw rule.
+  bool PassedRaw(quint8 state, const QByteArray& line);
+
+  // The raw rule the handler set for the lines after the current one.
+  struct RRawRule {
+    int state = -1;  // none
+    QByteArray tag;
+    bool copy = false;
+  };
 
   TQZOutput& output_;
   int steps_ = 0;
+  RRawRule raw_;
+  qsizetype rowStart_ = 0;
 };
 
 // The four families: the workbook each one fills and its section tags.

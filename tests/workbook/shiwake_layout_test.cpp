@@ -41,19 +41,22 @@ class ShiwakeLayout : public AoiroFixture {
     return false;
   }
   // The postings of a standard-form side as "text amount".
-  static QStringList Postings(const RSoukanKamokuInfRec& a, int side) {
+  QStringList Postings(const RSoukanKamokuInfRec& a, int side) const {
     QStringList out;
     for (const auto& r : a.mcSkjLst[side]) {
-      if (r.LineStat == eslNormal || r.LineStat == eslJikiKuri) out << r.Teki + " " + r.Kin;
+      if (r.LineStat == eslNormal || r.LineStat == eslJikiKuri) out << layout_->Text(r.Teki) + " " + Amount(r.amount);
     }
     return out;
   }
+  static QString Amount(Money value) { return value == kNoAmount ? QString() : AmountText(value); }
   // Journal rows as "kind|debit text|credit text|debit|credit".
   QStringList Rows(int from, int count) const {
     QStringList out;
     for (int i = from; i < from + count; ++i) {
       const RShiwakeRec& r = layout_->Journal()[i];
-      out << QStringLiteral("%1|%2|%3|%4|%5").arg(r.LineStat).arg(r.Teki[0], r.Teki[1], r.Kin[0], r.Kin[1]);
+      out << QStringLiteral("%1|%2|%3|%4|%5")
+                 .arg(r.LineStat)
+                 .arg(layout_->Text(r.Teki[0]), layout_->Text(r.Teki[1]), Amount(r.Kin[0]), Amount(r.Kin[1]));
     }
     return out;
   }
@@ -74,8 +77,8 @@ TEST_F(ShiwakeLayout, AOneLineReceiptAndATransferWithTwoDebitsGiveTheirJournalAn
   EXPECT_EQ(Rows(0, 7), (QStringList{S(u"1|(現金)||10000|"), S(u"0||(売上)||10000"), S(u"2|(店名) 摘要|||"),
                                      S(u"1|諸口|(売上)||30000"), S(u"0|(現金)||10000|"), S(u"0|(普通預金)||20000|"),
                                      S(u"2|a b|||")}));
-  EXPECT_EQ(l.Journal()[0].Tsuki, "1");
-  EXPECT_EQ(l.Journal()[3].Tsuki, "");
+  EXPECT_EQ(l.Journal()[0].Tsuki, 1);
+  EXPECT_EQ(l.Journal()[3].Tsuki, 0);  // shown empty
   EXPECT_EQ(Postings(Account(kGenkin), kDebitSide), (QStringList{S(u"売上 10000"), S(u"売上 10000")}));
   EXPECT_EQ(Postings(Account(kUriage), kCreditSide), (QStringList{S(u"現金 10000"), S(u"諸口 30000")}));
   EXPECT_EQ(l.JournalTotal(), 40000 * kMoneyScale);
@@ -86,8 +89,8 @@ TEST_F(ShiwakeLayout, OpeningVouchersPostNothingTo前期繰越AndShowItWithoutAm
   OneLine(eds振替, 1, 1, S(u"前期繰越"), S(u"元入金"), 50000);
   TShiwakeLayout& l = Layout();
   EXPECT_EQ(Rows(0, 2), (QStringList{S(u"1|(現金)||50000|"), S(u"0||(前期繰越)||")}));
-  EXPECT_EQ(l.Journal()[1].MotoCyo, S(u"ゝ"));
-  EXPECT_EQ(l.Journal()[3].MotoCyo, S(u"ゝ"));
+  EXPECT_EQ(l.Journal()[1].MotoCyo, kDittoPage);
+  EXPECT_EQ(l.Journal()[3].MotoCyo, kDittoPage);
   EXPECT_FALSE(HasAccount(S(u"前期繰越")));
   EXPECT_EQ(l.JournalTotal(), 50000 * kMoneyScale);
 }
@@ -120,7 +123,7 @@ TEST_F(ShiwakeLayout, AVoucherThatMeetsThePageFootMovesWholeUnderADiagonalAndCar
   EXPECT_EQ(j[8].LineStat, ewlBlaLin);
   EXPECT_EQ(Rows(9, 2), (QStringList{S(u"5|次ページへ||3000|3000"), S(u"6|前ページから||3000|3000")}));
   EXPECT_EQ(j[11].LineStat, ewlDenTop);
-  EXPECT_EQ(j[11].Tsuki, "3");
+  EXPECT_EQ(j[11].Tsuki, 3);
   EXPECT_EQ(j[11].Page, 2);
 }
 
@@ -142,7 +145,7 @@ TEST_F(ShiwakeLayout, AVoucherLongerThanAPageContinuesWithCarriesOnEveryPage) {
     }
   }
   EXPECT_EQ(j.back().LineStat, ewlLastLin);
-  EXPECT_EQ(j.back().Kin[0], "2200");
+  EXPECT_EQ(Amount(j.back().Kin[0]), "2200");
 }
 
 TEST_F(ShiwakeLayout, TheStandardLedgerClosesEachAccountWithEqualSidesAndADiagonal) {
@@ -156,8 +159,8 @@ TEST_F(ShiwakeLayout, TheStandardLedgerClosesEachAccountWithEqualSidesAndADiagon
   EXPECT_EQ(cash.mcSkjLst[kCreditSide][1].LineStat, eslJikiKuri);
   EXPECT_EQ(cash.mcSkjLst[kCreditSide][2].LineStat, eslSlashLin);
   EXPECT_EQ(cash.mcSkjLst[kCreditSide][2].RowCnt, 1);
-  EXPECT_EQ(cash.mcSkjLst[kDebitSide].back().Kin, "6000");
-  EXPECT_EQ(cash.mcSkjLst[kCreditSide].back().Kin, "6000");
+  EXPECT_EQ(Amount(cash.mcSkjLst[kDebitSide].back().amount), "6000");
+  EXPECT_EQ(Amount(cash.mcSkjLst[kCreditSide].back().amount), "6000");
   EXPECT_EQ(Postings(Account(S(u"通信費")), kCreditSide), QStringList{S(u"損益 500")});
 }
 
@@ -189,8 +192,8 @@ TEST_F(ShiwakeLayout, WithoutACapitalAccountNothingIsTransferredAndTheProfitTota
   Layout();
   const RSoukanKamokuInfRec& profit = Account(S(u"損益"));
   EXPECT_EQ(Postings(profit, kDebitSide), QStringList{S(u"通信費 1000")});
-  EXPECT_EQ(profit.mcSkjLst[kDebitSide].back().Kin, "9000");
-  EXPECT_EQ(profit.mcSkjLst[kCreditSide].back().Kin, "9000");
+  EXPECT_EQ(Amount(profit.mcSkjLst[kDebitSide].back().amount), "9000");
+  EXPECT_EQ(Amount(profit.mcSkjLst[kCreditSide].back().amount), "9000");
 }
 
 TEST_F(ShiwakeLayout, TheBalanceFormMarksACreditBalanceAndLeavesTheProfitAccountUnprinted) {
@@ -198,9 +201,9 @@ TEST_F(ShiwakeLayout, TheBalanceFormMarksACreditBalanceAndLeavesTheProfitAccount
   OneLine(eds入金, 7, 1, kGenkin, kUriage, 1000);
   TShiwakeLayout& l = Layout(ELedgerForm::Balance);
   const RSoukanKamokuInfRec& sales = Account(kUriage);
-  EXPECT_EQ(sales.mcSkzLst[0].ZanKin, "");  // not the last row of its date
-  EXPECT_EQ(sales.mcSkzLst[1].SyakuTai, S(u"貸"));
-  EXPECT_EQ(sales.mcSkzLst[1].ZanKin, "-5000");
+  EXPECT_EQ(sales.mcSkzLst[0].ZanKin, kNoAmount);  // not the last row of its date
+  EXPECT_EQ(sales.mcSkzLst[1].SyakuTai, estCredit);
+  EXPECT_EQ(Amount(sales.mcSkzLst[1].ZanKin), "-5000");
   EXPECT_TRUE(l.Profit()->mcSkzLst.empty());
 }
 
@@ -214,13 +217,13 @@ TEST_F(ShiwakeLayout, EveryJournalPostingAndItsLedgerRowNameEachOthersPages) {
     int postings = 0;
     for (const RShiwakeRec& r : l.Journal()) {
       if (r.RelPSkj) {
-        EXPECT_EQ(r.MotoCyo, QString::number(r.RelPSkj->Page));
-        EXPECT_EQ(r.RelPSkj->ShiCyo, QString::number(r.Page));
+        EXPECT_EQ(r.MotoCyo, r.RelPSkj->Page);
+        EXPECT_EQ(r.RelPSkj->ShiCyo, r.Page);
         ++postings;
       }
       if (r.RelPSkz) {
-        EXPECT_EQ(r.MotoCyo, QString::number(r.RelPSkz->Page));
-        EXPECT_EQ(r.RelPSkz->ShiCyo, QString::number(r.Page));
+        EXPECT_EQ(r.MotoCyo, r.RelPSkz->Page);
+        EXPECT_EQ(r.RelPSkz->ShiCyo, r.Page);
         ++postings;
       }
     }

@@ -1,0 +1,42 @@
+// A template section compiled once for the many rows written from it. The
+// placeholder replacements a writer makes on every row (ReplaceFirst or
+// ReplaceEvery, in their order) are resolved to positions in the section
+// once; a row is then written by joining the literal pieces and the row's
+// values as UTF-8 bytes, without searching the section for each value.
+// The result is the text the replacements give, and a value that happens
+// to hold a placeholder's name of its own is written as it is.
+// Immutable after construction; any thread.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <vector>
+
+class TQZRowPlan {
+ public:
+  enum class EReplace { First, Every };
+  struct RStep {
+    QString name;
+    EReplace how = EReplace::First;
+  };
+
+  TQZRowPlan() = default;
+  // chopLineBreaks: the trailing line breaks of the section are left off
+  // (a piece of a row joined with others).
+  TQZRowPlan(const QString& section, const std::vector<RStep>& steps, bool chopLineBreaks = false);
+
+  // Appends the row to out: values[i] replaces steps[i] (given escaped as
+  // the cell needs), and its "_Typ" placeholder receives CellTypeOf.
+  void AppendTo(QByteArray& out, const QString* values) const;
+
+ private:
+  struct RPiece {
+    QByteArray literal;
+    int slot = -1;       // a value, or the cell type of a value; -1: literal
+    bool type = false;
+  };
+  std::vector<RPiece> pieces_;
+};
+
+// Appends text as UTF-8.
+void AppendUtf8(QByteArray& out, QStringView text);
