@@ -208,7 +208,7 @@ QString TSWKRW総勘定標準式::Heading(const RSoukanKamokuInfRec& a) const {
 void TSWKRW総勘定標準式::AppendHalf(QByteArray& out, const RSoukanjyoRec& r, int side) {
   const bool debit = side == kDebitSide;
   const bool book = WorkbookMode();
-  QString v[8];
+  QString v[9];
   v[0] = debit ? QStringLiteral("kr") : QStringLiteral("ks");
   const QString optIndex = debit ? QStringLiteral("ss:Index=\"2\"") : QString();
   if (r.LineStat == eslSlashLin) {
