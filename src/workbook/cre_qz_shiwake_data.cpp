@@ -198,10 +198,9 @@ void TShiwakeLayout::PlaceRows(std::vector<RShiwakeRec>& rows) {
 }
 
 RSoukanKamokuInfRec& TShiwakeLayout::FindOrAdd(const QString& text, EKKind kind, const QString& name) {
-  for (auto& a : cSkiLst) {
-    if (a->msCvKamoku == text) return *a;
-  }
+  if (RSoukanKamokuInfRec* found = ledgerIndex_.value(text)) return *found;
   auto a = std::make_unique<RSoukanKamokuInfRec>();
+  ledgerIndex_.insert(text, a.get());
   a->msCvKamoku = text;
   a->meKKind = kind;
   const int at = accounts_.Find(name);

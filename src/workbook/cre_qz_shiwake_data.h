@@ -195,6 +195,7 @@ class TShiwakeLayout {
   std::vector<RTrialRow> trial_;
   std::vector<QString> texts_{QString()};
   QHash<QString, TTextId> textIds_;
+  QHash<QString, RSoukanKamokuInfRec*> ledgerIndex_;  // the accounts of cSkiLst by text
   int closingMonth_ = 0;
   int closingDay_ = 0;
   Money total_ = 0;

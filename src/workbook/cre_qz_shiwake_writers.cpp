@@ -125,6 +125,11 @@ QString TSWKSectioned::Number(int value) {
   return numbers_[static_cast<size_t>(value)];
 }
 
+QString TSWKSectioned::Count(int value) {
+  static const QString kZero = QStringLiteral("0");
+  return value == 0 ? kZero : Number(value);
+}
+
 QString TSWKSectioned::Amount(Money value) const { return value == kNoAmount ? QString() : AmountText(value); }
 
 QString TSWKSectioned::PageRef(int page) { return page == kDittoPage ? kDitto : Number(page); }
@@ -153,8 +158,8 @@ void TSWKRW仕訳帳::Generate() {
   ReplaceEvery(head, QStringLiteral("NenDo"), period_.msNenDo);
   Write(head);
   const bool book = WorkbookMode();
-  std::vector<TQZRowPlan::RStep> steps{{"Tsuki"},  {"Hi"},  {"KrKamo"},           {"KsKamo"},
-                                       {"MotoCyo"}, {"KrKin"}, {"KsKin"},          {"TekiStyle", kEvery},
+  std::vector<TQZRowPlan::RStep> steps{{"Tsuki"},   {"Hi"},           {"KrKamo"}, {"KsKamo"},
+                                       {"MotoCyo"}, {"KrKin"},        {"KsKin"},  {"TekiStyle", kEvery},
                                        {"RowSpan"}, {"NenDo", kEvery}};
   // The carry row may repeat the page heading, year included.
   if (book) steps.insert(steps.end(), {{"CMergeDown"}, {"TBorder", kEvery}});
@@ -181,7 +186,7 @@ void TSWKRW仕訳帳::Generate() {
     v[5] = Amount(r.Kin[kDebitSide]);
     v[6] = Amount(r.Kin[kCreditSide]);
     v[7] = top ? kTopRule.css : QString();
-    v[8] = QString::number(r.RowCnt);
+    v[8] = Count(r.RowCnt);
     if (book) {
       v[10] = MergeDown(r.RowCnt);
       v[11] = top ? kTopRule.workbook : QString();
@@ -212,7 +217,7 @@ void TSWKRW総勘定標準式::AppendHalf(QByteArray& out, const RSoukanjyoRec& 
   v[0] = debit ? QStringLiteral("kr") : QStringLiteral("ks");
   const QString optIndex = debit ? QStringLiteral("ss:Index=\"2\"") : QString();
   if (r.LineStat == eslSlashLin) {
-    v[1] = QString::number(r.RowCnt);
+    v[1] = Count(r.RowCnt);
     if (book) {
       v[2] = optIndex;
       v[3] = MergeDown(r.RowCnt);
@@ -263,9 +268,9 @@ void TSWKRW総勘定標準式::Generate() {
   } else {
     slash_ = TQZRowPlan(Section(ss斜線), {{"kk", kEvery}, {"RowSpan"}}, true);
     blank_ = TQZRowPlan(Section(ss斜線内の空行), {{"kk", kEvery}}, true);
-    normal_ = TQZRowPlan(
-        Section(ss通常),
-        {{"kk", kEvery}, {"Tsuki"}, {"Hi"}, {"Kamo"}, {"ShiCyo"}, {"Kin"}, {"TekiStyle", kEvery}}, true);
+    normal_ =
+        TQZRowPlan(Section(ss通常),
+                   {{"kk", kEvery}, {"Tsuki"}, {"Hi"}, {"Kamo"}, {"ShiCyo"}, {"Kin"}, {"TekiStyle", kEvery}}, true);
   }
   next_ = TQZRowPlan(Section(ssGuiNext), {{"KrKin"}, {"KsKin"}, {"Kamo", kEvery}});
   last_ = TQZRowPlan(Section(ssLast), {{"KrKin"}, {"KsKin"}});
@@ -325,7 +330,7 @@ QString TSWKRW総勘定残高式::Heading(const RSoukanKamokuInfRec& a) const {
 
 void TSWKRW総勘定残高式::Generate() {
   const bool book = WorkbookMode();
-  std::vector<TQZRowPlan::RStep> steps{{"Tsuki"}, {"Hi"},       {"Kamo"},     {"ShiCyo"},          {"KrKin"},
+  std::vector<TQZRowPlan::RStep> steps{{"Tsuki"}, {"Hi"},       {"Kamo"},    {"ShiCyo"},           {"KrKin"},
                                        {"KsKin"}, {"ShakuTai"}, {"Zandaka"}, {"TekiStyle", kEvery}};
   if (book) steps.push_back({"FColor", kEvery});
   const TQZRowPlan normal(Section(bsNor), steps);

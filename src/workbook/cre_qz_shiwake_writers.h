@@ -8,7 +8,6 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <vector>
 
 #include "workbook/cre_qz_shiwake_data.h"
@@ -32,7 +31,8 @@ class TSWKSectioned : public TSWKReadWrite {
   virtual void Generate() = 0;
   const QString& Section(int i) const { return sections_[i]; }
   // The texts of a row's cells.
-  QString Number(int value);  // "" for 0
+  QString Number(int value);          // "" for 0
+  QString Count(int value);           // "0" for 0
   QString Amount(Money value) const;  // "" for kNoAmount
   QString PageRef(int page);          // "ゝ", "" or the page
   QString Escaped(TTextId id) const { return Esc(layout_.Text(id)); }

@@ -10,9 +10,7 @@ constexpr char16_t kValueMark = 0xFDD0;
 constexpr char16_t kTypeMark = 0xFDD1;
 constexpr char16_t kSlotBase = 0xE000;
 
-QString Mark(char16_t kind, int slot) {
-  return QString(QChar(kind)) + QChar(static_cast<char16_t>(kSlotBase + slot));
-}
+QString Mark(char16_t kind, int slot) { return QString(QChar(kind)) + QChar(static_cast<char16_t>(kSlotBase + slot)); }
 
 void ReplaceOnce(QString& section, const QString& key, const QString& value) {
   const qsizetype at = section.indexOf(key);

@@ -32,7 +32,7 @@ class TQZRowPlan {
  private:
   struct RPiece {
     QByteArray literal;
-    int slot = -1;       // a value, or the cell type of a value; -1: literal
+    int slot = -1;  // a value, or the cell type of a value; -1: literal
     bool type = false;
   };
   std::vector<RPiece> pieces_;

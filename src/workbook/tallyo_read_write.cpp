@@ -2,6 +2,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <cstring>
+#include <string_view>
 
 #include "core/file_util.h"
 #include "core/tallyo_error.h"
@@ -10,8 +12,8 @@ namespace {
 
 const QString kUnit = QStringLiteral("CreateQZAOIRORelFile");
 const QByteArray kBom("\xEF\xBB\xBF");
-// Template lines are read in pieces of this many bytes at most.
-constexpr qint64 kReadChunk = 4096;
+// Templates and workbooks are read in blocks of this many bytes.
+constexpr qint64 kReadBlock = 1 << 20;
 // Output is gathered in memory and written in pieces of about this size.
 constexpr qsizetype kFlushBytes = 1 << 20;
 const QByteArray kLineBreak("\r\n");
@@ -126,16 +128,35 @@ bool TTallyoReadWrite::Stream(const QString& path, const QString& errorCode) {
   if (!in.open(QIODevice::ReadOnly)) throw TQZWriteError(path, in.errorString());
   quint8 state = InitRW();
   bool first = true;
-  QByteArray bytes;
-  while (!in.atEnd()) {
-    bytes.clear();
-    // A line longer than one piece is read on in further pieces.
-    do {
-      const QByteArray part = in.readLine(kReadChunk);
-      if (part.isEmpty()) break;
-      bytes += part;
-    } while (!bytes.endsWith('\n') && !in.atEnd());
-    if (first && bytes.startsWith(kBom)) bytes.remove(0, kBom.size());
+  // The lines are cut from blocks read ahead; a line is valid until the next.
+  QByteArray block;
+  qsizetype at = 0;
+  bool atEnd = false;
+  const auto nextLine = [&](QByteArrayView& line) {
+    for (;;) {
+      const char* begin = block.constData() + at;
+      const qsizetype left = block.size() - at;
+      const auto* lf = left > 0 ? static_cast<const char*>(std::memchr(begin, '\n', left)) : nullptr;
+      if (lf) {
+        line = QByteArrayView(begin, lf - begin + 1);
+        at += line.size();
+        return true;
+      }
+      if (atEnd) {
+        line = QByteArrayView(begin, left);
+        at = block.size();
+        return left > 0;
+      }
+      block.remove(0, at);
+      at = 0;
+      const QByteArray more = in.read(kReadBlock);
+      if (more.isEmpty()) atEnd = true;
+      block += more;
+    }
+  };
+  QByteArrayView bytes;
+  while (nextLine(bytes)) {
+    if (first && bytes.startsWith(kBom)) bytes = bytes.sliced(kBom.size());
     first = false;
     while (bytes.endsWith('\n') || bytes.endsWith('\r')) bytes.chop(1);
     if (PassedRaw(state, bytes)) continue;
@@ -171,8 +192,10 @@ void TTallyoReadWrite::PassRaw(quint8& state, const QString& tag, quint8 next, b
   raw_ = {state, tag.toUtf8(), copy};
 }
 
-bool TTallyoReadWrite::PassedRaw(quint8 state, const QByteArray& line) {
-  if (raw_.state != state || (!raw_.tag.isEmpty() && line.contains(raw_.tag))) {
+bool TTallyoReadWrite::PassedRaw(quint8 state, QByteArrayView line) {
+  const std::string_view text(line.data(), static_cast<size_t>(line.size()));
+  const std::string_view tag(raw_.tag.constData(), static_cast<size_t>(raw_.tag.size()));
+  if (raw_.state != state || (!tag.empty() && text.find(tag) != std::string_view::npos)) {
     raw_.state = -1;  // the handler sees this line and may set the rule again
     return false;
   }

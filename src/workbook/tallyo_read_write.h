@@ -157,7 +157,7 @@ class TTallyoReadWrite {
   void SetTags(const QString& psTplName);
   void PassRaw(quint8& state, const QString& tag, quint8 next, bool copy);
   // Whether the engine passes the line on by itself under the raw rule.
-  bool PassedRaw(quint8 state, const QByteArray& line);
+  bool PassedRaw(quint8 state, QByteArrayView line);
 
   // The raw rule the handler set for the lines after the current one.
   struct RRawRule {
