@@ -25,6 +25,7 @@ const char* const kBuilt[] = {
     "CreQZUKETORITE",
     "CreQZSHIHARAITE",
     "CreQZHOJYO",
+    "CreQZKakeibo",
     // the voucher image files
     "DenImgFlTxtClipCopy",
     "OpenDenImgFl",

@@ -147,6 +147,7 @@ void TfrmCreQZNenki::ClearLst() {
 }
 
 void TfrmCreQZNenki::SetHeading(const QString& text) { lblHeading->setText(text); }
+QString TfrmCreQZNenki::Heading() const { return lblHeading->text(); }
 
 void TfrmCreQZNenki::ShowPanel(bool shown) {
   pnlSel->setVisible(shown);

@@ -36,6 +36,7 @@ class TfrmCreQZNenki : public QDialog {
   // Empties the list, hides the panel, heading "出力科目".
   void ClearLst();
   void SetHeading(const QString& text);
+  QString Heading() const;
 
   // 開始(&S): with a list, at least one row must be ticked.
   void StartClicked();

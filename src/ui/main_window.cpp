@@ -535,6 +535,8 @@ void TfrmTallyo::RunCommand(const QString& name) {
     CreQZSHIWAKEExecute();
   } else if (IsHojyoCommand(name)) {
     CreQZHojyoExecute(name);
+  } else if (name == QLatin1String("CreQZKakeibo")) {
+    CreQZKakeiboExecute();
   }
 }
 

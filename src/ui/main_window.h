@@ -279,6 +279,8 @@ class TfrmTallyo : public QMainWindow, public IStatus, public IProgress, public 
   // One subsidiary book (CreQZGENKINSUI … CreQZSHIHARAITE) or all six
   // (CreQZHOJYO).
   void CreQZHojyoExecute(const QString& action);
+  // The household book: "(総合)" and the input users to choose from.
+  void CreQZKakeiboExecute();
   static bool IsHojyoCommand(const QString& name);
   // The period of the first output: the year of the latest voucher, months
   // 1 to 12.

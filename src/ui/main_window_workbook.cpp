@@ -19,7 +19,7 @@
 #include "vouchers/denpyo_ops.h"
 #include "vouchers/kashi_hikate.h"
 #include "workbook/cre_qz_aoiro.h"
-#include "workbook/qz_book_settings.h"
+#include "workbook/cre_qz_kakeibo.h"
 #include "workbook/qz_command.h"
 
 namespace {
@@ -50,6 +50,8 @@ const std::vector<EHojyoBook> kAllHojyoBooks = {
     EHojyoBook::Payable, EHojyoBook::BillsReceivable, EHojyoBook::BillsPayable};
 
 QString NoAccountsText() { return QStringLiteral("対象科目が有りません"); }
+// The heading of the household book's list of entries.
+QString KakeiboListHeading() { return QStringLiteral("出力項目"); }
 
 bool AnyExists(const QStringList& files) {
   return std::any_of(files.begin(), files.end(), [](const QString& f) { return QFileInfo::exists(f); });
@@ -128,7 +130,7 @@ void TfrmTallyo::CreQZSHIWAKEExecute() {
   output.StartCommand();
   RShiwakeRun run;
   run.period = QZPeriodOf(lsNenDo, lsKisyu, lsKimatsu);
-  run.params = ReadShiwakeParams(settings_);
+  ApplyQZBookSettings(ReadQZBookSettings(settings_), run.params);
   run.params.denSettings = ops_->Settings();
   EQZRunResult result = EQZRunResult::Failed;
   lbPressEscKey = false;
@@ -170,7 +172,7 @@ void TfrmTallyo::CreQZHojyoExecute(const QString& action) {
   output.StartCommand();
   RHojyoRun run;
   run.period = QZPeriodOf(lsNenDo, lsKisyu, lsKimatsu);
-  ReadHojyoSettings(settings_, run);
+  ApplyQZBookSettings(ReadQZBookSettings(settings_), run);
   run.denSettings = ops_->Settings();
   for (size_t i = 0; i < lcQZKmLst.size(); ++i) run.chosen[i] = lcQZKmLst[i];
   run.chosen[static_cast<size_t>(EHojyoBook::Cash)].clear();
@@ -181,6 +183,36 @@ void TfrmTallyo::CreQZHojyoExecute(const QString& action) {
     ShowBllonMsg(this, HojyoNoDataText(), mb::OK | mb::IconInformation | mb::NonModal);
     return;
   }
+  FinishQZCommand(result, output);
+}
+
+void TfrmTallyo::CreQZKakeiboExecute() {
+  DefaultQZPeriod();
+  if (book_->CheckBeforeSave(1) != idYes) return;
+  // "(総合)" ticked first, then the input users, the current one ticked.
+  const QStringList offered = KakeiboEntriesOffered(*book_);
+  const QString current = book_->InputUserName();
+  auto fill = [&](TfrmCreQZNenki& dialog) {
+    dialog.SetHeading(KakeiboListHeading());
+    for (int i = 0; i < offered.size(); ++i) {
+      dialog.SetLst(i, offered[i]);
+      dialog.SetLstVal(i, i == 0 || offered[i] == current);
+    }
+  };
+  if (!AskQZPeriod(QStringLiteral("CreQZKakeibo"), fill)) return;
+  RKakeiboRun run;
+  for (int i = 0; i < creQZNenki_->LstCnt(); ++i) {
+    if (creQZNenki_->LstVal(i)) run.entries << creQZNenki_->Lst(i);
+  }
+
+  TQZOutput output(ReadQZSettings(settings_), lsTallyoTPLPath, book_->Folders().msWorkDir, prompt_, *this, *this);
+  output.StartCommand();
+  run.period = QZPeriodOf(lsNenDo, lsKisyu, lsKimatsu);
+  ApplyQZBookSettings(ReadQZBookSettings(settings_), run.params);
+  run.params.denSettings = ops_->Settings();
+  EQZRunResult result = EQZRunResult::Failed;
+  lbPressEscKey = false;
+  WhileLocked([&] { result = CreQZKakeibo(*book_, output, run); });
   FinishQZCommand(result, output);
 }
 

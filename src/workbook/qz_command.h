@@ -38,6 +38,7 @@ struct RQZBookSettings {
   bool addJizengetsu = false;  // XLLIN_ADD_JIZENGETSU
   bool incUriKaji = true;      // KK_INC_URIKAJI
 };
+// The one reader of these settings, for the desktop commands and tallyo-cli.
 RQZBookSettings ReadQZBookSettings(const TAppSettings& settings);
 // The settings put into the parameters of each book's run.
 void ApplyQZBookSettings(const RQZBookSettings& settings, RShiwakeParams& params);

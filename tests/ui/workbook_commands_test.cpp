@@ -1,7 +1,8 @@
-// The statutory-book commands of the main window: the journal books and the
-// seven subsidiary-book commands run through the command path, ask for the
-// period (and the accounts of a per-account book, remembered for the next
-// run), and write their files where the settings say.
+// The statutory-book commands of the main window: the journal books, the
+// seven subsidiary-book commands and the household book run through the
+// command path, ask for the period (and the accounts of a per-account book,
+// remembered for the next run, or the household book's entries), and write
+// their files where the settings say.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -20,6 +21,7 @@
 #include "ui/command_table.h"
 #include "ui/cre_qz_nenki.h"
 #include "vouchers/denpyo_ops.h"
+#include "workbook/cre_qz_kakeibo.h"
 
 namespace {
 
@@ -214,4 +216,38 @@ TEST_F(WorkbookCommands, ABookWithoutAccountsOrWithoutPostingsSaysSoInABalloon) 
   ASSERT_NE(CurrentBllon(), nullptr);
   EXPECT_EQ(CurrentBllon()->Text(), S(u"対象データが1件もありません。"));
   EXPECT_FALSE(QFileInfo::exists(out_ + S(u"補助帳簿.xml")));
+}
+
+TEST_F(WorkbookCommands, TheHouseholdCommandOffersTheWholeBookAndTheUsersAndWritesABookPerTickedEntry) {
+  Open();
+  Enter(eds出金, 3, u"食費", u"現金", 2500);
+  const QString user = window_->Book().InputUserName();
+  const QStringList expected = KakeiboEntriesOffered(window_->Book());
+  ASSERT_GE(expected.size(), 2);
+  ASSERT_TRUE(expected.contains(user));
+  ModalDriver driver;
+  QStringList offered;
+  QList<bool> ticked;
+  QString heading;
+  driver.Then([&](QWidget* modal) {
+    auto* dialog = qobject_cast<TfrmCreQZNenki*>(modal);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowTitle(), CommandHint(*FindCommand("CreQZKakeibo")));
+    heading = dialog->Heading();
+    for (int i = 0; i < dialog->LstCnt(); ++i) {
+      offered << dialog->Lst(i);
+      ticked << dialog->LstVal(i);
+    }
+    dialog->StartButton()->click();
+  });
+  ASSERT_TRUE(window_->Action("CreQZKakeibo")->isEnabled());
+  window_->Execute("CreQZKakeibo");
+  EXPECT_TRUE(driver.Done());
+  EXPECT_EQ(heading, S(u"出力項目"));
+  EXPECT_EQ(offered, expected);
+  // "(総合)" and the current input user are ticked, nobody else.
+  for (int i = 0; i < offered.size(); ++i) EXPECT_EQ(ticked.value(i), i == 0 || offered[i] == user) << i;
+  EXPECT_EQ(window_->StatusText(), DoneText());
+  EXPECT_TRUE(Read(u"家計簿.XLS").contains("2500"));
+  EXPECT_TRUE(QFileInfo::exists(out_ + "[" + user + S(u"]家計簿.XLS")));
 }
