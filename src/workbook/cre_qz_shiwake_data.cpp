@@ -91,6 +91,12 @@ TShiwakeLayout::TShiwakeLayout(const TKamokuLst& accounts, const RShiwakeParams&
 
 TShiwakeLayout::~TShiwakeLayout() = default;
 
+TTextId TShiwakeLayout::NewTextId(const QString& text) {
+  if (text.isEmpty()) return 0;
+  texts_.push_back(text);
+  return static_cast<TTextId>(texts_.size() - 1);
+}
+
 TTextId TShiwakeLayout::TextId(const QString& text) {
   if (text.isEmpty()) return 0;
   const auto it = textIds_.constFind(text);
@@ -342,7 +348,7 @@ void TShiwakeLayout::AddVoucher(const RDenpyo& v, const QString& summary) {
   }
   RShiwakeRec tekiyo;
   tekiyo.LineStat = ewlTekiyo;
-  tekiyo.Teki[0] = TextId(summary);
+  tekiyo.Teki[0] = NewTextId(summary);  // hardly ever repeated: not looked up
   rows.push_back(std::move(tekiyo));
 
   const int first = static_cast<int>(cSwLst.size());

@@ -4,7 +4,11 @@
 // ledger pages (元丁) and the ledger's journal pages (仕丁) are settled.
 //
 // The layout owns every row; rows refer to each other by pointers into
-// deques, which never move an element on push_back. Single thread.
+// deques, which never move an element on push_back. The rows are small
+// records of numbers (texts by their number in the layout's list), so that
+// a year of a hundred thousand vouchers is laid out in little more memory
+// than its postings take; the writers format each row as they write it.
+// Single thread.
 #pragma once
 
 #include <QHash>
@@ -186,7 +190,10 @@ class TShiwakeLayout {
   void NumberPages();
   void MakeTrial();
   bool IsClosedIntoProfit(EKKind kind) const;
+  // The number of a text, the same for equal texts.
   TTextId TextId(const QString& text);
+  // A number of its own for a text.
+  TTextId NewTextId(const QString& text);
 
   const TKamokuLst& accounts_;
   RShiwakeParams params_;
