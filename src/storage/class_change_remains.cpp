@@ -52,9 +52,9 @@ std::optional<QString> ComparableText(const QString& folder, const QString& name
 
 // The voucher number part of a file name, as SplitName takes it, without
 // copying; names SplitName refuses may give any part.
-QStringView NumberPart(const QString& name) {
+QStringView NumberPart(QStringView name) {
   const qsizetype comma = name.lastIndexOf(u',');
-  return comma >= 1 ? QStringView(name).mid(1, comma - 1) : QStringView();
+  return comma >= 1 ? name.mid(1, comma - 1) : QStringView();
 }
 
 bool Newer(const RNameParts& a, const RNameParts& b) {
@@ -113,6 +113,24 @@ std::vector<RClassChangeRemains> FindClassChangeRemains(const QString& folder, c
   std::sort(found.begin(), found.end(),
             [](const RClassChangeRemains& a, const RClassChangeRemains& b) { return a.msNewer < b.msNewer; });
   return found;
+}
+
+std::vector<RClassChangeRemains> FindClassChangeRemainsInListing(const QString& folder,
+                                                                 const std::vector<QStringView>& fileNames) {
+  // The invalid names are few and begin with their kind's letter: the rest
+  // are looked at only for their number part.
+  QSet<QStringView> invalidNumbers;
+  for (QStringView name : fileNames) {
+    if (!name.startsWith(u'I') && !name.startsWith(u'J')) continue;
+    const QString text = name.toString();
+    if (IsInvalidDenName(text) && SplitName(text)) invalidNumbers.insert(NumberPart(name));
+  }
+  if (invalidNumbers.isEmpty()) return {};
+  QStringList candidates;
+  for (QStringView name : fileNames) {
+    if (invalidNumbers.contains(NumberPart(name))) candidates << name.toString();
+  }
+  return FindClassChangeRemains(folder, candidates);
 }
 
 QString ClassChangeRemainsFiles(const QString& folder, const RClassChangeRemains& remains) {

@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <vector>
 
 #include "core/ui_interfaces.h"
@@ -22,6 +23,11 @@ struct RClassChangeRemains {
 // passed over); a file belongs to one pair at most. Only files whose names
 // carry a stamp and that read as vouchers are compared.
 std::vector<RClassChangeRemains> FindClassChangeRemains(const QString& folder, const QStringList& fileNames);
+// The same among names that are views into a listing (RFileNameText):
+// only the names sharing a voucher number with an invalid file's become
+// texts of their own.
+std::vector<RClassChangeRemains> FindClassChangeRemainsInListing(const QString& folder,
+                                                                 const std::vector<QStringView>& fileNames);
 // "A と B" with both paths, for messages.
 QString ClassChangeRemainsFiles(const QString& folder, const RClassChangeRemains& remains);
 // Settles every pair found among names: the older file is moved to its

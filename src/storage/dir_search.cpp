@@ -164,6 +164,62 @@ RFolderScan ScanFolderUnsorted(const QString& folder, const QStringList& filePat
   return scan;
 }
 
+RFolderScan ScanFolderUnsorted(const QString& folder, QLatin1StringView ext, RFileNameText& names,
+                               const QStringList& filePatterns) {
+  RFolderScan scan;
+  for (qsizetype i = 0; i < filePatterns.size(); ++i) scan.files << QStringList();
+  const QByteArray nameExt = QByteArray(ext.data(), ext.size()).toUpper();
+  const QList<QByteArray> fixedExts = FixedExtensions(filePatterns);
+  const QList<RScanPattern> fileTests = ScanPatterns(filePatterns);
+  const bool testsDecode = NeedsDecodedName(fileTests);
+  names = RFileNameText();
+  std::vector<std::pair<qsizetype, qsizetype>> spans;  // where each name lies in the text
+  const QByteArray dirPath = QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder);
+  DIR* dir = opendir(dirPath.constData());
+  if (!dir) return scan;
+  while (dirent* entry = readdir(dir)) {
+    const bool named = HasExtension(entry->d_name, nameExt);
+    if (!named && !fixedExts.isEmpty() &&
+        std::none_of(fixedExts.begin(), fixedExts.end(),
+                     [entry](const QByteArray& e) { return HasExtension(entry->d_name, e); })) {
+      continue;
+    }
+    bool isFile = entry->d_type == DT_REG;
+    if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
+      struct stat st;
+      const QByteArray full = dirPath + '/' + entry->d_name;
+      isFile = stat(full.constData(), &st) == 0 && S_ISREG(st.st_mode);
+    }
+    if (!isFile) continue;
+    const QByteArrayView raw(entry->d_name);
+    const bool ascii = std::all_of(raw.begin(), raw.end(), [](char c) { return static_cast<signed char>(c) >= 0; });
+    QString name;
+    bool decoded = false;
+    auto decodedName = [&]() -> const QString& {
+      if (!decoded) name = QFile::decodeName(entry->d_name);
+      decoded = true;
+      return name;
+    };
+    if (named) {
+      // ASCII decodes to itself: appended as it is, without a text of its own.
+      const qsizetype at = names.msText.size();
+      if (ascii)
+        names.msText += QLatin1StringView(raw);
+      else
+        names.msText += decodedName();
+      spans.emplace_back(at, names.msText.size() - at);
+    }
+    if (testsDecode) decodedName();
+    for (qsizetype i = 0; i < fileTests.size(); ++i) {
+      if (fileTests[i].Matches(entry->d_name, name)) scan.files[i] << decodedName();
+    }
+  }
+  closedir(dir);
+  names.mlNames.reserve(spans.size());
+  for (const auto& [at, size] : spans) names.mlNames.emplace_back(names.msText.constData() + at, size);
+  return scan;
+}
+
 RFolderScan ScanFolder(const QString& folder, const QStringList& filePatterns, const QStringList& folderPatterns) {
   RFolderScan scan = ScanFolderUnsorted(folder, filePatterns, folderPatterns);
   for (QStringList& l : scan.files) std::sort(l.begin(), l.end());

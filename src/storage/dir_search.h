@@ -5,6 +5,8 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+#include <vector>
 
 // File names (without folder) in folder matching the wildcard pattern
 // ("*" and "?"), sorted by name.
@@ -24,6 +26,24 @@ RFolderScan ScanFolder(const QString& folder, const QStringList& filePatterns, c
 // (sorting a hundred thousand names costs more than listing them).
 RFolderScan ScanFolderUnsorted(const QString& folder, const QStringList& filePatterns,
                                const QStringList& folderPatterns = {});
+// The names of a folder's files of one extension as views into one text,
+// decoded as QFile::decodeName decodes them: a folder of a hundred thousand
+// vouchers listed only to be compared needs no text of its own per name.
+// Moved, never copied: the views refer to msText's characters.
+struct RFileNameText {
+  QString msText;
+  std::vector<QStringView> mlNames;
+  RFileNameText() = default;
+  RFileNameText(RFileNameText&&) = default;
+  RFileNameText& operator=(RFileNameText&&) = default;
+  RFileNameText(const RFileNameText&) = delete;
+  RFileNameText& operator=(const RFileNameText&) = delete;
+};
+// One pass over folder, in the folder's order: the files whose extension is
+// ext (".DEN": ASCII, in any letter case) into names, and the files of the
+// patterns into the returned scan's files.
+RFolderScan ScanFolderUnsorted(const QString& folder, QLatin1StringView ext, RFileNameText& names,
+                               const QStringList& filePatterns);
 // The first file name matching, or an empty text.
 QString FindFirstFile(const QString& folder, const QString& pattern);
 // The extension of a name in upper case, with its dot (".DEN"); empty when

@@ -53,6 +53,20 @@ TEST(DataFiles, ExtensionsMatchInAnyLetterCase) {
   const RFolderScan scan = ScanFolder(dir.path(), {"*.DEN", "*.KS"}, {"*.FLDR"});
   EXPECT_EQ(scan.files, (QList<QStringList>{{"$1,a.den", "$2,b.Den", QStringLiteral("$4,摘要.dEn")}, {"$3,c.KS"}}));
   EXPECT_EQ(scan.folders, (QList<QStringList>{{"$2,b.fldr"}}));
+  // The same pass with the voucher files' names kept in one text.
+  RFileNameText names;
+  RFolderScan rest = ScanFolderUnsorted(dir.path(), QLatin1StringView(".DEN"), names, {"*.KS"});
+  auto texts = [](const std::vector<QStringView>& views) {
+    QStringList out;
+    for (QStringView v : views) out << v.toString();
+    return out;
+  };
+  QStringList listed = texts(names.mlNames);
+  listed.sort();
+  EXPECT_EQ(listed, scan.files[0]);
+  EXPECT_EQ(rest.files, QList<QStringList>{{"$3,c.KS"}});
+  const RFileNameText moved = std::move(names);  // the views stay with the text
+  EXPECT_TRUE(texts(moved.mlNames).contains(QStringLiteral("$4,摘要.dEn")));
   EXPECT_EQ(UpperExt(QStringLiteral("$1,a.den")), QStringLiteral(".DEN"));
   ETextEncoding enc;
   // The name before the extension must match exactly.

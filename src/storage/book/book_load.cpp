@@ -264,15 +264,15 @@ void SortByHash(THashedNames& names) {
   names.swap(sorted);
 }
 
-RHashedName HashedName(const QString& name) { return {CheapTextHash(name), name.constData(), name.size()}; }
+RHashedName HashedName(QStringView name) { return {CheapTextHash(name), name.data(), name.size()}; }
 
 // The voucher files of a folder listing, sorted by hash; they point into
 // the listing's names, which must outlive them. The folder-listing thread
 // prepares them while the voucher list is read.
-THashedNames SortedVoucherFiles(const QStringList& folderFiles) {
+THashedNames SortedVoucherFiles(const std::vector<QStringView>& folderFiles) {
   THashedNames names;
-  names.reserve(static_cast<size_t>(folderFiles.size()));
-  for (const QString& name : folderFiles) {
+  names.reserve(folderFiles.size());
+  for (QStringView name : folderFiles) {
     if (HasFileExt(name, u".DEN")) names.push_back(HashedName(name));
   }
   SortByHash(names);
@@ -337,8 +337,7 @@ bool SameSortedNames(const THashedNames& a, const THashedNames& b) {
 
 // The listing compared with the voucher list: empty when they name the same
 // files, else the message that says how they differ.
-QString VoucherListMismatch(const std::vector<std::unique_ptr<RIDDenpyo>>& vouchers, const QStringList& folderFiles,
-                            const THashedNames& inFolder) {
+QString VoucherListMismatch(const std::vector<std::unique_ptr<RIDDenpyo>>& vouchers, const THashedNames& inFolder) {
   // The usual case, the same names on both sides, is settled on sorted
   // hashes and a comparison of each pair: a hundred thousand names need
   // no hash table.
@@ -347,9 +346,7 @@ QString VoucherListMismatch(const std::vector<std::unique_ptr<RIDDenpyo>>& vouch
   // damaged list too: its voucher would be shown and counted twice.
   QSet<QString> folderNames, listNames;
   folderNames.reserve(static_cast<qsizetype>(inFolder.size()));
-  for (const QString& name : folderFiles) {
-    if (HasFileExt(name, u".DEN")) folderNames.insert(name);
-  }
+  for (const RHashedName& name : inFolder) folderNames.insert(name.View().toString());
   qsizetype missing = 0;
   bool repeated = false;
   for (const auto& e : vouchers) {
@@ -370,7 +367,8 @@ QString VoucherListMismatch(const std::vector<std::unique_ptr<RIDDenpyo>>& vouch
 }  // namespace
 
 QString TBook::ListFolderMismatch(const QStringList& folderFiles) const {
-  return VoucherListMismatch(vouchers_, folderFiles, SortedVoucherFiles(folderFiles));
+  const std::vector<QStringView> names(folderFiles.begin(), folderFiles.end());
+  return VoucherListMismatch(vouchers_, SortedVoucherFiles(names));
 }
 
 void TBook::AdoptListEntry(RIDDenpyo& e, int tag, TDenID id, TNamePool& pool) const {
@@ -500,18 +498,20 @@ RBookResult TBook::OpenBook(bool firstRun, bool rebuild) {
   ETextEncoding listEncoding = ETextEncoding::Utf8;
   const QString listPath = rebuild ? QString() : DataFileForRead(folders_.msWorkDir, kDenLstName, listEncoding);
   // The same listing tells whether the list still matches the folder; that
-  // check only looks names up, so only the ledger items are sorted.
-  // The listing's voucher files are also sorted by hash there, ready for
-  // the comparison.
+  // check only compares names, so the voucher files' names stay in one
+  // text, and only the ledger items are sorted. The voucher files are also
+  // sorted by hash there, ready for the comparison.
   struct RListing {
-    RFolderScan scan;
-    THashedNames vouchers;  // points into scan.files[0]
+    RFolderScan scan;  // files[0]: the ledger items
+    RFileNameText voucherFiles;
+    THashedNames vouchers;  // points into voucherFiles
   };
   auto scanFolder = [folder = folders_.msDenpyoDir] {
     RListing listing;
-    listing.scan = ScanFolderUnsorted(folder, {QStringLiteral("*.DEN"), QStringLiteral("*.KS")});
-    std::sort(listing.scan.files[1].begin(), listing.scan.files[1].end());
-    listing.vouchers = SortedVoucherFiles(listing.scan.files[0]);
+    listing.scan =
+        ScanFolderUnsorted(folder, QLatin1StringView(".DEN"), listing.voucherFiles, {QStringLiteral("*.KS")});
+    std::sort(listing.scan.files[0].begin(), listing.scan.files[0].end());
+    listing.vouchers = SortedVoucherFiles(listing.voucherFiles.mlNames);
     return listing;
   };
   std::future<RListing> folderScan;
@@ -560,13 +560,13 @@ RBookResult TBook::OpenBook(bool firstRun, bool rebuild) {
       // Files another user saved since, files gone, a list cut short at a
       // line: the folder decides.
       const RListing listing = folderScan.valid() ? folderScan.get() : scanFolder();
-      const RFolderScan& scan = listing.scan;
-      ledgerFiles = scan.files[1];
+      ledgerFiles = listing.scan.files[0];
       ledgerListed = true;
-      damage = VoucherListMismatch(vouchers_, scan.files[0], listing.vouchers);
+      damage = VoucherListMismatch(vouchers_, listing.vouchers);
       // The list may hold both files of a stopped change of class: the
       // rebuild from the folder settles them.
-      if (damage.isEmpty() && !FindClassChangeRemains(folders_.msDenpyoDir, scan.files[0]).empty()) {
+      if (damage.isEmpty() &&
+          !FindClassChangeRemainsInListing(folders_.msDenpyoDir, listing.voucherFiles.mlNames).empty()) {
         vouchers_.clear();
         listRead = false;
       }
@@ -592,7 +592,7 @@ RBookResult TBook::OpenBook(bool firstRun, bool rebuild) {
   }
   EnsureNewInputRow(true);
   observer_->VoucherListChanged();
-  if (!ledgerListed) ledgerFiles = (folderScan.valid() ? folderScan.get() : scanFolder()).scan.files[1];
+  if (!ledgerListed) ledgerFiles = (folderScan.valid() ? folderScan.get() : scanFolder()).scan.files[0];
   LoadLedgerItems(ledgerFiles);
   progress_.End(ersEnd);
   // The progress texts go; what the load has to tell stays.

@@ -4,6 +4,7 @@
 
 #include "storage/book/book_fixture.h"
 #include "storage/class_change_remains.h"
+#include "storage/dir_search.h"
 
 namespace {
 
@@ -84,6 +85,31 @@ TEST_F(BookFixture, AValidAndAnInvalidVoucherOfOneNumberWithDifferentContentBoth
   EXPECT_EQ(book->Vouchers().size(), 3u);
   EXPECT_TRUE(prompt_.messages().isEmpty());
   EXPECT_TRUE(FindClassChangeRemains(den_, {"$1,A.DEN", "J1,B.DEN"}).empty());
+}
+
+// The folder listing's names (views into one text) find the same remains
+// as the names themselves, whichever other vouchers the folder holds.
+TEST_F(BookFixture, RemainsAmongAListingsNamesAreTheSameAsAmongTheNames) {
+  const RDenpyo paired = Voucher(eds出金, 1, "1", S(u"雑費"), S(u"現金"), 10);
+  WriteVoucherFile(paired, "$1,A.DEN");
+  WriteVoucherFile(paired, "J1,B.DEN");
+  WriteVoucherFile(Voucher(eds出金, 2, "2", S(u"雑費"), S(u"現金"), 20), "$2,A.DEN");
+  WriteVoucherFile(Voucher(eds出金, 3, "3", S(u"雑費"), S(u"現金"), 30), "J3,A.DEN");
+  WriteVoucherFile(Voucher(eds出金, 4, "4", S(u"雑費"), S(u"現金"), 40), S(u"$4,摘要.DEN"));
+  RFileNameText listing;
+  ScanFolderUnsorted(den_, QLatin1StringView(".DEN"), listing, {});
+  QStringList names;
+  for (QStringView name : listing.mlNames) names << name.toString();
+  ASSERT_EQ(names.size(), 5);
+  for (const auto& found :
+       {FindClassChangeRemainsInListing(den_, listing.mlNames), FindClassChangeRemains(den_, names)}) {
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].msNewer, "J1,B.DEN");
+    EXPECT_EQ(found[0].msOlder, "$1,A.DEN");
+  }
+  RFileNameText none;
+  ScanFolderUnsorted(den_, QLatin1StringView(".KS"), none, {});
+  EXPECT_TRUE(FindClassChangeRemainsInListing(den_, none.mlNames).empty());
 }
 
 namespace {
