@@ -18,8 +18,7 @@ class KeepHistoryPrompt : public IPrompt {
 
 QStringList DirAndNames(CliArgs& args, int names, const char* usage) {
   const QStringList positionals = args.Positionals();
-  if (positionals.size() != 1 + names)
-    throw CliUserError(QStringLiteral("usage: tallyo-cli ") + QString::fromUtf8(usage));
+  if (positionals.size() != 1 + names) throw CliUsageError(usage);
   return positionals;
 }
 

@@ -113,7 +113,7 @@ int Add(CliArgs& args) {
   const QString dir = OneDir(args, kAddUsage);
   const EDenSyu kind = StrToDenSyu(kindText);
   if (kindText.isEmpty() || kind < eds入金 || kind > eds振期末) {
-    throw CliUserError(QStringLiteral("usage: tallyo-cli ") + QString::fromUtf8(kAddUsage));
+    throw CliUsageError(kAddUsage);
   }
   const TDateTime date = StrToDateYMD(dateText);
   if (!dateText.trimmed().isEmpty() && date == 0)
@@ -165,7 +165,7 @@ int DelOrInv(CliArgs& args, bool invalidate, const char* usage) {
   const QString user = CheckedUser(args.TakeValue(QStringLiteral("--user")));
   const QString number = args.TakeValue(QStringLiteral("--number"));
   const QString dir = OneDir(args, usage);
-  if (number.isEmpty()) throw CliUserError(QStringLiteral("usage: tallyo-cli ") + QString::fromUtf8(usage));
+  if (number.isEmpty()) throw CliUsageError(usage);
   auto cli = OpenCliBook(dir, work, false, user);
   RefuseReferenceChange(*cli);
   TBook& book = *cli->book;

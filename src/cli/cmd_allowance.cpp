@@ -36,7 +36,7 @@ int Allowance(CliArgs& args) {
   const int year = ParseYear(yearText, kUsage);
   Money rate = 0;
   if (!TryStrToCurr(rateText.trimmed(), rate) || rate < 0 || (check && save)) {
-    throw CliUserError(QStringLiteral("usage: tallyo-cli ") + QString::fromUtf8(kUsage));
+    throw CliUsageError(kUsage);
   }
 
   auto cli = OpenCliBook(dir, work);

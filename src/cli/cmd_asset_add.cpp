@@ -31,7 +31,7 @@ class NoAnswerPrompt : public IPrompt {
   }
 };
 
-[[noreturn]] void Usage() { throw CliUserError(QStringLiteral("usage: tallyo-cli ") + QString::fromUtf8(kUsage)); }
+[[noreturn]] void Usage() { throw CliUsageError(kUsage); }
 
 int Life(const QString& text, int method) {
   if (method == ESHIkkatsu) return kLumpSumLife;

@@ -78,7 +78,7 @@ int AssetVouchers(CliArgs& args) {
   const bool save = args.TakeFlag(QStringLiteral("--save"));
   const QString dir = OneDir(args, kUsage);
   const int year = ParseYear(yearText, kUsage);
-  if (check && save) throw CliUserError(QStringLiteral("usage: tallyo-cli ") + QString::fromUtf8(kUsage));
+  if (check && save) throw CliUsageError(kUsage);
 
   auto cli = OpenCliBook(dir, work);
   if (save) RefuseReferenceChange(*cli);

@@ -38,8 +38,9 @@ int List(CliArgs& args) {
 
 int Rebuild(CliArgs& args) {
   const QString work = args.TakeValue(QStringLiteral("--work"));
-  const QString dir = OneDir(args, "rebuild DIR --work WORKDIR");
-  if (work.isEmpty()) throw CliUserError(QStringLiteral("usage: tallyo-cli rebuild DIR --work WORKDIR"));
+  const char* const usage = "rebuild DIR --work WORKDIR";
+  const QString dir = OneDir(args, usage);
+  if (work.isEmpty()) throw CliUsageError(usage);
   auto cli = OpenCliBook(dir, work, true);
   RefuseReferenceChange(*cli);
   if (!cli->book->SaveBook(false)) throw CliUserError(QStringLiteral("作業ファイルを書き込めませんでした: ") + work);

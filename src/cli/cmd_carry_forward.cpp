@@ -35,7 +35,7 @@ int CarryForward(CliArgs& args) {
   TDateTime start = DefaultKurikoshiStart(nendo);
   if (!startText.isEmpty()) {
     start = StrToDateYMD(startText);
-    if (start == 0) throw CliUserError(QStringLiteral("usage: tallyo-cli ") + QString::fromUtf8(kUsage));
+    if (start == 0) throw CliUsageError(kUsage);
   }
   RKurikoshiPlan plan;
   plan.msArchiveDir = archive;

@@ -16,7 +16,7 @@ int Copy(CliArgs& args) {
   const QStringList numbers = args.TakeValues(QStringLiteral("--number"));
   const bool html = args.TakeFlag(QStringLiteral("--html"));
   const QString dir = OneDir(args, kCopyUsage);
-  if (numbers.isEmpty()) throw CliUserError(QStringLiteral("usage: tallyo-cli ") + QString::fromUtf8(kCopyUsage));
+  if (numbers.isEmpty()) throw CliUsageError(kCopyUsage);
   auto cli = OpenCliBook(dir, work);
   TBook& book = *cli->book;
   TIniDenNo denNo(dir, cli->prompt, true);

@@ -26,7 +26,7 @@ int Depreciate(CliArgs& args) {
   const QString through = args.TakeValue(QStringLiteral("--through"));
   const int mode = ParseRounding(args.TakeValue(QStringLiteral("--rounding")));
   const QString dir = OneDir(args, kUsage);
-  if (name.isEmpty()) throw CliUserError(QStringLiteral("usage: tallyo-cli ") + QString::fromUtf8(kUsage));
+  if (name.isEmpty()) throw CliUsageError(kUsage);
   const int lastYear = ParseYear(through, kUsage);
 
   auto cli = OpenCliBook(dir, work);

@@ -44,7 +44,7 @@ int Find(CliArgs& args) {
   const QString fold = args.TakeValue(QStringLiteral("--fold"));
   const QStringList conds = args.TakeValues(QStringLiteral("--cond"));
   const QString dir = OneDir(args, kUsage);
-  if (conds.isEmpty()) throw CliUserError(QStringLiteral("usage: tallyo-cli ") + QLatin1String(kUsage));
+  if (conds.isEmpty()) throw CliUsageError(kUsage);
   if (conds.size() > kSchRows) {
     throw CliUserError(QStringLiteral("検索条件は%1つまでです。").arg(kSchRows));
   }

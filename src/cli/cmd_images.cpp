@@ -30,8 +30,7 @@ int Attach(CliArgs& args) {
   settings.msEscDir = args.TakeValue(QStringLiteral("--escape"));
   settings.mbUnsetTimeStamp = args.TakeFlag(QStringLiteral("--keep-time"));
   QStringList files = args.Positionals();
-  if (number.isEmpty() || files.size() < 2)
-    throw CliUserError(QStringLiteral("usage: tallyo-cli ") + QString::fromUtf8(kAttachUsage));
+  if (number.isEmpty() || files.size() < 2) throw CliUsageError(kAttachUsage);
   const QString dir = files.takeFirst();
   if (!settings.msEscDir.isEmpty() && !QFileInfo(settings.msEscDir).isDir())
     throw CliUserError(QStringLiteral("正しい退避フォルダ名または、空(退避せず)を指定してください。"));
@@ -68,7 +67,7 @@ int Images(CliArgs& args) {
   const QString work = args.TakeValue(QStringLiteral("--work"));
   const QString number = args.TakeValue(QStringLiteral("--number"));
   const QString dir = OneDir(args, kImagesUsage);
-  if (number.isEmpty()) throw CliUserError(QStringLiteral("usage: tallyo-cli ") + QString::fromUtf8(kImagesUsage));
+  if (number.isEmpty()) throw CliUsageError(kImagesUsage);
   auto cli = OpenCliBook(dir, work);
   TBook& book = *cli->book;
   RIDDenpyo& e = VoucherNumbered(book, number);

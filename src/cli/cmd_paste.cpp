@@ -53,7 +53,7 @@ int Paste(CliArgs& args) {
   const QString from = args.TakeValue(QStringLiteral("--from"));
   const bool save = args.TakeFlag(QStringLiteral("--save"));
   const QString dir = OneDir(args, kPasteUsage);
-  if (from.isEmpty()) throw CliUserError(QStringLiteral("usage: tallyo-cli ") + QString::fromUtf8(kPasteUsage));
+  if (from.isEmpty()) throw CliUsageError(kPasteUsage);
   QFile file(from);
   if (!file.open(QIODevice::ReadOnly)) {
     throw CliUserError(QStringLiteral("ファイルを読めません: ") + from + QStringLiteral(" (") + file.errorString() +

@@ -23,7 +23,7 @@ int Trial(CliArgs& args) {
   const bool formOk =
       ledgerForm.isEmpty() || ledgerForm == QLatin1String("standard") || ledgerForm == QLatin1String("balance");
   if (!yearOk || year < 1 || year > 9999 || !formOk) {
-    throw CliUserError(QStringLiteral("usage: tallyo-cli ") + QString::fromUtf8(kUsage));
+    throw CliUsageError(kUsage);
   }
   auto cli = OpenCliBook(dir, work);
   TBook& book = *cli->book;

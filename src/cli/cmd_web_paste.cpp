@@ -28,7 +28,7 @@ int WebPaste(CliArgs& args) {
   const bool save = args.TakeFlag(QStringLiteral("--save"));
   const QString dir = OneDir(args, kWebPasteUsage);
   if (htmlFile.isEmpty()) {
-    throw CliUserError(QStringLiteral("usage: tallyo-cli ") + QString::fromUtf8(kWebPasteUsage));
+    throw CliUsageError(kWebPasteUsage);
   }
   QFile file(htmlFile);
   if (!file.open(QIODevice::ReadOnly)) {

@@ -61,7 +61,7 @@ class ContinuePrompt : public IPrompt {
   }
 };
 
-[[noreturn]] void Usage() { throw CliUserError(QStringLiteral("usage: tallyo-cli ") + QString::fromUtf8(kUsage)); }
+[[noreturn]] void Usage() { throw CliUsageError(kUsage); }
 
 // The settings file's book settings with this run's overrides.
 RQZBookSettings BookSettings(const QString& file, const QString& ledgerForm, const QString& rowsText,

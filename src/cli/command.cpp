@@ -76,6 +76,6 @@ QStringList CliArgs::Positionals() const {
 
 QString OneDir(CliArgs& args, const char* usage) {
   const QStringList pos = args.Positionals();
-  if (pos.size() != 1) throw CliUserError(QStringLiteral("usage: tallyo-cli ") + QString::fromUtf8(usage));
+  if (pos.size() != 1) throw CliUsageError(usage);
   return pos[0];
 }

@@ -21,6 +21,13 @@ class CliUserError : public std::runtime_error {
   explicit CliUserError(const QString& message) : std::runtime_error(message.toStdString()) {}
 };
 
+// The arguments do not fit the command: the message shows its usage line.
+class CliUsageError : public CliUserError {
+ public:
+  explicit CliUsageError(const char* usage)
+      : CliUserError(QStringLiteral("usage: tallyo-cli ") + QString::fromUtf8(usage)) {}
+};
+
 // Messages go to standard error; questions get their default answer (No
 // when the second button is the default).
 class CliPrompt : public IPrompt {

@@ -28,7 +28,6 @@ void SaveLedgerBook(TBook& book, bool withWork) {
 int ParseYear(const QString& text, const char* usage) {
   bool ok = false;
   const int year = text.toInt(&ok);
-  if (!ok || year < 1 || year > 9999)
-    throw CliUserError(QStringLiteral("usage: tallyo-cli ") + QString::fromUtf8(usage));
+  if (!ok || year < 1 || year > 9999) throw CliUsageError(usage);
   return year;
 }
