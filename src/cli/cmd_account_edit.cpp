@@ -32,6 +32,16 @@ void Accept(CliBook& cli, TKamokuEdit& edit, bool withWork) {
   if (withWork && !cli.book->SaveBook(false)) throw CliUserError(QStringLiteral("保存に失敗しました。"));
 }
 
+// The book's accounts as the account settings window edits them.
+struct AccountEdit {
+  KeepHistoryPrompt prompt;
+  TKamokuEdit edit;
+  explicit AccountEdit(TBook& book) : edit(prompt, [&book](const QString& name) { return UseSKam(book, name); }) {
+    edit.AssingLst(book.Accounts());
+    edit.SetKKType(book.Settings().meKKType);
+  }
+};
+
 std::unique_ptr<CliBook> OpenForEdit(const QString& dir, const QString& work) {
   auto cli = OpenCliBook(dir, work);
   RefuseReferenceChange(*cli);
@@ -48,11 +58,8 @@ int AddAccount(CliArgs& args) {
     throw CliUserError(QStringLiteral("科目種別「") + kindText + QStringLiteral("」は指定出来ません。"));
   }
   auto cli = OpenForEdit(p[0], work);
-  KeepHistoryPrompt prompt;
-  TBook& book = *cli->book;
-  TKamokuEdit edit(prompt, [&book](const QString& name) { return UseSKam(book, name); });
-  edit.AssingLst(book.Accounts());
-  edit.SetKKType(book.Settings().meKKType);
+  AccountEdit accounts(*cli->book);
+  TKamokuEdit& edit = accounts.edit;
   const int row = edit.AddLin(edit.RowCount() - 1, false);
   edit.EditName(row, p[1]);
   edit.ChangeKind(row, kind);
@@ -71,11 +78,8 @@ int RenameAccount(CliArgs& args) {
   const QString work = args.TakeValue(QStringLiteral("--work"));
   const QStringList p = DirAndNames(args, 2, kRenameUsage);
   auto cli = OpenForEdit(p[0], work);
-  KeepHistoryPrompt prompt;
-  TBook& book = *cli->book;
-  TKamokuEdit edit(prompt, [&book](const QString& name) { return UseSKam(book, name); });
-  edit.AssingLst(book.Accounts());
-  edit.SetKKType(book.Settings().meKKType);
+  AccountEdit accounts(*cli->book);
+  TKamokuEdit& edit = accounts.edit;
   const int row = edit.FindRow(p[1]);
   if (row < 0) throw CliUserError(QStringLiteral("科目「") + p[1] + QStringLiteral("」はありません。"));
   if (!edit.CanEditName(row)) {
