@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "balances/balance_lists.h"
+#include "balances_fixture.h"
 #include "core/sides.h"
 #include "core/tallyo_error.h"
 #include "support/text_literal.h"
 
 namespace {
-
-constexpr Money Y = kMoneyScale;
 
 RDMeisai Line(const QString& summary, const QString& debit, Money d, const QString& credit, Money c) {
   RDMeisai m;
@@ -17,15 +16,11 @@ RDMeisai Line(const QString& summary, const QString& debit, Money d, const QStri
   return m;
 }
 
-class Balances : public ::testing::Test {
+class Balances : public BalancesFixture {
  protected:
   void SetUp() override {
-    accounts_.InitLst(ekk一般用);
     // The built-in chart has no ordinary deposit account: add one as a user would.
-    accounts_.AddLstRcStr(S(u"普通預金\t\t普通預金\t1\t0\t\t1"));
-    accounts_.SortKamokuLst(QString());
-    balances_.SetInputUserName(S(u"A"));
-    balances_.SyncBalanceLists(true);
+    MakeLists(S(u"普通預金\t\t普通預金\t1\t0\t\t1"), S(u"A"));
   }
   // Opening and current balance of an account for a balance user.
   std::pair<Money, Money> Of(const QString& user, const char16_t* account) const {
@@ -38,8 +33,6 @@ class Balances : public ::testing::Test {
            EDenSyu kind = eds振替) {
     balances_.CalcDenZanAdd(kind, user, lines, state, file, false, false);
   }
-  TKamokuLst accounts_;
-  TBalanceLists balances_{accounts_};
 };
 
 }  // namespace

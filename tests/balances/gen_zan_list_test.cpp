@@ -6,22 +6,17 @@
 #include "accounts/kamoku_lst.h"
 #include "balances/balance_lists.h"
 #include "balances/gen_zan_list.h"
+#include "balances_fixture.h"
 #include "core/numbers.h"
 #include "core/sides.h"
 #include "support/text_literal.h"
 
 namespace {
 
-constexpr Money Y = kMoneyScale;
-
-class GenZanListTest : public ::testing::Test {
+class GenZanListTest : public BalancesFixture {
  protected:
   void SetUp() override {
-    accounts_.InitLst(ekk一般用);
-    accounts_.AddLstRcStr(S(u"普通預金\t\t普通預金\t1\t0\t\t1"));
-    accounts_.SortKamokuLst(QString());
-    balances_.SetInputUserName(S(u"A"));
-    balances_.SyncBalanceLists(true);
+    MakeLists(S(u"普通預金\t\t普通預金\t1\t0\t\t1"), S(u"A"));
     // A formula is "[caption]" times a number, or a plain number: enough
     // to show what the list hands the calculator and takes back.
     list_.SetEvaluator([this](const QString& e, QString& result, bool& pending, QString& error) {
@@ -46,8 +41,6 @@ class GenZanListTest : public ::testing::Test {
     m.mrK[kCreditSide] = {S(credit), d * Y};
     balances_.CalcDenZanAdd(eds振替, S(u"A"), {m}, {}, QString(), false, false);
   }
-  TKamokuLst accounts_;
-  TBalanceLists balances_{accounts_};
   TGenZanList list_{balances_};
 };
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "balances/opening_balances.h"
+#include "balances_fixture.h"
 #include "core/sides.h"
 #include "core/tallyo_error.h"
 #include "support/scripted_prompt.h"
@@ -8,17 +9,9 @@
 
 namespace {
 
-constexpr Money Y = kMoneyScale;
-
-class Opening : public ::testing::Test {
+class Opening : public BalancesFixture {
  protected:
-  void SetUp() override {
-    accounts_.InitLst(ekk一般用);
-    accounts_.AddLstRcStr(S(u"家計現金\t\t事業主現金\t0\t1\t\t1"));
-    accounts_.SortKamokuLst(QString());
-    balances_.SetInputUserName(S(u"user1"));
-    balances_.SyncBalanceLists(true);
-  }
+  void SetUp() override { MakeLists(S(u"家計現金\t\t事業主現金\t0\t1\t\t1"), S(u"user1")); }
   int Row(const char16_t* account) const { return balances_.ScanZandakaLst(S(account)); }
   void SetOpening(const char16_t* account, Money yen) { balances_.List(0)[Row(account)].mrZ.myKisyuZan = yen * Y; }
 
@@ -48,8 +41,6 @@ class Opening : public ::testing::Test {
     EXPECT_EQ(v.mrMsi[0].mrK[kCreditSide], (RKariKashi{credit, yen * Y}));
   }
 
-  TKamokuLst accounts_;
-  TBalanceLists balances_{accounts_};
   ScriptedPrompt prompt_;
 };
 
