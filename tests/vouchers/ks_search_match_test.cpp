@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/dates.h"
+#include "sch_inf_rows.h"
 #include "support/text_literal.h"
 #include "vouchers/ks_search_match.h"
 
@@ -49,10 +50,7 @@ class KsSearchMatchTest : public ::testing::Test {
     };
   }
   QStringList Found(std::initializer_list<RSchInf> rows, SE全半検 fold = {}) {
-    TSchInfSet set;
-    int i = 0;
-    for (const RSchInf& r : rows) set[i++] = r;
-    EXPECT_TRUE(CompileSchInfSet(set, fold).isEmpty());
+    const TSchInfSet set = CompiledSet(rows, fold);
     QStringList numbers;
     for (const RKsis& e : entries_) {
       if (MatchKLSchInf(set, e)) numbers << e.maTmpKL[klcBango];
@@ -60,11 +58,7 @@ class KsSearchMatchTest : public ::testing::Test {
     return numbers;
   }
   static RSchInf Row(int target, ECond cond, const QString& pattern) {
-    RSchInf r;
-    r.mrTarget = KLSchTarget(target, Headers());
-    r.meCond = cond;
-    r.msPattern = pattern;
-    return r;
+    return SchRow(KLSchTarget(target, Headers()), cond, pattern);
   }
   std::vector<RKsis> entries_;
 };

@@ -5,6 +5,7 @@
 
 #include "accounts/kamoku_lst.h"
 #include "core/dates.h"
+#include "sch_inf_rows.h"
 #include "support/text_literal.h"
 #include "vouchers/list_columns.h"
 #include "vouchers/search_match.h"
@@ -39,10 +40,7 @@ class SearchMatchTest : public ::testing::Test {
   }
   // The numbers (column 5) of the entries meeting the rows.
   QStringList Found(std::initializer_list<RSchInf> rows, SE全半検 fold = {}) {
-    TSchInfSet set;
-    int i = 0;
-    for (const RSchInf& r : rows) set[i++] = r;
-    EXPECT_TRUE(CompileSchInfSet(set, fold).isEmpty());
+    const TSchInfSet set = CompiledSet(rows, fold);
     QStringList numbers;
     for (const RIDDenpyo& e : entries_) {
       if (MatchSchInf(set, e, accounts_)) numbers << e.msLI_DenNo;
@@ -50,11 +48,7 @@ class SearchMatchTest : public ::testing::Test {
     return numbers;
   }
   static RSchInf Row(int target, ECond cond, const QString& pattern) {
-    RSchInf r;
-    r.mrTarget = DenSchTarget(target);
-    r.meCond = cond;
-    r.msPattern = pattern;
-    return r;
+    return SchRow(DenSchTarget(target), cond, pattern);
   }
   TKamokuLst accounts_;
   std::vector<RIDDenpyo> entries_;
