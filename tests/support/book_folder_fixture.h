@@ -16,6 +16,7 @@
 #include "core/types.h"
 #include "storage/den_file.h"
 #include "support/temp_dir.h"
+#include "support/test_voucher.h"
 #include "support/text_literal.h"
 
 class BookFolderFixture : public ::testing::Test {
@@ -35,22 +36,12 @@ class BookFolderFixture : public ::testing::Test {
     WriteAll(den_ + "/$KAMOKU.DAT", ReadAll(den_ + "/$KAMOKU.DAT") + lines.toUtf8());
   }
 
-  // A voucher of one line, dated 2025/03/day, entered and updated that day
-  // by 山田.
+  // A voucher of one line numbered no, dated 2025/03/day, entered and
+  // updated that day by 山田.
   static RDenpyo Voucher(EDenSyu kind, int day, const QString& no, const QString& debit, const QString& credit,
                          Money yen, const QString& summary = S(u"摘要")) {
-    RDenpyo v;
-    v.meDenSyu = kind;
-    v.mtToriBi = EncodeDate(2025, 3, day);
+    RDenpyo v = TestVoucher(kind, day, debit, credit, yen, summary);
     v.msDenNo = no;
-    v.msEntUName = v.msUpdUName = S(u"山田");
-    v.mtEntDate = v.mtToriBi;
-    v.mtUpdDateTime = v.mtToriBi;
-    RDMeisai m;
-    m.msTekiyo = summary;
-    m.mrK[kDebitSide] = {debit, yen * kMoneyScale};
-    m.mrK[kCreditSide] = {credit, yen * kMoneyScale};
-    v.mrMsi = {m};
     return v;
   }
 
