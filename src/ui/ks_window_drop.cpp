@@ -6,6 +6,7 @@
 
 #include "assets/ks_meisai_model.h"
 #include "exchange/ks_drop.h"
+#include "storage/den_file.h"
 #include "ui/bllon_msg.h"
 #include "ui/ks_window.h"
 #include "ui/ole_drag.h"
@@ -43,7 +44,19 @@ void TfrmSubKoteiShisan::ShowDropResult(const RKsDrop& drop, QWidget* at) {
 
 bool TfrmSubKoteiShisan::OLEDropList(const QStringList& lines) {
   if (CannotDrop()) return false;
-  const RKsDrop drop = KsListOLEDrop(lines);
+  std::vector<PKsis> view;
+  for (int r = 0; r < lcList->Count(); ++r) view.push_back(lcList->Entry(r));
+  const RKsDrop drop = KsListOLEDrop(*lcOps, view, liCurrDenID, lines, Year());
+  if (!drop.mcChanged.empty()) {
+    for (PKsis e : drop.mcChanged) {
+      lcList->RefreshEntry(e);
+      // The item on show follows its update unless it is being changed.
+      if (e->miDenID == liCurrDenID && !lbModifyData) {
+        DaichoEdit(e->miDenID, false, KoteiShisanToText(e->mrKs), true, e->mbInvFlg);
+      }
+    }
+    SelectEntries(drop.mcChanged);
+  }
   ShowDropResult(drop, dgKsisList);
   return drop.mbAccepted;
 }

@@ -190,7 +190,7 @@ TEST_F(GridDragDropTest, AWindowRefusesItsOwnTableWhileItsDragRuns) {
   EXPECT_FALSE(form.CannotDrop());
 }
 
-TEST_F(GridDragDropTest, TheLedgersDetailLinesTakeADroppedDetailTableAndTheListRefusesOtherLists) {
+TEST_F(GridDragDropTest, TheLedgersDetailLinesTakeADroppedDetailTableAndTheListAddsWorkbookRowsButRefusesOtherLists) {
   auto window = Open();
   TfrmSubKoteiShisan* ledger = window->Ledger();
   ledger->SetYear(2025);
@@ -217,6 +217,10 @@ TEST_F(GridDragDropTest, TheLedgersDetailLinesTakeADroppedDetailTableAndTheListR
       {"another list", list,
        u"<table><tr><th>減価償却資産の名称等(繰延資産を含む)</th></tr><tr><td>車</td></tr></table>",
        u"QZAOIROシート以外の一覧データはドロップ出来ません。明細データをドラッグ&ドロップして下さい。"},
+      {"a workbook row", list,
+       u"<table><tr><th>No.</th><th>減価償却資産の名称等</th><th>耐用年数</th></tr>"
+       u"<tr><td>1</td><td>車</td><td>6</td></tr></table>",
+       u"1行のデータを追加しました。"},
   };
   for (const RDropCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -224,6 +228,8 @@ TEST_F(GridDragDropTest, TheLedgersDetailLinesTakeADroppedDetailTableAndTheListR
     ASSERT_TRUE(DropOn(c.target, data.get()));
     EXPECT_EQ(window->StatusText(), S(c.status));
   }
+  // The added item is selected; the new item being typed is kept.
+  ASSERT_EQ(ledger->ListGrid()->selectionModel()->selectedRows().size(), 1);
   const QAbstractItemModel* model = ledger->MeisaiGrid()->model();
   EXPECT_EQ(model->index(0, kscTsukiHi).data().toString(), "2025/04/01");
   EXPECT_EQ(model->index(1, kscTekiyo).data().toString(), S(u"追加"));
