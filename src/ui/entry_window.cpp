@@ -45,18 +45,6 @@ QString TitleOf(EDenSyu f) {
   }
 }
 
-QStringList HeadersOf(EDenSyu f) {
-  switch (f) {
-    case eds入金:
-    case eds出金: return {QStringLiteral("科目"), QStringLiteral("摘要"), QStringLiteral("金額")};
-    case eds家計:
-      return {QStringLiteral("摘要"), QStringLiteral("科目"), QStringLiteral("収入"), QStringLiteral("支出")};
-    default:
-      return {QStringLiteral("金額"), QStringLiteral("借方科目"), QStringLiteral("摘要"), QStringLiteral("貸方科目"),
-              QStringLiteral("金額")};
-  }
-}
-
 // Each format has its own colour pair, like the paper forms.
 QColor FormatColour(EDenSyu f) {
   switch (f) {
@@ -346,7 +334,7 @@ void TfrmSubDenpyo::ApplyFormat() {
   QPalette pal = lcTitle->palette();
   pal.setColor(QPalette::WindowText, FormatColour(f));
   lcTitle->setPalette(pal);
-  const QStringList headers = HeadersOf(f);
+  const QStringList headers = DenGridTitles(f);
   lcGrid->setColumnCount(headers.size());
   lcGrid->setHorizontalHeaderLabels(headers);
   lcGrid->horizontalHeader()->setStyleSheet(

@@ -51,6 +51,20 @@ QVector<EDenField> DenGridColumns(EDenSyu format) {
   }
 }
 
+QStringList DenGridTitles(EDenSyu format) {
+  switch (format) {
+    case eds入金:
+    case eds出金: return {QStringLiteral("科目"), QStringLiteral("摘要"), QStringLiteral("金額")};
+    case eds家計:
+      return {QStringLiteral("摘要"), QStringLiteral("科目"), QStringLiteral("収入"), QStringLiteral("支出")};
+    case eds振替:
+    case eds振期末:
+      return {QStringLiteral("金額"), QStringLiteral("借方科目"), QStringLiteral("摘要"), QStringLiteral("貸方科目"),
+              QStringLiteral("金額")};
+    default: return {};
+  }
+}
+
 int DenGridColumnOf(EDenSyu format, EDenField field) { return DenGridColumns(format).indexOf(field); }
 
 QString& DenRowField(RDenFormRow& row, EDenField field) {

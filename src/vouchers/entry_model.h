@@ -22,6 +22,9 @@ int DenGridRowLimit(EDenSyu format);
 
 // The grid columns of a format, left to right, as fields of RDenFormRow.
 QVector<EDenField> DenGridColumns(EDenSyu format);
+// The titles of the format's grid columns, left to right (the 振替 formats
+// have two columns titled 金額).
+QStringList DenGridTitles(EDenSyu format);
 // The column of a field in the format's grid; −1 when the grid has none.
 int DenGridColumnOf(EDenSyu format, EDenField field);
 // The text of a row behind a grid field.
