@@ -171,31 +171,37 @@ QVector<RDenHeadColumn> DenHeadColumns(EDenSyu format) {
   }
 }
 
-QString DenDragRows(const RDenForm& form, const RDenDragLook& look) {
-  const QVector<RDenHeadColumn> head = DenHeadColumns(form.meDenSyu);
-  QString headings;
+QString DenDragHeadCells(const RDenForm& form, const RDenDragLook& look) {
+  QString cells;
+  for (const RDenHeadColumn& c : DenHeadColumns(form.meDenSyu)) cells += HeadingCell(c.msLabel, look);
+  return cells;
+}
+
+QString DenDragContRows(const RDenForm& form, const RDenDragLook& look, const QString& rowStart,
+                        const QString& rowEnd) {
   QString values;
-  for (const RDenHeadColumn& c : head) {
-    headings += HeadingCell(c.msLabel, look);
+  for (const RDenHeadColumn& c : DenHeadColumns(form.meDenSyu)) {
     values += ValueCell(HeadValue(form, c.meField), HeadAlign(c.meField), look.mbRefMode);
   }
   QString detailHeadings;
   for (const QString& title : DenGridTitles(form.meDenSyu)) detailHeadings += HeadingCell(title, look);
-  QString rows = HtmlRow(headings) + HtmlRow(values) + HtmlRow(detailHeadings);
+  QString rows = rowStart + values + rowEnd + rowStart + detailHeadings + rowEnd;
   const QVector<EDenField> columns = DenGridColumns(form.meDenSyu);
   const int used = RowAfterLastUsed(form, columns);
   for (int r = 0; r < used; ++r) {
-    QString cells;
+    rows += rowStart;
     for (EDenField f : columns) {
-      cells += ValueCell(ShownCell(form.rows[r], f), IsAmount(f) ? QStringLiteral("right") : QString(), look.mbRefMode);
+      rows += ValueCell(ShownCell(form.rows[r], f), IsAmount(f) ? QStringLiteral("right") : QString(), look.mbRefMode);
     }
-    rows += HtmlRow(cells);
+    rows += rowEnd;
   }
   return rows;
 }
 
 QByteArray DenDragDocument(const RDenForm& form, const RDenDragLook& look) {
-  return MakeClipHtmlDocument(DenDragRows(form, look));
+  const QString start = QStringLiteral("<tr>");
+  const QString end = QStringLiteral("</tr>");
+  return MakeClipHtmlDocument(start + DenDragHeadCells(form, look) + end + DenDragContRows(form, look, start, end));
 }
 
 RDenDrop DenDropTable(const QStringList& lines, const RDenForm& form, const TKamokuLst& accounts) {

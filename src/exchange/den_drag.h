@@ -45,11 +45,13 @@ struct RDenDragLook {
   bool mbRefMode = false;
 };
 
-// The rows of the dragged table ("<tr>…</tr>" each) for the form in its
-// format. The detail rows run to the last row with any text; amounts are
-// shown as the grid shows them ("1,200").
-QString DenDragRows(const RDenForm& form, const RDenDragLook& look);
-// The dragged data: the clipboard HTML document of those rows.
+// The dragged table: its heading row holds the header field labels; the
+// rows after it, each between rowStart and rowEnd, are the header values,
+// the detail headings and the detail lines, which run to the last row with
+// any text. Amounts are shown as the grid shows them ("1,200").
+QString DenDragHeadCells(const RDenForm& form, const RDenDragLook& look);
+QString DenDragContRows(const RDenForm& form, const RDenDragLook& look, const QString& rowStart, const QString& rowEnd);
+// The whole table as the clipboard HTML document (the data a drag carries).
 QByteArray DenDragDocument(const RDenForm& form, const RDenDragLook& look);
 
 // What a dropped table does to a form.

@@ -231,8 +231,11 @@ void TfrmSubDenpyo::BuildUi() {
   connect(lcUser, &QLineEdit::textEdited, this, [this] { CellEdited(); });
   connect(lcDate, &QLineEdit::textEdited, this, [this] { CellEdited(); });
   connect(lcSsi, &QComboBox::editTextChanged, this, [this] { CellEdited(); });
+  BuildDragDrop();
   ApplyFormat();
 }
+
+QColor TfrmSubDenpyo::DenColour(EDenSyu format) { return FormatColour(format); }
 
 EDenField TfrmSubDenpyo::ColumnField(int col) const { return DenGridColumns(lcModel.Format()).value(col, edfなし); }
 

@@ -6,9 +6,11 @@
 
 #include <QHash>
 #include <QTableWidget>
+#include <array>
 #include <functional>
 #include <memory>
 
+#include "exchange/den_drag.h"
 #include "storage/den_no.h"
 #include "ui/balloon_prompt.h"
 #include "ui/sub_form.h"
@@ -20,6 +22,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class TDenCellDelegate;
+class TDropMarker;
 class TFenkComboBox;
 class TFenkDateTimeEdit;
 class TFenkEdit;
@@ -28,6 +31,8 @@ class TfrmMCKamoku;
 class TDenImages;
 class ClsParser;
 class TKakoDenScan;
+class TOleDrag;
+class TOleDrop;
 
 // The input-assist options of the window (settings file keys in comments).
 struct RDenAssist {
@@ -183,6 +188,22 @@ class TfrmSubDenpyo : public TTallyoSubForm {
   // Abandoned new input: the images added to it are discarded.
   void DiscardNewInputImages();
 
+  // --- drag and drop of a whole voucher (entry_window_drag.cpp) ------------------
+  // The drag starts on the detail grid's heading row; drops of a table land
+  // on the grid.
+  TOleDrag* OleDrag() const { return lcOleDrag; }
+  TOleDrop* OleDrop() const { return lcOleDrop; }
+  // While the window's own drag runs, or while it only shows a voucher
+  // (reference mode, a voucher that may not change), it takes no drop.
+  bool CannotDrop() const;
+  // A dropped table (lines of TAB-separated cells): the header fields that
+  // differ take its values and get the red drop marker, its lines are
+  // appended after the last used row; the result is told on the status line
+  // (and in a balloon when nothing was added or columns are missing).
+  bool OLEDrop(const QStringList& lines);
+  // The red frame of a header field that the last drop changed.
+  TDropMarker* DropMarker(EDenHeadField field) const { return lcDropMarkers[field]; }
+
   // --- past-voucher assist (entry_window_kkd.cpp) ---------------------------------
   // The main window's scan of the earlier vouchers.
   void SetKakoDenScan(TKakoDenScan* scan) { lcKkdScan = scan; }
@@ -251,6 +272,17 @@ class TfrmSubDenpyo : public TTallyoSubForm {
   // its images go with the new voucher; abandoned new input loses them.
   void FollowImageEntry();
   void AdoptNewInputImages(RIDDenpyo* entry);
+  // The drag source on the grid's heading and the drop target on its cells.
+  void BuildDragDrop();
+  // A press on a heading arms the drag, except on the grips between
+  // headings, which resize the columns.
+  bool DragArmsAt(const QPoint& headerPos) const;
+  RDenDragLook DragLook();
+  void HideDropMarkers();
+  // A drop's message: highlighted on the status line and in a balloon.
+  void DropNotice(const QString& text);
+  // The voucher colour of the format (lcDenColor).
+  static QColor DenColour(EDenSyu format);
 
   TBook& lcBook;
   TDenpyoOps& lcOps;
@@ -310,4 +342,7 @@ class TfrmSubDenpyo : public TTallyoSubForm {
   QHash<QCheckBox*, bool RDenAssist::*> lcAssistChecks;
   QComboBox* lcAftFocus = nullptr;
   TFenkEdit* lcDefYear = nullptr;
+  TOleDrag* lcOleDrag = nullptr;
+  TOleDrop* lcOleDrop = nullptr;
+  std::array<TDropMarker*, edhなし> lcDropMarkers{};
 };

@@ -33,6 +33,7 @@ void TfrmSubDenpyo::DenpyoNewInp(bool bEdit) {
   if (lcModel.Format() == eds振期末 && f.mtToriBi != 0) f.mtToriBi = PeriodEndDate(f.mtToriBi);
   ApplyFormat();
   WriteForm();
+  HideDropMarkers();
   SetEditable(!ref);
   // Reference mode shows no form to type into.
   ShowPanels(!ref);
@@ -58,6 +59,7 @@ void TfrmSubDenpyo::DrawShownVoucher() {
   lbDrawPending = false;
   ApplyFormat();
   WriteForm();
+  HideDropMarkers();
   SetEditable(lbShownEditable);
   ShowPanels(true);
   lcGrid->setCurrentCell(0, 0);

@@ -121,7 +121,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(DenDrag, TheDraggedTableHasTheHeaderHeadingsValuesAndTheDetailAsTheGridShowsIt) {
   const RDenForm form = Form(eds振替, EncodeDate(2025, 4, 2), "12", S(u"佐藤"),
                              {Row(S(u"a&b"), S(u"普通預金"), "1234567==1234567", S(u"売掛金"), "1234567")});
-  const QString rows = DenDragRows(form, kLook);
+  const QString rows =
+      S(u"<tr>") + DenDragHeadCells(form, kLook) + S(u"</tr>") + DenDragContRows(form, kLook, S(u"<tr>"), S(u"</tr>"));
   const QString head = S(u"<th align=\"center\"  bgcolor=\"#F0E0D0\" ><font color=\"#C82828\">");
   EXPECT_TRUE(rows.startsWith(S(u"<tr>") + head + S(u"日付</font></th>") + head + S(u"No.</font></th>") + head +
                               S(u"係印</font></th>") + head + S(u"</font></th>") + head + S(u"</font></th></tr>")))
