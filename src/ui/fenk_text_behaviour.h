@@ -1,9 +1,11 @@
 // What the program's one-line and multi-line edits share, over either Qt
 // edit: Esc undoes; files dragged from the file manager are taken, when
-// permitted, and the first one's path becomes the text; the input method is
-// put back on leaving as it was on entering, when asked.
+// permitted, and the first one's path becomes the text (when not permitted
+// they are refused, rather than landing as the text of their paths); the
+// input method is put back on leaving as it was on entering, when asked.
 #pragma once
 
+#include <QAbstractScrollArea>
 #include <QDropEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -20,7 +22,15 @@ class TFenkTextBehaviour : public TEditBase {
   using TEditBase::TEditBase;
 
   bool PermitDropFiles() const { return lbPermitDropFiles; }
-  void SetPermitDropFiles(bool permit) { lbPermitDropFiles = permit; }
+  void SetPermitDropFiles(bool permit) {
+    lbPermitDropFiles = permit;
+    // Files land on the edit, or on a memo's viewport, which must take
+    // drops also when the edit is read-only.
+    if (permit) {
+      this->setAcceptDrops(true);
+      if constexpr (std::is_base_of_v<QAbstractScrollArea, TEditBase>) this->viewport()->setAcceptDrops(true);
+    }
+  }
   // Puts the input method back as it was on entering when the edit is left.
   bool RestoreIME() const { return lbRestoreIME; }
   void SetRestoreIME(bool restore) { lbRestoreIME = restore; }
@@ -35,23 +45,23 @@ class TFenkTextBehaviour : public TEditBase {
     TEditBase::keyPressEvent(event);
   }
   void dragEnterEvent(QDragEnterEvent* event) override {
-    if (TakesDrop(event->mimeData())) {
-      event->acceptProposedAction();
+    if (CarriesFiles(event->mimeData())) {
+      AnswerFiles(event);
       return;
     }
     TEditBase::dragEnterEvent(event);
   }
   void dragMoveEvent(QDragMoveEvent* event) override {
-    if (TakesDrop(event->mimeData())) {
-      event->acceptProposedAction();
+    if (CarriesFiles(event->mimeData())) {
+      AnswerFiles(event);
       return;
     }
     TEditBase::dragMoveEvent(event);
   }
   void dropEvent(QDropEvent* event) override {
-    if (TakesDrop(event->mimeData())) {
-      SetWholeText(DroppedFileNames(event->mimeData()).first());
-      event->acceptProposedAction();
+    if (CarriesFiles(event->mimeData())) {
+      AnswerFiles(event);
+      if (lbPermitDropFiles) SetWholeText(DroppedFileNames(event->mimeData()).first());
       return;
     }
     TEditBase::dropEvent(event);
@@ -75,7 +85,14 @@ class TFenkTextBehaviour : public TEditBase {
   }
 
  private:
-  bool TakesDrop(const QMimeData* data) const { return lbPermitDropFiles && !DroppedFileNames(data).isEmpty(); }
+  static bool CarriesFiles(const QMimeData* data) { return !DroppedFileNames(data).isEmpty(); }
+  void AnswerFiles(QDropEvent* event) const {
+    if (lbPermitDropFiles) {
+      event->acceptProposedAction();
+    } else {
+      event->ignore();
+    }
+  }
 
   bool lbPermitDropFiles = false;
   bool lbRestoreIME = false;

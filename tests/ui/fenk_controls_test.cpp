@@ -28,14 +28,18 @@ QMimeData* FilesData(const QStringList& paths) {
   return data;
 }
 
-// Sends a whole drag (enter, then drop) of the files to the widget.
-void DropFiles(QWidget* target, const QStringList& paths) {
+// Sends a whole drag (enter, then drop) of the files to the widget, as a
+// file manager offers them: the addresses, and their text beside them.
+// Answers whether the enter was accepted.
+bool DropFiles(QWidget* target, const QStringList& paths) {
   std::unique_ptr<QMimeData> data(FilesData(paths));
+  data->setText(paths.join(u'\n'));
   const QPoint pos(5, 5);
   QDragEnterEvent enter(pos, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(target, &enter);
   QDropEvent drop(pos, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(target, &drop);
+  return enter.isAccepted();
 }
 
 const QStringList kThreeFiles = {"/tmp/a/領収書1.png", "/tmp/a/b.pdf", "/tmp/c.txt"};
@@ -105,6 +109,48 @@ TEST(FenkDropFiles, EditTakesTheFirstPathButtonHearsEveryFile) {
   button.OnDropFileName = [&heard](QObject*, const QString& name) { heard.append(name); };
   DropFiles(&button, kThreeFiles);
   EXPECT_EQ(heard, kThreeFiles);
+}
+
+TEST(FenkDropFiles, ControlsThatDoNotPermitThemRefuseFilesButStillTakeText) {
+  EnsureApp();
+  TFenkEdit edit;
+  edit.setText(QStringLiteral("元"));
+  EXPECT_FALSE(DropFiles(&edit, kThreeFiles));
+  EXPECT_EQ(edit.text(), QStringLiteral("元"));
+
+  TFenkMemo memo;
+  memo.SetText(QStringLiteral("元"));
+  EXPECT_FALSE(DropFiles(memo.viewport(), kThreeFiles));
+  EXPECT_EQ(memo.Text(), QStringLiteral("元"));
+
+  TFenkButton button;
+  QStringList heard;
+  button.OnDropFileName = [&heard](QObject*, const QString& name) { heard.append(name); };
+  EXPECT_FALSE(DropFiles(&button, kThreeFiles));
+  EXPECT_TRUE(heard.isEmpty());
+
+  // Permitted and then withdrawn: refused again.
+  edit.SetPermitDropFiles(true);
+  edit.SetPermitDropFiles(false);
+  EXPECT_FALSE(DropFiles(&edit, kThreeFiles));
+  EXPECT_EQ(edit.text(), QStringLiteral("元"));
+
+  // A text dragged from elsewhere is still an ordinary drop.
+  QMimeData text;
+  text.setText(QStringLiteral("追記"));
+  QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&edit, &enter);
+  EXPECT_TRUE(enter.isAccepted());
+}
+
+TEST(FenkDropFiles, AReadOnlyMemoThatPermitsFilesTakesThem) {
+  EnsureApp();
+  TFenkMemo memo;
+  memo.setReadOnly(true);
+  memo.SetPermitDropFiles(true);
+  EXPECT_TRUE(memo.viewport()->acceptDrops());
+  EXPECT_TRUE(DropFiles(memo.viewport(), kThreeFiles));
+  EXPECT_EQ(memo.Text(), kThreeFiles.first());
 }
 
 TEST(FenkComboBox, QueryDropDownCanKeepTheListShut) {

@@ -96,6 +96,17 @@ TEST_F(GridTest, DroppedFilesReachBothEvents) {
   QApplication::sendEvent(grid->viewport(), &drop);
   EXPECT_EQ(raw, 1);
   EXPECT_EQ(names, (QStringList{"/tmp/1.png", "/tmp/2.png"}));
+
+  // Withdrawn: the files are refused and nobody hears of them.
+  grid->SetPermitDropFiles(false);
+  names.clear();
+  QDragEnterEvent again(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(grid->viewport(), &again);
+  EXPECT_FALSE(again.isAccepted());
+  QDropEvent refused(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(grid->viewport(), &refused);
+  EXPECT_EQ(raw, 1);
+  EXPECT_TRUE(names.isEmpty());
 }
 
 TEST_F(GridTest, ColumnWidthsChangedOncePerUserResize) {
