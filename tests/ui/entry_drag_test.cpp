@@ -2,6 +2,7 @@
 // the drag's data reaches a window of this copy of the program or of a
 // second one, and tables from elsewhere dropped on the entry window.
 #include <QApplication>
+#include <QDir>
 #include <QDrag>
 #include <QHeaderView>
 #include <QLabel>
@@ -200,4 +201,25 @@ TEST_F(EntryDragTest, ADropThatAddsNothingSaysSoAndAReferenceWindowRefusesTheDro
   EXPECT_TRUE(status_.texts.isEmpty());
   EXPECT_EQ(Cell(*target_, 0, 0), QString());
   EXPECT_FALSE(target_->IsModified());
+}
+
+TEST_F(EntryDragTest, TheSnapshotAfterADropShowsRedFramesAroundTheChangedFields) {
+  Show(*source_, Voucher(eds入金, 3, "12", S(u"現金"), S(u"売上"), 125000, S(u"商品売上 3月分")));
+  RDenpyo target = Voucher(eds入金, 9, "8", S(u"現金"), S(u"雑収入"), 500, S(u"自販機手数料"));
+  target.msUpdUName = S(u"山田");
+  Show(*target_, target);
+  const std::unique_ptr<QMimeData> data(source_->OleDrag()->MakeMimeData());
+  ASSERT_TRUE(Drop(*target_, *data));
+  QApplication::processEvents();
+
+  const QImage image = target_->grab().toImage();
+  image.save(QDir::temp().filePath(QStringLiteral("tallyo-entry-drop.png")));
+  // The frames of the date and the number are drawn, the input person's,
+  // which the drop left alone, is not.
+  for (EDenHeadField f : {edh日付, edhNo}) {
+    const QRect frame = target_->DropMarker(f)->geometry();
+    EXPECT_EQ(image.pixelColor(frame.center().x(), frame.top()), QColor(Qt::red)) << f;
+    EXPECT_EQ(image.pixelColor(frame.left(), frame.center().y()), QColor(Qt::red)) << f;
+  }
+  EXPECT_FALSE(Marked(*target_, edh係印));
 }
