@@ -52,7 +52,9 @@ bool TfrmSubDenpyo::DragArmsAt(const QPoint& headerPos) const {
 }
 
 RDenDragLook TfrmSubDenpyo::DragLook() {
-  // The form as it stands, also what an open cell editor holds.
+  // The form as it stands, also what an open cell editor holds; a voucher
+  // that a check left undrawn is drawn first, so the fields hold it.
+  DrawShownVoucher();
   if (QWidget* ed = lcDelegate->Editor()) lcGrid->FinishEdit(ed);
   if (!lbKkdMode) ReadForm(false);
   RDenDragLook look;
@@ -76,6 +78,7 @@ void TfrmSubDenpyo::DropNotice(const QString& text) {
 }
 
 bool TfrmSubDenpyo::OLEDrop(const QStringList& lines) {
+  DrawShownVoucher();
   HideDropMarkers();
   // A previewed past voucher gives way to the form as typed.
   EndKkd(false);
