@@ -137,8 +137,8 @@ TEST_F(DenDrag, TheDraggedTableHasTheHeaderHeadingsValuesAndTheDetailAsTheGridSh
   EXPECT_EQ(rows.count(S(u"<tr>")), 4);
 
   const RDenDragLook ref{kLook.msHeadBack, kLook.msColour, true};
-  EXPECT_TRUE(
-      DenDragRows(form, ref).contains(S(u"<td align=\"center\"><font color=\"#808080\">2025/04/02</font></td>")));
+  EXPECT_TRUE(DenDragContRows(form, ref, {}, {})
+                  .contains(S(u"<td align=\"center\"><font color=\"#808080\">2025/04/02</font></td>")));
 }
 
 TEST_F(DenDrag, ASpreadsheetTableWithoutTheInputPersonColumnIsRefusedWithItsTitle) {

@@ -7,9 +7,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMimeData>
-#include <QMouseEvent>
 
 #include "core/numbers.h"
+#include "drop_events.h"
 #include "storage/den_file.h"
 #include "ui/bllon_msg.h"
 #include "ui/drop_marker.h"
@@ -44,17 +44,8 @@ class EntryDragTest : public OpsFixture {
   static void Show(TfrmSubDenpyo& window, const RDenpyo& voucher) {
     window.DenpyoEdit(-1, DenpyoToText(voucher), true, false);
   }
-  // Delivers a drag of data onto the window's grid as the desktop would:
-  // enter, then the drop. Answers whether the enter was accepted.
-  static bool Drop(TfrmSubDenpyo& window, const QMimeData& data) {
-    QWidget* port = window.Grid()->viewport();
-    const QPoint at(10, 10);
-    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(port, &enter);
-    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(port, &drop);
-    return enter.isAccepted();
-  }
+  // A drag of data onto the window's grid; false when it was refused.
+  static bool Drop(TfrmSubDenpyo& window, const QMimeData& data) { return DropOn(window.Grid()->viewport(), &data); }
   // A table as a spreadsheet or a browser offers it.
   static std::unique_ptr<QMimeData> HtmlTable(const QString& rows) {
     auto data = std::make_unique<QMimeData>();
@@ -141,14 +132,8 @@ TEST_F(EntryDragTest, TheHeadingRowStartsTheDragAndTheWindowRefusesItsOwnTable) 
     carried = drag.mimeData()->data(QStringLiteral("text/html"));
   };
   QHeaderView* heading = source_->Grid()->horizontalHeader();
-  QWidget* port = heading->viewport();
-  const QPointF press(heading->sectionViewportPosition(1) + 20, 5);
-  QMouseEvent down(QEvent::MouseButtonPress, press, port->mapToGlobal(press), Qt::LeftButton, Qt::LeftButton,
-                   Qt::NoModifier);
-  QApplication::sendEvent(port, &down);
-  const QPointF away = press + QPointF(0, 3 * QApplication::startDragDistance());
-  QMouseEvent move(QEvent::MouseMove, away, port->mapToGlobal(away), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(port, &move);
+  const QPoint press(heading->sectionViewportPosition(1) + 20, 5);
+  PressAndPull(heading->viewport(), press, press + QPoint(0, 3 * QApplication::startDragDistance()));
 
   EXPECT_TRUE(runningDuringLoop);
   EXPECT_TRUE(ownTableRefused);
