@@ -509,6 +509,15 @@ class ByteFields {
     s.chop(1);
     return s;
   }
+  // Only the outer quotes are ASCII for sure: a field that does not begin
+  // and end with a quote (a damaged line) loses its first and last
+  // characters, which may be several bytes each.
+  static bool QuotedAtBothEnds(QByteArrayView f) { return !f.isEmpty() && f.front() == '"' && f.back() == '"'; }
+  // Such a field decoded and unquoted as the reader of the decoded line does.
+  QString UnquotedAsText(QByteArrayView f) const {
+    const QString decoded = DecodeCopy(f, Followed(f));
+    return CsvFields(decoded, false).Unquoted(decoded);
+  }
   // A quoted field without its outer quotes, as QStringView::mid(1, size - 2)
   // gives it for a field of at least one character.
   static QByteArrayView Inner(QByteArrayView f) {
@@ -517,6 +526,7 @@ class ByteFields {
   // CsvFields::Unquoted on the bytes, decoded into the part's text.
   QString Unquoted(QByteArrayView f) {
     if (!f.contains('"')) return text_.Decode(f, Followed(f));
+    if (!QuotedAtBothEnds(f)) return UnquotedAsText(f);
     const QByteArrayView inner = Inner(f);
     if (!inner.contains('"')) return text_.Decode(inner, Followed(inner));
     const bool followed = Followed(inner);
@@ -526,6 +536,7 @@ class ByteFields {
   // The same as a text of its own, for the name lists' cache.
   QString UnquotedCopy(QByteArrayView f) const {
     if (!f.contains('"')) return DecodeCopy(f, Followed(f));
+    if (!QuotedAtBothEnds(f)) return UnquotedAsText(f);
     const QByteArrayView inner = Inner(f);
     if (!inner.contains('"')) return DecodeCopy(inner, Followed(inner));
     const bool followed = Followed(inner);

@@ -466,6 +466,10 @@ TEST(WorkFileLines, ListBytesReadAsTheirDecodedText) {
       "x,2025/03/01",
       "0,2025/03/01,\"1\",\"s\",1\xE3" + tail.mid(tail.indexOf(',', 1)),
       ok + "\"s\"" + tail + "\xE3\x81",  // a cut character ends the text
+      // Quotes in an unquoted field that begins or ends with a character of
+      // several bytes (found by fuzzing): the reader drops whole characters.
+      "3,2025/06/01,\"7\",\"s\",1,\"$7,X.DEN\",\xE5\xA3\xB2\"\",0,1,0,0,\"\",\"\"",
+      ok + "\xE5\xA3\xB2\"x\"\xE5\xA3\xB2" + tail,
   };
   for (const QByteArray& line : cases) {
     for (const char* end : {"\n", "\r\n", "\r", ""}) {
