@@ -7,10 +7,9 @@
 // lfStartsAt (else lfArmsAt) says so, releases the press the grid holds (so
 // that it leaves its mouse selection), builds the data from the window's
 // callbacks and runs the desktop's drag loop with copying as the only
-// action. StartIntrDrag() is true while that loop runs, so that the window
-// refuses its own table as a drop. Esc, or the right button pressed while
-// the left is held, cancels the drag inside the loop; the outcome is not
-// looked at. While armed, moves are the drag's and do not reach the grid.
+// action; the first lines of the table go with the pointer as a picture. StartIntrDrag() is true while that loop runs,
+// so that the window refuses its own table as a drop. Esc, or the right button pressed while the left is held, cancels
+// the drag inside the loop; the outcome is not looked at. While armed, moves are the drag's and do not reach the grid.
 //
 // User-interface thread only. The watched widget owns the object (Qt
 // parent); callbacks must stay valid as long as it does.

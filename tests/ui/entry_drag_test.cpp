@@ -2,11 +2,14 @@
 // the drag's data reaches a window of this copy of the program or of a
 // second one, and tables from elsewhere dropped on the entry window.
 #include <QApplication>
-#include <QDir>
 #include <QDrag>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
+#include <QScreen>
+#include <QTimer>
 
 #include "core/numbers.h"
 #include "drop_events.h"
@@ -193,12 +196,29 @@ TEST_F(EntryDragTest, TheSnapshotAfterADropShowsRedFramesAroundTheChangedFields)
   RDenpyo target = Voucher(eds入金, 9, "8", S(u"現金"), S(u"雑収入"), 500, S(u"自販機手数料"));
   target.msUpdUName = S(u"山田");
   Show(*target_, target);
+  const QByteArray snapshots = qgetenv("TALLYO_SNAPSHOT_DIR");
+  // Where there is a drag loop (Xvfb, not the offscreen platform) the screen
+  // during the drag is kept too; Esc ends that drag.
+  if (!snapshots.isEmpty() && QGuiApplication::platformName() != QStringLiteral("offscreen")) {
+    source_->move(0, 0);
+    target_->move(source_->frameGeometry().right() + 40, 0);
+    source_->OleDrag()->lfExec = [&](QDrag& drag) {
+      QTimer::singleShot(300, source_.get(), [&] {
+        QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromLocal8Bit(snapshots) +
+                                                             QStringLiteral("/entry-drag-in-progress.png"));
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(source_.get(), &esc);
+      });
+      drag.exec(Qt::CopyAction, Qt::CopyAction);
+    };
+    source_->OleDrag()->StartDrag();
+  }
   const std::unique_ptr<QMimeData> data(source_->OleDrag()->MakeMimeData());
   ASSERT_TRUE(Drop(*target_, *data));
   QApplication::processEvents();
 
   const QImage image = target_->grab().toImage();
-  image.save(QDir::temp().filePath(QStringLiteral("tallyo-entry-drop.png")));
+  if (!snapshots.isEmpty()) image.save(QString::fromLocal8Bit(snapshots) + QStringLiteral("/entry-drop.png"));
   // The frames of the date and the number are drawn, the input person's,
   // which the drop left alone, is not.
   for (EDenHeadField f : {edh日付, edhNo}) {

@@ -3,9 +3,14 @@
 
 #include <QApplication>
 #include <QDrag>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMimeData>
+#include <QPixmap>
+#include <QScreen>
 #include <QTableWidget>
+#include <QTimer>
 #include <QUrl>
 #include <memory>
 
@@ -101,6 +106,41 @@ TEST_F(OleDragDropTest, TheDragCarriesTextTheDescribedDocumentAndTheDocumentForO
   EXPECT_TRUE(DropOn(grid_->viewport(), data.get()));
   EXPECT_EQ(dropped_, QStringList({S(u"科目\t金額"), S(u"現金\t1,200")}));
   EXPECT_EQ(last_, 1);
+}
+
+// The desktop's own drag loop, not the test's: the picture of the table
+// goes with the pointer while it runs, and Esc ends it with nothing
+// dropped. The offscreen platform has no drag loop (exec returns at once),
+// so the loop is checked where there is one (under Xvfb:
+// QT_QPA_PLATFORM=xcb); with TALLYO_SNAPSHOT_DIR set the screen during the
+// drag is kept there.
+TEST_F(OleDragDropTest, ADragInProgressShowsItsTableUnderThePointerAndEscCancelsIt) {
+  const bool loop = QGuiApplication::platformName() != QStringLiteral("offscreen");
+  QPixmap picture;
+  bool runningSeen = false;
+  drag_->lfExec = [&](QDrag& drag) {
+    picture = drag.pixmap();
+    if (!loop) return;
+    QTimer::singleShot(200, grid_.get(), [&] {
+      runningSeen = drag_->StartIntrDrag();
+      if (const QByteArray dir = qgetenv("TALLYO_SNAPSHOT_DIR"); !dir.isEmpty()) {
+        QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromLocal8Bit(dir) +
+                                                             QStringLiteral("/drag-in-progress.png"));
+      }
+      QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+      QApplication::sendEvent(grid_->viewport(), &esc);
+    });
+    EXPECT_EQ(drag.exec(Qt::CopyAction, Qt::CopyAction), Qt::IgnoreAction);
+  };
+  drag_->StartDrag();
+  EXPECT_FALSE(drag_->StartIntrDrag());
+  ASSERT_FALSE(picture.isNull());
+  EXPECT_LE(picture.width(), 360);
+  EXPECT_GT(picture.height(), 0);
+  EXPECT_TRUE(dropped_.isEmpty());
+  if (loop) {
+    EXPECT_TRUE(runningSeen);
+  }
 }
 
 TEST_F(OleDragDropTest, ARefusedDropIsNotTakenAndAnUnreadableOneSaysSo) {
