@@ -7,6 +7,7 @@
 #include "images/den_images.h"
 #include "storage/book/book_fixture.h"
 #include "storage/den_img_folder.h"
+#include "support/recording_status.h"
 #include "vouchers/list_columns.h"
 
 namespace {
@@ -172,6 +173,51 @@ TEST_F(DenImagesTest, ANewVoucherTakesItsImagesToItsFolderAndTheEscapeFolderWhen
   EXPECT_EQ(Files(escape), (QStringList{base + "_a.jpg", base + "_b.jpg"}));
   EXPECT_EQ(ReadAll(escape + "/" + base + "_b.jpg"), QByteArray("two"));
   EXPECT_FALSE(e.mb伝票イ退避失敗);
+}
+
+TEST_F(DenImagesTest, ANewEscapeFolderTakesCopiesOfTheExistingImagesWhenTheUserSaysSo) {
+  const struct {
+    int answer;
+    int cancelAfter;  // Esc after this many folders; -1: never
+    QStringList escaped;
+    QString status;
+  } cases[] = {
+      {idNo, -1, {}, QString()},
+      {idYes, -1, {"$1,A_a.jpg", "$1,A_b.jpg", "$2,B_c.pdf"}, S(u"伝票イメージファイルを退避しました。")},
+      {idYes, 1, {}, S(u"処理中断!")},
+  };
+  QDir().mkpath(den_ + "/$1,A.FLDR");
+  QDir().mkpath(den_ + "/$2,B.FLDR");
+  WriteAll(den_ + "/$1,A.FLDR/a.jpg", "one");
+  WriteAll(den_ + "/$1,A.FLDR/b.jpg", "two");
+  WriteAll(den_ + "/$2,B.FLDR/c.pdf", "three");
+  int run = 0;
+  for (const auto& c : cases) {
+    const QString escape = tmp_.filePath(QStringLiteral("escape%1").arg(run++));
+    QDir().mkpath(escape);
+    auto book = Open();
+    TDenImages images(*book, prompt_);
+    images.SetSettings({escape, false});
+    RecordingStatus status;
+    RecordingProgress progress;
+    progress.cancelAfter = c.cancelAfter;
+    prompt_.clear();
+    prompt_.Answer(c.answer);
+
+    images.EscapeExisting(status, progress);
+
+    ASSERT_GE(prompt_.messages().size(), 1);
+    EXPECT_EQ(prompt_.messages()[0].text,
+              S(u"既存の伝票イメージファイルを「") + escape + S(u"」フォルダへ退避しますか"));
+    EXPECT_EQ(Files(escape), c.escaped);
+    EXPECT_EQ(status.texts.value(status.texts.size() - 1), c.status);
+    if (c.cancelAfter >= 0) {
+      EXPECT_EQ(prompt_.messages().value(1).text, S(u"Escキーにより伝票イメージファイル退避処理を中断しました。"));
+    }
+  }
+  EXPECT_EQ(ReadAll(tmp_.filePath("escape1") + "/$2,B_c.pdf"), QByteArray("three"));
+  // The book's own folders are left as they were.
+  EXPECT_EQ(Files(den_ + "/$1,A.FLDR"), (QStringList{"a.jpg", "b.jpg"}));
 }
 
 TEST_F(DenImagesTest, AVoucherWhoseSaveFailsKeepsItsProvisionalImages) {
