@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cstring>
-#include <string_view>
 
 #include "core/file_util.h"
 #include "core/tallyo_error.h"
@@ -189,13 +188,17 @@ void TTallyoReadWrite::PassRaw(quint8& state, const QString& tag, quint8 next, b
     return;
   }
   if (copy) Write(lsLin);
-  raw_ = {state, tag.toUtf8(), copy};
+  const QByteArray bytes = tag.toUtf8();
+  if (bytes != raw_.tag) {
+    raw_.tag = bytes;
+    raw_.matcher.setPattern(bytes);
+  }
+  raw_.state = state;
+  raw_.copy = copy;
 }
 
 bool TTallyoReadWrite::PassedRaw(quint8 state, QByteArrayView line) {
-  const std::string_view text(line.data(), static_cast<size_t>(line.size()));
-  const std::string_view tag(raw_.tag.constData(), static_cast<size_t>(raw_.tag.size()));
-  if (raw_.state != state || (!tag.empty() && text.find(tag) != std::string_view::npos)) {
+  if (raw_.state != state || (!raw_.tag.isEmpty() && raw_.matcher.indexIn(line) >= 0)) {
     raw_.state = -1;  // the handler sees this line and may set the rule again
     return false;
   }

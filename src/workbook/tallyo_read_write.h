@@ -12,6 +12,7 @@
 // Single thread (the user-interface thread); a writer lives for one sheet.
 #pragma once
 
+#include <QByteArrayMatcher>
 #include <QSaveFile>
 #include <QString>
 #include <memory>
@@ -163,6 +164,7 @@ class TTallyoReadWrite {
   struct RRawRule {
     int state = -1;  // none
     QByteArray tag;
+    QByteArrayMatcher matcher;  // finds tag: lines of the workbook are long and full of '<'
     bool copy = false;
   };
 
