@@ -75,7 +75,7 @@ void TKSMeisaiGrid::RecalcKSMeisaiLin(int row, int steps) {
     SetMoney(row, kscSytKingaku, RoundByDecFract(amount, edfNone));
   }
   if ((steps & rsSale) && Kind(row) == EKTBaikyaku) SetMoney(row, kscIdoKingaku, -GetPrevGenKingaku(row));
-  if (steps & rsRunning) RecalcGenKingaku(row, false);
+  if (steps & rsRunning) RecalcGenKingaku(row, !RecalcLinesBelow(row));
   if ((steps & rsExpense) && IsFilledCell(m.msySyokyakuGaku)) {
     RecalcExpense(row);
     if (Kind(row) == EKTSyokyaku) {
@@ -83,6 +83,18 @@ void TKSMeisaiGrid::RecalcKSMeisaiLin(int row, int steps) {
       if (extra >= 0 && IsFilledCell(Line(extra).msySyokyakuGaku)) RecalcExpense(extra);
     }
   }
+}
+
+bool TKSMeisaiGrid::RecalcLinesBelow(int row) const {
+  bool anyBelow = false;
+  for (int r = row + 1; r < RowCount() && !anyBelow; ++r) anyBelow = Kind(r) != EKT_OTHER;
+  if (!anyBelow) return true;
+  switch (runningRecalc_) {
+    case rrNever: return false;
+    case rrAsk: return askRunning_ && askRunning_();
+    case rrAutomatic: return true;
+  }
+  return true;
 }
 
 void TKSMeisaiGrid::RecalcExpense(int row) {

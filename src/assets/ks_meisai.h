@@ -10,6 +10,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 #include "assets/ks_kinds.h"
 #include "core/types.h"
@@ -59,7 +60,22 @@ class TKSMeisaiGrid {
     rsAll = 31,
   };
 
+  // What an edited line does to the current amounts of the lines below it
+  // ("KSRECALC_GENKIN").
+  enum ERunningRecalc : int {
+    rrNever = 0,      // only the edited line's own current amount
+    rrAsk = 1,        // the lines below too, when the question is answered yes
+    rrAutomatic = 2,  // the lines below too
+  };
+
   TKSMeisaiGrid(RKoteiShisan& item, int decFract) : item_(item), decFract_(decFract) {}
+
+  // The rule for the lines below an edited line; ask answers the question of
+  // rrAsk (true: recalculate them).
+  void SetRunningRecalc(ERunningRecalc rule, std::function<bool()> ask) {
+    runningRecalc_ = rule;
+    askRunning_ = std::move(ask);
+  }
 
   RKoteiShisan& Item() { return item_; }
   const RKoteiShisan& Item() const { return item_; }
@@ -84,7 +100,11 @@ class TKSMeisaiGrid {
  private:
   void RecalcExpense(int row);
   void SetMoney(int row, EKSCol col, Money value);
+  // Whether the lines below row follow an edit of row.
+  bool RecalcLinesBelow(int row) const;
 
   RKoteiShisan& item_;
   int decFract_;
+  ERunningRecalc runningRecalc_ = rrAutomatic;
+  std::function<bool()> askRunning_;
 };

@@ -134,19 +134,19 @@ void TfrmSubKoteiShisan::CreateToolBar() {
   bar->setObjectName(QStringLiteral("tbKoteiShisan"));
   bar->setIconSize({16, 16});
   bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  const auto button = [this, bar](const char* name, const QString& caption) {
+  const auto button = [this, bar](ECmd id, const QString& caption) {
     auto* b = new QToolButton(bar);
-    b->setObjectName(QStringLiteral("tb") + QLatin1String(name));
+    b->setObjectName(QStringLiteral("tb") + CommandName(id));
     b->setText(caption);
-    b->setProperty("command", QString::fromLatin1(name));
-    connect(b, &QToolButton::clicked, this, [this, name] { emit CommandRequested(QString::fromLatin1(name)); });
+    b->setProperty("command", CommandIndex(id));
+    connect(b, &QToolButton::clicked, this, [this, id] { emit CommandRequested(id); });
     bar->addWidget(b);
     lcCommandButtons << b;
   };
-  button("DaichoDel", QStringLiteral("削除"));
-  button("DaichoTxtClipCopy", QStringLiteral("コピー"));
-  button("DaichoTxtClipPaste", QStringLiteral("貼付"));
-  button("SelKLAll", QStringLiteral("全て選択"));
+  button(ECmd::DaichoDel, QStringLiteral("削除"));
+  button(ECmd::DaichoTxtClipCopy, QStringLiteral("コピー"));
+  button(ECmd::DaichoTxtClipPaste, QStringLiteral("貼付"));
+  button(ECmd::SelKLAll, QStringLiteral("全て選択"));
   bar->addSeparator();
   auto* caption = new QLabel(QStringLiteral(" 償却年 "), bar);
   bar->addWidget(caption);
@@ -162,8 +162,8 @@ void TfrmSubKoteiShisan::CreateToolBar() {
   lblNendoEra->setMinimumWidth(90);
   bar->addWidget(lblNendoEra);
   bar->addSeparator();
-  button("CreateKSDen", QStringLiteral("減価償却伝票作成"));
-  button("CreateKisyuDenFromKL", QStringLiteral("期首伝票の作成"));
+  button(ECmd::CreateKSDen, QStringLiteral("減価償却伝票作成"));
+  button(ECmd::CreateKisyuDenFromKL, QStringLiteral("期首伝票の作成"));
   layout()->addWidget(bar);
   connect(txtKLSyokyakuNendo, &QLineEdit::editingFinished, this, [this] { YearEdited(); });
 }
@@ -239,14 +239,40 @@ void TfrmSubKoteiShisan::ApplyWidths() {
 void TfrmSubKoteiShisan::SetAppSettings(TAppSettings* settings) {
   lcSettings = settings;
   if (!settings) return;
-  lcList->SetListCount(settings->Int(QStringLiteral("KSISLIST_CNT"), lcList->ListCount()));
   lcList->SetSortSeq(settings->Str(QStringLiteral("KLSORT_SEQ")));
-  liMaxMeisai = std::max(1, settings->Int(QStringLiteral("MAX_KS_MEISAI"), liMaxMeisai));
+  ApplyProgramSettings();
   ApplyDecFract(settings->Int(QStringLiteral("ASS_DEC_FRACT"), kDefaultDecFract));
   ApplyWidths();
   LoadSearchSettings();
   const int height = settings->Int(QStringLiteral("DSP_KLHGT"), kListHeightDefault);
   splMain->setSizes({height, std::max(splMain->height() - height, height)});
+}
+
+void TfrmSubKoteiShisan::ApplyProgramSettings() {
+  if (!lcSettings) return;
+  const int listCount = std::max(1, lcSettings->Int(QStringLiteral("KSISLIST_CNT"), lcList->ListCount()));
+  const bool listChanged = listCount != lcList->ListCount();
+  lcList->SetListCount(listCount);
+  const int maxMeisai = std::max(1, lcSettings->Int(QStringLiteral("MAX_KS_MEISAI"), liMaxMeisai));
+  const bool linesChanged = maxMeisai != liMaxMeisai;
+  liMaxMeisai = maxMeisai;
+  const int rule = std::clamp(lcSettings->Int(QStringLiteral("KSRECALC_GENKIN"), TKSMeisaiGrid::rrAutomatic),
+                              static_cast<int>(TKSMeisaiGrid::rrNever), static_cast<int>(TKSMeisaiGrid::rrAutomatic));
+  lcMeisai->Grid().SetRunningRecalc(static_cast<TKSMeisaiGrid::ERunningRecalc>(rule), [this] {
+    return lcPrompt.ShowMessage(QStringLiteral("以降の現在金額を再計算します。続行しますか?"),
+                                mb::YesNo | mb::IconInformation) == idYes;
+  });
+  if (listChanged && lcList->Count() > 0) SetVwKsisList(false);
+  if (linesChanged && !lrEdit.mrKMsi.isEmpty()) {
+    lbHoldCtlRepaint = true;
+    // Empty lines beyond the new count go, the others stay.
+    auto& lines = lrEdit.mrKMsi;
+    while (lines.size() > liMaxMeisai && IsEmptyKSLine(lines.last()) && KSCell(lines.last(), kscSytKingaku).isEmpty())
+      lines.removeLast();
+    PadLines();
+    lcMeisai->Reload();
+    lbHoldCtlRepaint = false;
+  }
 }
 
 void TfrmSubKoteiShisan::ApplyDecFract(int mode) {
@@ -301,9 +327,9 @@ void TfrmSubKoteiShisan::RefreshEraLabel() {
   lblNendoEra->setText(QStringLiteral("(") + NendoText(EncodeDate(lcList->Year(), 12, 31)) + QStringLiteral("年)"));
 }
 
-void TfrmSubKoteiShisan::BindCommands(const std::function<QAction*(const QString&)>& command) {
+void TfrmSubKoteiShisan::BindCommands(const std::function<QAction*(ECmd)>& command) {
   for (QToolButton* b : lcCommandButtons) {
-    QAction* source = command(b->property("command").toString());
+    QAction* source = command(AllCommand(b->property("command").toInt()));
     if (!source) {
       b->setEnabled(false);
       continue;

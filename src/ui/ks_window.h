@@ -20,6 +20,7 @@
 #include "assets/ks_list_view.h"
 #include "assets/ks_meisai_model.h"
 #include "core/ui_interfaces.h"
+#include "ui/command_id.h"
 #include "ui/sub_form.h"
 #include "vouchers/search_match.h"
 
@@ -65,6 +66,10 @@ class TfrmSubKoteiShisan : public TTallyoSubForm {
   // --- set-up by the main window ---------------------------------------------
   // The settings file: rounding, list size and order, widths and heights.
   void SetAppSettings(TAppSettings* settings);
+  // The settings the settings window may change while the window is open,
+  // read again: the list size, the detail lines an item shows and the
+  // recalculation of the current amounts below an edited line.
+  void ApplyProgramSettings();
   void SaveSettings();
   void SetRefMode(bool on);
   // The book's year: the year field and the last year of the automatic
@@ -72,7 +77,7 @@ class TfrmSubKoteiShisan : public TTallyoSubForm {
   void SetBookYear(int year);
   // The tool-bar buttons run the main window's commands and are enabled as
   // those commands are; command maps a name to its action (null: none).
-  void BindCommands(const std::function<QAction*(const QString&)>& command);
+  void BindCommands(const std::function<QAction*(ECmd)>& command);
   // After the book was loaded: the list is rebuilt and the editor starts a
   // new item.
   void AfterBookLoaded();
@@ -164,7 +169,7 @@ class TfrmSubKoteiShisan : public TTallyoSubForm {
   // The selection or the editor changed: the main window enables the
   // ledger's commands.
   void StateChanged();
-  void CommandRequested(const QString& name);
+  void CommandRequested(ECmd command);
 
  private:
   void CreateToolBar();

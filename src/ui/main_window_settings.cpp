@@ -11,6 +11,7 @@
 #include "storage/folder_watch.h"
 #include "ui/entry_window.h"
 #include "ui/font_setting.h"
+#include "ui/ks_window.h"
 #include "ui/list_window.h"
 #include "ui/main_window.h"
 #include "vouchers/denpyo_ops.h"
@@ -77,6 +78,7 @@ void TfrmTallyo::ApplyProgramSettings() {
   calc_->SetLimit(limit);
   ReadEntrySettings();
   denList_->ReadDisplaySettings();
+  if (ledger_) ledger_->ApplyProgramSettings();
   ApplyFonts();
   ApplyWatchSettings();
   ApplyImageSettings();
@@ -87,6 +89,8 @@ void TfrmTallyo::ApplyFonts() {
     if (subForms_[i]) subForms_[i]->setFont(SettingFont(settings_.Font(*kSubFormFonts[i]), QApplication::font()));
   }
   if (denList_ && denpyo_) denList_->SetPickerFont(denpyo_->font());
+  // The ledger's detail lines have a font of their own.
+  if (ledger_) ledger_->MeisaiGrid()->setFont(SettingFont(settings_.Font(kFontKsMeisai), ledger_->font()));
   // The household accounts keep the entry window's size.
   RFontSetting household = settings_.Font(kFontKKamoku);
   household.miSize = 0;
