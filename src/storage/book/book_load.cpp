@@ -23,6 +23,33 @@
 #include "storage/dir_search.h"
 
 namespace {
+
+// File names in the order a person reads numbers: "6.DEN" before "60.DEN"
+// and "7.DEN" (digit runs compare by their value, the rest as text).
+bool NaturalNameLess(const QString& a, const QString& b) {
+  qsizetype i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    if (a[i].isDigit() && b[j].isDigit()) {
+      qsizetype ie = i, je = j;
+      while (ie < a.size() && a[ie].isDigit()) ++ie;
+      while (je < b.size() && b[je].isDigit()) ++je;
+      QStringView da = QStringView(a).mid(i, ie - i), db = QStringView(b).mid(j, je - j);
+      while (da.size() > 1 && da.front() == u'0') da = da.mid(1);
+      while (db.size() > 1 && db.front() == u'0') db = db.mid(1);
+      if (da.size() != db.size()) return da.size() < db.size();
+      if (const int c = da.compare(db); c != 0) return c < 0;
+      i = ie;
+      j = je;
+      continue;
+    }
+    const QChar ca = a[i].toUpper(), cb = b[j].toUpper();
+    if (ca != cb) return ca < cb;
+    ++i;
+    ++j;
+  }
+  return a.size() - i < b.size() - j;
+}
+
 const QString kCrLf = QStringLiteral("\r\n");
 
 QString ReadFailure(const QString& what, const QString& path, const QString& error) {
@@ -397,6 +424,9 @@ void TBook::RebuildFromVoucherFolder(bool atStartup, QStringList& ledgerFiles) {
   const RFolderScan scan =
       ScanFolder(folders_.msDenpyoDir, {QStringLiteral("*.DEN"), QStringLiteral("*.KS")}, {QStringLiteral("*.FLDR")});
   QStringList files = scan.files[0];
+  // The list keeps the order of the voucher numbers, as it had while the
+  // vouchers were entered.
+  std::stable_sort(files.begin(), files.end(), NaturalNameLess);
   ledgerFiles = scan.files[1];
   // A valid and an invalid file of one voucher: only the newer counts.
   SettleClassChangeRemains(folders_.msDenpyoDir, files, folders_.mbRefMode, prompt_);
