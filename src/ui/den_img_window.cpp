@@ -84,21 +84,19 @@ TfrmAddDenImgFl::TfrmAddDenImgFl(TDenImages& images, IPrompt& prompt, IStatus& s
   top->addLayout(buttons);
 
   lcPopup = new QMenu(this);
-  lcPopup->addAction(QStringLiteral("伝票イメージファイルを開く(&O)"), this,
-                     [this] { Run(QStringLiteral("OpenDenImgFl")); });
-  lcPopup->addAction(QStringLiteral("伝票イメージファイルを削除(&D)"), this,
-                     [this] { Run(QStringLiteral("DelDenImgFl")); });
+  lcPopup->addAction(QStringLiteral("伝票イメージファイルを開く(&O)"), this, [this] { Run(ECmd::OpenDenImgFl); });
+  lcPopup->addAction(QStringLiteral("伝票イメージファイルを削除(&D)"), this, [this] { Run(ECmd::DelDenImgFl); });
   lcPopup->addAction(QStringLiteral("ファイル名をクリップボートへコピー(&C)"), this,
-                     [this] { Run(QStringLiteral("DenImgFlTxtClipCopy")); });
+                     [this] { Run(ECmd::DenImgFlTxtClipCopy); });
 
-  connect(btnAddFl, &QPushButton::clicked, this, [this] { Run(QStringLiteral("AddDenImgFl")); });
-  connect(btnOpen, &QPushButton::clicked, this, [this] { Run(QStringLiteral("OpenDenImgFl")); });
-  connect(btnDel, &QPushButton::clicked, this, [this] { Run(QStringLiteral("DelDenImgFl")); });
-  connect(btnInv, &QPushButton::clicked, this, [this] { Run(QStringLiteral("InvDenImgFl")); });
+  connect(btnAddFl, &QPushButton::clicked, this, [this] { Run(ECmd::AddDenImgFl); });
+  connect(btnOpen, &QPushButton::clicked, this, [this] { Run(ECmd::OpenDenImgFl); });
+  connect(btnDel, &QPushButton::clicked, this, [this] { Run(ECmd::DelDenImgFl); });
+  connect(btnInv, &QPushButton::clicked, this, [this] { Run(ECmd::InvDenImgFl); });
   connect(btnClose, &QPushButton::clicked, this, [this] { emit CloseRequested(); });
   connect(dgDenImgFl, &QTableWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { lcPopup->popup(dgDenImgFl->viewport()->mapToGlobal(at)); });
-  connect(dgDenImgFl, &QTableWidget::cellDoubleClicked, this, [this] { Run(QStringLiteral("OpenDenImgFl")); });
+  connect(dgDenImgFl, &QTableWidget::cellDoubleClicked, this, [this] { Run(ECmd::OpenDenImgFl); });
   connect(dgDenImgFl, &QTableWidget::itemSelectionChanged, this, [this] { UpdateButtons(); });
 
   lfPick = [this](const QString& title) { return QFileDialog::getOpenFileNames(this, title); };
@@ -106,14 +104,18 @@ TfrmAddDenImgFl::TfrmAddDenImgFl(TDenImages& images, IPrompt& prompt, IStatus& s
   UpdateButtons();
 }
 
-void TfrmAddDenImgFl::Run(const QString& command) {
+void TfrmAddDenImgFl::Run(ECmd command) {
   if (lfRun) {
     lfRun(command);
     return;
   }
-  if (command == QLatin1String("AddDenImgFl")) AddDenImgFSub();
-  if (command == QLatin1String("OpenDenImgFl")) OpenDenImgFSub();
-  if (command == QLatin1String("DelDenImgFl")) DelDenImgFSub();
+  switch (command) {
+    case ECmd::AddDenImgFl: AddDenImgFSub(); break;
+    case ECmd::OpenDenImgFl: OpenDenImgFSub(); break;
+    case ECmd::DelDenImgFl: DelDenImgFSub(); break;
+    case ECmd::InvDenImgFl: InvDenImgFSub(); break;
+    default: break;
+  }
 }
 
 int TfrmAddDenImgFl::Count() const { return dgDenImgFl->rowCount(); }

@@ -16,6 +16,7 @@
 
 #include "core/types.h"
 #include "core/ui_interfaces.h"
+#include "ui/command_id.h"
 
 class QMenu;
 class QPushButton;
@@ -33,9 +34,9 @@ class TfrmAddDenImgFl : public QWidget {
   TfrmAddDenImgFl(TDenImages& images, IPrompt& prompt, IStatus& status, std::function<RIDDenpyo*()> entry,
                   QWidget* parent = nullptr);
 
-  // The buttons and the popup menu run commands by name (the main window's
-  // command path); without it they call the operations directly.
-  void SetCommandRunner(std::function<void(const QString&)> run) { lfRun = std::move(run); }
+  // The buttons and the popup menu run their commands through the main
+  // window's command path; without it they call the operations directly.
+  void SetCommandRunner(std::function<void(ECmd)> run) { lfRun = std::move(run); }
   // What picks the files to add (the open dialog unless replaced) and what
   // opens a file (the desktop's default application unless replaced).
   void SetFilePicker(std::function<QStringList(const QString& title)> pick) { lfPick = std::move(pick); }
@@ -68,7 +69,7 @@ class TfrmAddDenImgFl : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void Run(const QString& command);
+  void Run(ECmd command);
   QStringList SelectedNames() const;
   void UpdateButtons();
 
@@ -76,7 +77,7 @@ class TfrmAddDenImgFl : public QWidget {
   IPrompt& lcPrompt;
   IStatus& lcStatus;
   std::function<RIDDenpyo*()> lfEntry;
-  std::function<void(const QString&)> lfRun;
+  std::function<void(ECmd)> lfRun;
   std::function<QStringList(const QString&)> lfPick;
   std::function<bool(const QString&)> lfOpen;
 

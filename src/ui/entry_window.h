@@ -114,6 +114,8 @@ class TfrmSubDenpyo : public TTallyoSubForm {
   void CopyDenRMCell();
   bool ShowsNewInput() const { return lcModel.NewInpStat(); }
   bool IsModified() const { return lcModel.Modified(); }
+  // The voucher shown can be typed into (not fixed, not for reference).
+  bool IsEditable() const { return lbEditable; }
   // Which format commands may be used for the voucher shown.
   bool FormatEnabled(EDenSyu format) const;
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QMdiSubWindow>
+#include <functional>
 
 class TKeptSubWindow : public QMdiSubWindow {
   Q_OBJECT
@@ -12,7 +13,12 @@ class TKeptSubWindow : public QMdiSubWindow {
   explicit TKeptSubWindow(QWidget* parent = nullptr);
   // Shows the window again, unminimised, and makes it the active one.
   void Restore();
+  // Asked before the close button hides the window; false keeps it shown.
+  void SetHideCheck(std::function<bool()> mayHide) { mayHide_ = std::move(mayHide); }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+
+ private:
+  std::function<bool()> mayHide_;
 };

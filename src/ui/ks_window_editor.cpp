@@ -203,7 +203,7 @@ void TfrmSubKoteiShisan::CreateMeisaiBar(QWidget* host) {
   connect(recalc, &QAction::triggered, this, [this] { RecalcFromCurrentLine(); });
   QAction* write = bar->addAction(QStringLiteral("減価償却費の自動書込"));
   write->setObjectName(QStringLiteral("actSetGenkaSyokyaku"));
-  connect(write, &QAction::triggered, this, [this] { emit CommandRequested(QStringLiteral("SetGenkaSyokyaku")); });
+  connect(write, &QAction::triggered, this, [this] { emit CommandRequested(ECmd::SetGenkaSyokyaku); });
   bar->addWidget(new QLabel(QStringLiteral(" 最終年 "), bar));
   txtKSBottomNendo = new TFenkEdit(bar);
   txtKSBottomNendo->setObjectName(QStringLiteral("txtKSBottomNendo"));
@@ -350,8 +350,7 @@ void TfrmSubKoteiShisan::ConnectEditor() {
     if (lcSettings && !lbRefMode) lcSettings->SetInt(QStringLiteral("ASS_DEC_FRACT"), mode);
     ApplyDecFract(mode);
   });
-  connect(btnFlush, &QPushButton::clicked, this,
-          [this] { emit CommandRequested(QStringLiteral("FlushEditKoteiShisan")); });
+  connect(btnFlush, &QPushButton::clicked, this, [this] { emit CommandRequested(ECmd::FlushEditKoteiShisan); });
   connect(lcMeisai, &QAbstractItemModel::dataChanged, this, [this] {
     if (!lbHoldCtlRepaint) MarkModified();
   });

@@ -81,10 +81,19 @@ namespace {
 // A toolbar button of a command: a short label, the full caption as its hint,
 // so that both rows fit the window's default width. The button is named
 // after its command, which the main window runs.
-QAction* AddCommand(QToolBar* bar, const QString& label, const QString& caption, const QString& command) {
+// A button or menu item of a command carries the command in its data and
+// is named after it.
+void MarkCommand(QAction* action, ECmd command) {
+  action->setObjectName(CommandName(command));
+  action->setData(CommandIndex(command));
+}
+
+ECmd CommandOfItem(const QAction* action) { return AllCommand(action->data().toInt()); }
+
+QAction* AddCommand(QToolBar* bar, const QString& label, const QString& caption, ECmd command) {
   QAction* action = bar->addAction(label);
   action->setToolTip(caption);
-  action->setObjectName(command);
+  MarkCommand(action, command);
   return action;
 }
 
@@ -110,31 +119,30 @@ void TfrmSubDenList::CreateToolBars() {
   const struct {
     const char16_t* label;
     const char16_t* caption;
-    const char* command;
+    std::optional<ECmd> command;
   } buttons[] = {
-      {u"コピー追加", u"伝票をコピー追加", "DenpyoCopy"},
-      {u"削除", u"伝票を削除", "DenpyoDel"},
-      {u"赤伝", u"赤伝票を追加", "DenpyoAkaCopy"},
-      {nullptr, nullptr, nullptr},
-      {u"コピー", u"伝票テキストをクリップボートへコピー", "DenTxtClipCopy"},
-      {u"貼付", u"クリップボートの伝票テキストを貼付", "DenTxtClipPaste"},
-      {u"Web取込", u"Webブラウザから伝票テキストを取込", "DenWebPaste"},
-      {nullptr, nullptr, nullptr},
-      {u"マージ", u"伝票のマージ", "DenpyoMerge"},
-      {nullptr, nullptr, nullptr},
-      {u"フラッグ設定", u"フラッグを設定", "ChkDLFlagB"},
-      {u"フラッグ解除", u"フラッグを解除", "UnchDLFlagB"},
-      {nullptr, nullptr, nullptr},
-      {u"フラッグ選択", u"フラッグを選択", "SelDLFlagB"},
-      {u"全て選択", u"全て選択", "SelDLAll"},
+      {u"コピー追加", u"伝票をコピー追加", ECmd::DenpyoCopy},
+      {u"削除", u"伝票を削除", ECmd::DenpyoDel},
+      {u"赤伝", u"赤伝票を追加", ECmd::DenpyoAkaCopy},
+      {nullptr, nullptr, std::nullopt},
+      {u"コピー", u"伝票テキストをクリップボートへコピー", ECmd::DenTxtClipCopy},
+      {u"貼付", u"クリップボートの伝票テキストを貼付", ECmd::DenTxtClipPaste},
+      {u"Web取込", u"Webブラウザから伝票テキストを取込", ECmd::DenWebPaste},
+      {nullptr, nullptr, std::nullopt},
+      {u"マージ", u"伝票のマージ", ECmd::DenpyoMerge},
+      {nullptr, nullptr, std::nullopt},
+      {u"フラッグ設定", u"フラッグを設定", ECmd::ChkDLFlagB},
+      {u"フラッグ解除", u"フラッグを解除", ECmd::UnchDLFlagB},
+      {nullptr, nullptr, std::nullopt},
+      {u"フラッグ選択", u"フラッグを選択", ECmd::SelDLFlagB},
+      {u"全て選択", u"全て選択", ECmd::SelDLAll},
   };
   for (const auto& b : buttons) {
     if (!b.command) {
       first->addSeparator();
       continue;
     }
-    lcCommandItems << AddCommand(first, QString::fromUtf16(b.label), QString::fromUtf16(b.caption),
-                                 QString::fromLatin1(b.command));
+    lcCommandItems << AddCommand(first, QString::fromUtf16(b.label), QString::fromUtf16(b.caption), *b.command);
   }
 
   auto* second = new QToolBar(this);
@@ -176,17 +184,16 @@ void TfrmSubDenList::CreateToolBars() {
   lfrmMCFiltKam->setWindowTitle(QStringLiteral("科目フィルタ"));
   cmbFilterDLSKamoku->installEventFilter(this);  // a press may open the picker instead
   connect(cmbFilterDLDate, &QComboBox::activated, this, [this](int i) { SetDateFilter(i); });
-  lcToggleCommands = {
-      {tbcFilterDLFlagB, QStringLiteral("FilterDLFlagB")}, {tbcFilterDLOther, QStringLiteral("FilterDLOther")},
-      {tbcFilterDLUser, QStringLiteral("FilterDLUser")},   {tbcFilterDLSrch, QStringLiteral("FilterDLSrch")},
-      {tbcModeKariJime, QStringLiteral("ModeKariJime")},   {tbcSumNouSu, QStringLiteral("TglSumNouSu")}};
-  for (auto it = lcToggleCommands.cbegin(); it != lcToggleCommands.cend(); ++it) {
-    connect(it.key(), &QToolButton::clicked, this, [this, name = it.value()](bool on) {
-      emit CommandToggled(name, on);
+  lcToggleCommands = {{tbcFilterDLFlagB, ECmd::FilterDLFlagB}, {tbcFilterDLOther, ECmd::FilterDLOther},
+                      {tbcFilterDLUser, ECmd::FilterDLUser},   {tbcFilterDLSrch, ECmd::FilterDLSrch},
+                      {tbcModeKariJime, ECmd::ModeKariJime},   {tbcSumNouSu, ECmd::TglSumNouSu}};
+  for (const auto& [button, command] : lcToggleCommands) {
+    connect(button, &QToolButton::clicked, this, [this, command = command](bool on) {
+      emit CommandToggled(command, on);
       SyncToggleButtons();
     });
   }
-  connect(tbUndoSort, &QToolButton::clicked, this, [this] { emit CommandRequested(QStringLiteral("UndoDLSort")); });
+  connect(tbUndoSort, &QToolButton::clicked, this, [this] { emit CommandRequested(ECmd::UndoDLSort); });
 
   layout()->addWidget(first);
   layout()->addWidget(second);
@@ -256,32 +263,32 @@ void TfrmSubDenList::changeEvent(QEvent* event) {
 
 void TfrmSubDenList::CreateContextMenu() {
   pmDenList = new QMenu(this);
-  auto item = [this](const char16_t* caption, const char* command) {
+  auto item = [this](const char16_t* caption, ECmd command) {
     QAction* a = pmDenList->addAction(QString::fromUtf16(caption));
-    a->setObjectName(QString::fromLatin1(command));
+    MarkCommand(a, command);
     lcCommandItems << a;
     return a;
   };
-  item(u"伝票テキストをクリップボートへコピー", "DenTxtClipCopy");
+  item(u"伝票テキストをクリップボートへコピー", ECmd::DenTxtClipCopy);
   pmDenList->addSeparator();
-  item(u"伝票をコピー追加", "DenpyoCopy");
-  item(u"伝票を削除", "DenpyoDel");
-  item(u"赤伝票を追加", "DenpyoAkaCopy");
+  item(u"伝票をコピー追加", ECmd::DenpyoCopy);
+  item(u"伝票を削除", ECmd::DenpyoDel);
+  item(u"赤伝票を追加", ECmd::DenpyoAkaCopy);
   pmDenList->addSeparator();
-  item(u"フラッグを設定", "ChkDLFlagB");
-  item(u"フラッグを解除", "UnchDLFlagB");
+  item(u"フラッグを設定", ECmd::ChkDLFlagB);
+  item(u"フラッグを解除", ECmd::UnchDLFlagB);
   pmDenList->addSeparator();
-  item(u"伝票のマージ", "DenpyoMerge");
-  QAction* syncDate = item(u"", "DenpyoSyncDT");
+  item(u"伝票のマージ", ECmd::DenpyoMerge);
+  QAction* syncDate = item(u"", ECmd::DenpyoSyncDT);
   syncDate->setText(SyncDTCaption(esddYMDay, 0, false));
   pmDenList->addSeparator();
-  item(u"伝票を無効にする", "DenpyoInv");
+  item(u"伝票を無効にする", ECmd::DenpyoInv);
   lcKariJimeItems << pmDenList->addSeparator();
-  lcKariJimeItems << item(u"仮〆伝票に設定", "ChkKJDen");
-  lcKariJimeItems << item(u"仮〆伝票を解除", "UnchKJDen");
+  lcKariJimeItems << item(u"仮〆伝票に設定", ECmd::ChkKJDen);
+  lcKariJimeItems << item(u"仮〆伝票を解除", ECmd::UnchKJDen);
   for (QAction* a : lcKariJimeItems) a->setVisible(false);
   for (QAction* a : lcCommandItems) {
-    connect(a, &QAction::triggered, this, [this, a] { emit CommandRequested(a->objectName()); });
+    connect(a, &QAction::triggered, this, [this, a] { emit CommandRequested(CommandOfItem(a)); });
   }
   // The set-date command keeps its mode and date as the menu opens.
   connect(pmDenList, &QMenu::aboutToShow, this, [this, syncDate] {
@@ -294,7 +301,7 @@ QString TfrmSubDenList::GetAndKeepSyncDT(Qt::KeyboardModifiers keys, bool enable
   return lcSyncDT.Keep(mode, model_->Selected(), model_->LatestSelected(), enabled);
 }
 
-void TfrmSubDenList::BindCommands(const std::function<QAction*(const QString&)>& command) {
+void TfrmSubDenList::BindCommands(const std::function<QAction*(ECmd)>& command) {
   const auto follow = [this](QAction* source, auto* target) {
     if (!source) {
       target->setEnabled(false);
@@ -303,9 +310,9 @@ void TfrmSubDenList::BindCommands(const std::function<QAction*(const QString&)>&
     target->setEnabled(source->isEnabled());
     connect(source, &QAction::changed, target, [source, target] { target->setEnabled(source->isEnabled()); });
   };
-  for (QAction* a : lcCommandItems) follow(command(a->objectName()), a);
-  for (auto it = lcToggleCommands.cbegin(); it != lcToggleCommands.cend(); ++it) follow(command(it.value()), it.key());
-  follow(command(QStringLiteral("UndoDLSort")), tbUndoSort);
+  for (QAction* a : lcCommandItems) follow(command(CommandOfItem(a)), a);
+  for (const auto& [button, id] : lcToggleCommands) follow(command(id), button);
+  follow(command(ECmd::UndoDLSort), tbUndoSort);
 }
 
 void TfrmSubDenList::SyncToggleButtons() {

@@ -8,10 +8,13 @@
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QList>
+#include <QPair>
+#include <QVector>
 #include <functional>
 #include <memory>
 
 #include "core/ui_interfaces.h"
+#include "ui/command_id.h"
 #include "ui/sub_form.h"
 #include "vouchers/denpyo_view.h"
 #include "vouchers/list_model.h"
@@ -124,7 +127,7 @@ class TfrmSubDenList : public TTallyoSubForm, public IDenpyoView {
   // The tool-bar buttons and pop-up menu items run the main window's
   // commands (CommandRequested, CommandToggled) and are enabled as those
   // commands are; command maps a name to its action (null: none).
-  void BindCommands(const std::function<QAction*(const QString&)>& command);
+  void BindCommands(const std::function<QAction*(ECmd)>& command);
 
   // After the book was loaded: the account filter is refilled, the previous
   // sort keys (when stored) are restored and the view is rebuilt; the
@@ -217,10 +220,10 @@ class TfrmSubDenList : public TTallyoSubForm, public IDenpyoView {
   // "以前のソートを復活" becomes possible (or not).
   void UndoSortAvailable(bool on);
   // A tool-bar button or pop-up menu item asks for its command.
-  void CommandRequested(const QString& name);
+  void CommandRequested(ECmd command);
   // A toggle button of the tool bar asks for its command to be turned on
   // or off; the buttons then show the state the command left.
-  void CommandToggled(const QString& name, bool on);
+  void CommandToggled(ECmd command, bool on);
   // The provisional-closing mode changed; the balances were recalculated.
   void KariJimeModeChanged(bool on);
   // A search step found the voucher of row (opened in the entry window);
@@ -280,7 +283,7 @@ class TfrmSubDenList : public TTallyoSubForm, public IDenpyoView {
   QMenu* pmDenList = nullptr;
   QList<QAction*> lcKariJimeItems;
   QList<QAction*> lcCommandItems;
-  QHash<QToolButton*, QString> lcToggleCommands;
+  QVector<QPair<QToolButton*, ECmd>> lcToggleCommands;
 
   TSyncDTSelDen lcSyncDT;
   std::function<bool(bool)> lfSettleEdit;

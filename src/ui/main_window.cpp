@@ -8,11 +8,14 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPainter>
+#include <QPixmap>
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QUrl>
@@ -52,14 +55,29 @@ const QString kPlacementPrefixes[kSubWindowCount] = {QStringLiteral("SUBDENLIST_
                                                      QStringLiteral("SUBKOTEISHISAN_")};
 constexpr int kLedger = eswKoteiShisan;
 
-// The commands disabled for the whole run in reference mode.
-const char* const kRefModeDisabled[] = {
-    "WriteData",      "SelDenpyoProper",  "ModeKariJime",       "KurikoshiSyori", "DenpyoCopy",      "DenpyoDel",
-    "DenpyoAkaCopy",  "DenpyoInv",        "DenpyoSyncDT",       "NewDenpyo",      "CanclDenpyo",     "DenTxtClipPaste",
-    "DenWebPaste",    "SetGenkaSyokyaku", "DaichoDel",          "DaichoInv",      "DaichoMeisaiDel", "CanclDaicho",
-    "KkdInpNext",     "KkdInpDct",        "AddDenImgFl",        "ChgDenFmtNyu",   "ChgDenFmtSyu",    "ChgDenFmtFuri",
-    "ChgDenFmtKakei", "ChgDenFmtFMatsu",  "DaichoTxtClipPaste",
-};
+// The program's icon with a reference mark, so that a reference window is
+// told apart from the ordinary one in the task bar too.
+QIcon ReferenceIcon() {
+  constexpr int kSize = 64;
+  QPixmap pixmap(kSize, kSize);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  const QIcon base = QApplication::windowIcon();
+  if (!base.isNull()) painter.drawPixmap(0, 0, base.pixmap(kSize, kSize));
+  const QRect badge(kSize / 3, kSize / 3, kSize * 2 / 3, kSize * 2 / 3);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setBrush(QColor(0, 90, 200));
+  painter.setPen(Qt::NoPen);
+  painter.drawEllipse(badge);
+  painter.setPen(Qt::white);
+  QFont font = painter.font();
+  font.setBold(true);
+  font.setPixelSize(kSize / 3);
+  painter.setFont(font);
+  painter.drawText(badge, Qt::AlignCenter, QStringLiteral("参"));
+  painter.end();
+  return QIcon(pixmap);
+}
 
 }  // namespace
 
@@ -97,17 +115,24 @@ TfrmTallyo::TfrmTallyo(const RResolvedFolders& folders, TAppSettings& settings, 
   CreateMenus();
   CreateSubForms();
   CreateImageList();
+  BindWorkbookCommands();
   CreateStatusPanel();
   ApplyProgramSettings();
   CreateMenuMarks();
   ReadReopenList();
   RebuildReopenMenu();
-  if (lbRefMode) ApplyRefModeDisabling();
+  if (lbRefMode) ApplyRefModeMarks();
   // The menu items that follow the active window are retargeted whenever
   // it or the focus changes, so that their keys always reach a command.
-  connect(mdi_, &QMdiArea::subWindowActivated, this, [this] { RetargetProxies(); });
-  connect(qApp, &QApplication::focusChanged, this, [this] { RetargetProxies(); });
-  new TCommandKeys([this] { return actions_.values() + proxies_.values(); }, this);
+  connect(mdi_, &QMdiArea::subWindowActivated, this, [this] { UpdateCommands(); });
+  connect(qApp, &QApplication::focusChanged, this, [this] { UpdateCommands(); });
+  new TCommandKeys(
+      [this] {
+        QList<QAction*> all(actions_.begin(), actions_.end());
+        return all + proxies_.values();
+      },
+      this);
+  UpdateCommands();
 }
 
 TfrmTallyo::~TfrmTallyo() {
@@ -119,26 +144,6 @@ TfrmTallyo::~TfrmTallyo() {
   mdi_ = nullptr;
 }
 
-void TfrmTallyo::CreateActions() {
-  for (const RCommand& c : CommandTable()) {
-    auto* a = new QAction(c.msCaption.isEmpty() ? c.msName : c.msCaption, this);
-    a->setObjectName(c.msName);
-    a->setStatusTip(CommandHint(c));
-    a->setToolTip(CommandHint(c));
-    if (!c.msShortcut.isEmpty()) a->setShortcut(QKeySequence(c.msShortcut));
-    a->setShortcutContext(Qt::ApplicationShortcut);
-    a->setEnabled(c.mbBuilt);
-    connect(a, &QAction::triggered, this, [this, name = c.msName] { RunCommand(name); });
-    actions_.insert(c.msName, a);
-  }
-  // The keys of these commands belong to the menu items that follow the
-  // active window (see ProxyItems), which run them.
-  for (const char* n : {"SelKLAll", "SelDLAll", "SchKLFirst", "SchKLNext", "SchDLFirst", "SchDLNext", "ForwardDaicho",
-                        "BackwardDaicho", "ForwardDen", "BackwardDen", "EditCopy1", "EditPaste1", "FlshEdtDenpyo"}) {
-    actions_.value(QString::fromLatin1(n))->setShortcut({});
-  }
-}
-
 QMenu* TfrmTallyo::Menu(const QString& title) const { return menus_.value(title); }
 
 void TfrmTallyo::CreateMenus() {
@@ -147,78 +152,82 @@ void TfrmTallyo::CreateMenus() {
     menus_.insert(StripAccessKey(title), m);
     return m;
   };
-  auto add = [this](QMenu* m, std::initializer_list<const char*> names) {
-    for (const char* n : names) {
-      if (qstrcmp(n, "-") == 0)
-        m->addSeparator();
+  // An empty entry is a separator.
+  auto add = [this](QMenu* m, std::initializer_list<std::optional<ECmd>> items) {
+    for (const std::optional<ECmd>& id : items) {
+      if (id)
+        m->addAction(Action(*id));
       else
-        m->addAction(actions_.value(QString::fromLatin1(n)));
+        m->addSeparator();
     }
   };
+  const std::optional<ECmd> sep;
   QMenu* file = menu(QStringLiteral("ファイル(&F)"));
-  add(file, {"WriteData", "-"});
+  add(file, {ECmd::WriteData, sep});
   QMenu* excel = file->addMenu(QStringLiteral("エクセルファイル出力(&X)"));
-  add(excel, {"CreQZAOIRO", "CreQZSHIWAKE"});
+  add(excel, {ECmd::CreQZAOIRO, ECmd::CreQZSHIWAKE});
   QMenu* sub = excel->addMenu(QStringLiteral("補助帳簿(&H)"));
-  add(sub, {"CreQZGENKINSUI", "CreQZYOKINSUI", "CreQZURIKAKE", "CreQZKAIKAKE", "CreQZUKETORITE", "CreQZSHIHARAITE", "-",
-            "CreQZHOJYO"});
-  add(excel, {"CreQZKakeibo"});
-  add(file, {"-", "StartRef"});
+  add(sub, {ECmd::CreQZGENKINSUI, ECmd::CreQZYOKINSUI, ECmd::CreQZURIKAKE, ECmd::CreQZKAIKAKE, ECmd::CreQZUKETORITE,
+            ECmd::CreQZSHIHARAITE, sep, ECmd::CreQZHOJYO});
+  add(excel, {ECmd::CreQZKakeibo});
+  add(file, {sep, ECmd::StartRef});
   reopenMenu_ = file->addMenu(QStringLiteral("「伝票の参照」の開直し(&D)"));
-  add(file, {"-", "ChgDefUserNam", "-", "WindowClose"});
+  add(file, {sep, ECmd::ChgDefUserNam, sep, ECmd::WindowClose});
 
   QMenu* edit = menu(QStringLiteral("編集(&E)"));
-  add(edit, {"NewDenpyo"});
+  add(edit, {ECmd::NewDenpyo});
   QAction* newDaicho = edit->addAction(QStringLiteral("新規固定資産台帳の項目(&N)"));
   newDaicho->setEnabled(false);
-  connect(newDaicho, &QAction::triggered, this, [this] { Execute(QStringLiteral("NewDaicho")); });
-  add(edit, {"-", "EditCut1"});
+  connect(newDaicho, &QAction::triggered, this, [this] { Execute(ECmd::NewDaicho); });
+  add(edit, {sep, ECmd::EditCut1});
   edit->addAction(ProxyItem("Copy"));
   edit->addAction(ProxyItem("Paste"));
-  add(edit, {"DenWebPaste"});
+  add(edit, {ECmd::DenWebPaste});
   edit->addAction(ProxyItem("Insert"));
   edit->addAction(ProxyItem("Delete"));
-  add(edit, {"DenpyoAkaCopy", "DenpyoMerge", "DenpyoSyncDT"});
+  add(edit, {ECmd::DenpyoAkaCopy, ECmd::DenpyoMerge, ECmd::DenpyoSyncDT});
   QMenu* yearEnd = edit->addMenu(QStringLiteral("固定資産等期末処理(&K)"));
-  add(yearEnd, {"SetGenkaSyokyaku", "CreateKSDen", "KasHikateKeijyo"});
-  add(edit, {"KkdInpNext", "KkdInpDct", "-"});
+  add(yearEnd, {ECmd::SetGenkaSyokyaku, ECmd::CreateKSDen, ECmd::KasHikateKeijyo});
+  add(edit, {ECmd::KkdInpNext, ECmd::KkdInpDct, sep});
   edit->addAction(ProxyItem("Flush"));
-  add(edit, {"-", "ChkDLFlagB", "UnchDLFlagB", "-", "SelDLFlagB"});
+  add(edit, {sep, ECmd::ChkDLFlagB, ECmd::UnchDLFlagB, sep, ECmd::SelDLFlagB});
   edit->addAction(ProxyItem("SelectAll"));
   edit->addSeparator();
   edit->addAction(ProxyItem("Invalidate"));
   kjSeparator_ = edit->addSeparator();
-  add(edit, {"ChkKJDen", "UnchKJDen"});
-  for (QAction* a : {kjSeparator_, actions_.value("ChkKJDen"), actions_.value("UnchKJDen")}) a->setVisible(false);
+  add(edit, {ECmd::ChkKJDen, ECmd::UnchKJDen});
+  for (QAction* a : {kjSeparator_, Action(ECmd::ChkKJDen), Action(ECmd::UnchKJDen)}) a->setVisible(false);
 
   QMenu* search = menu(QStringLiteral("検索(&F)"));
   search->addAction(ProxyItem("FindFirst"));
   search->addAction(ProxyItem("FindNext"));
 
   QMenu* view = menu(QStringLiteral("表示(&V)"));
-  QMenu* filter = view->addMenu(QStringLiteral("一覧のﾌｨﾙﾀ条件(&F)"));
-  add(filter, {"ResetFilterDL", "-", "FilterDLSkamokuSel", "-", "FilterDLDateOpen", "-", "FilterDLFlagB",
-               "FilterDLOther", "-", "FilterDLSrch"});
+  QMenu* filter = filterMenu_ = view->addMenu(QStringLiteral("一覧のﾌｨﾙﾀ条件(&F)"));
+  add(filter, {ECmd::ResetFilterDL, sep, ECmd::FilterDLSkamokuSel, sep, ECmd::FilterDLDateOpen, sep,
+               ECmd::FilterDLFlagB, ECmd::FilterDLOther, sep, ECmd::FilterDLSrch});
   view->addSeparator();
-  QMenu* format = view->addMenu(QStringLiteral("入力伝票の形式(&D)"));
-  add(format, {"ChgDenFmtNyu", "ChgDenFmtSyu", "ChgDenFmtFuri", "ChgDenFmtKakei", "ChgDenFmtFMatsu"});
-  add(view, {"-", "DspKisyuZan", "-"});
+  QMenu* format = formatMenu_ = view->addMenu(QStringLiteral("入力伝票の形式(&D)"));
+  add(format,
+      {ECmd::ChgDenFmtNyu, ECmd::ChgDenFmtSyu, ECmd::ChgDenFmtFuri, ECmd::ChgDenFmtKakei, ECmd::ChgDenFmtFMatsu});
+  add(view, {sep, ECmd::DspKisyuZan, sep});
   view->addAction(ProxyItem("Forward"));
   view->addAction(ProxyItem("Backward"));
-  add(view, {"-", "ForwardFlgDen", "BackwardFlgDen", "-", "TglSumNouSu"});
+  add(view, {sep, ECmd::ForwardFlgDen, ECmd::BackwardFlgDen, sep, ECmd::TglSumNouSu});
   CreateEditActions();
   for (QMenu* m : {edit, search, view}) connect(m, &QMenu::aboutToShow, this, [this] { RetargetProxies(); });
   connect(view, &QMenu::aboutToShow, this, [this] {
-    actions_.value(QStringLiteral("DspKisyuZan"))
+    Action(ECmd::DspKisyuZan)
         ->setText(book_->NeedsOpeningBalances() ? QStringLiteral("期首残高の設定(&Z)...")
                                                 : QStringLiteral("期首残高の表示(&Z)..."));
   });
 
-  add(menu(QStringLiteral("科目/残高(&Z)")), {"SetKamoku", "-", "RecalcGenZan", "ResetDspZan", "SelDenpyoProper", "-",
-                                              "RebuildDenWork", "-", "ModeKariJime", "KurikoshiSyori"});
-  add(menu(QStringLiteral("オプション(&O)")), {"SetConfig"});
+  add(menu(QStringLiteral("科目/残高(&Z)")),
+      {ECmd::SetKamoku, sep, ECmd::RecalcGenZan, ECmd::ResetDspZan, ECmd::SelDenpyoProper, sep, ECmd::RebuildDenWork,
+       sep, ECmd::ModeKariJime, ECmd::KurikoshiSyori});
+  add(menu(QStringLiteral("オプション(&O)")), {ECmd::SetConfig});
   QMenu* window = menu(QStringLiteral("ウィンドウ(&W)"));
-  add(window, {"WinResetPos", "-"});
+  add(window, {ECmd::WinResetPos, sep});
 
   QMenu* help = menu(QStringLiteral("ヘルプ(&H)"));
   connect(help->addAction(QStringLiteral("簡易ヘルプ(&H)...")), &QAction::triggered, this, [this] { ShowHelp(); });
@@ -227,62 +236,12 @@ void TfrmTallyo::CreateMenus() {
           [this] { ShowVersion(); });
 }
 
-QAction* TfrmTallyo::ProxyItem(const QString& key) {
-  for (const auto& [k, item] : ProxyItems()) {
-    if (k != key) continue;
-    auto* a = new QAction(item.msCaption, this);
-    a->setObjectName(QStringLiteral("proxy") + key);
-    if (!item.msShortcut.isEmpty()) a->setShortcut(QKeySequence(item.msShortcut));
-    a->setShortcutContext(Qt::ApplicationShortcut);
-    connect(a, &QAction::triggered, this, [this, key] {
-      RetargetProxies();
-      QAction* target = ProxyItems().isEmpty() ? nullptr : proxies_.value(key)->data().value<QAction*>();
-      if (target && target->isEnabled()) target->trigger();
-    });
-    proxies_.insert(key, a);
-    return a;
-  }
-  return nullptr;
-}
-
 int TfrmTallyo::ActiveSubForm() const {
   QMdiSubWindow* active = mdi_->activeSubWindow();
   for (int i = 0; i < kSubWindowCount; ++i) {
     if (subWindows_[i] == active) return i;
   }
   return eswNone;
-}
-
-void TfrmTallyo::CreateEditActions() {
-  editActions_ = {{"EditCopy1", new TFenkCtlCopy(this)},
-                  {"EditCut1", new TFenkCtlCut(this)},
-                  {"EditPaste1", new TFenkCtlPaste(this)},
-                  {"EditDelete1", new TFenkCtlDelete(this)}};
-  for (auto it = editActions_.cbegin(); it != editActions_.cend(); ++it) {
-    TFenkCtlAction* ctl = it.value();
-    connect(actions_.value(it.key()), &QAction::triggered, ctl, [ctl] {
-      ctl->UpdateEnabled();
-      if (ctl->isEnabled()) ctl->trigger();
-    });
-  }
-}
-
-void TfrmTallyo::RetargetProxies() {
-  // The edit commands follow the focused text control.
-  for (auto it = editActions_.cbegin(); it != editActions_.cend(); ++it) {
-    it.value()->UpdateEnabled();
-    actions_.value(it.key())->setEnabled(it.value()->isEnabled());
-  }
-  const auto find = [this](const QString& name) { return actions_.value(name); };
-  const auto active = static_cast<ESubWindow>(ActiveSubForm());
-  for (const auto& [key, item] : ProxyItems()) {
-    QAction* proxy = proxies_.value(key);
-    if (!proxy) continue;
-    QAction* target = ProxyTarget(item, active, find);
-    proxy->setData(QVariant::fromValue(target));
-    proxy->setText(target ? target->text() : item.msCaption);
-    proxy->setEnabled(target != nullptr);
-  }
 }
 
 void TfrmTallyo::CreateSubForms() {
@@ -302,6 +261,10 @@ void TfrmTallyo::CreateSubForms() {
     mdi_->addSubWindow(frame);
     subWindows_[i] = frame;
     subWindows_[i]->setWindowTitle(kCaptions[i]);
+    if (i == eswDenpyo)
+      frame->SetHideCheck([this] { return !denpyo_ || denpyo_->SaveCurDenpyoRec(false) != idCancel; });
+    if (i == eswKoteiShisan)
+      frame->SetHideCheck([this] { return !ledger_ || ledger_->SaveCurDaichoRec(false) != idCancel; });
     QAction* item = window->addAction(QStringLiteral("&%1 - %2").arg(i + 1).arg(kCaptions[i]));
     windowItems_[i] = item;
     connect(item, &QAction::triggered, this, [frame] { frame->Restore(); });
@@ -329,8 +292,9 @@ void TfrmTallyo::CreateStatusPanel() {
   EraseStatus();
 }
 
-void TfrmTallyo::ApplyRefModeDisabling() {
-  for (const char* n : kRefModeDisabled) actions_.value(QString::fromLatin1(n))->setEnabled(false);
+void TfrmTallyo::ApplyRefModeMarks() {
+  if (formatMenu_) formatMenu_->setEnabled(false);
+  setWindowIcon(ReferenceIcon());
 }
 
 // --- status line -----------------------------------------------------------
@@ -455,6 +419,7 @@ void TfrmTallyo::StartFolderWatch() {
   watch_->SetOfferRebuild([this](const QStringList&) { RebuildWorkFiles(); });
   bookOpen_ = true;
   watch_->Start();
+  UpdateCommands();
 }
 
 // The book is read again from its voucher folder; the windows then start
@@ -470,74 +435,35 @@ void TfrmTallyo::RebuildWorkFiles() {
   }
   if (rebuilt) AfterBookLoaded();
   FollowKariJimeMode();
+  UpdateCommands();
 }
 
-bool TfrmTallyo::PreCommand(const QString& name) {
-  EraseStatus();
-  if (SkipsSettling(name)) return true;
-  return SettleEntryEdit(name);
-}
-
-void TfrmTallyo::Execute(const QString& name) {
-  QAction* a = actions_.value(name);
-  if (a && a->isEnabled()) a->trigger();
-}
-
-void TfrmTallyo::ExecuteChecked(const QString& name, bool on) {
-  QAction* a = actions_.value(name);
-  if (!a || !a->isEnabled() || !a->isCheckable()) return;
-  // The trigger turns the check over to the state asked for.
-  a->setChecked(!on);
-  a->trigger();
-}
-
-void TfrmTallyo::RunCommand(const QString& name) {
-  if (!PreCommand(name)) lbOpCancel = true;
-  if (lbOpCancel) {
-    lbOpCancel = false;
-    // A cancelled toggle keeps its former state.
-    QAction* a = actions_.value(name);
-    if (a && a->isCheckable()) a->setChecked(!a->isChecked());
-    return;
-  }
-  if (RunVoucherCommand(name)) return;
-  if (RunImageCommand(name)) return;
-  if (RunLedgerCommand(name)) return;
-  if (name == QLatin1String("WindowClose")) {
-    close();
-  } else if (name == QLatin1String("WriteData")) {
+void TfrmTallyo::BindFrameCommands() {
+  const auto bind = [this](ECmd id, std::function<void()> run) {
+    commands_.Bind(id, [run = std::move(run)](const RCommandCall&) { run(); });
+  };
+  bind(ECmd::WindowClose, [this] { close(); });
+  bind(ECmd::WriteData, [this] {
     SetAllEnabled(false);
     book_->WriteDataExecute();
     SetAllEnabled(true);
     denpyo_->RefreshImages();
     ShowSavedVoucher();
-  } else if (name == QLatin1String("RecalcGenZan")) {
+  });
+  bind(ECmd::RecalcGenZan, [this] {
     SetAllEnabled(false);
     book_->RecalcGenZanExecute();
     SetAllEnabled(true);
-  } else if (name == QLatin1String("RebuildDenWork")) {
-    RebuildWorkFiles();
-  } else if (name == QLatin1String("WinResetPos")) {
-    WinResetPosExecute();
-  } else if (name == QLatin1String("SetKamoku")) {
-    SetKamokuCommand();
-  } else if (name == QLatin1String("StartRef")) {
-    StartRefExecute();
-  } else if (name == QLatin1String("SetConfig")) {
-    OpenSettings(false);
-  } else if (name == QLatin1String("ChgDefUserNam")) {
-    ChgDefUserNamExecute();
-  } else if (name == QLatin1String("CreQZAOIRO")) {
-    CreQZAOIROExecute();
-  } else if (name == QLatin1String("KurikoshiSyori")) {
-    KurikoshiSyoriExecute();
-  } else if (name == QLatin1String("CreQZSHIWAKE")) {
-    CreQZSHIWAKEExecute();
-  } else if (IsHojyoCommand(name)) {
-    CreQZHojyoExecute(name);
-  } else if (name == QLatin1String("CreQZKakeibo")) {
-    CreQZKakeiboExecute();
-  }
+    // The balances are what the user wants to see next.
+    static_cast<TKeptSubWindow*>(subWindows_[eswGenZanList])->Restore();
+  });
+  bind(ECmd::RebuildDenWork, [this] { RebuildWorkFiles(); });
+  bind(ECmd::WinResetPos, [this] { WinResetPosExecute(); });
+  bind(ECmd::SetKamoku, [this] { SetKamokuExecute(false); });
+  bind(ECmd::StartRef, [this] { StartRefExecute(); });
+  bind(ECmd::SetConfig, [this] { OpenSettings(false); });
+  bind(ECmd::ChgDefUserNam, [this] { ChgDefUserNamExecute(); });
+  bind(ECmd::KurikoshiSyori, [this] { KurikoshiSyoriExecute(); });
 }
 
 void TfrmTallyo::ReadPlacements() {
@@ -594,7 +520,11 @@ void TfrmTallyo::WritePlacements(bool atClose) {
 }
 
 void TfrmTallyo::WinResetPosExecute() {
-  for (int i = 0; i < kSubWindowCount; ++i) subForms_[i]->SetWinStat(subForms_[i]->DefWinStat());
+  for (int i = 0; i < kSubWindowCount; ++i) {
+    subForms_[i]->SetWinStat(subForms_[i]->DefWinStat());
+    // A window closed with its frame's button comes back.
+    if (subWindows_[i]->isHidden() && isVisible()) subWindows_[i]->show();
+  }
   resize(kMainWindowDesignedSize);
 }
 
@@ -748,10 +678,8 @@ bool TfrmTallyo::OpenSettings(bool firstRun) {
 void TfrmTallyo::AfterFolderChange() {
   book_->SetClearWorkFilesAtClose(true);
   if (genZan_) genZan_->SetLocked(true);
-  for (const char* n : {"WriteData", "SetKamoku", "SetConfig", "AddDspZanExp", "DelDspZanExp", "ResetDspZan",
-                        "ModeKariJime", "KurikoshiSyori"}) {
-    actions_.value(QString::fromLatin1(n))->setEnabled(false);
-  }
+  folderChanged_ = true;
+  UpdateCommands();
   if (AskRestartAfterFolderChange(this)) RequestRestart();
 }
 
@@ -766,6 +694,8 @@ void TfrmTallyo::ChgDefUserNamExecute() {
   book_->SetInputUserName(name);
   settings_.SetInputUserName(name);
   RebuildCaption();
+  // The list's user filter shows the vouchers of the user now entering.
+  if (denList_->Model().Filter().mbUser) denList_->RebuildList(true);
 }
 
 void TfrmTallyo::RebuildCaption() {

@@ -6,6 +6,9 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QMainWindow>
+#include <QPair>
+#include <QVector>
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -16,6 +19,10 @@
 #include "storage/book/folders.h"
 #include "storage/den_no.h"
 #include "ui/balloon_prompt.h"
+#include "ui/command_id.h"
+#include "ui/command_registry.h"
+#include "ui/command_rule.h"
+#include "ui/proxy_items.h"
 #include "ui/sub_form.h"
 #include "ui/sub_window.h"
 #include "workbook/cre_qz_hojyo.h"
@@ -95,17 +102,27 @@ class TfrmTallyo : public QMainWindow, public IStatus, public IProgress, public 
   bool FormKeyUp(QWidget*, QKeyEvent*) override { return false; }
 
   // --- commands ---------------------------------------------------------------
-  QAction* Action(const QString& name) const { return actions_.value(name); }
+  QAction* Action(ECmd id) const { return actions_[CommandIndex(id)]; }
+  // By the command's name (tests); nullptr for a name that is no command.
+  QAction* Action(const QString& name) const;
+  // The handlers of the commands, bound by the windows' parts.
+  const TCommandRegistry& Commands() const { return commands_; }
+  // The state the commands are enabled by, as the windows show it now.
+  RCommandState CommandState() const;
+  // Every command enabled or disabled by its rule over CommandState().
+  void UpdateCommands();
   void SetAllEnabled(bool on);
   // Runs a long loop with the commands and the folder watch off.
   void WhileLocked(const std::function<void()>& work);
   void RunSearch(bool first);
   // The past-voucher scan follows the reopen list and KKD_LIMIT.
   void SyncKakoDenScan();
-  // Runs a command as a click on its menu item would.
+  // Runs a command as a click on its menu item would (when enabled).
+  void Execute(ECmd id);
   void Execute(const QString& name);
   // Runs a command that is turned on or off, as a click on its ticked menu
   // item would, so that it ends in the state on.
+  void ExecuteChecked(ECmd id, bool on);
   void ExecuteChecked(const QString& name, bool on);
   // The first activation: checks the folders and opens the book. False when
   // the program is to end (fatal) — the message has been shown.
@@ -179,9 +196,14 @@ class TfrmTallyo : public QMainWindow, public IStatus, public IProgress, public 
   void CreateMenus();
   void CreateSubForms();
   void CreateStatusPanel();
-  void ApplyRefModeDisabling();
-  bool PreCommand(const QString& name);
-  void RunCommand(const QString& name);
+  // The reference mode's marks: the format menu off, the reference icon.
+  void ApplyRefModeMarks();
+  // The frame's own commands (main_window_frame_commands.cpp).
+  void BindFrameCommands();
+  // The pre-command step: the status line cleared, the unfinished edits
+  // the command settles settled; false when the user cancelled.
+  bool PreCommand(ECmd id);
+  void RunCommand(ECmd id);
   bool CheckFolder(const QString& folder, const QString& message);
   bool AskToClose();
   void ShowFatal(const QString& message);
@@ -192,27 +214,27 @@ class TfrmTallyo : public QMainWindow, public IStatus, public IProgress, public 
   bool OpenSettings(bool firstRun);
   void AfterFolderChange();
   void ChgDefUserNamExecute();
-  // 科目設定: the voucher being edited is offered for saving first.
-  bool SetKamokuCommand();
   bool BookLacksAccountFile() const;
   // The voucher list and entry windows and the commands they carry out.
   void CreateVoucherWindows();
-  bool RunVoucherCommand(const QString& name);
+  void BindVoucherCommands();
   // The voucher image commands (main_window_images.cpp).
   void CreateImageList();
   void ApplyImageSettings();
-  bool RunImageCommand(const QString& name);
+  void BindImageCommands();
   void DiscardUnsavedImages();
   // A new escape folder was set: the existing images are copied to it.
   void EscapeExistingImages();
   // The fixed-asset ledger window and its commands (main_window_ledger.cpp).
   void CreateLedgerWindow();
-  bool RunLedgerCommand(const QString& name);
-  void EnableLedgerCommands();
+  void BindLedgerCommands();
   void ShowLedgerWindow();
   void AfterLedgerVouchers();
-  bool SettleEntryEdit(const QString& name);
-  void EnableSelectionCommands(int selected);
+  // Settling one window's unfinished edit before a command: entered, kept
+  // for check, or the command cancelled (its caption on the status line).
+  bool SettleEntryEdit(ECmd id);
+  bool SettleLedgerEdit(ECmd id);
+  void ShowCancelled(ECmd id);
   void AfterBookLoaded();
   void StartFolderWatch();
   void RebuildWorkFiles();
@@ -237,6 +259,9 @@ class TfrmTallyo : public QMainWindow, public IStatus, public IProgress, public 
   void RetargetProxies();
   void CreateEditActions();
   int ActiveSubForm() const;
+  // The part of the active window that has the focus, for the menu items
+  // that follow it.
+  EFocusPart FocusPart() const;
   // The marks of the menus (main_window_menus.cpp): the format radio items,
   // the filter items ticked as the list's filters are, the window items
   // ticked for the active window, and the two filter drop-down items.
@@ -278,16 +303,16 @@ class TfrmTallyo : public QMainWindow, public IStatus, public IProgress, public 
   void CreQZSHIWAKEExecute();
   // One subsidiary book (CreQZGENKINSUI … CreQZSHIHARAITE) or all six
   // (CreQZHOJYO).
-  void CreQZHojyoExecute(const QString& action);
+  void CreQZHojyoExecute(ECmd action);
   // The household book: "(総合)" and the input users to choose from.
   void CreQZKakeiboExecute();
-  static bool IsHojyoCommand(const QString& name);
+  void BindWorkbookCommands();
   // The period of the first output: the year of the latest voucher, months
   // 1 to 12.
   void DefaultQZPeriod();
   // The period dialog with the action's hint as caption; fillList, when
   // given, fills its selection list. True on 開始.
-  bool AskQZPeriod(const QString& action, const std::function<void(TfrmCreQZNenki&)>& fillList);
+  bool AskQZPeriod(ECmd action, const std::function<void(TfrmCreQZNenki&)>& fillList);
   // The action after output, when the run was done and left a file.
   void FinishQZCommand(EQZRunResult result, const TQZOutput& output);
   void AfterCreateQZ(int action, const QString& folder, const QStringList& files);
@@ -328,12 +353,23 @@ class TfrmTallyo : public QMainWindow, public IStatus, public IProgress, public 
   QLineEdit* statusLine_ = nullptr;
   QProgressBar* progress_ = nullptr;
   EStatusStyle statusStyle_ = EStatusStyle::Normal;
-  QHash<QString, QAction*> actions_;
+  TCommandRegistry commands_;
+  std::array<QAction*, kCmdCount> actions_{};
+  // After a change of folders: what writes to the book stays off until the
+  // restart.
+  bool folderChanged_ = false;
+  // What the windows said last: the voucher list's selection and sort,
+  // the opening-balance window being open.
+  int listSelected_ = 0;
+  bool listUndoSort_ = false;
+  bool openingWindowOpen_ = false;
+  QMenu* formatMenu_ = nullptr;
+  QMenu* filterMenu_ = nullptr;
   QHash<QString, QMenu*> menus_;
   QHash<QString, QAction*> proxies_;
   QAction* kjSeparator_ = nullptr;
   // The edit commands of the focused text control (EditCopy1 and the others).
-  QHash<QString, class TFenkCtlAction*> editActions_;
+  QVector<QPair<ECmd, class TFenkCtlAction*>> editActions_;
   // 出力年度 and the period of the last output (lsNenDo, lsKisyu, lsKimatsu).
   TfrmCreQZNenki* creQZNenki_ = nullptr;
   QString lsNenDo, lsKisyu, lsKimatsu;

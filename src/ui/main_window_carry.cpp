@@ -29,7 +29,7 @@
 
 namespace {
 
-QString Hint() { return CommandHint(*FindCommand(QStringLiteral("KurikoshiSyori"))); }
+QString Hint() { return CommandHint(CommandOf(ECmd::KurikoshiSyori)); }
 
 }  // namespace
 
@@ -91,11 +91,12 @@ void TfrmTallyo::KurikoshiSyoriExecute() {
   window.SetZenkiKurikoshi(true);
   window.SetDenpyoDir(folders_.msDenpyoDir);
   window.SetZenDenTaihiDir(QDir::toNativeSeparators(DefaultArchiveDir(folders_.msDenpyoDir, nendo)));
-  QAction* copy = actions_.value(QStringLiteral("KisyuZanTxtClipCopy"));
-  window.BindCopyCommand(copy);
-  copy->setEnabled(true);
+  window.BindCopyCommand(Action(ECmd::KisyuZanTxtClipCopy));
+  openingWindowOpen_ = true;
+  UpdateCommands();
   const bool accepted = window.exec() == QDialog::Accepted;
-  copy->setEnabled(false);
+  openingWindowOpen_ = false;
+  UpdateCommands();
   if (!accepted || ShowBllonMsg(this, QStringLiteral("「") + hint + QStringLiteral("」を実行しますか"),
                                 mb::YesNo | mb::IconInformation) != idYes) {
     SetAllEnabled(true);
@@ -113,6 +114,12 @@ void TfrmTallyo::KurikoshiSyoriExecute() {
   bookOpen_ = false;
   denNo_->CancelNo();
   const RKurikoshiResult result = KurikoshiSyori(*book_, prompt_, *this, plan);
+  // The new year is the year of its first day: the ledger's depreciation
+  // year and the windows follow it.
+  if (result.mbOk && plan.mrInput.mtToriKaishiBi != 0) {
+    folders_.miNendoYear = DecodeDate(plan.mrInput.mtToriKaishiBi).year();
+    folders_.msNendoText = NendoText(plan.mrInput.mtToriKaishiBi);
+  }
   // Whatever happened, the windows show what the folders now hold; the
   // routine's message said what went wrong and where the year is.
   if (!ReopenBookAfterCarry()) return;

@@ -11,7 +11,8 @@
 void TfrmTallyo::CreateImageList() {
   images_ = std::make_unique<TDenImages>(*book_, prompt_);
   denpyo_->UseImages(*images_, *this);
-  denpyo_->ImagePanel()->SetCommandRunner([this](const QString& name) { Execute(name); });
+  denpyo_->ImagePanel()->SetCommandRunner([this](ECmd id) { Execute(id); });
+  BindImageCommands();
 }
 
 void TfrmTallyo::ApplyImageSettings() {
@@ -20,26 +21,23 @@ void TfrmTallyo::ApplyImageSettings() {
       {settings_.Folder(QStringLiteral("ESCDENIMGDIR")), settings_.Bool(QStringLiteral("ADDDENIFL_UNSET_TS"))});
 }
 
-bool TfrmTallyo::RunImageCommand(const QString& name) {
-  TfrmAddDenImgFl* list = denpyo_ ? denpyo_->ImagePanel() : nullptr;
-  if (!list) return false;
-  if (name == QLatin1String("AddDenImgFl")) {
+void TfrmTallyo::BindImageCommands() {
+  TfrmAddDenImgFl* list = denpyo_->ImagePanel();
+  const auto bind = [this](ECmd id, std::function<void()> run) {
+    commands_.Bind(id, [run = std::move(run)](const RCommandCall&) { run(); });
+  };
+  bind(ECmd::AddDenImgFl, [this, list] {
     denpyo_->ShowImagePanel(true);
     list->AddDenImgFSub();
-  } else if (name == QLatin1String("OpenDenImgFl")) {
-    list->OpenDenImgFSub();
-  } else if (name == QLatin1String("DelDenImgFl")) {
-    list->DelDenImgFSub();
-  } else if (name == QLatin1String("InvDenImgFl")) {
-    list->InvDenImgFSub();
-  } else if (name == QLatin1String("DenImgFlTxtClipCopy")) {
+  });
+  bind(ECmd::OpenDenImgFl, [list] { list->OpenDenImgFSub(); });
+  bind(ECmd::DelDenImgFl, [list] { list->DelDenImgFSub(); });
+  bind(ECmd::InvDenImgFl, [list] { list->InvDenImgFSub(); });
+  bind(ECmd::DenImgFlTxtClipCopy, [this, list] {
     TDesktopClipHTML clip;
     const bool text = settings_.Int(QStringLiteral("DENTXTCLIP_FORMAT"), edtHTMLFormat) == edtTextFormat;
     list->DenImgFlTxtClipCpySub(clip, text ? edtTextFormat : edtHTMLFormat);
-  } else {
-    return false;
-  }
-  return true;
+  });
 }
 
 void TfrmTallyo::DiscardUnsavedImages() {

@@ -1,6 +1,6 @@
-// The account settings command of the main window: the voucher being
-// edited is offered for saving, the window is shown over a copy of the
-// account list, and an accepted edit is handed to the book, after which the
+// The account settings command of the main window (the pre-command step
+// offers the voucher and the ledger item being edited for saving): the
+// window is shown over a copy of the account list, and an accepted edit is handed to the book, after which the
 // settings holding account names and the account drop-downs follow. A book
 // without an account file opens the window in first-run mode on its first
 // activation.
@@ -24,14 +24,6 @@ TfrmKamoku& TfrmTallyo::KamokuForm() {
 bool TfrmTallyo::BookLacksAccountFile() const {
   ETextEncoding encoding;
   return !folders_.mbRefMode && DataFileForRead(folders_.msDenpyoDir, kKamokuFileName, encoding).isEmpty();
-}
-
-bool TfrmTallyo::SetKamokuCommand() {
-  if (denpyo_ && denpyo_->SaveCurDenpyoRec(false) == idCancel) {
-    DispStatus(QStringLiteral("科目設定処理の取消"), true, false);
-    return false;
-  }
-  return SetKamokuExecute(false);
 }
 
 bool TfrmTallyo::SetKamokuExecute(bool initMode) {

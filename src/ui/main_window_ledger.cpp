@@ -25,24 +25,6 @@ namespace {
 
 const QString kNewDaichoItem = QStringLiteral("新規固定資産台帳の項目(&N)");
 
-// Commands that leave the item being edited: the edit is settled first.
-bool LeavesLedgerItem(const QString& name) {
-  static const char* const kNames[] = {"NewDaicho",       "ForwardDaicho",     "BackwardDaicho",       "DaichoDel",
-                                       "DaichoInv",       "CreateKSDen",       "CreateKisyuDenFromKL", "SelKLAll",
-                                       "KasHikateKeijyo", "DaichoTxtClipPaste"};
-  for (const char* n : kNames) {
-    if (name == QLatin1String(n)) return true;
-  }
-  return false;
-}
-
-bool IsLedgerCommand(const QString& name) {
-  if (name.contains(QLatin1String("Daicho")) || name.startsWith(QLatin1String("SelKL"))) return true;
-  if (name.startsWith(QLatin1String("CreateK")) || name.startsWith(QLatin1String("SchKL"))) return true;
-  return name == QLatin1String("FlushEditKoteiShisan") || name == QLatin1String("SetGenkaSyokyaku") ||
-         name == QLatin1String("KasHikateKeijyo");
-}
-
 QList<PIDDenpyo> SelectedVouchers(TBook& book) {
   QList<PIDDenpyo> selected;
   for (const auto& e : book.Vouchers()) {
@@ -58,42 +40,17 @@ void TfrmTallyo::CreateLedgerWindow() {
   ledger_->SetAppSettings(&settings_);
   ledger_->SetRefMode(lbRefMode);
   ledger_->SetSearchDialog(searchDialog_);
-  connect(ledger_, &TfrmSubKoteiShisan::StateChanged, this, [this] { EnableLedgerCommands(); });
-  connect(ledger_, &TfrmSubKoteiShisan::CommandRequested, this, [this](const QString& name) { Execute(name); });
-  ledger_->BindCommands([this](const QString& name) { return actions_.value(name); });
+  connect(ledger_, &TfrmSubKoteiShisan::StateChanged, this, [this] { UpdateCommands(); });
+  connect(ledger_, &TfrmSubKoteiShisan::CommandRequested, this, [this](ECmd id) { Execute(id); });
+  ledger_->BindCommands([this](ECmd id) { return Action(id); });
   // The edit menu's own item for a new ledger item follows its command.
-  QAction* command = actions_.value(QStringLiteral("NewDaicho"));
+  QAction* command = Action(ECmd::NewDaicho);
   for (QAction* a : menus_.value(QStringLiteral("編集"))->actions()) {
     if (a->text() != kNewDaichoItem) continue;
     a->setEnabled(command->isEnabled());
     connect(command, &QAction::changed, a, [a, command] { a->setEnabled(command->isEnabled()); });
   }
-  EnableLedgerCommands();
-}
-
-void TfrmTallyo::EnableLedgerCommands() {
-  if (!ledger_) return;
-  const bool edit = !lbRefMode;
-  const bool selected = !ledger_->ListModel().Selected().empty();
-  const auto set = [this](const char* name, bool on) { actions_.value(QString::fromLatin1(name))->setEnabled(on); };
-  set("NewDaicho", edit);
-  set("FlushEditKoteiShisan", edit);
-  set("CanclDaicho", edit && ledger_->IsModified());
-  set("DaichoDel", edit && selected);
-  set("DaichoInv", edit && selected);
-  set("DaichoMeisaiDel", edit);
-  set("SelKLAll", true);
-  set("ForwardDaicho", true);
-  set("BackwardDaicho", true);
-  set("SetGenkaSyokyaku", edit && ledger_->CanWriteDepreciation());
-  set("CreateKSDen", edit);
-  set("CreateKisyuDenFromKL", edit && selected);
-  set("KasHikateKeijyo", edit);
-  set("DaichoTxtClipCopy", selected);
-  set("DaichoTxtClipPaste", edit);
-  // Searching changes nothing: reference mode searches too.
-  set("SchKLFirst", true);
-  set("SchKLNext", true);
+  BindLedgerCommands();
 }
 
 void TfrmTallyo::ShowLedgerWindow() { static_cast<TKeptSubWindow*>(subWindows_[eswKoteiShisan])->Restore(); }
@@ -122,9 +79,10 @@ void TfrmTallyo::AfterLedgerVouchers() {
   ShowStatus(said, style);
 }
 
-bool TfrmTallyo::RunLedgerCommand(const QString& name) {
-  if (!ledger_ || !IsLedgerCommand(name)) return false;
-  if (LeavesLedgerItem(name) && ledger_->SaveCurDaichoRec(false) == idCancel) return true;
+void TfrmTallyo::BindLedgerCommands() {
+  const auto bind = [this](ECmd id, std::function<void()> run) {
+    commands_.Bind(id, [run = std::move(run)](const RCommandCall&) { run(); });
+  };
   const KSDenMaker maker = [this](const RDenpyo& v) {
     return ops_->MakeNewDenpyo(DenpyoToText(v), true, SDLStat{sds未チェック}, book_->KariJimeMode());
   };
@@ -132,59 +90,63 @@ bool TfrmTallyo::RunLedgerCommand(const QString& name) {
     return ops_->MakeNewDenpyo(DenpyoToText(v), true, SDLStat{sds未チェック}, false);
   };
   const auto undo = [this](PIDDenpyo e) { ops_->SetDelDenpyo(e); };
-  if (name == QLatin1String("NewDaicho")) {
+  bind(ECmd::NewDaicho, [this] {
     ShowLedgerWindow();
     ledger_->NewDaicho();
-  } else if (name == QLatin1String("FlushEditKoteiShisan")) {
+  });
+  bind(ECmd::FlushEditKoteiShisan, [this] {
     const bool alt = QApplication::keyboardModifiers().testFlag(Qt::AltModifier);
     if (settings_.Bool(QStringLiteral("NONINQ_UNCHKDEN")) != alt)
       ledger_->FlushEditUnChkDaicho();
     else
       ledger_->FlushEditDaicho();
-  } else if (name == QLatin1String("CanclDaicho")) {
-    ledger_->CancelEditDaicho();
-  } else if (name == QLatin1String("DaichoDel")) {
-    ledger_->DeleteSelDaicho();
-  } else if (name == QLatin1String("DaichoInv")) {
-    ledger_->InvalidSelDaicho();
-  } else if (name == QLatin1String("DaichoMeisaiDel")) {
-    ledger_->DeleteKSMeisai();
-  } else if (name == QLatin1String("SelKLAll")) {
-    ledger_->SelectKLAll();
-  } else if (name == QLatin1String("ForwardDaicho") || name == QLatin1String("BackwardDaicho")) {
-    if (!ledger_->MoveDaicho(name.startsWith(QLatin1String("Forward")) ? 1 : -1)) QApplication::beep();
-  } else if (name == QLatin1String("SchKLFirst")) {
+  });
+  bind(ECmd::CanclDaicho, [this] { ledger_->CancelEditDaicho(); });
+  bind(ECmd::DaichoDel, [this] { ledger_->DeleteSelDaicho(); });
+  bind(ECmd::DaichoInv, [this] { ledger_->InvalidSelDaicho(); });
+  bind(ECmd::DaichoMeisaiDel, [this] { ledger_->DeleteKSMeisai(); });
+  bind(ECmd::SelKLAll, [this] { ledger_->SelectKLAll(); });
+  bind(ECmd::ForwardDaicho, [this] {
+    if (!ledger_->MoveDaicho(1)) QApplication::beep();
+  });
+  bind(ECmd::BackwardDaicho, [this] {
+    if (!ledger_->MoveDaicho(-1)) QApplication::beep();
+  });
+  bind(ECmd::SchKLFirst, [this] {
     ShowLedgerWindow();
     ledger_->SearchKLFirst();
-  } else if (name == QLatin1String("SchKLNext")) {
+  });
+  bind(ECmd::SchKLNext, [this] {
     ShowLedgerWindow();
     ledger_->SearchKLNext();
-  } else if (name == QLatin1String("SetGenkaSyokyaku")) {
+  });
+  bind(ECmd::SetGenkaSyokyaku, [this] {
     ShowLedgerWindow();
     ledger_->SetGenkaSyokyaku();
-  } else if (name == QLatin1String("CreateKSDen")) {
+  });
+  bind(ECmd::CreateKSDen, [this, maker, undo] {
     const int year = ledger_->Year();
     WhileLocked([&] { CreateKSDenExecute(*book_, year, false, prompt_, *this, maker, undo); });
     AfterLedgerVouchers();
-  } else if (name == QLatin1String("CreateKisyuDenFromKL")) {
+  });
+  bind(ECmd::CreateKisyuDenFromKL, [this, openingMaker, undo] {
     const int year = ledger_->Year();
     WhileLocked([&] { CreateKisyuDenFromKLExecute(*book_, year, prompt_, *this, openingMaker, undo); });
     AfterLedgerVouchers();
-  } else if (name == QLatin1String("DaichoTxtClipCopy")) {
+  });
+  bind(ECmd::DaichoTxtClipCopy, [this] {
     TDesktopClipHTML clip;
     const bool text = settings_.Int(QStringLiteral("DENTXTCLIP_FORMAT"), edtHTMLFormat) == edtTextFormat;
     DaichoTxtClipCopy(*ledger_, *this, clip, text ? edtTextFormat : edtHTMLFormat);
-  } else if (name == QLatin1String("DaichoTxtClipPaste")) {
+  });
+  bind(ECmd::DaichoTxtClipPaste, [this] {
     ShowLedgerWindow();
     TDesktopClipHTML clip;
     WhileLocked([&] { DaichoTxtClipPaste(*ledger_, *this, prompt_, clip); });
-  } else if (name == QLatin1String("KasHikateKeijyo")) {
+  });
+  bind(ECmd::KasHikateKeijyo, [this] {
     const Money rate = ParseHikKuriireWari(settings_.Str(QStringLiteral("HIK_KURIIRE_WARI")));
     WhileLocked([&] { KasHikateKeijyoExecute(*ops_, folders_.miNendoYear, rate, false, prompt_, *this); });
     AfterLedgerVouchers();
-  } else {
-    return false;
-  }
-  EnableLedgerCommands();
-  return true;
+  });
 }

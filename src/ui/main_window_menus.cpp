@@ -21,14 +21,14 @@
 namespace {
 
 struct RFormatItem {
-  const char* name;
+  ECmd id;
   EDenSyu format;
 };
-const RFormatItem kFormatItems[] = {{"ChgDenFmtNyu", eds入金},
-                                    {"ChgDenFmtSyu", eds出金},
-                                    {"ChgDenFmtFuri", eds振替},
-                                    {"ChgDenFmtKakei", eds家計},
-                                    {"ChgDenFmtFMatsu", eds振期末}};
+const RFormatItem kFormatItems[] = {{ECmd::ChgDenFmtNyu, eds入金},
+                                    {ECmd::ChgDenFmtSyu, eds出金},
+                                    {ECmd::ChgDenFmtFuri, eds振替},
+                                    {ECmd::ChgDenFmtKakei, eds家計},
+                                    {ECmd::ChgDenFmtFMatsu, eds振期末}};
 
 }  // namespace
 
@@ -38,14 +38,15 @@ void TfrmTallyo::CreateMenuMarks() {
   auto* formats = new QActionGroup(this);
   formats->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
   for (const RFormatItem& f : kFormatItems) {
-    QAction* a = actions_.value(QString::fromLatin1(f.name));
+    QAction* a = Action(f.id);
     a->setCheckable(true);
     if (f.format != eds振期末) formats->addAction(a);
   }
-  for (const char* n : {"FilterDLFlagB", "FilterDLOther", "FilterDLSrch", "FilterDLSkamokuSel", "FilterDLDateOpen"})
-    actions_.value(QString::fromLatin1(n))->setCheckable(true);
-  actions_.value(QStringLiteral("FilterDLSkamokuSel"))->setText(QStringLiteral("科目フィルタ(&K)"));
-  actions_.value(QStringLiteral("FilterDLDateOpen"))->setText(QStringLiteral("日付フィルタ(&H)"));
+  for (ECmd id :
+       {ECmd::FilterDLFlagB, ECmd::FilterDLOther, ECmd::FilterDLSrch, ECmd::FilterDLSkamokuSel, ECmd::FilterDLDateOpen})
+    Action(id)->setCheckable(true);
+  Action(ECmd::FilterDLSkamokuSel)->setText(QStringLiteral("科目フィルタ(&K)"));
+  Action(ECmd::FilterDLDateOpen)->setText(QStringLiteral("日付フィルタ(&H)"));
   auto* windows = new QActionGroup(this);
   windows->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
   for (QAction* item : windowItems_) {
@@ -59,7 +60,7 @@ void TfrmTallyo::CreateMenuMarks() {
     SyncFormatItems();
   });
   connect(menus_.value(QStringLiteral("ウィンドウ")), &QMenu::aboutToShow, this, [this] { SyncWindowItems(); });
-  QAction* syncDate = actions_.value(QStringLiteral("DenpyoSyncDT"));
+  QAction* syncDate = Action(ECmd::DenpyoSyncDT);
   syncDate->setText(SyncDTCaption(esddYMDay, 0, false));
   connect(menus_.value(QStringLiteral("編集")), &QMenu::aboutToShow, this, [this, syncDate] {
     syncDate->setText(denList_->GetAndKeepSyncDT(QGuiApplication::queryKeyboardModifiers(), syncDate->isEnabled()));
@@ -70,18 +71,17 @@ void TfrmTallyo::CreateMenuMarks() {
 
 void TfrmTallyo::SyncFilterItems() {
   const RDenListFilter& f = denList_->Model().Filter();
-  actions_.value(QStringLiteral("FilterDLFlagB"))->setChecked(f.mbFlagB);
-  actions_.value(QStringLiteral("FilterDLOther"))->setChecked(f.mbOther);
-  actions_.value(QStringLiteral("FilterDLUser"))->setChecked(f.mbUser);
-  actions_.value(QStringLiteral("FilterDLSrch"))->setChecked(f.mbSrch);
-  actions_.value(QStringLiteral("FilterDLSkamokuSel"))
-      ->setChecked(!f.msKamoku.isEmpty() && f.msKamoku != kNoKamokuItem);
-  actions_.value(QStringLiteral("FilterDLDateOpen"))->setChecked(f.miDate != 0);
+  Action(ECmd::FilterDLFlagB)->setChecked(f.mbFlagB);
+  Action(ECmd::FilterDLOther)->setChecked(f.mbOther);
+  Action(ECmd::FilterDLUser)->setChecked(f.mbUser);
+  Action(ECmd::FilterDLSrch)->setChecked(f.mbSrch);
+  Action(ECmd::FilterDLSkamokuSel)->setChecked(!f.msKamoku.isEmpty() && f.msKamoku != kNoKamokuItem);
+  Action(ECmd::FilterDLDateOpen)->setChecked(f.miDate != 0);
 }
 
 void TfrmTallyo::SyncFormatItems() {
   const EDenSyu shown = denpyo_->GetDenFmtDenSyu();
-  for (const RFormatItem& f : kFormatItems) actions_.value(QString::fromLatin1(f.name))->setChecked(f.format == shown);
+  for (const RFormatItem& f : kFormatItems) Action(f.id)->setChecked(f.format == shown);
 }
 
 void TfrmTallyo::SyncWindowItems() {

@@ -41,7 +41,7 @@ void TfrmTallyo::RebuildReopenMenu() {
   for (int i = 0; i < reopen_.size(); ++i) {
     const QString folder = reopen_[i];
     reopenMenu_->addAction(QStringLiteral("&%1 - %2").arg(i + 1).arg(folder), this, [this, folder] {
-      if (PreCommand(QStringLiteral("StartRef"))) OpenReference(folder);
+      if (PreCommand(ECmd::StartRef)) OpenReference(folder);
     });
   }
   reopenMenu_->setEnabled(!reopen_.isEmpty());

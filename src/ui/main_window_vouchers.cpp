@@ -3,8 +3,10 @@
 // commands they carry out.
 #include <QAction>
 #include <QApplication>
+#include <QItemSelectionModel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTableWidget>
 
 #include "balances/opening_balances.h"
 #include "calc/parser.h"
@@ -47,18 +49,21 @@ void TfrmTallyo::CreateVoucherWindows() {
   denpyo_->SetKakoDenScan(kakoScan_.get());
   // The direction command works only while an assist is under way; its
   // icon shows the direction of the scan.
-  QAction* direction = actions_.value(QStringLiteral("KkdInpDct"));
+  QAction* direction = Action(ECmd::KkdInpDct);
   direction->setIcon(KkdDirectionIcon(true));
-  direction->setEnabled(false);
-  connect(denpyo_, &TfrmSubDenpyo::KkdModeChanged, this,
-          [this, direction](bool on) { direction->setEnabled(on && !lbRefMode); });
+  connect(denpyo_, &TfrmSubDenpyo::KkdModeChanged, this, [this] { UpdateCommands(); });
   connect(denpyo_, &TfrmSubDenpyo::KkdDirectionChanged, this,
           [direction](bool backward) { direction->setIcon(KkdDirectionIcon(backward)); });
   genZan_ = new TfrmSubGenZanList(book_->Balances(), book_->Accounts(), *this, prompt_);
   genZan_->UseCalculator(*calc_);
   genZan_->SetAppSettings(&settings_);
-  actions_.value(QStringLiteral("OnOffMemoCalc"))->setCheckable(true);
-  actions_.value(QStringLiteral("OnOffMemoCalc"))->setChecked(genZan_->MemoPanel()->isVisibleTo(genZan_));
+  Action(ECmd::OnOffMemoCalc)->setCheckable(true);
+  Action(ECmd::OnOffMemoCalc)->setChecked(genZan_->MemoPanel()->isVisibleTo(genZan_));
+  // Deleting and copying lines follow the balance list's selection.
+  connect(genZan_->Grid()->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          [this] { UpdateCommands(); });
+  connect(genZan_->Grid()->model(), &QAbstractItemModel::rowsInserted, this, [this] { UpdateCommands(); });
+  connect(genZan_->Grid()->model(), &QAbstractItemModel::rowsRemoved, this, [this] { UpdateCommands(); });
   connect(denList_, &TfrmSubDenList::SearchFound, this,
           [this](int col, int line) { denpyo_->DenpyoFindDlgB(col, line); });
   connect(denList_, &TfrmSubDenList::BalancesRecalcNeeded, this, [this] { genZan_->ReCalc(); });
@@ -79,144 +84,140 @@ void TfrmTallyo::CreateVoucherWindows() {
   });
   denList_->SetOpeningCheck(
       [this] { return ChkAndDspKisyuZanMsg(book_->Balances(), book_->Accounts(), prompt_, true); });
-  connect(denList_, &TfrmSubDenList::SelectionChanged, this,
-          [this](const QList<PIDDenpyo>& selected) { EnableSelectionCommands(selected.size()); });
-  connect(denList_, &TfrmSubDenList::UndoSortAvailable, this,
-          [this](bool on) { actions_.value(QStringLiteral("UndoDLSort"))->setEnabled(on); });
-  connect(denList_, &TfrmSubDenList::CommandRequested, this, [this](const QString& name) { Execute(name); });
-  connect(denList_, &TfrmSubDenList::CommandToggled, this,
-          [this](const QString& name, bool on) { ExecuteChecked(name, on); });
+  connect(denList_, &TfrmSubDenList::SelectionChanged, this, [this](const QList<PIDDenpyo>& selected) {
+    listSelected_ = static_cast<int>(selected.size());
+    UpdateCommands();
+  });
+  connect(denList_, &TfrmSubDenList::UndoSortAvailable, this, [this](bool on) {
+    listUndoSort_ = on;
+    UpdateCommands();
+  });
+  connect(denList_, &TfrmSubDenList::CommandRequested, this, [this](ECmd id) { Execute(id); });
+  connect(denList_, &TfrmSubDenList::CommandToggled, this, [this](ECmd id, bool on) { ExecuteChecked(id, on); });
 
-  for (const char* n :
-       {"FilterDLFlagB", "FilterDLOther", "FilterDLUser", "FilterDLSrch", "ModeKariJime", "TglSumNouSu"}) {
-    actions_.value(QString::fromLatin1(n))->setCheckable(true);
+  for (ECmd id : {ECmd::FilterDLFlagB, ECmd::FilterDLOther, ECmd::FilterDLUser, ECmd::FilterDLSrch, ECmd::ModeKariJime,
+                  ECmd::TglSumNouSu}) {
+    Action(id)->setCheckable(true);
   }
   connect(denpyo_, &TfrmSubDenpyo::StateChanged, this, [this] { EntryStateChanged(); });
   connect(denpyo_, &TfrmSubDenpyo::AssistChanged, this, [this](const RDenAssist& a) { WriteAssist(a); });
   connect(denList_, &TfrmSubDenList::KariJimeModeChanged, this, [this](bool on) {
-    actions_.value(QStringLiteral("ModeKariJime"))->setChecked(on);
-    for (const char* n : {"ChkKJDen", "UnchKJDen"}) actions_.value(QString::fromLatin1(n))->setVisible(on);
+    Action(ECmd::ModeKariJime)->setChecked(on);
+    for (ECmd id : {ECmd::ChkKJDen, ECmd::UnchKJDen}) Action(id)->setVisible(on);
     if (kjSeparator_) kjSeparator_->setVisible(on);
   });
   ReadFormatWidths();
-  EnableSelectionCommands(0);
-  actions_.value(QStringLiteral("KisyuZanTxtClipCopy"))->setEnabled(false);
   denpyo_->SetListShows([this](TDenID id) { return denList_->Model().RowOfID(id) >= 0; });
-  denList_->BindCommands([this](const QString& name) { return actions_.value(name); });
+  denList_->BindCommands([this](ECmd id) { return Action(id); });
+  BindVoucherCommands();
 }
 
-void TfrmTallyo::EnableSelectionCommands(int selected) {
-  const bool any = selected > 0 && !lbRefMode;
-  for (const char* n : {"DenpyoCopy", "DenpyoDel", "DenpyoAkaCopy", "DenpyoInv", "ChkDLFlagB", "UnchDLFlagB",
-                        "SelDenpyoProper", "DenTxtClipCopy"}) {
-    const RCommand* c = FindCommand(QString::fromLatin1(n));
-    actions_.value(QString::fromLatin1(n))->setEnabled(any && c && c->mbBuilt);
-  }
-  // The set-date command is enabled together with Merge.
-  for (const char* n : {"DenpyoMerge", "DenpyoSyncDT"})
-    actions_.value(QString::fromLatin1(n))->setEnabled(selected >= 2 && !lbRefMode);
-}
-
-bool TfrmTallyo::RunVoucherCommand(const QString& name) {
-  const Qt::KeyboardModifiers mods = QApplication::keyboardModifiers();
-  auto checked = [this, &name] { return actions_.value(name)->isChecked(); };
-  static const QHash<QString, std::function<void(TfrmTallyo*, Qt::KeyboardModifiers, bool)>> kCommands = {
-      {"NewDenpyo", [](TfrmTallyo* w, auto, bool) { w->ops_->NewDenpyoExecute(); }},
-      {"FlshEdtDenpyo", [](TfrmTallyo* w, auto, bool) { w->denpyo_->FlushEditDenpyo(); }},
-      {"CanclDenpyo",
+void TfrmTallyo::BindVoucherCommands() {
+  using THandler = std::function<void(TfrmTallyo*, Qt::KeyboardModifiers, bool)>;
+  const QVector<QPair<ECmd, THandler>> handlers = {
+      {ECmd::NewDenpyo,
+       [](TfrmTallyo* w, auto, bool) {
+         // An entry window closed with its frame's button comes back.
+         auto* frame = static_cast<TKeptSubWindow*>(w->subWindows_[eswDenpyo]);
+         if (frame && (!frame->isVisible() || frame->isMinimized())) frame->Restore();
+         w->ops_->NewDenpyoExecute();
+       }},
+      {ECmd::FlshEdtDenpyo, [](TfrmTallyo* w, auto, bool) { w->denpyo_->FlushEditDenpyo(); }},
+      {ECmd::CanclDenpyo,
        [](TfrmTallyo* w, auto, bool) {
          const bool newInput = w->denpyo_->ShowsNewInput();
          w->ops_->CanclDenpyoExecute();
          // Abandoned new input takes its images with it.
          if (newInput && !w->denpyo_->IsModified()) w->denpyo_->DiscardNewInputImages();
        }},
-      {"CopyDenRefModeCell", [](TfrmTallyo* w, auto, bool) { w->denpyo_->CopyDenRMCell(); }},
-      {"ChgDenFmtNyu", [](TfrmTallyo* w, auto, bool) { w->ops_->DenFmtExecute(eds入金); }},
-      {"ChgDenFmtSyu", [](TfrmTallyo* w, auto, bool) { w->ops_->DenFmtExecute(eds出金); }},
-      {"ChgDenFmtFuri", [](TfrmTallyo* w, auto, bool) { w->ops_->DenFmtExecute(eds振替); }},
-      {"ChgDenFmtKakei", [](TfrmTallyo* w, auto, bool) { w->ops_->DenFmtExecute(eds家計); }},
-      {"ChgDenFmtFMatsu", [](TfrmTallyo* w, auto, bool) { w->ops_->DenFmtExecute(eds振替, true); }},
-      {"DenpyoDel", [](TfrmTallyo* w, auto, bool) { w->denList_->DenpyoDelExecute(); }},
-      {"DenpyoInv", [](TfrmTallyo* w, auto, bool) { w->denList_->DenpyoInvExecute(); }},
-      {"DenpyoCopy", [](TfrmTallyo* w, auto, bool) { w->denList_->DenpyoCopyExecute(); }},
-      {"DenpyoAkaCopy", [](TfrmTallyo* w, auto, bool) { w->denList_->DenpyoAkaCopyExecute(); }},
-      {"DenpyoMerge", [](TfrmTallyo* w, auto, bool) { w->denList_->DenpyoMergeExecute(); }},
-      {"DenpyoSyncDT", [](TfrmTallyo* w, auto, bool) { w->denList_->SyncDTSelDenpyo(); }},
-      {"TglSumNouSu", [](TfrmTallyo* w, auto, bool on) { w->denList_->ToggleSumNouSu(on); }},
-      {"ChkDLFlagB", [](TfrmTallyo* w, Qt::KeyboardModifiers m, bool) { w->denList_->CheckDLFlag(m); }},
-      {"UnchDLFlagB", [](TfrmTallyo* w, Qt::KeyboardModifiers m, bool) { w->denList_->UncheckDLFlag(m); }},
-      {"SelDLFlagB", [](TfrmTallyo* w, Qt::KeyboardModifiers m, bool) { w->denList_->SelectDLFlag(m); }},
-      {"SelDLAll", [](TfrmTallyo* w, auto, bool) { w->denList_->SelectDLAll(); }},
-      {"UndoDLSort", [](TfrmTallyo* w, auto, bool) { w->denList_->UndoDLSort(); }},
-      {"ResetFilterDL", [](TfrmTallyo* w, auto, bool) { w->denList_->ResetFilterDL(); }},
-      {"FilterDLFlagB", [](TfrmTallyo* w, auto, bool on) { w->denList_->FilterDLFlagB(on); }},
-      {"FilterDLOther", [](TfrmTallyo* w, auto, bool on) { w->denList_->FilterDLOther(on); }},
-      {"FilterDLUser", [](TfrmTallyo* w, auto, bool on) { w->denList_->FilterDLUser(on); }},
-      {"FilterDLSrch",
+      {ECmd::CopyDenRefModeCell, [](TfrmTallyo* w, auto, bool) { w->denpyo_->CopyDenRMCell(); }},
+      {ECmd::ChgDenFmtNyu, [](TfrmTallyo* w, auto, bool) { w->ops_->DenFmtExecute(eds入金); }},
+      {ECmd::ChgDenFmtSyu, [](TfrmTallyo* w, auto, bool) { w->ops_->DenFmtExecute(eds出金); }},
+      {ECmd::ChgDenFmtFuri, [](TfrmTallyo* w, auto, bool) { w->ops_->DenFmtExecute(eds振替); }},
+      {ECmd::ChgDenFmtKakei, [](TfrmTallyo* w, auto, bool) { w->ops_->DenFmtExecute(eds家計); }},
+      {ECmd::ChgDenFmtFMatsu, [](TfrmTallyo* w, auto, bool) { w->ops_->DenFmtExecute(eds振替, true); }},
+      {ECmd::DenpyoDel, [](TfrmTallyo* w, auto, bool) { w->denList_->DenpyoDelExecute(); }},
+      {ECmd::DenpyoInv, [](TfrmTallyo* w, auto, bool) { w->denList_->DenpyoInvExecute(); }},
+      {ECmd::DenpyoCopy, [](TfrmTallyo* w, auto, bool) { w->denList_->DenpyoCopyExecute(); }},
+      {ECmd::DenpyoAkaCopy, [](TfrmTallyo* w, auto, bool) { w->denList_->DenpyoAkaCopyExecute(); }},
+      {ECmd::DenpyoMerge, [](TfrmTallyo* w, auto, bool) { w->denList_->DenpyoMergeExecute(); }},
+      {ECmd::DenpyoSyncDT, [](TfrmTallyo* w, auto, bool) { w->denList_->SyncDTSelDenpyo(); }},
+      {ECmd::TglSumNouSu, [](TfrmTallyo* w, auto, bool on) { w->denList_->ToggleSumNouSu(on); }},
+      {ECmd::ChkDLFlagB, [](TfrmTallyo* w, Qt::KeyboardModifiers m, bool) { w->denList_->CheckDLFlag(m); }},
+      {ECmd::UnchDLFlagB, [](TfrmTallyo* w, Qt::KeyboardModifiers m, bool) { w->denList_->UncheckDLFlag(m); }},
+      {ECmd::SelDLFlagB, [](TfrmTallyo* w, Qt::KeyboardModifiers m, bool) { w->denList_->SelectDLFlag(m); }},
+      {ECmd::SelDLAll, [](TfrmTallyo* w, auto, bool) { w->denList_->SelectDLAll(); }},
+      {ECmd::UndoDLSort, [](TfrmTallyo* w, auto, bool) { w->denList_->UndoDLSort(); }},
+      {ECmd::ResetFilterDL, [](TfrmTallyo* w, auto, bool) { w->denList_->ResetFilterDL(); }},
+      {ECmd::FilterDLFlagB, [](TfrmTallyo* w, auto, bool on) { w->denList_->FilterDLFlagB(on); }},
+      {ECmd::FilterDLOther, [](TfrmTallyo* w, auto, bool on) { w->denList_->FilterDLOther(on); }},
+      {ECmd::FilterDLUser, [](TfrmTallyo* w, auto, bool on) { w->denList_->FilterDLUser(on); }},
+      {ECmd::FilterDLSrch,
        [](TfrmTallyo* w, Qt::KeyboardModifiers m, bool on) {
-         w->actions_.value(QStringLiteral("FilterDLSrch"))->setChecked(w->denList_->FilterDLSrch(on, m));
+         w->Action(ECmd::FilterDLSrch)->setChecked(w->denList_->FilterDLSrch(on, m));
        }},
-      {"AddDspZanExp", [](TfrmTallyo* w, auto, bool) { w->genZan_->AddDspGenZan(-1); }},
-      {"DelDspZanExp", [](TfrmTallyo* w, auto, bool) { w->genZan_->DelDspGenZan(); }},
-      {"ResetDspZan", [](TfrmTallyo* w, auto, bool) { w->genZan_->ResetDspZan(); }},
-      {"GenZanTxtClipCopy", [](TfrmTallyo* w, auto, bool) { w->genZan_->GenZandakaTxtClipCopy(); }},
-      {"OnOffMemoCalc", [](TfrmTallyo* w, auto, bool on) { w->genZan_->OnOffMemoCalc(on); }},
-      {"KkdInpNext",
+      {ECmd::AddDspZanExp, [](TfrmTallyo* w, auto, bool) { w->genZan_->AddDspGenZan(-1); }},
+      {ECmd::DelDspZanExp, [](TfrmTallyo* w, auto, bool) { w->genZan_->DelDspGenZan(); }},
+      {ECmd::ResetDspZan, [](TfrmTallyo* w, auto, bool) { w->genZan_->ResetDspZan(); }},
+      {ECmd::GenZanTxtClipCopy, [](TfrmTallyo* w, auto, bool) { w->genZan_->GenZandakaTxtClipCopy(); }},
+      {ECmd::OnOffMemoCalc, [](TfrmTallyo* w, auto, bool on) { w->genZan_->OnOffMemoCalc(on); }},
+      {ECmd::KkdInpNext,
        [](TfrmTallyo* w, auto, bool) {
          w->SyncKakoDenScan();
          w->denpyo_->KakoDenInp(false);
        }},
-      {"KkdInpDct", [](TfrmTallyo* w, auto, bool) { w->denpyo_->KakoDenInpDct(!w->denpyo_->KkdInp方向遡()); }},
-      {"SchDLFirst", [](TfrmTallyo* w, auto, bool) { w->RunSearch(true); }},
-      {"SchDLNext", [](TfrmTallyo* w, auto, bool) { w->RunSearch(false); }},
-      {"FilterDLSkamokuSel", [](TfrmTallyo* w, auto, bool) { w->DropDownListFilter(true); }},
-      {"FilterDLDateOpen", [](TfrmTallyo* w, auto, bool) { w->DropDownListFilter(false); }},
-      {"ForwardDen",
+      {ECmd::KkdInpDct, [](TfrmTallyo* w, auto, bool) { w->denpyo_->KakoDenInpDct(!w->denpyo_->KkdInp方向遡()); }},
+      {ECmd::SchDLFirst, [](TfrmTallyo* w, auto, bool) { w->RunSearch(true); }},
+      {ECmd::SchDLNext, [](TfrmTallyo* w, auto, bool) { w->RunSearch(false); }},
+      {ECmd::FilterDLSkamokuSel, [](TfrmTallyo* w, auto, bool) { w->DropDownListFilter(true); }},
+      {ECmd::FilterDLDateOpen, [](TfrmTallyo* w, auto, bool) { w->DropDownListFilter(false); }},
+      {ECmd::FilterDLDateSel, [](TfrmTallyo* w, auto, bool) { w->DropDownListFilter(false); }},
+      {ECmd::ForwardDen,
        [](TfrmTallyo* w, auto, bool) {
          if (!w->denList_->MoveCrrDenList(1)) QApplication::beep();
        }},
-      {"BackwardDen",
+      {ECmd::BackwardDen,
        [](TfrmTallyo* w, auto, bool) {
          if (!w->denList_->MoveCrrDenList(-1)) QApplication::beep();
        }},
-      {"ForwardFlgDen",
+      {ECmd::ForwardFlgDen,
        [](TfrmTallyo* w, auto, bool) {
          if (!w->denList_->ForwardCrrFlgDenList()) QApplication::beep();
        }},
-      {"BackwardFlgDen",
+      {ECmd::BackwardFlgDen,
        [](TfrmTallyo* w, auto, bool) {
          if (!w->denList_->BackwardCrrFlgDenList()) QApplication::beep();
        }},
-      {"SelDenpyoProper", [](TfrmTallyo* w, auto, bool) { w->SelDenpyoProperExecute(); }},
-      {"DspKisyuZan", [](TfrmTallyo* w, auto, bool) { w->DspKisyuZanExecute(); }},
-      {"ModeKariJime",
+      {ECmd::SelDenpyoProper, [](TfrmTallyo* w, auto, bool) { w->SelDenpyoProperExecute(); }},
+      {ECmd::DspKisyuZan, [](TfrmTallyo* w, auto, bool) { w->DspKisyuZanExecute(); }},
+      {ECmd::ModeKariJime,
        [](TfrmTallyo* w, auto, bool on) { w->WhileLocked([w, on] { w->denList_->ModeKariJime(on); }); }},
-      {"ChkKJDen", [](TfrmTallyo* w, Qt::KeyboardModifiers m, bool) { w->denList_->CheckKJDen(m); }},
-      {"DenTxtClipCopy",
+      {ECmd::ChkKJDen, [](TfrmTallyo* w, Qt::KeyboardModifiers m, bool) { w->denList_->CheckKJDen(m); }},
+      {ECmd::DenTxtClipCopy,
        [](TfrmTallyo* w, auto, bool) {
          TDesktopClipHTML clip;
          DenpyoTxtClipCopy(*w->denList_, *w->ops_, *w, clip, ClipFormatOf(w->settings_));
        }},
-      {"DenTxtClipPaste",
+      {ECmd::DenTxtClipPaste,
        [](TfrmTallyo* w, auto, bool) {
          TDesktopClipHTML clip;
          DenpyoTxtClipPaste(*w->denList_, *w->ops_, *w, w->prompt_, clip,
                             w->settings_.Bool(QStringLiteral("DTC_REPLACE_YEAR")));
        }},
-      {"DenWebPaste", [](TfrmTallyo* w, Qt::KeyboardModifiers m, bool) { w->DenWebPasteExecute(m); }},
-      {"KisyuZanTxtClipCopy",
+      {ECmd::DenWebPaste, [](TfrmTallyo* w, Qt::KeyboardModifiers m, bool) { w->DenWebPasteExecute(m); }},
+      {ECmd::KisyuZanTxtClipCopy,
        [](TfrmTallyo* w, auto, bool) {
          // Only while the opening-balance window is open.
          if (auto* window = w->findChild<TfrmKisyuZan*>(); window && window->isVisible()) {
            window->KisyuZanTxtClipCopy(ClipFormatOf(w->settings_));
          }
        }},
-      {"UnchKJDen", [](TfrmTallyo* w, Qt::KeyboardModifiers m, bool) { w->denList_->UncheckKJDen(m); }},
+      {ECmd::UnchKJDen, [](TfrmTallyo* w, Qt::KeyboardModifiers m, bool) { w->denList_->UncheckKJDen(m); }},
   };
-  const auto it = kCommands.constFind(name);
-  if (it == kCommands.constEnd()) return false;
-  (*it)(this, mods, checked());
-  return true;
+  for (const auto& [id, handler] : handlers) {
+    commands_.Bind(id,
+                   [this, run = handler](const RCommandCall& call) { run(this, call.mcModifiers, call.mbChecked); });
+  }
 }
 
 // 伝票の検索 and 次の伝票を検索 run with the folder watch paused.
@@ -227,26 +228,6 @@ void TfrmTallyo::RunSearch(bool first) {
   else
     denList_->SearchDLNext();
   ResumeFolderWatch();
-}
-
-// Before a command: an unfinished voucher is entered or the command is
-// cancelled, as the user answers.
-bool TfrmTallyo::SettleEntryEdit(const QString& name) {
-  if (!denpyo_ || lbOpCancel) return true;
-  const bool alt = QApplication::keyboardModifiers().testFlag(Qt::AltModifier);
-  if (settings_.Bool(QStringLiteral("NONINQ_UNCHKDEN")) != alt) {
-    denpyo_->FlushEditUnChkDenpyo();
-    return true;
-  }
-  const int answer = denpyo_->SaveCurDenpyoRec(false);
-  if (answer == idCancel) {
-    const RCommand* c = FindCommand(name);
-    const QString caption = c ? StripAccessKey(c->msCaption) : QString();
-    DispStatus(caption.isEmpty() ? QStringLiteral("処理取消") : caption + QStringLiteral("処理の取消"), true, false);
-    return false;
-  }
-  if (answer == idNo) denpyo_->DenpyoNewInp(false);
-  return true;
 }
 
 // 伝票内容チェック runs through the list with the commands and the folder
@@ -322,17 +303,18 @@ void TfrmTallyo::DspKisyuZanExecute() {
   window.SetBookYear(folders_.miNendoYear);
   // The window's pop-up menu copies through the command path, enabled
   // while the window is open.
-  QAction* copy = actions_.value(QStringLiteral("KisyuZanTxtClipCopy"));
-  window.BindCopyCommand(copy);
-  copy->setEnabled(true);
+  window.BindCopyCommand(Action(ECmd::KisyuZanTxtClipCopy));
+  openingWindowOpen_ = true;
+  UpdateCommands();
   if (book_->NeedsOpeningBalances()) {
     if (KisyuZanSyoriInit(window, *ops_, prompt_)) book_->SetNeedsOpeningBalances(false);
   } else {
     DspKisyuZan(window, book_->Balances(), book_->KariJimeMode());
     window.exec();
   }
-  copy->setEnabled(false);
+  openingWindowOpen_ = false;
   SetAllEnabled(true);
+  UpdateCommands();
   FollowKariJimeMode();
 }
 
@@ -350,8 +332,7 @@ void TfrmTallyo::AfterBookLoaded() {
 }
 
 void TfrmTallyo::FollowKariJimeMode() {
-  if (!book_->KariJimeMode() && actions_.value(QStringLiteral("ModeKariJime"))->isChecked())
-    denList_->ModeKariJime(false);
+  if (!book_->KariJimeMode() && Action(ECmd::ModeKariJime)->isChecked()) denList_->ModeKariJime(false);
 }
 
 bool TfrmTallyo::EntryEditDiscardable() {
@@ -360,19 +341,7 @@ bool TfrmTallyo::EntryEditDiscardable() {
          idYes;
 }
 
-void TfrmTallyo::EntryStateChanged() {
-  if (lbRefMode) return;
-  actions_.value(QStringLiteral("CanclDenpyo"))->setEnabled(denpyo_->IsModified());
-  const struct {
-    const char* name;
-    EDenSyu kind;
-  } formats[] = {{"ChgDenFmtNyu", eds入金},
-                 {"ChgDenFmtSyu", eds出金},
-                 {"ChgDenFmtFuri", eds振替},
-                 {"ChgDenFmtKakei", eds家計},
-                 {"ChgDenFmtFMatsu", eds振期末}};
-  for (const auto& f : formats) actions_.value(QString::fromLatin1(f.name))->setEnabled(denpyo_->FormatEnabled(f.kind));
-}
+void TfrmTallyo::EntryStateChanged() { UpdateCommands(); }
 
 void TfrmTallyo::ReadFormatWidths() {
   RDenFormatWidths w;

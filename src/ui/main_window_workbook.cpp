@@ -34,16 +34,16 @@ const char* const kSpreadsheets[] = {"localc", "libreoffice", "soffice", "gnumer
 
 // The subsidiary-book commands and the book each writes.
 struct RHojyoCommand {
-  const char* name;
+  ECmd id;
   EHojyoBook book;
 };
 const RHojyoCommand kHojyoCommands[] = {
-    {"CreQZGENKINSUI", EHojyoBook::Cash},
-    {"CreQZYOKINSUI", EHojyoBook::Deposit},
-    {"CreQZURIKAKE", EHojyoBook::Receivable},
-    {"CreQZKAIKAKE", EHojyoBook::Payable},
-    {"CreQZUKETORITE", EHojyoBook::BillsReceivable},
-    {"CreQZSHIHARAITE", EHojyoBook::BillsPayable},
+    {ECmd::CreQZGENKINSUI, EHojyoBook::Cash},
+    {ECmd::CreQZYOKINSUI, EHojyoBook::Deposit},
+    {ECmd::CreQZURIKAKE, EHojyoBook::Receivable},
+    {ECmd::CreQZKAIKAKE, EHojyoBook::Payable},
+    {ECmd::CreQZUKETORITE, EHojyoBook::BillsReceivable},
+    {ECmd::CreQZSHIHARAITE, EHojyoBook::BillsPayable},
 };
 const std::vector<EHojyoBook> kAllHojyoBooks = {
     EHojyoBook::Cash,    EHojyoBook::Deposit,         EHojyoBook::Receivable,
@@ -59,10 +59,15 @@ bool AnyExists(const QStringList& files) {
 
 }  // namespace
 
-bool TfrmTallyo::IsHojyoCommand(const QString& name) {
-  if (name == QLatin1String("CreQZHOJYO")) return true;
-  return std::any_of(std::begin(kHojyoCommands), std::end(kHojyoCommands),
-                     [&](const RHojyoCommand& c) { return name == QLatin1String(c.name); });
+void TfrmTallyo::BindWorkbookCommands() {
+  const auto bind = [this](ECmd id, std::function<void()> run) {
+    commands_.Bind(id, [run = std::move(run)](const RCommandCall&) { run(); });
+  };
+  bind(ECmd::CreQZAOIRO, [this] { CreQZAOIROExecute(); });
+  bind(ECmd::CreQZSHIWAKE, [this] { CreQZSHIWAKEExecute(); });
+  bind(ECmd::CreQZKakeibo, [this] { CreQZKakeiboExecute(); });
+  for (const RHojyoCommand& c : kHojyoCommands) bind(c.id, [this, id = c.id] { CreQZHojyoExecute(id); });
+  bind(ECmd::CreQZHOJYO, [this] { CreQZHojyoExecute(ECmd::CreQZHOJYO); });
 }
 
 const QStringList& TfrmTallyo::RememberedQZAccounts(EHojyoBook book) const {
@@ -76,12 +81,12 @@ void TfrmTallyo::DefaultQZPeriod() {
   lsKimatsu = QStringLiteral("12");
 }
 
-bool TfrmTallyo::AskQZPeriod(const QString& action, const std::function<void(TfrmCreQZNenki&)>& fillList) {
+bool TfrmTallyo::AskQZPeriod(ECmd action, const std::function<void(TfrmCreQZNenki&)>& fillList) {
   if (!creQZNenki_) creQZNenki_ = new TfrmCreQZNenki(this);
   TfrmCreQZNenki& dialog = *creQZNenki_;
   dialog.ClearLst();
   if (fillList) fillList(dialog);
-  dialog.setWindowTitle(CommandHint(*FindCommand(action)));
+  dialog.setWindowTitle(CommandHint(CommandOf(action)));
   dialog.SetNenDo(lsNenDo);
   dialog.SetKisyu(lsKisyu);
   dialog.SetKimatsu(lsKimatsu);
@@ -103,7 +108,7 @@ void TfrmTallyo::CreQZAOIROExecute() {
   const int decFract = settings_.Int(QStringLiteral("ASS_DEC_FRACT"), kDefaultDecFract);
   const Money rate = ParseHikKuriireWari(settings_.Str(QStringLiteral("HIK_KURIIRE_WARI")));
   if (!QZCheckBeforeOutput(*book_, *ops_, QZNenDoYear(lsNenDo), decFract, rate, true, prompt_, *this)) return;
-  if (!AskQZPeriod(QStringLiteral("CreQZAOIRO"), nullptr)) return;
+  if (!AskQZPeriod(ECmd::CreQZAOIRO, nullptr)) return;
 
   TQZOutput output(ReadQZSettings(settings_), lsTallyoTPLPath, book_->Folders().msWorkDir, prompt_, *this, *this);
   output.StartCommand();
@@ -124,7 +129,7 @@ void TfrmTallyo::CreQZSHIWAKEExecute() {
   const int decFract = settings_.Int(QStringLiteral("ASS_DEC_FRACT"), kDefaultDecFract);
   const Money rate = ParseHikKuriireWari(settings_.Str(QStringLiteral("HIK_KURIIRE_WARI")));
   if (!QZCheckBeforeOutput(*book_, *ops_, QZNenDoYear(lsNenDo), decFract, rate, true, prompt_, *this)) return;
-  if (!AskQZPeriod(QStringLiteral("CreQZSHIWAKE"), nullptr)) return;
+  if (!AskQZPeriod(ECmd::CreQZSHIWAKE, nullptr)) return;
 
   TQZOutput output(ReadQZSettings(settings_), lsTallyoTPLPath, book_->Folders().msWorkDir, prompt_, *this, *this);
   output.StartCommand();
@@ -138,9 +143,9 @@ void TfrmTallyo::CreQZSHIWAKEExecute() {
   FinishQZCommand(result, output);
 }
 
-void TfrmTallyo::CreQZHojyoExecute(const QString& action) {
+void TfrmTallyo::CreQZHojyoExecute(ECmd action) {
   const auto one = std::find_if(std::begin(kHojyoCommands), std::end(kHojyoCommands),
-                                [&](const RHojyoCommand& c) { return action == QLatin1String(c.name); });
+                                [&](const RHojyoCommand& c) { return action == c.id; });
   const bool all = one == std::end(kHojyoCommands);
   const EHojyoBook which = all ? EHojyoBook::Cash : one->book;
   DefaultQZPeriod();
@@ -199,7 +204,7 @@ void TfrmTallyo::CreQZKakeiboExecute() {
       dialog.SetLstVal(i, i == 0 || offered[i] == current);
     }
   };
-  if (!AskQZPeriod(QStringLiteral("CreQZKakeibo"), fill)) return;
+  if (!AskQZPeriod(ECmd::CreQZKakeibo, fill)) return;
   RKakeiboRun run;
   for (int i = 0; i < creQZNenki_->LstCnt(); ++i) {
     if (creQZNenki_->LstVal(i)) run.entries << creQZNenki_->Lst(i);

@@ -7,25 +7,43 @@
 #include <QVector>
 #include <functional>
 
+#include "ui/command_id.h"
 #include "ui/sub_window.h"
 
 class QAction;
 
+// The part of the active child window that holds the focus, where a rule
+// depends on it.
+enum class EFocusPart {
+  Other,
+  EntryGrid,      // the detail grid of the voucher entry window
+  BalanceGrid,    // the grid of the current balance list
+  LedgerItems,    // the item list of the fixed-asset ledger
+  LedgerDetails,  // the detail lines of the fixed-asset ledger
+};
+
 struct RProxyRule {
   QVector<ESubWindow> mlWindows;  // where the rule applies; empty: anywhere
-  QString msAction;
+  ECmd meAction;
+  // Within its window, where the focus must be; Other: anywhere.
+  EFocusPart meFocus = EFocusPart::Other;
+  // Taken whether or not the command is enabled (moving between rows).
+  bool mbEvenDisabled = false;
 };
 
 struct RProxyItem {
   QString msCaption;            // the caption without target ("追加(&I)")
   QString msShortcut;           // e.g. "Insert"
   QVector<RProxyRule> mlRules;  // rising priority: a later match wins
-  QString msFallback;           // used when no rule applies; may be empty
+  bool mbHasFallback = false;
+  ECmd meFallback = ECmd::WindowClose;  // used when no rule applies (mbHasFallback)
 };
 
 // The proxy items of the menus, by a short key ("Insert", "Delete", ...).
 const QVector<QPair<QString, RProxyItem>>& ProxyItems();
 
 // The action a proxy targets now; nullptr when none.
-// find: action by name; active: the active child window.
-QAction* ProxyTarget(const RProxyItem& item, ESubWindow active, const std::function<QAction*(const QString&)>& find);
+// find: action by command; active: the active child window; focus: its part
+// holding the focus.
+QAction* ProxyTarget(const RProxyItem& item, ESubWindow active, EFocusPart focus,
+                     const std::function<QAction*(ECmd)>& find);

@@ -160,8 +160,7 @@ TEST_F(MainWindowKeepTest, AListToolBarButtonSettlesTheOpenEditFirst) {
 }
 
 // Every tool-bar button and pop-up item of the list names a command of the
-// program and is enabled exactly when that command is; commands not built
-// yet stay disabled.
+// program that has a handler, and is enabled exactly when that command is.
 TEST_F(MainWindowKeepTest, ListButtonsAndMenuItemsFollowTheirCommands) {
   TBalloonAnswers answers;
   auto window = Open();
@@ -175,9 +174,7 @@ TEST_F(MainWindowKeepTest, ListButtonsAndMenuItemsFollowTheirCommands) {
     ASSERT_NE(c, nullptr);
     QAction* command = window->Action(c->msName);
     EXPECT_EQ(a->isEnabled(), command->isEnabled());
-    if (!c->mbBuilt) {
-      EXPECT_FALSE(a->isEnabled());
-    }
+    EXPECT_TRUE(window->Commands().Bound(c->meId));
     ++checked;
   }
   EXPECT_GE(checked, 20);
@@ -311,6 +308,8 @@ TEST_F(MainWindowKeepTest, TheContentCheckLocksCommandsAndShowsItsProgress) {
     seen << Seen{window->menuBar()->isEnabled(), window->FolderWatch()->Active(), window->StatusText()};
     return entry.DenpyoCheck(e->miDenID, text, editable, invalid);
   });
+  // The check is a command of the voucher list.
+  window->WorkSpace()->setActiveSubWindow(window->WorkSpace()->subWindowList()[eswDenList]);
   window->Execute("SelDenpyoProper");
   ASSERT_EQ(seen.size(), 3);
   for (const Seen& s : seen) {

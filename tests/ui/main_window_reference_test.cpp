@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QMenu>
@@ -12,8 +13,13 @@
 #include "modal_driver.h"
 #include "platform/single_instance.h"
 #include "program_fixture.h"
+#include "storage/den_file.h"
+#include "support/test_voucher.h"
+#include "support/text_literal.h"
 #include "ui/bllon_msg.h"
+#include "ui/entry_window.h"
 #include "ui/list_window.h"
+#include "vouchers/denpyo_ops.h"
 
 namespace {
 
@@ -114,4 +120,51 @@ TEST_F(MainWindowReferenceTest, TheProvisionalClosingModeAsksFirstAndNoLeavesItO
   EXPECT_FALSE(window->Action("ModeKariJime")->isChecked());
   EXPECT_FALSE(window->DenList()->findChild<QToolButton*>("tbcModeKariJime")->isChecked());
   window->Book().SetModified(false);
+}
+
+// A reference window that showed a voucher whose edit was refused rebuilds
+// its work files without keeping anything of the entries the rebuild
+// replaced: the entry window, its images and the list go on working.
+TEST_F(MainWindowReferenceTest, ARebuildAfterARefusedEditInAReferenceWindowKeepsTheWindowsWhole) {
+  {
+    ModalDriver driver;
+    std::unique_ptr<TfrmTallyo> window = OpenRecording();
+    for (int day : {5, 6}) {
+      TDenID id = -1;
+      const RDenpyo v = TestVoucher(eds出金, day, S(u"消耗品費"), S(u"現金"), 100 * day);
+      ASSERT_NE(window->Ops().EntDenpyo(id, DenpyoToText(v), {}), nullptr);
+    }
+    window->Execute(ECmd::WriteData);
+    ASSERT_FALSE(window->Book().Modified());
+    window->close();
+  }
+  RResolvedFolders folders = Folders();
+  folders.mbRefMode = true;
+  ModalDriver driver;
+  TfrmTallyo window(folders, settings_);
+  window.show();
+  ASSERT_TRUE(window.FirstActivation());
+  PIDDenpyo shown = nullptr;
+  for (const auto& e : window.Book().Vouchers()) {
+    if (!e->msDLStat.has(sds新入力行)) shown = e.get();
+  }
+  ASSERT_NE(shown, nullptr);
+  window.Ops().EditDenpyo(shown->miDenID, false);
+  window.Denpyo()->ShowImagePanel(true);
+  window.Denpyo()->Model().SetModified(true);  // something typed
+  window.Execute(ECmd::FlshEdtDenpyo);
+  EXPECT_TRUE(driver.balloonTexts.join("|").contains(S(u"伝票は読み取り専用です。書き込みは出来ません。")));
+  window.Execute(ECmd::RebuildDenWork);  // はい: the driver answers with the first button
+  QApplication::processEvents();
+  EXPECT_TRUE(driver.balloonTexts.join("|").contains(S(u"作業ファイルを再構築しますか")));
+  // Nothing of the old entries is left in the windows.
+  for (int i = 0; i < 3; ++i) {
+    window.Denpyo()->RefreshImages();
+    window.DenList()->RebuildList(true);
+    window.Execute(ECmd::ForwardDen);
+    window.Execute(ECmd::BackwardDen);
+    QApplication::processEvents();
+  }
+  EXPECT_FALSE(window.Denpyo()->IsModified());
+  window.Book().SetModified(false);
 }

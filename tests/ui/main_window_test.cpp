@@ -124,23 +124,24 @@ TEST_F(MainWindowTest, ClosingWithUnsavedChangesAsksAndSaves) {
   EXPECT_FALSE(window.Book().Modified());
 }
 
-TEST_F(MainWindowTest, EveryCommandIsAnActionAndReferenceModeLocksWrites) {
+TEST_F(MainWindowTest, EveryCommandIsAnActionWithAHandlerAndReferenceModeLocksWrites) {
+  BalloonAnswers answers;
   RResolvedFolders f = Folders();
   f.mbRefMode = true;
   TfrmTallyo window(f, settings_);
+  window.show();
+  ASSERT_TRUE(window.FirstActivation());
   for (const RCommand& c : CommandTable()) {
     QAction* a = window.Action(c.msName);
     ASSERT_NE(a, nullptr) << c.msName.toStdString();
-    if (!c.mbBuilt) {
-      EXPECT_FALSE(a->isEnabled()) << c.msName.toStdString();
-    }
+    EXPECT_TRUE(window.Commands().Bound(c.meId)) << c.msName.toStdString();
   }
   EXPECT_FALSE(window.Action("WriteData")->isEnabled());
   EXPECT_TRUE(window.Action("RecalcGenZan")->isEnabled());
   EXPECT_EQ(CommandHint(*FindCommand("CreQZGENKINSUI")), S(u"現金出納帳ファイルの生成"));
   EXPECT_EQ(CommandHint(*FindCommand("SetKamoku")), S(u"科目設定"));
-  EXPECT_TRUE(SkipsSettling("ChgDenFmtNyu"));
-  EXPECT_FALSE(SkipsSettling("WriteData"));
+  EXPECT_EQ(CommandOf(ECmd::ChgDenFmtNyu).meSettle, ESettle::Nothing);
+  EXPECT_EQ(CommandOf(ECmd::WriteData).meSettle, ESettle::Entry);
 }
 
 TEST_F(MainWindowTest, StatusStylesAndProgressStates) {
