@@ -72,6 +72,7 @@ class TKSMeisaiGrid {
 
   // The rule for the lines below an edited line; ask answers the question of
   // rrAsk (true: recalculate them).
+  ERunningRecalc RunningRecalc() const { return runningRecalc_; }
   void SetRunningRecalc(ERunningRecalc rule, std::function<bool()> ask) {
     runningRecalc_ = rule;
     askRunning_ = std::move(ask);

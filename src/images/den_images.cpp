@@ -251,11 +251,16 @@ void TDenImages::ClrDImgUndefine(RIDDenpyo& e) {
   SetDenDLSSub(e);
 }
 
-void TDenImages::DiscardUnsaved() {
+void TDenImages::DiscardUnsaved(IProgress* progress) {
   if (book_.RefMode()) return;
+  const int count = static_cast<int>(book_.Vouchers().size());
+  if (progress) progress->Start(ersProcessing, count);
+  int done = 0;
   for (auto& e : book_.Vouchers()) {
     if (IsNewInput(*e) || !e->ms伝票イメTpDName.isEmpty()) ClrDImgUndefine(*e);
+    if (progress) progress->Step(++done);
   }
+  if (progress) progress->End(ersProcessing);
 }
 
 void TDenImages::AdoptNewInput(RIDDenpyo& e) {

@@ -75,7 +75,7 @@ class TDenImages : public BookImageHooks {
   // (ClrDImgUndefine).
   void ClrDImgUndefine(RIDDenpyo& entry);
   // At the close without saving: the unsaved images of every entry.
-  void DiscardUnsaved();
+  void DiscardUnsaved(IProgress* progress = nullptr);
   // Adding is allowed for entry (GetAddDenImgFlEnabled).
   bool AddEnabled(const RIDDenpyo& entry) const;
   // The new input became the voucher entry: its images go with it.

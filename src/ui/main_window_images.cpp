@@ -41,7 +41,11 @@ void TfrmTallyo::BindImageCommands() {
 }
 
 void TfrmTallyo::DiscardUnsavedImages() {
-  if (images_ && !lbRefMode) images_->DiscardUnsaved();
+  if (!images_ || lbRefMode) return;
+  // The temporary image folders go with a bar over the voucher list.
+  SetProgreStat(QStringLiteral("TEMPフォルダ"), ersProcessing);
+  images_->DiscardUnsaved(this);
+  SetProgreStat(QString(), ersProcessEnd);
 }
 
 void TfrmTallyo::EscapeExistingImages() {

@@ -328,7 +328,12 @@ void TfrmTallyo::AfterBookLoaded() {
   SyncKakoDenScan();
   ledger_->SetBookYear(folders_.miNendoYear);
   ledger_->AfterBookLoaded();
-  if (!lbRefMode) ops_->NewDenpyoExecute();
+  // The entry window lets go of the voucher it showed: the load replaced
+  // every entry (a reference window shows an empty, read-only form).
+  if (!lbRefMode)
+    ops_->NewDenpyoExecute();
+  else
+    denpyo_->DenpyoNewInp(false);
 }
 
 void TfrmTallyo::FollowKariJimeMode() {

@@ -255,7 +255,13 @@ TEST_F(DenImagesTest, OnlyWhatThisRunAddedIsEverDiscarded) {
   Add(images, book->NewInputRow(), Source("new.jpg", "new"));
 
   EXPECT_FALSE(images.DeleteImage(e, "theirs.jpg"));  // a fixed voucher's
-  images.DiscardUnsaved();
+  // The close shows its progress over the voucher list.
+  RecordingProgress progress;
+  images.DiscardUnsaved(&progress);
+  EXPECT_EQ(progress.starts, QVector<EProgreStat>{ersProcessing});
+  EXPECT_EQ(progress.total, static_cast<int>(book->Vouchers().size()));
+  EXPECT_EQ(progress.steps, progress.total);
+  EXPECT_EQ(progress.ends.size(), 1);
   EXPECT_EQ(Files(den_ + "/$1,A.FLDR"), QStringList{S(u"[仮]theirs.jpg")});
   EXPECT_EQ(Files(den_ + "/TMPother"), QStringList{"x.jpg"});
   EXPECT_EQ(Files(den_ + "/_UNDEF_.FLDR"), QStringList{"y.jpg"});

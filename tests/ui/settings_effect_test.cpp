@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFontDialog>
 #include <QPushButton>
+#include <QTableView>
 #include <functional>
 
 #include "calc/parser.h"
@@ -19,6 +20,7 @@
 #include "ui/entry_window.h"
 #include "ui/fenk_edit.h"
 #include "ui/kamoku_picker.h"
+#include "ui/ks_window.h"
 #include "ui/list_window.h"
 #include "ui/main_window.h"
 #include "ui/radio_group.h"
@@ -113,6 +115,19 @@ TEST_F(SettingsEffectTest, EachSettingChangedInTheSettingsWindowTakesEffectAtOk)
        }},
       {"WATCH_DEN_DIR", [](auto& c) { Tick(c, "chkIniWatchDenDir", false); },
        [](TfrmTallyo& w) { EXPECT_FALSE(w.FolderWatch()->Active()); }},
+      // The ledger's settings: the question about a list size other than 11
+      // is answered yes.
+      {"KSISLIST_CNT", [](auto& c) { Type(c, "txtKsisListCnt", "15"); },
+       [](TfrmTallyo& w) {
+         EXPECT_EQ(w.Ledger()->ListModel().ListCount(), 15);
+         EXPECT_GE(w.Ledger()->ListModel().Count(), 15);
+       }},
+      {"MAX_KS_MEISAI", [](auto& c) { Type(c, "txtMaxKSMeisai", "14"); },
+       [](TfrmTallyo& w) { EXPECT_EQ(w.Ledger()->MeisaiModel().rowCount(), 14); }},
+      {"KSRECALC_GENKIN", [](auto& c) { Choose(c, "rgKSReCalcGenKin", 0); },
+       [](TfrmTallyo& w) {
+         EXPECT_EQ(w.Ledger()->MeisaiModel().Grid().RunningRecalc(), TKSMeisaiGrid::rrNever);
+       }},
   };
   for (const REffectCase& c : cases) {
     SCOPED_TRACE(c.setting);
@@ -142,9 +157,14 @@ TEST_F(SettingsEffectTest, FontsChosenInTheSettingsWindowShowInTheDockedWindows)
   driver.Then(chooseFont(false));
   driver.Then([](QWidget* modal) { Child<QPushButton>(modal, "btnFontKKamoku")->click(); });
   driver.Then(chooseFont(true));
+  driver.Then([](QWidget* modal) { Child<QPushButton>(modal, "btnFontKsMeisai")->click(); });
+  driver.Then(chooseFont(true));
   driver.Then([](QWidget* modal) { Child<QPushButton>(modal, "btnOK")->click(); });
   window->Execute("SetConfig");
   ASSERT_TRUE(driver.Done());
+  // The ledger's detail lines take their own font.
+  EXPECT_EQ(window->Ledger()->MeisaiGrid()->font().pointSize(), 15);
+  EXPECT_TRUE(window->Ledger()->MeisaiGrid()->font().bold());
   EXPECT_EQ(window->Denpyo()->font().pointSize(), 15);
   EXPECT_EQ(window->Denpyo()->font().family(), "DejaVu Sans");
   EXPECT_FALSE(window->Denpyo()->font().bold());

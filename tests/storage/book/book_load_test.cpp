@@ -588,3 +588,17 @@ TEST_F(BookFixture, DamagedVoucherWithAReadableBackupOffersIt) {
     EXPECT_EQ(ReadAll(den_ + "/$1,A.DEN").isEmpty(), answer == idNo);
   }
 }
+
+TEST_F(BookFixture, ARebuildListsTheVoucherFilesInTheOrderOfTheirNumbers) {
+  for (int n : {6, 60, 7, 61, 10}) {
+    WriteVoucherFile(Voucher(eds入金, 1, QString::number(n), S(u"現金"), S(u"売上"), n),
+                     "$" + QString::number(n) + ",A.DEN");
+  }
+  auto book = Open();
+  ASSERT_TRUE(book->RebuildWorkFiles(false));
+  QStringList numbers;
+  for (const auto& e : book->Vouchers()) {
+    if (!e->msDLStat.has(sds新入力行)) numbers << e->msLI_DenNo;
+  }
+  EXPECT_EQ(numbers, (QStringList{"6", "7", "10", "60", "61"}));
+}
