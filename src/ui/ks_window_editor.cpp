@@ -137,7 +137,7 @@ void TfrmSubKoteiShisan::CreateEditor(QWidget* host) {
   grid->addWidget(lblSKamSyurui, 0, 2);
   grid->addWidget(cmbSKamSyurui, 0, 3);
   grid->addWidget(Caption(QStringLiteral("資産名"), host), 0, 4);
-  grid->addWidget(txtShisanMei, 0, 5, 1, 5);
+  grid->addWidget(txtShisanMei, 0, 5);
   grid->addWidget(Caption(QStringLiteral("取得(使用開始)年月日"), host), 1, 0);
   grid->addWidget(dtpSyutokuBi, 1, 1);
   grid->addWidget(lblTaiyoNensu, 1, 2);
@@ -146,23 +146,27 @@ void TfrmSubKoteiShisan::CreateEditor(QWidget* host) {
   lifeBox->addStretch();
   grid->addLayout(lifeBox, 1, 3);
   grid->addWidget(Caption(QStringLiteral("所       在"), host), 1, 4);
-  grid->addWidget(txtSyozai, 1, 5, 1, 5);
+  grid->addWidget(txtSyozai, 1, 5);
   grid->addWidget(lblSyokayuHouhou, 2, 0);
   grid->addWidget(cmbSyokayuHouhou, 2, 1);
   grid->addWidget(Caption(QStringLiteral("償却率(改定償却率)"), host), 2, 2);
   grid->addWidget(txtSyoRitsu, 2, 3);
   grid->addWidget(lblDefSenWariai, 2, 4);
-  grid->addWidget(txtDefSenWariai, 2, 5);
-  grid->addWidget(lblZanzonWariai, 2, 6);
-  grid->addWidget(txtZanzonWariai, 2, 7);
-  grid->addWidget(lblSKanoGendoWariai, 2, 8);
-  grid->addWidget(txtSKanoGendoWariai, 2, 9);
+  grid->addWidget(txtDefSenWariai, 2, 5, Qt::AlignLeft);
+  // The two limits share the last row with the rounding, so that every
+  // caption keeps its whole text at the window's normal width.
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(new QLabel(QStringLiteral("端数処理"), host));
   buttons->addWidget(cmbDecFract);
+  buttons->addSpacing(12);
+  buttons->addWidget(lblZanzonWariai);
+  buttons->addWidget(txtZanzonWariai);
+  buttons->addSpacing(12);
+  buttons->addWidget(lblSKanoGendoWariai);
+  buttons->addWidget(txtSKanoGendoWariai);
   buttons->addStretch();
   buttons->addWidget(btnFlush);
-  grid->addLayout(buttons, 3, 0, 1, 10);
+  grid->addLayout(buttons, 3, 0, 1, 6);
   grid->setColumnStretch(5, 1);
 
   CreateMeisaiBar(host);

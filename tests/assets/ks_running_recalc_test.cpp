@@ -31,9 +31,9 @@ RKoteiShisan BoughtAndDepreciated() {
 TEST(KsRunningRecalc, TheLinesBelowAnEditedLineFollowTheRule) {
   const struct {
     TKSMeisaiGrid::ERunningRecalc rule;
-    bool answer;     // to the question of rrAsk
-    bool asked;      // the question was put
-    QString below;   // the last line's current amount afterwards
+    bool answer;    // to the question of rrAsk
+    bool asked;     // the question was put
+    QString below;  // the last line's current amount afterwards
   } cases[] = {
       {TKSMeisaiGrid::rrNever, true, false, "300000"},
       {TKSMeisaiGrid::rrAsk, false, true, "300000"},

@@ -125,9 +125,7 @@ TEST_F(SettingsEffectTest, EachSettingChangedInTheSettingsWindowTakesEffectAtOk)
       {"MAX_KS_MEISAI", [](auto& c) { Type(c, "txtMaxKSMeisai", "14"); },
        [](TfrmTallyo& w) { EXPECT_EQ(w.Ledger()->MeisaiModel().rowCount(), 14); }},
       {"KSRECALC_GENKIN", [](auto& c) { Choose(c, "rgKSReCalcGenKin", 0); },
-       [](TfrmTallyo& w) {
-         EXPECT_EQ(w.Ledger()->MeisaiModel().Grid().RunningRecalc(), TKSMeisaiGrid::rrNever);
-       }},
+       [](TfrmTallyo& w) { EXPECT_EQ(w.Ledger()->MeisaiModel().Grid().RunningRecalc(), TKSMeisaiGrid::rrNever); }},
   };
   for (const REffectCase& c : cases) {
     SCOPED_TRACE(c.setting);
