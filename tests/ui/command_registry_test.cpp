@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -17,6 +18,7 @@
 #include <set>
 
 #include "storage/den_file.h"
+#include "modal_driver.h"
 #include "support/main_window_fixture.h"
 #include "support/test_voucher.h"
 #include "support/text_literal.h"
@@ -380,6 +382,70 @@ TEST_F(CommandPathTest, ANewVoucherBringsBackAClosedEntryWindow) {
   ASSERT_FALSE(entry->isVisible());
   window->Execute(ECmd::NewDenpyo);
   EXPECT_TRUE(entry->isVisible());
+}
+
+// A closed balance list comes back on ウィンドウの配置をリセット; the entry
+// window with an unfinished voucher asks before it closes, and cancelling
+// keeps it; a maximised ledger stays maximised when a command shows it.
+TEST_F(CommandPathTest, ClosedWindowsComeBackAndAnUnfinishedVoucherIsAskedAbout) {
+  ModalDriver driver;
+  auto window = Open();
+  QMdiSubWindow* balances = window->WorkSpace()->subWindowList()[eswGenZanList];
+  balances->close();
+  ASSERT_TRUE(balances->isHidden());
+  window->Execute(ECmd::WinResetPos);
+  EXPECT_FALSE(balances->isHidden());
+
+  QMdiSubWindow* entry = window->WorkSpace()->subWindowList()[eswDenpyo];
+  window->Denpyo()->Model().SetModified(true);
+  driver.Then([](QWidget* modal) {  // 入力伝票を追加変更しますか? いいえ
+    auto* b = qobject_cast<TfrmBllonMsg*>(modal);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->Text(), S(u"入力伝票を追加変更しますか?"));
+    b->VisibleButtons()[1]->click();
+  });
+  driver.Then([](QWidget* modal) {  // 入力伝票を破棄しますか? いいえ: the close is cancelled
+    auto* b = qobject_cast<TfrmBllonMsg*>(modal);
+    ASSERT_NE(b, nullptr);
+    b->VisibleButtons()[1]->click();
+  });
+  entry->close();
+  EXPECT_TRUE(driver.Done());
+  EXPECT_FALSE(entry->isHidden());
+  EXPECT_TRUE(window->Denpyo()->IsModified());
+  window->Denpyo()->Model().SetModified(false);
+
+  QMdiSubWindow* ledger = window->WorkSpace()->subWindowList()[eswKoteiShisan];
+  ledger->showMaximized();
+  window->Execute(ECmd::NewDaicho);
+  EXPECT_TRUE(ledger->isMaximized());
+  window->Book().SetModified(false);
+}
+
+// A changed input user sees the vouchers of the new name when the list's
+// user filter is on.
+TEST_F(CommandPathTest, AChangedInputUserReappliesTheUserFilterOfTheList) {
+  auto window = OpenWithVouchers();  // entered by 山田
+  ModalDriver driver;
+  window->ExecuteChecked(ECmd::FilterDLUser, true);
+  const int mine = window->DenList()->Model().RowCount();
+  driver.Then([](QWidget* modal) {
+    auto* combo = modal->findChild<QComboBox*>();
+    ASSERT_NE(combo, nullptr);
+    combo->setEditText(S(u"佐藤"));
+    for (QPushButton* b : modal->findChildren<QPushButton*>()) {
+      if (b->text().startsWith(S(u"OK")) || b->text().startsWith(S(u"変更"))) {
+        b->click();
+        return;
+      }
+    }
+    modal->findChildren<QPushButton*>().first()->click();
+  });
+  window->Execute(ECmd::ChgDefUserNam);
+  ASSERT_TRUE(driver.Done());
+  ASSERT_EQ(window->Book().InputUserName(), S(u"佐藤"));
+  EXPECT_LT(window->DenList()->Model().RowCount(), mine);
+  window->Book().SetModified(false);
 }
 
 // A reference window cannot choose a voucher format and looks different.
