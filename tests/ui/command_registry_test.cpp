@@ -17,8 +17,8 @@
 #include <functional>
 #include <set>
 
-#include "storage/den_file.h"
 #include "modal_driver.h"
+#include "storage/den_file.h"
 #include "support/main_window_fixture.h"
 #include "support/test_voucher.h"
 #include "support/text_literal.h"

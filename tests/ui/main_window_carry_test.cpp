@@ -23,6 +23,7 @@
 #include "support/temp_dir.h"
 #include "support/text_literal.h"
 #include "ui/bllon_msg.h"
+#include "ui/ks_window.h"
 #include "ui/opening_window.h"
 #include "vouchers/denpyo_ops.h"
 
@@ -129,6 +130,8 @@ TEST_F(MainWindowCarryTest, TheCommandRunsFromTheMenuThroughTheOpeningWindowAndO
   EXPECT_EQ(Reloaded().Str("REOPEN_STARTREF1"), FolderSetting(Archive()));
   EXPECT_TRUE(window->Action("WriteData")->isEnabled());
   EXPECT_TRUE(window->menuBar()->isEnabled());
+  // The ledger depreciates the new year.
+  EXPECT_EQ(window->Ledger()->Year(), 2025);
   // The settings that name accounts follow the account list.
   const TAppSettings stored = Reloaded();
   EXPECT_EQ(stored.Str("ORD_KAMOKULST"), KamokuUserStrsOf(book.Accounts()).msOrd);
