@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "assets/ks_kinds.h"
+#include "assets/ks_list_order.h"
 #include "core/numbers.h"
 
 namespace {
@@ -10,8 +11,6 @@ namespace {
 const QString kTotalCaption = QStringLiteral("計");
 constexpr int kTotalCaptionCol = klcName;
 constexpr int kRateDecimals = 3;  // rates show as "0.###"
-// Item file names hold commas ("$,stamp.KS") but never a vertical bar.
-constexpr QLatin1Char kSortSeqSeparator('|');
 
 int MethodOf(const RKsis& e) { return StrToSHKnd(e.mrKs.msSyokayuHouhou); }
 
@@ -86,14 +85,14 @@ void TKsisListModel::SetYear(int year) {
   if (!lcVwKsisList.empty()) emit dataChanged(index(0, 0), index(Count() - 1, KLC_COUNT - 1));
 }
 
-void TKsisListModel::SetSortSeq(const QString& seq) { lsSortSeq = seq.split(kSortSeqSeparator, Qt::SkipEmptyParts); }
+void TKsisListModel::SetSortSeq(const QString& seq) { lsSortSeq = KsSortSeqNames(seq); }
 
 QString TKsisListModel::SortSeq() const {
   QStringList names;
   for (PKsis e : lcVwKsisList) {
     if (!e->msFName.isEmpty()) names << e->msFName;
   }
-  return names.join(kSortSeqSeparator);
+  return KsSortSeqSetting(names);
 }
 
 void TKsisListModel::SetVwKsisList() {
@@ -105,16 +104,7 @@ void TKsisListModel::SetVwKsisList() {
     lcOps.EnsureRead(*k);
     shown.push_back(k.get());
   }
-  const auto rank = [this](const RKsis* e) {
-    if (e->mbEmptyFlg && e->msFName.isEmpty()) return static_cast<qsizetype>(lsSortSeq.size()) + 1;
-    const qsizetype at = e->msFName.isEmpty() ? -1 : lsSortSeq.indexOf(e->msFName);
-    return at < 0 ? static_cast<qsizetype>(lsSortSeq.size()) : at;
-  };
-  std::stable_sort(shown.begin(), shown.end(), [&rank](const RKsis* a, const RKsis* b) {
-    const qsizetype ra = rank(a), rb = rank(b);
-    if (ra != rb) return ra < rb;
-    return a->miSortSeq < b->miSortSeq;
-  });
+  SortKsisInListOrder(shown, lsSortSeq);
   while (static_cast<int>(shown.size()) < liListCount) shown.push_back(lcOps.NewEmptyDaicho());
   lcVwKsisList = std::move(shown);
   const int decFract = lcOps.DecFract();

@@ -187,6 +187,7 @@ int Workbook(CliArgs& args) {
   run.miYear = year;
   run.miDecFract = kDefaultDecFract;
   run.msUserName = book.InputUserName();
+  ApplyQZBookSettings(bookSettings, run);
   return Finish(output, CreQZAOIRO(book, output, run));
 }
 

@@ -76,7 +76,7 @@ const QStringList& TfrmTallyo::RememberedQZAccounts(EHojyoBook book) const {
 
 void TfrmTallyo::DefaultQZPeriod() {
   if (!lsNenDo.isEmpty()) return;
-  lsNenDo = DefaultQZNenDo(*book_);
+  lsNenDo = DefaultQZNenDo(*book_, lbRefMode, folders_.miNendoYear);
   lsKisyu = QStringLiteral("1");
   lsKimatsu = QStringLiteral("12");
 }
@@ -117,6 +117,7 @@ void TfrmTallyo::CreQZAOIROExecute() {
   run.miYear = QZNenDoYear(lsNenDo);
   run.miDecFract = decFract;
   run.msUserName = book_->InputUserName();
+  ApplyQZBookSettings(ReadQZBookSettings(settings_), run);
   run.denSettings = ops_->Settings();
   EQZRunResult result = EQZRunResult::Failed;
   lbPressEscKey = false;

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "assets/ks_list.h"
+#include "assets/ks_list_order.h"
 #include "assets/ks_list_row.h"
 #include "core/file_util.h"
 #include "storage/book/book.h"
@@ -13,15 +14,22 @@ namespace {
 
 const QString kStopped = QStringLiteral("処理中断!");
 
-// The ledger entries as the ledger's list shows them, each a copy with its
-// statement row filled for the year.
-std::vector<RKsis> CopyVwKsisList(TBook& book, int year, int decFract) {
+// The ledger entries as the ledger's list shows them, in its order (the
+// saved sequence sortSeq), each a copy with its statement row filled for
+// the year.
+std::vector<RKsis> CopyVwKsisList(TBook& book, int year, int decFract, const QString& sortSeq) {
   NullPrompt quiet;
   TDaichoOps ops(book, quiet, decFract);
-  std::vector<RKsis> copies;
+  std::vector<RKsis*> shown;
   for (auto& k : book.LedgerItems()) {
     if (k->mbDelFlg) continue;
     ops.EnsureRead(*k);
+    shown.push_back(k.get());
+  }
+  SortKsisInListOrder(shown, KsSortSeqNames(sortSeq));
+  std::vector<RKsis> copies;
+  copies.reserve(shown.size());
+  for (const RKsis* k : shown) {
     copies.push_back(*k);
     SetKsisListRow(copies.back(), year, decFract);
   }
@@ -123,7 +131,8 @@ EQZRunResult CreQZAOIRO(TBook& book, TQZOutput& output, const RAoiroRun& run) {
         QStringLiteral("収入金額棚卸高内訳"), false);
   sheet([&] { return std::make_unique<TAORW経費帳>(output, folder, data, p); }, QStringLiteral("経費帳"), true);
   sheet([&] { return std::make_unique<TAORW事業主帳>(output, folder, data, p); }, QStringLiteral("事業主帳"), true);
-  const std::vector<RKsis> ledger = rbErrBrk ? std::vector<RKsis>{} : CopyVwKsisList(book, run.miYear, run.miDecFract);
+  const std::vector<RKsis> ledger =
+      rbErrBrk ? std::vector<RKsis>{} : CopyVwKsisList(book, run.miYear, run.miDecFract, run.msKLSortSeq);
   const RQZSettings& s = output.Settings();
   const RKsPrintRule rule{s.mbPackKLin, s.mbSpcInvLin, s.mbSpcSyoLin};
   sheet([&] { return std::make_unique<TAORW固定資産台帳>(output, folder, ledger, rule, p); },

@@ -56,6 +56,9 @@ struct RHChoRec {
   int Page = -1;
   EHChoRecLineStat LineStat = gslNormal;
   QString msSKamoku;
+  // A move between two household money holders: neither income nor
+  // spending, so in no expense category column.
+  bool transfer = false;
 };
 
 struct RHChoKamokuInfRec {

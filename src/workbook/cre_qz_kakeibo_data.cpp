@@ -47,6 +47,9 @@ void SortForBooks(std::vector<RIDDenpyo*>& list) {
 QString KakeiboWholeBookEntry() { return QStringLiteral("(総合)"); }
 QString KakeiboSyokutiName() { return QStringLiteral("諸口等"); }
 QString KakeiboSonotaName() { return QStringLiteral("家計その他"); }
+QString TransferNote(const QString& other, bool outgoing) {
+  return outgoing ? QStringLiteral("〔%1へ振替〕").arg(other) : QStringLiteral("〔%1から振替〕").arg(other);
+}
 
 std::vector<std::vector<RIDDenpyo*>> KakeiboVoucherLists(TBook& book, const QStringList& entries) {
   auto& list = book.Vouchers();
@@ -139,12 +142,20 @@ RHChoRec& TKakeiboLayout::NewHolderRow(RHChoKamokuInfRec& r, const QDate& date) 
   return AppendHChoRow(r, params_.rowsPerPage, std::move(row));
 }
 
+bool TKakeiboLayout::IsHolder(const QString& account) const {
+  return kamoku_.IsVldKamoku(account) && IsHolderKind(kamoku_.GetKKind(account));
+}
+
 void TKakeiboLayout::Post(RHChoKamokuInfRec& a, RHChoRec& row, const QString& counter, Money amount) const {
+  if (IsHolder(counter)) {
+    row.transfer = true;
+    row.Tekiyo += TransferNote(kamoku_.SLS(counter), amount < 0);
+  }
   if (amount < 0) {
     row.Kin[1] = AmountText(-amount);
     row.amount[1] = -amount;
     a.myKsKei += -amount;
-    row.msSKamoku = kamoku_.IsVldKamoku(counter) ? kamoku_.SLS(counter) : counter.trimmed();
+    if (!row.transfer) row.msSKamoku = kamoku_.IsVldKamoku(counter) ? kamoku_.SLS(counter) : counter.trimmed();
   } else {
     row.Kin[0] = AmountText(amount);
     row.amount[0] = amount;
@@ -310,6 +321,7 @@ QStringList KakeiboColumns(const QStringList& categories, int places) {
 }
 
 int KakeiboColumnOf(const QStringList& columns, const RHChoRec& row) {
+  if (row.transfer) return -1;
   const qsizetype at = columns.indexOf(row.msSKamoku);
   return static_cast<int>(at >= 0 ? at : columns.indexOf(KakeiboSonotaName()));
 }

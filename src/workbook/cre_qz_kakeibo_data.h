@@ -22,6 +22,9 @@ QString KakeiboWholeBookEntry();
 QString KakeiboSyokutiName();
 // "家計その他": the category column that collects the rest.
 QString KakeiboSonotaName();
+// The note a transfer row's summary ends with: "〔家計口座へ振替〕" on the
+// paying holder's row, "〔財布から振替〕" on the receiving one's.
+QString TransferNote(const QString& other, bool outgoing);
 // The kind value of the "諸口等" record (no account kind).
 inline constexpr EKKind kKakeiboSyokutiKind = EKK_BTM;
 
@@ -68,6 +71,8 @@ class TKakeiboLayout {
   void Business(const RDenpyo& v);
   int AccountsOnSide(const RDenpyo& v, int side) const;
   RHChoKamokuInfRec* Holder(const QString& account) const;
+  // The account is a household money holder (listed or not).
+  bool IsHolder(const QString& account) const;
   RHChoKamokuInfRec* CounterpartFor(const QString& other);
   RHChoRec& NewHolderRow(RHChoKamokuInfRec& r, const QDate& date);
   QString Summary(const RDenpyo& v, int line, int side) const;
@@ -88,5 +93,6 @@ class TKakeiboLayout {
 // with "家計その他" taking the last place when it would be cut off.
 QStringList KakeiboColumns(const QStringList& categories, int places);
 // The column a posting row's expenditure goes to: its category's, else
-// that of "家計その他"; -1 when there is no column at all.
+// that of "家計その他"; -1 for a transfer between money holders and when
+// there is no column at all.
 int KakeiboColumnOf(const QStringList& columns, const RHChoRec& row);

@@ -120,6 +120,7 @@ QString TShiwakeLayout::LedgerKamoku(const QString& account, int side, EKKind* k
     case ekk資本金:
     case ekk事業主元入金:
     case ekk損益:
+    case EKK_BTM:  // 前期繰越: shown by its name
     case ekkその他の資産:
     case ekk貸付金:
     case ekk借入金:
@@ -405,21 +406,13 @@ void TShiwakeLayout::AddVoucher(const RDenpyo& v, const QString& summary) {
   }
 }
 
+// Every account that carries no balance into the next year closes into 損益:
+// the income and expense kinds (貸倒引当金繰入 and 繰戻 among them), and the
+// household kinds, whose postings stand for the owner's drawings and
+// contributions. 損益 itself and unlisted names keep theirs.
 bool TShiwakeLayout::IsClosedIntoProfit(EKKind kind) const {
-  if (TKamokuLst::IsKakeiKamoku(kind)) return true;
-  switch (kind) {
-    case ekk売上:
-    case ekk仕入:
-    case ekk経費:
-    case ekk事業主貸:
-    case ekk事業主借:
-    case ekk雑収入:
-    case ekk家事消費:
-    case ekk事業主現金:
-    case ekk事業主預金:
-    case ekk事業主負債: return true;
-    default: return false;
-  }
+  if (kind == ekk損益 || kind == EKK_BTM) return false;
+  return TKamokuLst::IsKakeiKamoku(kind) || !KKindIsZandaka(kind);
 }
 
 void TShiwakeLayout::Recompute(RSoukanKamokuInfRec& a) {

@@ -1,5 +1,9 @@
 #include "workbook/qz_command.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "assets/ks_den_create.h"
 #include "core/dates.h"
 #include "core/numbers.h"
@@ -54,6 +58,7 @@ RQZBookSettings ReadQZBookSettings(const TAppSettings& settings) {
   }
   s.addJizengetsu = settings.Bool(QStringLiteral("XLLIN_ADD_JIZENGETSU"));
   s.incUriKaji = settings.Bool(QStringLiteral("KK_INC_URIKAJI"));
+  s.ledgerOrder = settings.Str(QStringLiteral("KLSORT_SEQ"));
   return s;
 }
 
@@ -76,6 +81,8 @@ void ApplyQZBookSettings(const RQZBookSettings& settings, RKakeiboParams& params
   params.incUriKaji = settings.incUriKaji;
 }
 
+void ApplyQZBookSettings(const RQZBookSettings& settings, RAoiroRun& run) { run.msKLSortSeq = settings.ledgerOrder; }
+
 int QZNenDoYear(const QString& nendo) {
   const QString t = nendo.trimmed();
   if (t.isEmpty()) return 0;
@@ -89,10 +96,38 @@ RQZPeriod QZPeriodOf(const QString& nendo, const QString& kisyu, const QString& 
   return {nendo, kisyu, kimatsu, MonthEndDayText(nendo, kimatsu)};
 }
 
-QString DefaultQZNenDo(const TBook& book) {
-  TDateTime latest = 0;
+int FiscalYearAt(const QDate& day) {
+  constexpr int kFirstMonthOfTheNewYear = 4;  // January to March still close the previous year
+  return day.month() < kFirstMonthOfTheNewYear ? day.year() - 1 : day.year();
+}
+
+int CreXLNenDoYYYY(const TBook& book, bool referenceMode, int bookYear) {
+  if (bookYear <= 0) bookYear = FiscalYearAt(DecodeDate(AppNow()));
+  if (!referenceMode) return bookYear;
+  std::vector<std::pair<int, int>> counts;  // year, vouchers; in the order first met
   for (const auto& e : book.Vouchers()) {
-    if (!e->mbDelFlg && !e->msDLStat.has(sds新入力行)) latest = std::max(latest, e->mtLI_ToriBi);
+    if (e->mbDelFlg || e->mbInvFlg || e->msDLStat.has(sds新入力行)) continue;
+    const int year = DecodeDate(e->mtLI_ToriBi).year();
+    const auto it = std::find_if(counts.begin(), counts.end(), [year](const auto& c) { return c.first == year; });
+    if (it == counts.end()) {
+      counts.emplace_back(year, 1);
+    } else {
+      ++it->second;
+    }
   }
-  return NendoText(latest > 0 ? latest : DateOf(AppNow()));
+  int best = bookYear;
+  int most = 0;
+  for (const auto& [year, n] : counts) {
+    if (n > most) {
+      best = year;
+      most = n;
+    }
+  }
+  return best;
+}
+
+QString DefaultQZNenDo(const TBook& book, bool referenceMode, int bookYear) {
+  // The era of the year's last month names the whole year (2019: 令和元).
+  constexpr int kLastMonth = 12;
+  return NendoText(EncodeDate(CreXLNenDoYYYY(book, referenceMode, bookYear), kLastMonth, 1));
 }

@@ -3,11 +3,13 @@
 // the output dialog and the year they name. GUI-free; single thread.
 #pragma once
 
+#include <QDate>
 #include <QString>
 #include <array>
 
 #include "core/types.h"
 #include "core/ui_interfaces.h"
+#include "workbook/cre_qz_aoiro.h"
 #include "workbook/cre_qz_hojyo.h"
 #include "workbook/cre_qz_kakeibo.h"
 #include "workbook/cre_qz_shiwake.h"
@@ -29,14 +31,16 @@ bool QZCheckBeforeOutput(TBook& book, TDenpyoOps& ops, int year, int decFract, M
 RQZSettings ReadQZSettings(const TAppSettings& settings);
 
 // The settings the books are laid out with: the general ledger's form,
-// the rows per page of every book, the month carries of the cash books
-// and whether 家事消費 counts in the household book.
+// the rows per page of every book, the month carries of the cash books,
+// whether 家事消費 counts in the household book and the order of the
+// fixed-asset ledger.
 struct RQZBookSettings {
   ELedgerForm form = ELedgerForm::Standard;  // MOTOCYO_KIND
   // MAX_SHIWAKELINPERPAGE .. MAX_KAKEILINPERPAGE, in kLinesPerPageKeys order.
   std::array<int, 8> rowsPerPage{51, 51, 51, 51, 51, 51, 51, 52};
   bool addJizengetsu = false;  // XLLIN_ADD_JIZENGETSU
   bool incUriKaji = true;      // KK_INC_URIKAJI
+  QString ledgerOrder;         // KLSORT_SEQ: the ledger list's order of the fixed assets
 };
 // The one reader of these settings, for the desktop commands and tallyo-cli.
 RQZBookSettings ReadQZBookSettings(const TAppSettings& settings);
@@ -44,12 +48,20 @@ RQZBookSettings ReadQZBookSettings(const TAppSettings& settings);
 void ApplyQZBookSettings(const RQZBookSettings& settings, RShiwakeParams& params);
 void ApplyQZBookSettings(const RQZBookSettings& settings, RHojyoRun& run);
 void ApplyQZBookSettings(const RQZBookSettings& settings, RKakeiboParams& params);
+void ApplyQZBookSettings(const RQZBookSettings& settings, RAoiroRun& run);
 
 // The western year an output's year text names ("令和7", "R7", "2025");
 // 0 when it names none.
 int QZNenDoYear(const QString& nendo);
 // The period of the dialog's texts, lsKmMatsuBi included.
 RQZPeriod QZPeriodOf(const QString& nendo, const QString& kisyu, const QString& kimatsu);
-// The year text an output starts with: the year of the book's latest
-// voucher, else of today.
-QString DefaultQZNenDo(const TBook& book);
+// The book year of a day: its year, the previous one before April.
+int FiscalYearAt(const QDate& day);
+// The year the workbook commands propose (CreXLNenDoYYYY): in reference
+// mode the year most frequent among the transaction dates of the vouchers
+// that are neither deleted nor invalid (on a tie the one met first in the
+// book's list); otherwise, and when there is no such voucher, bookYear,
+// the book year at start (0: FiscalYearAt today).
+int CreXLNenDoYYYY(const TBook& book, bool referenceMode, int bookYear);
+// That year as the year text an output starts with ("令和6").
+QString DefaultQZNenDo(const TBook& book, bool referenceMode, int bookYear);

@@ -1,6 +1,7 @@
 #include <QDir>
 
 #include "assets/ks_list_row.h"
+#include "assets/ks_test_util.h"
 #include "support/temp_dir.h"
 #include "workbook/aoiro_fixture.h"
 
@@ -179,4 +180,29 @@ TEST_F(CreQZAOIROTest, OwnersCashPutIntoTheBusinessIsListedAsOwnersBorrowing) {
   EXPECT_TRUE(borrowed.contains(S(u"<td class=\"txt\">家計から</td><td class=\"num\">7000</td>")))
       << borrowed.toStdString();
   EXPECT_FALSE(QString::fromUtf8(ReadAll(Out() + S(u"事業主貸.XLS"))).contains(S(u"家計から")));
+}
+
+TEST_F(CreQZAOIROTest, TheFixedAssetSheetFollowsTheLedgerListsOrderRatherThanTheFileNames) {
+  const std::pair<const char*, const char16_t*> items[] = {{"1", u"第一機械"}, {"10", u"第十機械"}, {"2", u"第二機械"}};
+  for (const auto& [no, name] : items) {
+    const QString file = QStringLiteral("$%1.KS").arg(no);
+    const RKoteiShisan item = MakeKsItem(ESHTeigaku, 5, EncodeDate(2025, 1, 10), Yen(500000), S(name));
+    WriteAll(den_ + "/" + file, EncodeText(KoteiShisanToText(item), DenFileEncoding(file)));
+  }
+  Open();
+  RQZSettings s = Settings(EQZMode::File);
+  s.miDirOpt = kXlDirFixed;
+  s.msDirPath = Out();
+  s.mbSpcSyoLin = s.mbSpcInvLin = false;  // every entry printed
+  TQZOutput output(s, TemplateFolder(), work_, prompt_, status_, progress_);
+  RAoiroRun run = Run();
+  run.msKLSortSeq = QStringLiteral("$1.KS|$2.KS|$10.KS");
+  ASSERT_EQ(CreQZAOIRO(*book_, output, run), EQZRunResult::Done);
+  const QString sheet = QString::fromUtf8(ReadAll(Out() + S(u"固定資産台帳.XLS")));
+  const qsizetype first = sheet.indexOf(S(u"第一機械"));
+  const qsizetype second = sheet.indexOf(S(u"第二機械"));
+  const qsizetype tenth = sheet.indexOf(S(u"第十機械"));
+  ASSERT_GE(first, 0);
+  EXPECT_LT(first, second);
+  EXPECT_LT(second, tenth);
 }

@@ -2,6 +2,8 @@
 // movement lands in and in which column, the category columns, the
 // counterpart books without balance, the page carry and the entries'
 // voucher lists.
+#include <map>
+
 #include "workbook/aoiro_fixture.h"
 #include "workbook/cre_qz_kakeibo_data.h"
 
@@ -191,6 +193,47 @@ TEST_F(KakeiboLayout, EachEntryTakesTheVouchersItsUserChangedLast) {
   ASSERT_EQ(lists[1].size(), 1u);
   EXPECT_EQ(lists[1][0]->mrDp.msDenNo, "1");
   EXPECT_TRUE(lists[2].empty());
+}
+
+// The expenditure of a book's posting rows per category column, as the
+// writer spreads it.
+std::map<QString, Money> ColumnTotals(const RHChoKamokuInfRec& book, const QStringList& columns) {
+  std::map<QString, Money> totals;
+  for (const RHChoRec& r : book.mcHCho) {
+    if (r.LineStat != gslNormal) continue;
+    const int c = KakeiboColumnOf(columns, r);
+    if (c >= 0) totals[columns[c]] += r.amount[1];
+  }
+  return totals;
+}
+
+TEST_F(KakeiboLayout, MovesBetweenHouseholdMoneyHoldersAreTransfersInBothBooksAndSpendNothing) {
+  // Cash drawn from the household account every month, in household
+  // vouchers and in a business transfer voucher.
+  for (int month = 1; month <= 3; ++month) OneLine(eds家計, month, 25, kSaifu, S(u"家計口座"), 25000);
+  OneLine(eds振替, 4, 25, S(u"家計口座"), kSaifu, 4000);
+  OneLine(eds家計, 5, 1, S(u"食費"), kSaifu, 1200);
+  OneLine(eds家計, 5, 2, S(u"家計その他"), S(u"家計口座"), 500);
+  Layout();
+  const QStringList columns = KakeiboColumns(layout_->Categories(), 8);
+  const RHChoKamokuInfRec& purse = *Book(S(u"現金出納帳[財布]"));
+  const RHChoKamokuInfRec& bank = *Book(S(u"預金出納帳[家計口座]"));
+  EXPECT_EQ(ColumnTotals(bank, columns), (std::map<QString, Money>{{S(u"家計その他"), 500 * kMoneyScale}}));
+  EXPECT_EQ(ColumnTotals(purse, columns), (std::map<QString, Money>{{S(u"食費"), 1200 * kMoneyScale}}));
+  const auto transfers = [](const RHChoKamokuInfRec& book) {
+    QStringList out;
+    for (const RHChoRec& r : book.mcHCho) {
+      if (r.transfer) out << r.Tekiyo + "|" + r.Kin[0] + "|" + r.Kin[1] + "|" + r.msSKamoku;
+    }
+    return out;
+  };
+  EXPECT_EQ(transfers(bank), (QStringList{S(u"摘要〔財布へ振替〕||25000|"), S(u"摘要〔財布へ振替〕||25000|"),
+                                          S(u"摘要〔財布へ振替〕||25000|"), S(u"摘要〔財布から振替〕|4000||")}));
+  EXPECT_EQ(transfers(purse),
+            (QStringList{S(u"摘要〔家計口座から振替〕|25000||"), S(u"摘要〔家計口座から振替〕|25000||"),
+                         S(u"摘要〔家計口座から振替〕|25000||"), S(u"摘要〔家計口座へ振替〕||4000|")}));
+  // The balances still move with the transfers.
+  EXPECT_EQ(Book(S(u"現金出納帳[財布]"))->myZandaka, (75000 - 4000 - 1200) * kMoneyScale);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The journal, ledger and trial balance laid out from a small book: row
 // kinds, page breaks with their carries, the closing rows and the profit
 // transfer, and the cross references between journal and ledger pages.
+#include "accounts/kamoku_kinds.h"
 #include "workbook/aoiro_fixture.h"
 #include "workbook/cre_qz_shiwake_data.h"
 
@@ -233,3 +234,95 @@ TEST_F(ShiwakeLayout, EveryJournalPostingAndItsLedgerRowNameEachOthersPages) {
 }
 
 }  // namespace
+
+namespace {
+
+// A year with opening balances, a sale, an expense and the year-end
+// allowance for bad debts.
+class ShiwakeClosing : public ShiwakeLayout {
+ protected:
+  void SetUp() override {
+    ShiwakeLayout::SetUp();
+    OneLine(eds振替, 1, 1, kGenkin, S(u"前期繰越"), 100000);
+    OneLine(eds振替, 1, 1, S(u"前期繰越"), S(u"元入金"), 100000);
+    OneLine(eds振替, 3, 1, S(u"売掛金"), kUriage, 60000);
+    OneLine(eds出金, 4, 1, S(u"通信費"), kGenkin, 8000);
+    OneLine(eds振期末, 12, 31, S(u"貸倒引当金繰入"), S(u"貸倒引当金"), 3000);
+  }
+  // The closing rows of an account in either form as "text amount".
+  QStringList ClosingRows(const RSoukanKamokuInfRec& a) const {
+    QStringList out;
+    const auto closing = [](const auto& r) { return r.RelPSw == nullptr && r.ShiCyo == kDittoPage; };
+    for (int side = 0; side < 2; ++side) {
+      for (const auto& r : a.mcSkjLst[side]) {
+        if (closing(r) && r.LineStat != eslLastLin) out << layout_->Text(r.Teki) + " " + Amount(r.amount);
+      }
+    }
+    for (const auto& r : a.mcSkzLst) {
+      if (closing(r) && r.LineStat != eslLastLin)
+        out << layout_->Text(r.Teki) + " " + Amount(r.amount[0] + r.amount[1]);
+    }
+    return out;
+  }
+  // The first posting of an account's debit side as "text amount".
+  QString FirstDebit(const RSoukanKamokuInfRec& a) const {
+    if (!a.mcSkjLst[kDebitSide].empty()) {
+      const auto& r = a.mcSkjLst[kDebitSide].front();
+      return layout_->Text(r.Teki) + " " + Amount(r.amount);
+    }
+    if (a.mcSkzLst.empty()) return {};
+    return layout_->Text(a.mcSkzLst.front().Teki) + " " + Amount(a.mcSkzLst.front().amount[kDebitSide]);
+  }
+};
+
+const ELedgerForm kBothForms[] = {ELedgerForm::Standard, ELedgerForm::Balance};
+
+}  // namespace
+
+TEST_F(ShiwakeClosing, TheAllowanceExpenseClosesIntoTheProfitAccountInBothFormsAndNothingWithoutABalanceIsCarried) {
+  for (ELedgerForm form : kBothForms) {
+    SCOPED_TRACE(static_cast<int>(form));
+    TShiwakeLayout& l = Layout(form);
+    EXPECT_EQ(ClosingRows(Account(S(u"貸倒引当金繰入"))), QStringList{S(u"損益 3000")});
+    EXPECT_EQ(ClosingRows(Account(S(u"貸倒引当金"))), QStringList{S(u"次期繰越 3000")});
+    // Sales 60,000 less 8,000 and 3,000 of expenses.
+    EXPECT_TRUE(ClosingRows(Account(S(u"元入金"))).contains(S(u"損益 49000")));
+    EXPECT_TRUE(ClosingRows(Account(S(u"元入金"))).contains(S(u"次期繰越 149000")));
+    for (const auto& a : l.Ledger()) {
+      if (a.get() == l.Profit() || KKindIsZandaka(a->meKKind)) continue;
+      for (const QString& row : ClosingRows(*a)) {
+        EXPECT_FALSE(row.startsWith(S(u"次期繰越"))) << a->msCvKamoku.toStdString();
+      }
+    }
+    if (form == ELedgerForm::Standard) {
+      EXPECT_TRUE(Postings(Account(S(u"損益")), kDebitSide).contains(S(u"貸倒引当金繰入 3000")));
+    }
+    book_.reset();
+  }
+}
+
+TEST_F(ShiwakeClosing, TheTrialBalanceListsTheAllowanceExpenseAndBalances) {
+  TShiwakeLayout& l = Layout();
+  Money debit = 0, credit = 0;
+  bool listed = false;
+  for (const RTrialRow& r : l.Trial()) {
+    debit += r.debit;
+    credit += r.credit;
+    if (r.account == S(u"貸倒引当金繰入")) {
+      listed = true;
+      EXPECT_EQ(r.debit, 3000 * kMoneyScale);
+      EXPECT_EQ(r.credit, 0);
+    }
+  }
+  EXPECT_TRUE(listed);
+  EXPECT_EQ(debit, credit);
+}
+
+TEST_F(ShiwakeClosing, OpeningRowsOfTheLedgerRead前期繰越InBothForms) {
+  for (ELedgerForm form : kBothForms) {
+    SCOPED_TRACE(static_cast<int>(form));
+    Layout(form);
+    EXPECT_EQ(FirstDebit(Account(kGenkin)), S(u"前期繰越 100000"));
+    book_.reset();
+  }
+}
