@@ -145,8 +145,17 @@ TEST_F(CliAssets, AssetsListsTheStatementRowsAndTheTotals) {
   const QStringList small = lines.filter("\t小物\t").value(0).split('\t');
   ASSERT_EQ(small.size(), 18);
   EXPECT_EQ(small[17], "措法28の2 ");
+  // The 少額 item counts in both sums: they are of the same rows.
   EXPECT_EQ(lines[4],
-            " 償却費合計:100,000  必要経費参入額:350,000  未償却残高:540,000  年度より前の最末行現在金額:640,000");
+            " 償却費合計:350,000  必要経費参入額:350,000  未償却残高:540,000  年度より前の最末行現在金額:640,000");
+
+  // The next year the 少額 item is complete, not sold, and shows no life.
+  const CliResult next = RunCli({"assets", book_, "--year", "2026"});
+  ASSERT_EQ(next.exitCode, 0) << next.err.toStdString();
+  const QStringList later = next.lines().filter("\t小物\t").value(0).split('\t');
+  ASSERT_EQ(later.size(), 18);
+  EXPECT_EQ(later[8], "");
+  EXPECT_EQ(later[17], "償却完了資産");
 
   const CliResult missing = RunCli({"assets", book_, "--year", "2025", "--missing"});
   ASSERT_EQ(missing.lines().size(), 3);
