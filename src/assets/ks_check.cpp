@@ -17,15 +17,19 @@ constexpr Money kSyogakuTotalLimit = 3000000 * kOneYen;
 
 class TChecker {
  public:
-  TChecker(IPrompt& prompt, bool quiet) : prompt_(prompt), quiet_(quiet) {}
+  TChecker(IPrompt& prompt, bool quiet, const TDaichoLocate& locate)
+      : prompt_(prompt), quiet_(quiet), locate_(locate) {}
 
-  RDaichoCheckResult Fail(const QString& message, int row = -1, int col = -1) {
+  RDaichoCheckResult Fail(const QString& message, EDaichoField field, int row = -1, int col = -1) {
+    const RDaichoCheckResult result{false, field, row, col, message};
+    if (locate_) locate_(result);
     prompt_.ShowMessage(message, mb::OK | mb::IconWarning);
-    return {false, row, col, message};
+    return result;
   }
   // A failure the user may pass over; true to go on.
-  bool GoOn(const QString& message, RDaichoCheckResult& result, int row = -1, int col = -1) {
-    result = {false, row, col, message};
+  bool GoOn(const QString& message, RDaichoCheckResult& result, EDaichoField field, int row = -1, int col = -1) {
+    result = {false, field, row, col, message};
+    if (locate_) locate_(result);
     if (quiet_) {
       prompt_.ShowMessage(message, mb::OK | mb::IconWarning);
       return false;
@@ -36,6 +40,7 @@ class TChecker {
  private:
   IPrompt& prompt_;
   bool quiet_;
+  const TDaichoLocate& locate_;
 };
 
 bool IsFilledLine(const RKMeisai& m) {
@@ -49,36 +54,43 @@ bool IsFilledLine(const RKMeisai& m) {
 }  // namespace
 
 RDaichoCheckResult CheckDaichoInput(const RDaichoInput& input, const TDaichoOps& ops, const TKamokuLst& accounts,
-                                    IPrompt& prompt, bool quiet, bool enteringInvalid) {
+                                    IPrompt& prompt, bool quiet, bool enteringInvalid, const TDaichoLocate& locate) {
   if (enteringInvalid) return {};
-  TChecker c(prompt, quiet);
+  TChecker c(prompt, quiet, locate);
   const RKoteiShisan& k = input.item;
-  if (k.msSKamSyurui.trimmed().isEmpty()) return c.Fail(kAccountCaption + QStringLiteral("が入力されていません。"));
+  if (k.msSKamSyurui.trimmed().isEmpty())
+    return c.Fail(kAccountCaption + QStringLiteral("が入力されていません。"), EDaichoField::Account);
   const QString name = k.msShisanMei.trimmed();
-  if (name.isEmpty()) return c.Fail(QStringLiteral("資産名が入力されていません。"));
+  if (name.isEmpty()) return c.Fail(QStringLiteral("資産名が入力されていません。"), EDaichoField::Name);
   TDenID other = input.editedId;
-  if (ops.KsisListDupChkShisanMei(name, other)) return c.Fail(QStringLiteral("資産名が既存の項目と重複しています。"));
-  if (!input.lifeChosen || k.miTaiyoNensu == 0) return c.Fail(QStringLiteral("耐用年数が選択されていません。"));
+  if (ops.KsisListDupChkShisanMei(name, other))
+    return c.Fail(QStringLiteral("資産名が既存の項目と重複しています。"), EDaichoField::Name);
+  if (!input.lifeChosen || k.miTaiyoNensu == 0)
+    return c.Fail(QStringLiteral("耐用年数が選択されていません。"), EDaichoField::Life);
   if (!input.methodChosen || k.msSyokayuHouhou.trimmed().isEmpty()) {
-    return c.Fail(QStringLiteral("償却方法が選択されていません。"));
+    return c.Fail(QStringLiteral("償却方法が選択されていません。"), EDaichoField::Method);
   }
-  if (input.defShareEmpty) return c.Fail(QStringLiteral("事業専用割合の既定値が入力されていません。"));
-  if (input.residualEmpty) return c.Fail(QStringLiteral("残存割合が入力されていません。"));
-  if (input.limitEmpty) return c.Fail(QStringLiteral("償却可能限度額割合が入力されていません。"));
+  if (input.defShareEmpty)
+    return c.Fail(QStringLiteral("事業専用割合の既定値が入力されていません。"), EDaichoField::DefShare);
+  if (input.residualEmpty) return c.Fail(QStringLiteral("残存割合が入力されていません。"), EDaichoField::Residual);
+  if (input.limitEmpty) return c.Fail(QStringLiteral("償却可能限度額割合が入力されていません。"), EDaichoField::Limit);
   bool anyLine = false;
   for (int r = 0; r < k.mrKMsi.size(); ++r) {
     const RKMeisai& m = k.mrKMsi[r];
     if (!IsFilledLine(m)) continue;
     anyLine = true;
-    if (m.mtTsukiHi == 0) return c.Fail(QStringLiteral("日付欄が入力されていません。"), r, kscTsukiHi);
-    if (!IsFilledCell(m.msTekiyo)) return c.Fail(QStringLiteral("摘要欄が入力されていません。"), r, kscTekiyo);
+    if (m.mtTsukiHi == 0)
+      return c.Fail(QStringLiteral("日付欄が入力されていません。"), EDaichoField::Line, r, kscTsukiHi);
+    if (!IsFilledCell(m.msTekiyo))
+      return c.Fail(QStringLiteral("摘要欄が入力されていません。"), EDaichoField::Line, r, kscTekiyo);
   }
-  if (!anyLine) return c.Fail(QStringLiteral("データが1件も入力されていません。"));
+  if (!anyLine) return c.Fail(QStringLiteral("データが1件も入力されていません。"), EDaichoField::Line, 0, kscTsukiHi);
 
   RDaichoCheckResult result;
   const bool validAccount =
       accounts.IsVldKamoku(k.msSKamSyurui) && accounts.GetKKind(k.msSKamSyurui) == ekkその他の資産;
-  if (!validAccount && !c.GoOn(kAccountCaption + QStringLiteral("に未定義科目が指定されています。"), result)) {
+  if (!validAccount &&
+      !c.GoOn(kAccountCaption + QStringLiteral("に未定義科目が指定されています。"), result, EDaichoField::Account)) {
     return result;
   }
   const int method = StrToSHKnd(k.msSyokayuHouhou);
@@ -92,7 +104,8 @@ RDaichoCheckResult CheckDaichoInput(const RDaichoInput& input, const TDaichoOps&
                           : cost >= kIkkatsuLimit
                               ? QStringLiteral("一括償却資産の取得価格が20万以上に設定されています。")
                               : QString();
-    if (!bound.isEmpty() && !c.GoOn(kAccountCaption + bound, result, purchase, kscSytKingaku)) return result;
+    if (!bound.isEmpty() && !c.GoOn(kAccountCaption + bound, result, EDaichoField::Line, purchase, kscSytKingaku))
+      return result;
   } else if (method == ESHSyogaku) {
     Money total = 0;
     int lastPurchase = -1;
@@ -105,11 +118,12 @@ RDaichoCheckResult CheckDaichoInput(const RDaichoInput& input, const TDaichoOps&
           amount < kSyogakuMin ? QStringLiteral("少額減価償却資産の取得価格が10万未満に設定されています。")
           : amount >= kSyogakuLimit ? QStringLiteral("少額減価償却資産の取得価格が30万以上に設定されています。")
                                     : QString();
-      if (!bound.isEmpty() && !c.GoOn(kAccountCaption + bound, result, r, kscSytKingaku)) return result;
+      if (!bound.isEmpty() && !c.GoOn(kAccountCaption + bound, result, EDaichoField::Line, r, kscSytKingaku))
+        return result;
     }
     if (total > kSyogakuTotalLimit &&
         !c.GoOn(kAccountCaption + QStringLiteral("一括償却資産の取得価格合計が300万を超えています。"), result,
-                lastPurchase, kscSytKingaku)) {
+                EDaichoField::Line, lastPurchase, kscSytKingaku)) {
       return result;
     }
   }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 #include "accounts/kamoku_lst.h"
 #include "core/types.h"
@@ -26,16 +27,25 @@ struct RDaichoInput {
   bool methodChosen = true;
 };
 
+// The editor field a failed check is about.
+enum class EDaichoField { None, Account, Name, Life, Method, DefShare, Residual, Limit, Line };
+
 // Where a failed check points.
 struct RDaichoCheckResult {
   bool mbOk = true;
-  int miRow = -1;  // the offending detail line
+  EDaichoField meField = EDaichoField::None;
+  int miRow = -1;  // the offending detail line (meField Line)
   int miCol = -1;  // its column
   QString msMessage;
 };
 
+// Told where a check failed before its message shows, so that the editor
+// can put the focus there and the message beside it.
+using TDaichoLocate = std::function<void(const RDaichoCheckResult&)>;
+
 RDaichoCheckResult CheckDaichoInput(const RDaichoInput& input, const TDaichoOps& ops, const TKamokuLst& accounts,
-                                    IPrompt& prompt, bool quiet, bool enteringInvalid = false);
+                                    IPrompt& prompt, bool quiet, bool enteringInvalid = false,
+                                    const TDaichoLocate& locate = {});
 // Loads an item text as the editor would and runs the checks quietly.
 bool DaichoCheck(TDenID piID, const QString& psKoteis, const TDaichoOps& ops, const TKamokuLst& accounts,
                  IPrompt& prompt, bool invalid);

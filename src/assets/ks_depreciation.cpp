@@ -56,29 +56,23 @@ RExactAmount Prorated(Money amount, std::int64_t rate, int months) {
   return {WideInt(amount) * rate * months, WideInt(kRateScale) * kMonthsPerYear};
 }
 
-int EqualYearsBefore(const TKSMeisaiGrid& grid, int year) {
-  int n = 0;
-  for (int r = 0; r < grid.RowCount(); ++r) {
-    const RKMeisai& m = grid.Line(r);
-    if (grid.Kind(r) == EKTSyokyaku && KSLineYear(m) < year && m.msBkoSonota.contains(kKintoSyokyaku)) ++n;
-  }
-  return n;
-}
-
-// Five-year equal depreciation of the book value at the limit down to 1 yen;
-// the fifth year takes the rest.
-RYearLine EqualYear(const TKSMeisaiGrid& grid, const RDepBasis& b, int year, Money value) {
+// Five-year equal depreciation of an old-rule asset that reached its lower
+// limit in an earlier year: each year the statutory amount (limit − 1 yen) / 5,
+// a ceiling and so cut to the yen below (kept to four decimals without
+// rounding), until 1 yen is left; a year with less left than that takes
+// the rest down to 1 yen, which may be a sixth year when the cut left some.
+RYearLine EqualYear(const RDepBasis& b, int year, Money value) {
   RYearLine y;
   if (year < kFirstEqualYear || value <= kOneYen) return y;
-  const Money share = Round({WideInt(b.floor - kOneYen), kEqualYears}, b.mode);
-  y.amount = share;
-  if (EqualYearsBefore(grid, year) + 1 >= kEqualYears || value - y.amount < kOneYen) y.amount = value - kOneYen;
+  const int mode = b.mode == edfNone ? edfNone : edfRoundDown;
+  y.amount = Round({WideInt(b.floor - kOneYen), kEqualYears}, mode);
+  if (value - y.amount < kOneYen) y.amount = value - kOneYen;
   y.write = y.amount > 0;
   y.equal = true;
   return y;
 }
 
-RYearLine TeigakuYear(const TKSMeisaiGrid& grid, const RDepBasis& b, int year, Money value) {
+RYearLine TeigakuYear(const RDepBasis& b, int year, Money value) {
   RYearLine y;
   y.rateText = RateToStr(b.rate);
   const int end = b.acqYear + b.life;
@@ -97,18 +91,18 @@ RYearLine TeigakuYear(const TKSMeisaiGrid& grid, const RDepBasis& b, int year, M
     y.write = y.amount > 0;
     return y;
   }
-  const int after = end > 2006 ? year - end : year - 2007;
-  if (year != end && after < 1) return y;
+  // After its life an old-rule asset goes on with the annual amount until it
+  // reaches its lower limit, then has its equal years.
   if (value > b.floor) {
     y.amount = std::min(annual, value - b.floor);
     y.write = y.amount > 0;
     return y;
   }
-  return EqualYear(grid, b, year, value);
+  return EqualYear(b, year, value);
 }
 
-RYearLine OldTeiritsuYear(const TKSMeisaiGrid& grid, const RDepBasis& b, int year, Money value) {
-  if (value <= b.floor) return EqualYear(grid, b, year, value);
+RYearLine OldTeiritsuYear(const RDepBasis& b, int year, Money value) {
+  if (value <= b.floor) return EqualYear(b, year, value);
   RYearLine y;
   y.rateText = RateToStr(b.rate);
   const int months = year == b.acqYear ? kMonthsPerYear + 1 - b.acqMonth : kMonthsPerYear;
@@ -301,8 +295,8 @@ RYearScan ScanYear(const TKSMeisaiGrid& grid, int purchase, int year) {
 
 RYearLine YearLine(const TKSMeisaiGrid& grid, const RDepBasis& b, int year, Money value, const RRunState& state) {
   switch (b.method) {
-    case ESHTeigaku: return TeigakuYear(grid, b, year, value);
-    case ESHTeiritsu: return b.old ? OldTeiritsuYear(grid, b, year, value) : NewTeiritsuYear(b, year, value, state);
+    case ESHTeigaku: return TeigakuYear(b, year, value);
+    case ESHTeiritsu: return b.old ? OldTeiritsuYear(b, year, value) : NewTeiritsuYear(b, year, value, state);
     case ESHIkkatsu: return IkkatsuYear(b, year, value);
     case ESHSyogaku: return SyogakuYear(b, value);
     default: return {};

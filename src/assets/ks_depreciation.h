@@ -7,10 +7,14 @@
 // mode (ks_round.h). The automatic writing derives its state — whether a
 // new-rule 定率法 asset has switched to the revised rate and on which
 // revised acquisition amount, whether an old-rule asset has reached its
-// lower limit and how many years of five-year equal depreciation it has
-// had — from the book values at the start of each year, so a run that
-// continues lines written by an earlier run gives the same figures as one
-// run from the start.
+// lower limit — from the book values at the start of each year, so a run
+// that continues lines written by an earlier run gives the same figures as
+// one run from the start.
+//
+// Old-rule assets (acquired before April 2007) keep their annual amount
+// after the end of their life until they reach the lower limit; from the
+// year after (2008 at the earliest) they have equal years of
+// (limit − 1 yen) / 5, cut to the yen, until 1 yen is left.
 #pragma once
 
 #include <QString>

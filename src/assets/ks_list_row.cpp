@@ -60,7 +60,13 @@ void SetFlags(RKsis& entry, int method, int year) {
   const Money lastValue = KSMoney(last.msyGenKingaku);
   entry.mbKanFlg = lastYear < year && lastValue == kOneYen;
   if (method == ESHIkkatsu || method == ESHSyogaku) {
-    entry.mbBaiFlg = lastValue == 0 && lastYear < year;
+    // These go down to 0: written off by their depreciation they are
+    // complete, gone by any other line they were sold or lost.
+    if (lastValue != 0 || lastYear >= year) return;
+    const EKTKnd kind = FindKTKndInStr(last.msTekiyo);
+    const bool writtenOff = kind == EKTSyokyaku || kind == EKTWarimashi;
+    entry.mbKanFlg = writtenOff;
+    entry.mbBaiFlg = !writtenOff;
     return;
   }
   bool otherOrdinary = false;
@@ -230,7 +236,10 @@ void SetKsisListRow(RKsis& entry, int year, int decFract) {
   SetFlags(entry, method, year);
   QString remarks = Remarks(entry, ordinary, extra);
   if (method == ESHSyogaku) {
-    for (const int c : {klcOrdinary, klcTotal, klcShare, klcBalance}) row[c].clear();
+    // Expensed at once: no life, months or book value to show; the year's
+    // amount stays in [ホ], [ト] and [リ] so that every total of the list
+    // counts the same rows.
+    for (const int c : {klcLife, klcMonths, klcBalance}) row[c].clear();
     const RKMeisai& last = item.mrKMsi.last();
     if (KSLineYear(last) == year && KSMoney(last.msyGenKingaku) == 0) remarks = kSyogakuNote + remarks;
   }

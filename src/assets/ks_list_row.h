@@ -21,7 +21,11 @@ const QStringList& KsisListHeaders();
 const QStringList& KsisListOneLineHeaders();
 QStringList EmptyKsisListRow();
 
-// Fills entry.maTmpKL and the flags mbKanFlg / mbBaiFlg for year.
+// Fills entry.maTmpKL and the flags mbKanFlg / mbBaiFlg for year. A
+// 少額減価償却資産 item shows its amount in the year it is expensed (no life,
+// months or book value) and is 償却完了資産 afterwards; 一括償却資産 and
+// 少額減価償却資産 items are 売却、損失資産 only when a line other than their
+// depreciation took them to 0.
 void SetKsisListRow(RKsis& entry, int year, int decFract);
 
 // Sums over the entries that count (not deleted, empty or invalid):

@@ -43,6 +43,29 @@ QString KsisStateText(const RKsis& entry) {
   return t;
 }
 
+QString KsisStateHint(const RKsis& entry) {
+  if (entry.mbEmptyFlg) return {};
+  const SDLStat& s = entry.msKLStat;
+  QString hint;
+  if (s.has(sds未チェック))
+    hint = QStringLiteral("台帳項目未チェック");
+  else if (s.has(sds未登録))
+    hint = QStringLiteral("台帳項目未登録");
+  if (s.has(sds未仕訳フ削除))
+    hint = QStringLiteral("台帳項目エラー");
+  else if (s.has(sds未読出))
+    hint = QStringLiteral("台帳項目未読込み");
+  QString image;
+  if (s.has(sds伝票イメ有))
+    image = QStringLiteral("伝票イメージ有");
+  else if (s.has(sds伝票イ有_全確定削可))
+    image = QStringLiteral("伝票イメージ有(削除可)");
+  else if (s.has(sds伝票イ有_未確定含削可))
+    image = QStringLiteral("未確定伝票イメージ有");
+  if (!image.isEmpty()) hint += (hint.isEmpty() ? QString() : QStringLiteral("、")) + image;
+  return hint;
+}
+
 bool IsKsisAmountColumn(int col) {
   switch (col) {
     case klcCost:
@@ -192,6 +215,10 @@ QVariant TKsisListModel::data(const QModelIndex& index, int role) const {
   if (!e) return {};
   switch (role) {
     case Qt::DisplayRole: return KsisCellText(*e, index.column());
+    case Qt::ToolTipRole: {
+      const QString hint = index.column() == klcState ? KsisStateHint(*e) : QString();
+      return hint.isEmpty() ? QVariant() : QVariant(hint);
+    }
     case Qt::TextAlignmentRole: {
       const int c = index.column();
       const bool right =

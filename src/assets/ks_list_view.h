@@ -32,6 +32,10 @@ QString KsisCellText(const RKsis& entry, int col);
 // The state column's text: "未" (unregistered or unchecked), "エ" (error),
 // "イ", "イ削" or "イ未" for images; the first that applies.
 QString KsisStateText(const RKsis& entry);
+// The state column's hint (the cell's tool tip): "台帳項目未チェック" or
+// "台帳項目未登録", replaced by "台帳項目エラー" or "台帳項目未読込み",
+// then the image state joined with "、"; empty when none applies.
+QString KsisStateHint(const RKsis& entry);
 // Whether a list column holds amounts (they are summed on the totals line).
 bool IsKsisAmountColumn(int col);
 

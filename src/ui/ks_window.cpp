@@ -91,6 +91,7 @@ TfrmSubKoteiShisan::TfrmSubKoteiShisan(TBook& book, IPrompt& prompt, IStatus& st
   setWindowTitle(QStringLiteral("固定資産台帳"));
   setMinimumSize(kKoteiShisanDefault.mrSmallest);
   lsRecommend = QStringLiteral("1件を追加変更");
+  lcCheckPrompt.SetOwner(this);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);

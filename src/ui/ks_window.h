@@ -21,6 +21,7 @@
 #include "assets/ks_meisai_model.h"
 #include "core/ui_interfaces.h"
 #include "ui/command_id.h"
+#include "ui/balloon_prompt.h"
 #include "ui/sub_form.h"
 #include "vouchers/search_match.h"
 
@@ -94,6 +95,9 @@ class TfrmSubKoteiShisan : public TTallyoSubForm {
   TOleDrag* MeisaiDrag() const { return lcMeisaiDrag; }
   TOleDrop* ListDrop() const { return lcListDrop; }
   TOleDrop* MeisaiDrop() const { return lcMeisaiDrop; }
+  // What the balloon of a failed check on a detail cell points at: a
+  // stand-in over that cell.
+  QWidget* CheckAnchor() const { return lcCheckAnchor; }
   // The open in-cell editor of the detail grid; null when none.
   QWidget* MeisaiEditor() const;
   QLineEdit* YearField() const;
@@ -211,6 +215,9 @@ class TfrmSubKoteiShisan : public TTallyoSubForm {
   void MarkModified();
   void SetEditorReadOnly(bool on);
   bool EnterItem(bool checked);
+  // A failed check: the focus goes to its field (or detail cell) and the
+  // check's message points there.
+  void LocateCheck(const RDaichoCheckResult& at);
   int CurrentMeisaiRow() const;
 
   TBook& lcBook;
@@ -225,6 +232,9 @@ class TfrmSubKoteiShisan : public TTallyoSubForm {
   RKoteiShisan lrEdit;
   TKSMeisaiModel* lcMeisai = nullptr;
   TKSCellDelegate* lcDelegate = nullptr;
+  // The checks' messages, shown at the field they are about.
+  TBalloonPrompt lcCheckPrompt;
+  QWidget* lcCheckAnchor = nullptr;  // over the detail cell a check is about
 
   QSplitter* splMain = nullptr;
   QTableView* dgKsisList = nullptr;

@@ -184,6 +184,10 @@ void TfrmSubKoteiShisan::CreateEditor(QWidget* host) {
   dgKSMeisai->verticalHeader()->setDefaultSectionSize(kMeisaiRowHeight);
   dgKSMeisai->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
   layout->addWidget(dgKSMeisai, 1);
+  lcCheckAnchor = new QWidget(dgKSMeisai->viewport());
+  lcCheckAnchor->setObjectName(QStringLiteral("checkAnchor"));
+  lcCheckAnchor->setAttribute(Qt::WA_TransparentForMouseEvents);
+  lcCheckAnchor->hide();
   connect(dgKSMeisai->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this](const QModelIndex& now) { ShowLineInAssist(now.row()); });
 }
@@ -530,11 +534,10 @@ bool TfrmSubKoteiShisan::EnterItem(bool checked) {
   RDaichoInput input = TakeEditor();
   input.item.msShisanMei = input.item.msShisanMei.trimmed();
   if (checked) {
-    const RDaichoCheckResult r = CheckDaichoInput(input, *lcOps, lcBook.Accounts(), lcPrompt, false, lbInvFlg);
-    if (!r.mbOk) {
-      if (r.miRow >= 0) dgKSMeisai->setCurrentIndex(lcMeisai->index(r.miRow, std::max(r.miCol, 0)));
-      return false;
-    }
+    const RDaichoCheckResult r = CheckDaichoInput(input, *lcOps, lcBook.Accounts(), lcCheckPrompt, false, lbInvFlg,
+                                                  [this](const RDaichoCheckResult& at) { LocateCheck(at); });
+    lcCheckAnchor->hide();
+    if (!r.mbOk) return false;
   }
   SEntDenpyoOpt opt;
   if (!checked) opt.include(eedUnChk);
@@ -553,6 +556,42 @@ bool TfrmSubKoteiShisan::EnterItem(bool checked) {
   else
     lcStatus.ShowStatus(lsRecommend, lbRecomStrong ? EStatusStyle::Highlighted : EStatusStyle::Normal);
   return true;
+}
+
+void TfrmSubKoteiShisan::LocateCheck(const RDaichoCheckResult& at) {
+  QWidget* field = nullptr;
+  switch (at.meField) {
+    case EDaichoField::Account: field = cmbSKamSyurui; break;
+    case EDaichoField::Name: field = txtShisanMei; break;
+    case EDaichoField::Life: field = cmbTaiyoNensu; break;
+    case EDaichoField::Method: field = cmbSyokayuHouhou; break;
+    case EDaichoField::DefShare: field = txtDefSenWariai; break;
+    case EDaichoField::Residual: field = txtZanzonWariai; break;
+    case EDaichoField::Limit: field = txtSKanoGendoWariai; break;
+    case EDaichoField::Line: {
+      // The checks count the filled lines only; the grid has the empty ones too.
+      int row = 0;
+      for (int r = 0, filled = -1; r < lrEdit.mrKMsi.size(); ++r) {
+        if (!IsEmptyKSLine(lrEdit.mrKMsi[r]) && ++filled == at.miRow) {
+          row = r;
+          break;
+        }
+      }
+      const QModelIndex cell = lcMeisai->index(row, std::max(at.miCol, 0));
+      dgKSMeisai->setFocus();
+      dgKSMeisai->setCurrentIndex(cell);
+      dgKSMeisai->scrollTo(cell);
+      lcCheckAnchor->setGeometry(dgKSMeisai->visualRect(cell));
+      lcCheckAnchor->show();
+      lcCheckPrompt.SetOwner(lcCheckAnchor);
+      return;
+    }
+    case EDaichoField::None: break;
+  }
+  // A field hidden for the item's method is not where the message goes.
+  if (field && !field->isVisibleTo(pnlEditor)) field = cmbSyokayuHouhou;
+  if (field) field->setFocus();
+  lcCheckPrompt.SetOwner(field ? field : this);
 }
 
 bool TfrmSubKoteiShisan::FlushEditDaicho() { return EnterItem(true); }

@@ -99,11 +99,11 @@ const QVector<ScheduleCase>& Schedules() {
       {"LumpSumThreeYears", ESHIkkatsu, 3, 2020, 9, 150000, edfRoundDown, 2030, {50000, 50000, 50000}, 0},
       {"SmallAmountAtOnce", ESHSyogaku, 4, 2020, 7, 250000, edfRoundDown, 2030, {250000}, 0},
       {"OldStraightLineToTheLimitThenEqual", ESHTeigaku, 10, 1995, 1, 1000000, edfRoundDown, 2015,
-       Concat({Repeat(90000, 10), {50000}, Repeat(9999, 4), {10003}}), 1},
+       Concat({Repeat(90000, 10), {50000}, Repeat(9999, 5), {4}}), 1},
       {"OldDecliningToTheLimitThenEqual", ESHTeiritsu, 10, 1995, 1, 1000000, edfRoundDown, 2015,
        Concat({{206000, 163564, 129869, 103116, 81874, 65008, 51617, 40984, 32541, 25837, 20515, 16289, 12786},
-               Repeat(9999, 4),
-               {10003}}),
+               Repeat(9999, 5),
+               {4}}),
        1},
       {"LifeTwoDecliningKeepsOneYen", ESHTeiritsu, 2, 2020, 4, 1000000, edfRoundDown, 2030, {750000, 249999}, 1},
   };
@@ -169,53 +169,122 @@ TEST(Depreciation, ALateYearAcquisitionDoesNotSwitchInItsFirstYear) {
   EXPECT_EQ(w.rates[0], "0.4");
 }
 
-TEST(Depreciation, OldRuleEqualDepreciationStartsIn2008AndIsMarked) {
-  // Both reach the limit in 2007 or earlier: the equal years are 2008 to
-  // 2012, the fifth taking the rest down to 1 yen.
-  struct Case {
-    int method;
-    int acquired;
-    int limitYear;
-    int linesBefore;
-  } cases[] = {
-      {ESHTeiritsu, 1995, 2007, 13},
-      {ESHTeigaku, 1990, 2000, 11},
-  };
-  for (const Case& c : cases) {
-    RKoteiShisan item = MakeKsItem(c.method, 10, EncodeDate(c.acquired, 1, 1), Yen(1000000));
-    ScriptedPrompt prompt;
-    const Written w = RunWriting(item, edfRoundDown, 2015, prompt);
-    ASSERT_EQ(w.years.size(), c.linesBefore + 5) << c.method;
-    EXPECT_EQ(w.years[c.linesBefore - 1], QString::number(c.limitYear)) << c.method;
-    EXPECT_EQ(w.years.mid(c.linesBefore), QStringList({"2008", "2009", "2010", "2011", "2012"})) << c.method;
-    EXPECT_EQ(w.amounts.mid(c.linesBefore), QVector<std::int64_t>({9999, 9999, 9999, 9999, 10003})) << c.method;
-    EXPECT_EQ(w.remarks[c.linesBefore], kKintoSyokyaku);
-    EXPECT_TRUE(w.rates[c.linesBefore].isEmpty());
-    EXPECT_EQ(w.finalValue, 1);
-  }
+namespace {
+
+// One year's written line: its year and amount in yen.
+using YearAmount = std::pair<int, std::int64_t>;
+
+struct OldRuleCase {
+  const char* name;
+  int method;
+  int life;
+  int year, month;
+  int mode;
+  QVector<YearAmount> lines;  // every line written up to 2015, in year order
+};
+
+QVector<YearAmount> Years(int from, int to, std::int64_t amount) {
+  QVector<YearAmount> v;
+  for (int y = from; y <= to; ++y) v << YearAmount{y, amount};
+  return v;
 }
 
-TEST(Depreciation, OldRuleLifeEndedBefore2007CatchesUpToTheLimitIn2008) {
-  // December 1990, life 10: 92,500 is left at the end of 2000; nothing is
-  // written from 2001 to 2007, then 2008 takes it down to the limit of
-  // 50,000 and the equal years follow.
-  RKoteiShisan item = MakeKsItem(ESHTeigaku, 10, EncodeDate(1990, 12, 1), Yen(1000000));
-  ScriptedPrompt prompt;
-  const Written w = RunWriting(item, edfRoundDown, 2009, prompt);
-  ASSERT_EQ(w.years.size(), 13);
-  EXPECT_EQ(w.years[10], "2000");
-  EXPECT_EQ(w.years[11], "2008");
-  EXPECT_EQ(w.amounts[11], 42500);
-  EXPECT_EQ(w.years[12], "2009");
-  EXPECT_EQ(w.amounts[12], 9999);
+QVector<YearAmount> Lines(std::initializer_list<QVector<YearAmount>> parts) {
+  QVector<YearAmount> all;
+  for (const auto& p : parts) all += p;
+  return all;
 }
+
+// Cost 1,000,000 yen, limit 5 % (50,000 yen): the equal years take
+// (50,000 − 1) / 5 = 9,999.8, cut to 9,999, from the year after the limit
+// but not before 2008; a sixth year takes the 4 yen left above 1 yen.
+const QVector<OldRuleCase>& OldRuleCases() {
+  static const QVector<OldRuleCase> cases{
+      // Life ended in 2005 with 85,000 left: 2006 takes the 35,000 down to
+      // the limit, 2007 waits, 2008 to 2012 are the equal years.
+      {"StraightLineLifeEndedIn2005", ESHTeigaku, 5, 2000, 12, edfRoundDown,
+       Lines({{{2000, 15000}}, Years(2001, 2005, 180000), {{2006, 35000}}, Years(2008, 2012, 9999), {{2013, 4}}})},
+      // Life ended in 2000 with 92,500 left: 2001 takes 42,500.
+      {"StraightLineLifeEndedIn2000", ESHTeigaku, 10, 1990, 12, edfRoundDown,
+       Lines({{{1990, 7500}}, Years(1991, 2000, 90000), {{2001, 42500}}, Years(2008, 2012, 9999), {{2013, 4}}})},
+      {"StraightLineLimitIn2005", ESHTeigaku, 10, 1995, 1, edfHalfUp,
+       Lines({Years(1995, 2004, 90000), {{2005, 50000}}, Years(2008, 2012, 9999), {{2013, 4}}})},
+      {"StraightLineLimitIn2007", ESHTeigaku, 10, 1997, 1, edfRoundDown,
+       Lines({Years(1997, 2006, 90000), {{2007, 50000}}, Years(2008, 2012, 9999), {{2013, 4}}})},
+      // The limit reached in 2008: the equal years start in 2009.
+      {"StraightLineLimitIn2008", ESHTeigaku, 10, 1998, 1, edfRoundUp,
+       Lines({Years(1998, 2007, 90000), {{2008, 50000}}, Years(2009, 2013, 9999), {{2014, 4}}})},
+      {"DecliningLimitIn2006", ESHTeiritsu, 5, 2000, 1, edfRoundDown,
+       Lines({{{2000, 369000}, {2001, 232839}, {2002, 146921}, {2003, 92707}, {2004, 58498}, {2005, 36912}},
+              {{2006, 13123}},
+              Years(2008, 2012, 9999),
+              {{2013, 4}}})},
+      {"DecliningLimitIn2007", ESHTeiritsu, 10, 1995, 1, edfRoundDown,
+       Lines({{{1995, 206000},
+               {1996, 163564},
+               {1997, 129869},
+               {1998, 103116},
+               {1999, 81874},
+               {2000, 65008},
+               {2001, 51617},
+               {2002, 40984},
+               {2003, 32541},
+               {2004, 25837},
+               {2005, 20515},
+               {2006, 16289},
+               {2007, 12786}},
+              Years(2008, 2012, 9999),
+              {{2013, 4}}})},
+      // Without rounding the equal amount is exact: five years end at 1 yen.
+      {"StraightLineUnroundedEqualYears", ESHTeigaku, 10, 1997, 1, edfNone,
+       Lines({Years(1997, 2006, 90000), {{2007, 50000}}})},
+  };
+  return cases;
+}
+
+class OldRuleSchedule : public ::testing::TestWithParam<OldRuleCase> {};
+
+}  // namespace
+
+TEST_P(OldRuleSchedule, FollowsTheStatuteToTheYen) {
+  const OldRuleCase& c = GetParam();
+  RKoteiShisan item = MakeKsItem(c.method, c.life, EncodeDate(c.year, c.month, 1), Yen(1000000));
+  ScriptedPrompt prompt;
+  TKSMeisaiGrid grid(item, c.mode);
+  const RGenkaSyoResult r = SetGenkaSyoLin(grid, 2015, prompt);
+  QVector<YearAmount> written;
+  QVector<Money> exact;
+  for (int row : r.writtenRows) {
+    const RKMeisai& m = grid.Line(row);
+    written << YearAmount{KSLineYear(m), KSMoney(m.msySyokyakuGaku) / kMoneyScale};
+    exact << KSMoney(m.msySyokyakuGaku);
+    // The equal years are marked and show no rate; the others show the rate.
+    const bool equal = row > 0 && grid.GetPrevGenKingaku(row) <= Yen(50000);
+    EXPECT_EQ(m.msBkoSonota, equal ? kKintoSyokyaku : QString()) << KSLineYear(m);
+    EXPECT_EQ(m.msdSyoRitsuOrKai.isEmpty(), equal) << KSLineYear(m);
+  }
+  if (c.mode == edfNone) {
+    // 9,999.8 five times, 2008 to 2012.
+    ASSERT_EQ(written.size(), c.lines.size() + 5);
+    for (int i = 0; i < 5; ++i) {
+      EXPECT_EQ(written[c.lines.size() + i].first, 2008 + i);
+      EXPECT_EQ(exact[c.lines.size() + i], Yen(9999) + kMoneyScale * 8 / 10);
+    }
+    written.resize(c.lines.size());
+  }
+  EXPECT_EQ(written, c.lines);
+  EXPECT_EQ(KSMoney(item.mrKMsi.last().msyGenKingaku), Yen(1));
+}
+
+INSTANTIATE_TEST_SUITE_P(OldRule, OldRuleSchedule, ::testing::ValuesIn(OldRuleCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Depreciation, OldStraightLineYearAtTheLimitTakesNoMoreThanTheAnnualAmount) {
   // December acquisition: by the end of the life 127,500 is left above the
   // limit of 50,000; that year still takes only the annual 90,000.
   RKoteiShisan item = MakeKsItem(ESHTeigaku, 10, EncodeDate(1990, 12, 1), Yen(1000000));
   ScriptedPrompt prompt;
-  const Written w = RunWriting(item, edfRoundDown, 2001, prompt);
+  const Written w = RunWriting(item, edfRoundDown, 2000, prompt);
   ASSERT_EQ(w.amounts.size(), 11);
   EXPECT_EQ(w.amounts[0], 7500);
   EXPECT_EQ(w.amounts[10], 90000);  // 2000, the year the life ends

@@ -166,10 +166,52 @@ TEST_F(KsList, StatementRowsOfSoldCompletedAndSmallAmountItems) {
   EXPECT_EQ(row[klcCost], "250,000");
   EXPECT_EQ(row[klcBasis], "(明細は別途保管)");
   EXPECT_EQ(row[klcMethod], "少額減価償却資産");
-  EXPECT_TRUE(row[klcOrdinary].isEmpty());
+  EXPECT_EQ(row[klcOrdinary], "250,000");
   EXPECT_TRUE(row[klcBalance].isEmpty());
   EXPECT_EQ(row[klcExpense], "250,000");
   EXPECT_EQ(row[klcRemarks], "措法28の2 ");
+}
+
+TEST_F(KsList, ItemsWrittenOffAtOnceAreExpensedInTheirYearAndCompleteAfterwards) {
+  // A 少額 item of September 2025, a 一括 item of 2023 and a 少額 item
+  // sold in 2025 after its expensing.
+  Open();
+  const PKsis small =
+      Enter(Depreciated(MakeKsItem(ESHSyogaku, 7, EncodeDate(2025, 9, 1), Yen(250000), "タブレット"), 2028));
+  const PKsis lump =
+      Enter(Depreciated(MakeKsItem(ESHIkkatsu, 3, EncodeDate(2023, 6, 1), Yen(150000), "パソコン"), 2028));
+  const PKsis sold =
+      Enter(Sold(Depreciated(MakeKsItem(ESHSyogaku, 7, EncodeDate(2024, 3, 1), Yen(200000), "カメラ"), 2024),
+                 EncodeDate(2025, 5, 1)));
+  struct Case {
+    PKsis entry;
+    int year;
+    bool complete, gone;
+    const char* life;
+    const char* months;
+    const char* total;
+    const char* expense;
+    const char* remarks;
+  } cases[] = {
+      {small, 2025, false, false, "", "", "250,000", "250,000", "措法28の2 "},
+      {small, 2026, true, false, "", "", "", "", "償却完了資産"},
+      {small, 2030, true, false, "", "", "", "", "償却完了資産"},
+      {lump, 2025, false, false, "3", "12", "50,000", "50,000", ""},
+      {lump, 2026, true, false, "3", "", "", "", "償却完了資産"},
+      {sold, 2026, false, true, "", "", "", "", "売却、損失資産"},
+  };
+  for (const Case& c : cases) {
+    SetKsisListRow(*c.entry, c.year, edfRoundDown);
+    const QStringList& row = c.entry->maTmpKL;
+    const std::string at = c.entry->mrKs.msShisanMei.toStdString() + " " + std::to_string(c.year);
+    EXPECT_EQ(c.entry->mbKanFlg, c.complete) << at;
+    EXPECT_EQ(c.entry->mbBaiFlg, c.gone) << at;
+    EXPECT_EQ(row[klcLife], QString::fromUtf8(c.life)) << at;
+    EXPECT_EQ(row[klcMonths], QString::fromUtf8(c.months)) << at;
+    EXPECT_EQ(row[klcTotal], QString::fromUtf8(c.total)) << at;
+    EXPECT_EQ(row[klcExpense], QString::fromUtf8(c.expense)) << at;
+    EXPECT_EQ(row[klcRemarks], QString::fromUtf8(c.remarks)) << at;
+  }
 }
 
 TEST_F(KsList, StatementRowOfADecliningBalanceYear) {

@@ -99,3 +99,59 @@ TEST_F(KsListViewTest, TheStoredOrderComesBackAndEmptyRowsAreNotSaved) {
 }
 
 }  // namespace
+
+TEST_F(KsListViewTest, TheTotalsLineCountsTheSameRowsInEveryAmountColumn) {
+  // A 少額 item expensed this year beside an ordinary one, both fully
+  // for the business: [ホ], [ト] and [リ] add up the same two rows.
+  TDaichoOps& ops = Open();
+  const TDateTime acquired = EncodeDate(2025, 9, 10);
+  Depreciated(Enter(MakeKsItem(ESHTeigaku, 6, acquired, Yen(600000), "旋盤")), Yen(100000), 2025);
+  PKsis syogaku = Depreciated(Enter(MakeKsItem(ESHSyogaku, 7, acquired, Yen(250000), "タブレット")), Yen(250000), 2025);
+  TKsisListModel list(ops);
+  list.SetYear(2025);
+  list.SetVwKsisList();
+  const QStringList totals = list.Totals();
+  EXPECT_EQ(totals[klcOrdinary], "350,000");
+  EXPECT_EQ(totals[klcTotal], "350,000");
+  EXPECT_EQ(totals[klcExpense], "350,000");
+  // Neither a life nor months for an item expensed at once.
+  const int row = list.RowOfID(syogaku->miDenID);
+  EXPECT_EQ(list.data(list.index(row, klcLife)).toString(), "");
+  EXPECT_EQ(list.data(list.index(row, klcMonths)).toString(), "");
+}
+
+TEST_F(KsListViewTest, TheStateColumnHintsTellWhatTheMarkMeans) {
+  TDaichoOps& ops = Open();
+  const TDateTime acquired = EncodeDate(2025, 1, 10);
+  const auto item = [&](const char* name) { return MakeKsItem(ESHTeigaku, 6, acquired, Yen(600000), name); };
+  PKsis entered = Enter(item("旋盤"));
+  SEntDenpyoOpt unchecked;
+  unchecked.include(eedUnChk);
+  PKsis notChecked = Enter(item("研削盤"), unchecked);
+  PKsis broken = Enter(item("ボール盤"));
+  PKsis unread = Enter(item("フライス盤"));
+  PKsis pictured = Enter(item("溶接機"));
+  PKsis stored = Enter(item("コンプレッサー"));
+  TKsisListModel list(ops);
+  list.SetYear(2025);
+  list.SetVwKsisList();
+  // The states a failed read, a file not read yet, attached images and a
+  // save leave.
+  broken->msKLStat = {sds未仕訳フ削除, sds未読出};
+  unread->msKLStat = {sds未読出};
+  pictured->msKLStat.include(sds伝票イメ有);
+  stored->msKLStat = {};
+  const struct {
+    PKsis entry;
+    const char* hint;
+  } cases[] = {
+      {entered, "台帳項目未登録"},  {notChecked, "台帳項目未チェック"},           {broken, "台帳項目エラー"},
+      {unread, "台帳項目未読込み"}, {pictured, "台帳項目未登録、伝票イメージ有"}, {stored, ""},
+  };
+  for (const auto& c : cases) {
+    const int row = list.RowOfID(c.entry->miDenID);
+    EXPECT_EQ(list.data(list.index(row, klcState), Qt::ToolTipRole).toString(), QString::fromUtf8(c.hint))
+        << c.entry->mrKs.msShisanMei.toStdString();
+    EXPECT_FALSE(list.data(list.index(row, klcName), Qt::ToolTipRole).isValid());
+  }
+}

@@ -61,7 +61,7 @@ TEST_F(CliAssets, DepreciateWritesThePublishedSchedules) {
        "10",
        "down",
        {"90000", "90000", "90000", "90000", "90000", "90000", "90000", "90000", "90000", "90000", "50000", "9999",
-        "9999", "9999", "9999", "10003"}},
+        "9999", "9999", "9999", "9999", "4"}},
       {"定額法",
        "2015/01/01",
        "10",
@@ -77,7 +77,7 @@ TEST_F(CliAssets, DepreciateWritesThePublishedSchedules) {
        "10",
        "down",
        {"206000", "163564", "129869", "103116", "81874", "65008", "51617", "40984", "32541", "25837", "20515", "16289",
-        "12786", "9999", "9999", "9999", "9999", "10003"}},
+        "12786", "9999", "9999", "9999", "9999", "9999", "4"}},
       {"少額減価償却資産", "2020/07/01", "", "down", {"250000"}},
   };
   int n = 0;
@@ -145,8 +145,17 @@ TEST_F(CliAssets, AssetsListsTheStatementRowsAndTheTotals) {
   const QStringList small = lines.filter("\t小物\t").value(0).split('\t');
   ASSERT_EQ(small.size(), 18);
   EXPECT_EQ(small[17], "措法28の2 ");
+  // The 少額 item counts in both sums: they are of the same rows.
   EXPECT_EQ(lines[4],
-            " 償却費合計:100,000  必要経費参入額:350,000  未償却残高:540,000  年度より前の最末行現在金額:640,000");
+            " 償却費合計:350,000  必要経費参入額:350,000  未償却残高:540,000  年度より前の最末行現在金額:640,000");
+
+  // The next year the 少額 item is complete, not sold, and shows no life.
+  const CliResult next = RunCli({"assets", book_, "--year", "2026"});
+  ASSERT_EQ(next.exitCode, 0) << next.err.toStdString();
+  const QStringList later = next.lines().filter("\t小物\t").value(0).split('\t');
+  ASSERT_EQ(later.size(), 18);
+  EXPECT_EQ(later[8], "");
+  EXPECT_EQ(later[17], "償却完了資産");
 
   const CliResult missing = RunCli({"assets", book_, "--year", "2025", "--missing"});
   ASSERT_EQ(missing.lines().size(), 3);

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 
 #include "assets/ks_list_row.h"
@@ -18,6 +19,7 @@
 #include "modal_driver.h"
 #include "storage/den_file.h"
 #include "support/main_window_fixture.h"
+#include "ui/bllon_msg.h"
 #include "ui/fenk_date_edit.h"
 #include "ui/ks_amount_dialog.h"
 #include "ui/ks_window.h"
@@ -186,6 +188,75 @@ TEST_F(KsWindowTest, AnItemTypedWithTheKeyboardGetsItsDepreciationAndItsStatemen
   ASSERT_EQ(reopened->ListModel().ItemCount(), 1);
   EXPECT_EQ(KoteiShisanToText(reopened->ListModel().Entry(0)->mrKs), stored);
   EXPECT_EQ(ListCell(reopened, 0, klcBalance), "420,000");
+}
+
+namespace {
+
+// What the balloon of an entering refused by a check showed.
+struct ShownCheck {
+  QString text;
+  bool pointing = false;  // at a control, not centred over the window
+  QRect anchor;           // the stand-in over a detail cell, when shown
+};
+
+// Enters the editor's item from the list (the focus elsewhere) and answers
+// the check's balloon.
+ShownCheck EnterRefused(TfrmTallyo& window, TfrmSubKoteiShisan* ledger) {
+  ShownCheck shown;
+  ledger->ListGrid()->setFocus();
+  QTimer::singleShot(0, [&] {
+    TfrmBllonMsg* b = ShowingModalBllon();
+    if (!b) return;
+    shown.text = b->Text();
+    shown.pointing = b->HasTail();
+    if (ledger->CheckAnchor()->isVisible()) shown.anchor = ledger->CheckAnchor()->geometry();
+    b->VisibleButtons().first()->click();
+  });
+  window.Execute("FlushEditKoteiShisan");
+  return shown;
+}
+
+// The field is the one the window gives the focus to.
+bool HasFocus(QWidget* field) {
+  QWidget* focus = field->window()->focusWidget();
+  return focus && (focus == field || field->isAncestorOf(focus));
+}
+
+}  // namespace
+
+TEST_F(KsWindowTest, AFailedCheckShowsItsMessageAtTheFieldAndPutsTheFocusThere) {
+  auto window = OpenLedger();
+  TfrmSubKoteiShisan* ledger = window->Ledger();
+  window->Execute("NewDaicho");
+  TypeInto(Child<QLineEdit>(ledger, "txtShisanMei"), QStringLiteral("旋盤"));
+
+  ShownCheck shown = EnterRefused(*window, ledger);
+  EXPECT_EQ(shown.text, QStringLiteral("科目が入力されていません。"));
+  EXPECT_TRUE(shown.pointing);
+  EXPECT_TRUE(HasFocus(Child<QComboBox>(ledger, "cmbSKamSyurui")));
+
+  TypeInto(Child<QComboBox>(ledger, "cmbSKamSyurui")->lineEdit(), QStringLiteral("機械装置"));
+  auto* residual = Child<QLineEdit>(ledger, "txtZanzonWariai");
+  residual->setFocus();
+  residual->clear();
+  shown = EnterRefused(*window, ledger);
+  EXPECT_EQ(shown.text, QStringLiteral("残存割合が入力されていません。"));
+  EXPECT_TRUE(shown.pointing);
+  EXPECT_TRUE(HasFocus(residual));
+
+  TypeInto(residual, QStringLiteral("10"));
+  QTableView* grid = ledger->MeisaiGrid();
+  grid->setCurrentIndex(grid->model()->index(2, kscSytKingaku));
+  shown = EnterRefused(*window, ledger);
+  EXPECT_EQ(shown.text, QStringLiteral("データが1件も入力されていません。"));
+  EXPECT_TRUE(shown.pointing);
+  EXPECT_TRUE(HasFocus(grid));
+  EXPECT_EQ(grid->currentIndex().row(), 0);
+  EXPECT_EQ(grid->currentIndex().column(), static_cast<int>(kscTsukiHi));
+  EXPECT_EQ(shown.anchor, grid->visualRect(grid->model()->index(0, kscTsukiHi)));
+  EXPECT_FALSE(ledger->CheckAnchor()->isVisible());
+  EXPECT_TRUE(ledger->IsModified());
+  window->Book().SetModified(false);
 }
 
 TEST_F(KsWindowTest, DeletingAndInvalidatingAskFirstAndKeepTheListSize) {
