@@ -139,6 +139,11 @@ EQZRunResult CreQZAOIRO(TBook& book, TQZOutput& output, const RAoiroRun& run) {
         QStringLiteral("固定資産台帳"), false);
   sheet([&] { return std::make_unique<TAORW貸倒引当金計算表>(output, folder, data, p, book.Accounts()); },
         QStringLiteral("貸倒引当金計算表"), false);
+  if (book_) {
+    const RRentFigures rent = RentFiguresOf(data, TAORWRentBreakdown::kAccount);
+    sheet([&] { return std::make_unique<TAORWRentBreakdown>(output, folder, rent); }, TAORWRentBreakdown::kSheet,
+          false);
+  }
   if (!rbErrBrk && output.EscPressed()) return Escaped(output);
   Sheet(output, rbErrBrk, rsFName, [&] { CopyQZExtraFiles(output, folder, data.meType, run.msUserName); });
   if (rbErrBrk) {

@@ -452,6 +452,28 @@ QVector<RKeihiRec> KeihiEntriesOf(const RAoiroData& data, const QString& account
   return entries;
 }
 
+RRentFigures RentFiguresOf(const RAoiroData& data, const QString& account) {
+  RRentFigures r;
+  for (const RKeihiRec& e : KeihiEntriesOf(data, account)) r.business += e.Genkin + e.Sonota;
+  if (!data.accounts) return r;
+  const TKamokuLst& accounts = *data.accounts;
+  auto current = [&](const QString& name) {
+    const int at = accounts.Find(name);
+    return at < 0 ? name : accounts.CurrentNameAt(at);
+  };
+  Money household = 0;
+  const std::vector<std::vector<const RIDDenpyo*>> vouchers = data.cKeihiLst.VouchersOf({account});
+  for (const RIDDenpyo* e : vouchers.front()) {
+    for (const RDMeisai& m : e->mrDp.mrMsi) {
+      const QString& debit = m.mrK[kDebitSide].msSKamoku;
+      if (current(m.mrK[kCreditSide].msSKamoku) != account || accounts.Find(debit) < 0) continue;
+      if (accounts.GetKKind(debit) == ekk事業主貸) household += m.mrK[kCreditSide].myKingaku;
+    }
+  }
+  r.paid = r.business + household;
+  return r;
+}
+
 QString GetProdLabel(EKKType type) { return type == ekk農業所得用 ? QStringLiteral("農産物") : QStringLiteral("製品"); }
 
 QString HinnNameKey(const QString& name) {

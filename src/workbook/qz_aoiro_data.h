@@ -124,6 +124,18 @@ struct RAoiroData {
 // The entries of one account (current name), in voucher order.
 QVector<RKeihiRec> KeihiEntriesOf(const RAoiroData& data, const QString& account);
 
+// The rent table of the statement: the rent of the year and the part of it
+// that is a business expense.
+struct RRentFigures {
+  Money paid = 0;      // the business share plus the household share
+  Money business = 0;  // the account's total in the expense book
+};
+// For the rent account (current name): the household share is what lines
+// crediting the account move to an account of kind 事業主貸 (the household
+// expense accounts are of that kind too), the usual year-end transfer of
+// the private part.
+RRentFigures RentFiguresOf(const RAoiroData& data, const QString& account);
+
 // "製品" for a general book, "農産物" for a farm book.
 QString GetProdLabel(EKKType type);
 

@@ -672,7 +672,9 @@ QString TAORW固定資産台帳::RowOf(const RKsis* entry, int position) const {
       c[klcName] = SHKndToStr(method);
       c[klcMethod] = c[klcLife] = QStringLiteral(" ");
       c[klcMonths] = QStringLiteral("-/12");
-      c[klcRate] = QStringLiteral("'1/3");
+      // The apostrophe keeps an HTML-table import from reading a date; a
+      // workbook cell is typed String already and would print it.
+      c[klcRate] = WorkbookMode() ? QStringLiteral("1/3") : QStringLiteral("'1/3");
     } else if (method == ESHSyogaku) {
       for (int col : {klcMethod, klcLife, klcRate, klcOrdinary, klcTotal, klcShare, klcBalance}) {
         c[col] = QStringLiteral(" ");
@@ -817,5 +819,34 @@ void TAORW貸倒引当金計算表::OnStat(quint8& state) {
       }
       break;
     default: Write(lsLin); break;
+  }
+}
+
+// --- 地代家賃の内訳 ------------------------------------------------------------------
+
+const QString TAORWRentBreakdown::kSheet = QStringLiteral("地代家賃の内訳");
+const QString TAORWRentBreakdown::kAccount = QStringLiteral("地代家賃");
+
+TAORWRentBreakdown::TAORWRentBreakdown(TQZOutput& output, const QString& psDName, const RRentFigures& figures)
+    : TAOReadWrite(output, psDName), figures_(figures) {}
+
+quint8 TAORWRentBreakdown::InitRW() {
+  sBuf.clear();
+  return 4;
+}
+
+void TAORWRentBreakdown::OnStat(quint8& state) {
+  switch (state) {
+    case 4: CopyRaw(state, lsStartTag, 5); break;
+    case 5:
+      if (Collect(sBuf, kEndTag)) {
+        ReplaceFirst(sBuf, QStringLiteral("YachinShiharai"), Amt(figures_.paid));
+        ReplaceFirst(sBuf, QStringLiteral("YachinKeihi"), Amt(figures_.business));
+        Write(sBuf);
+        sBuf.clear();
+        state = 2;
+      }
+      break;
+    default: CopyRaw(state, QString(), 2); break;
   }
 }

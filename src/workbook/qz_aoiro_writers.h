@@ -166,6 +166,27 @@ class TAORW貸倒引当金計算表 : public TAOReadWrite {
   QString sBuf;
 };
 
+// The rent table of the statement pages (workbook mode only; the file mode
+// has no statement pages): ${YachinShiharai} and ${YachinKeihi} of its
+// section receive the rent of the year and its business share, as figures
+// in the table's input cells, so that the user may correct them. A
+// workbook without the section's tags is written unchanged.
+class TAORWRentBreakdown : public TAOReadWrite {
+ public:
+  static const QString kSheet;    // the section's tag name
+  static const QString kAccount;  // the rent account the table reports
+
+  TAORWRentBreakdown(TQZOutput& output, const QString& psDName, const RRentFigures& figures);
+
+ protected:
+  quint8 InitRW() override;
+  void OnStat(quint8& state) override;
+
+ private:
+  RRentFigures figures_;
+  QString sBuf;
+};
+
 // Whether a ledger entry is printed on the statement.
 bool IsKsPrinted(const RKsis& entry, const RKsPrintRule& rule);
 // ScanKasHikDenLstNxtEx: the first voucher of the list whose first line has

@@ -141,3 +141,62 @@ TEST_F(CliFarmStatement, ReadBackOfAFarmBookBalancesOnTheGeneralPagesAndSaysSo) 
     noted = noted || r.value(0).startsWith(S(u"農業所得用の帳簿です"));
   EXPECT_TRUE(noted);
 }
+
+namespace {
+
+// The cells of a sheet row after the first cell reading key, with the row
+// below it (the figures under a heading).
+QStringList RowBelow(const TSheet& sheet, const QString& key) {
+  for (qsizetype i = 0; i + 1 < sheet.size(); ++i) {
+    if (sheet[i].contains(key)) return sheet[i + 1];
+  }
+  ADD_FAILURE() << "no heading " << key.toStdString();
+  return {};
+}
+
+}  // namespace
+
+TEST_F(CliStatement, ReadBackOfTheRentTableShowsTheRentPaidAndItsBusinessShare) {
+  RequireReadBackTools();
+  if (IsSkipped()) return;
+  Add(u"振", u"2025/01/25", {u"家賃,地代家賃,100000,普通預金,100000"});
+  Add(u"振", u"2025/02/25", {u"家賃,地代家賃,100000,普通預金,100000"});
+  Add(u"末", u"2025/12/31", {u"家賃の家事分,家計その他,80000,地代家賃,80000"});
+  const QHash<QString, TSheet> book = WriteAndReadBack();
+  EXPECT_EQ(Yen(book.value(S(u"損益計算書")), S(u"㉓")), 120000);
+  // 支払先 (6 columns), 物件 (4), 本年中の賃借料 (4), 必要経費算入額 (4).
+  const QStringList rent = RowBelow(book.value(S(u"減価償却費の計算")), S(u"本年中の賃借料・権利金等"));
+  EXPECT_EQ(rent.value(10), "200000");
+  EXPECT_EQ(rent.value(14), "120000");
+}
+
+TEST_F(CliStatement, ReadBackOfPageThreeShowsEachItemsMethodAndRateAsTheFormPrintsThem) {
+  RequireReadBackTools();
+  if (IsSkipped()) return;
+  Ok({"asset-add", book_, "--account", S(u"工具器具備品"), "--name", S(u"一括償却資産"), "--acquired", "2025/06/01",
+      "--life", "3", "--method", S(u"一括償却資産"), "--cost", "180000"});
+  Ok({"depreciate", book_, "--name", S(u"一括償却資産"), "--through", "2025"});
+  const TSheet page = WriteAndReadBack().value(S(u"減価償却費の計算"));
+  // No., name, ..., method (8th column), life, rate, period.
+  const struct {
+    const char* no;
+    const char16_t* name;
+    const char16_t* method;
+    const char* life;
+    const char* rate;
+    const char* period;
+  } rows[] = {
+      {"1", u"パソコン", u"定額", "4", "0.25", "9"},
+      {"2", u"包装機", u"定率", "5", "0.4", "6"},
+      // The blank method is written as escaped text: a no-break space.
+      {"3", u"一括償却資産", u"\u00A0", " ", "1/3", "-/12"},
+  };
+  for (const auto& r : rows) {
+    const QStringList cells = Row(page, r.no);
+    EXPECT_EQ(cells.value(1), S(r.name));
+    EXPECT_EQ(cells.value(7), S(r.method)) << r.no;
+    EXPECT_EQ(cells.value(8), r.life) << r.no;
+    EXPECT_EQ(cells.value(9), r.rate) << r.no;
+    EXPECT_EQ(cells.value(10), r.period) << r.no;
+  }
+}

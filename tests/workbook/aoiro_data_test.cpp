@@ -96,3 +96,41 @@ TEST_F(AoiroData, TheGatheredFiguresHoldNoCopyOfTheExpenseEntries) {
   EXPECT_EQ(KeihiEntriesOf(d, S(u"消耗品費")).size(), kVouchers);
 #endif
 }
+
+namespace {
+
+// The rent of two months, 240000, and what happened to a part of it at the
+// year's end (家計その他 and 住居･光熱 are household accounts of kind 事業主貸).
+struct RentCase {
+  const char16_t* name;
+  const char16_t* debit;  // the year-end line 借方 / 地代家賃 (none when empty)
+  Money amount;
+  Money paid, business;
+};
+
+void PrintTo(const RentCase& c, std::ostream* os) { *os << QString::fromUtf16(c.name).toStdString(); }
+
+class AoiroRent : public AoiroFixture, public ::testing::WithParamInterface<RentCase> {};
+
+const RentCase kRentCases[] = {
+    {u"no household share", u"", 0, 240000, 240000},
+    {u"moved to 家計その他", u"家計その他", 96000, 240000, 144000},
+    {u"moved to 住居･光熱", u"住居･光熱", 96000, 240000, 144000},
+    // A refund is no household share: it lowers both.
+    {u"refunded", u"普通預金", 20000, 220000, 220000},
+};
+
+}  // namespace
+
+TEST_P(AoiroRent, RentPaidAddsTheHouseholdShareMovedOutAndTheExpenseIsTheBusinessShare) {
+  const RentCase& c = GetParam();
+  AddVoucher(eds振替, 1, 25, {{S(u"家賃1月"), S(u"地代家賃"), 120000, S(u"普通預金"), 120000}});
+  AddVoucher(eds振替, 2, 25, {{S(u"家賃2月"), S(u"地代家賃"), 120000, S(u"普通預金"), 120000}});
+  if (c.amount != 0) AddVoucher(eds振期末, 12, 31, {{S(u"家事分"), S(c.debit), c.amount, S(u"地代家賃"), c.amount}});
+  Open();
+  const RRentFigures r = RentFiguresOf(Collect(), S(u"地代家賃"));
+  EXPECT_EQ(r.paid, c.paid * kMoneyScale);
+  EXPECT_EQ(r.business, c.business * kMoneyScale);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AoiroRent, ::testing::ValuesIn(kRentCases));
