@@ -93,8 +93,8 @@ TEST_F(CliConcurrency, CommandsBesideACarryForwardFindTheOldYearOrTheNewYearWhol
       << QDir(book_).entryList().join(' ').toStdString();
   EXPECT_TRUE(QFileInfo::exists(book_ + "/%DEN.INI"));
   EXPECT_EQ(RunCli({"check", book_, "--work", work}).exitCode, 0);
-  // The 2024 vouchers are all in the archive; the cash opens at their sum
-  // (plus any of the added ones entered before the carry-forward).
+  // The 2024 vouchers are all in the archive; each added voucher is in the
+  // archive (carried into the opening vouchers) or in the new year, once.
   int archived2024 = 0, archived2025 = 0;
   for (const QString& line : RunCli({"list", archive}).lines()) {
     archived2024 += line.contains("2024/02/01");
@@ -110,7 +110,9 @@ TEST_F(CliConcurrency, CommandsBesideACarryForwardFindTheOldYearOrTheNewYearWhol
   EXPECT_EQ(archived2025 + added2025, 3);
   EXPECT_GE(opening, 1);
   for (const QString& line : RunCli({"balances", book_, "--work", work}).lines()) {
-    if (line.startsWith(S(u"現金\t"))) EXPECT_EQ(line.section('\t', 1, 1).toLongLong(), 40000 + archived2025);
+    if (line.startsWith(S(u"現金\t"))) {
+      EXPECT_EQ(line.section('\t', 2, 2).toLongLong(), 40003);
+    }
   }
 }
 
@@ -120,6 +122,10 @@ TEST_F(CliConcurrency, TwoAssetVoucherRunsAtOnceBookTheDepreciationOnce) {
                 .exitCode,
             0);
   ASSERT_EQ(RunCli({"depreciate", book_, "--name", "机", "--through", "2025"}).exitCode, 0);
+  ASSERT_EQ(RunCli({"add", book_, "--kind", "振", "--date", "2025/04/01", "--line",
+                    S(u"机,工具器具備品,500000,事業主借,500000")})
+                .exitCode,
+            0);
   const int before = VoucherCount();
   auto first = StartCli({"asset-vouchers", book_, "--year", "2025", "--save"});
   auto second = StartCli({"asset-vouchers", book_, "--year", "2025", "--save"});
@@ -161,8 +167,10 @@ TEST_F(CliConcurrency, ARerunOfAStoppedPasteSavesOnlyTheMissingVouchers) {
   // The document: three vouchers copied from another book.
   const QString from = tmp_.filePath("from");
   ASSERT_EQ(RunCli({"new-book", from}).exitCode, 0);
-  for (const char* date : {"2025/03/01", "2025/03/02", "2025/03/03"}) {
-    ASSERT_EQ(RunCli({"add", from, "--kind", S(u"出"), "--date", date, "--line", S(u"文具,消耗品費,100,,")}).exitCode,
+  for (const char* amount : {"100", "200", "300"}) {
+    ASSERT_EQ(RunCli({"add", from, "--kind", S(u"出"), "--date", "2025/03/01", "--line",
+                      S(u"文具,消耗品費,") + amount + ",,"})
+                  .exitCode,
               0);
   }
   const CliResult copy = RunCli({"copy", from, "--number", "1", "--number", "2", "--number", "3"});
@@ -192,10 +200,10 @@ TEST_F(CliConcurrency, ARerunOfAStoppedPasteSavesOnlyTheMissingVouchers) {
   ASSERT_EQ(rerun.exitCode, 0) << rerun.err.toStdString();
   EXPECT_TRUE(rerun.err.contains(numbers[0] + ", " + numbers[1])) << rerun.err.toStdString();
   EXPECT_EQ(VoucherCount(), 3);
-  QStringList dates;
-  for (const QString& line : RunCli({"list", book_}).lines()) dates << line.section('\t', 1, 1);
-  dates.sort();
-  EXPECT_EQ(dates, (QStringList{"2025/03/01", "2025/03/02", "2025/03/03"}));
+  QStringList totals;
+  for (const QString& line : RunCli({"list", book_}).lines()) totals << line.section('\t', 3, 3);
+  totals.sort();
+  EXPECT_EQ(totals, (QStringList{"100", "200", "300"}));
   EXPECT_FALSE(QFileInfo::exists(book_ + "/PASTE-" + digest + ".journal"));
   // A later paste of the same document is a new paste.
   ASSERT_EQ(RunCli({"paste", book_, "--from", doc, "--save"}).exitCode, 0);

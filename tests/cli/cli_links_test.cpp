@@ -91,7 +91,9 @@ TEST_F(CliLinks, DeletingAVoucherMovesNoFileThroughALinkedImageFolder) {
     EXPECT_EQ(FilesUnder(outside_), before) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains(QFileInfo(Images(voucher, c.linkedImages ? ".FLDR" : ".FLDRBAK")).fileName()))
         << r.err.toStdString();
-    if (!c.linkedImages) EXPECT_TRUE(QFileInfo::exists(Images(voucher, ".FLDR") + "/scan.jpg"));
+    if (!c.linkedImages) {
+      EXPECT_TRUE(QFileInfo::exists(Images(voucher, ".FLDR") + "/scan.jpg"));
+    }
   }
 }
 
