@@ -89,6 +89,36 @@ void CreateKisyuDen(TBook& book, const QString& psSKamSyurui, Money pyKin, const
   pcSelLst += made;
 }
 
+namespace {
+
+bool IsKisyuDenLine(const RDMeisai& m) {
+  const QString remark = m.msTekiyo.trimmed();
+  return remark.startsWith(QLatin1Char('[')) && remark.endsWith(QStringLiteral("]") + kKisyuRemark);
+}
+
+}  // namespace
+
+Money KisyuDenAmount(const RIDDenpyo& e, const QString& psSKamSyurui) {
+  Money sum = 0;
+  for (const RDMeisai& m : e.mrDp.mrMsi) {
+    if (IsKisyuDenLine(m) && m.mrK[kDebitSide].msSKamoku.trimmed() == psSKamSyurui) sum += m.mrK[kDebitSide].myKingaku;
+  }
+  return sum;
+}
+
+PIDDenpyo ExistingKisyuDen(TBook& book, const QString& psSKamSyurui) {
+  const QString account = book.Accounts().SLS(psSKamSyurui);
+  for (auto& e : book.Vouchers()) {
+    if (e->msDLStat.has(sds新入力行) || e->mbDelFlg || e->mbInvFlg) continue;
+    book.EnsureRead(*e);
+    for (const RDMeisai& m : e->mrDp.mrMsi) {
+      const QString debit = m.mrK[kDebitSide].msSKamoku.trimmed();
+      if (IsKisyuDenLine(m) && !debit.isEmpty() && book.Accounts().SLS(debit) == account) return e.get();
+    }
+  }
+  return nullptr;
+}
+
 PIDDenpyo SelKisyuDenLatest(TBook& book, const QString& psSKamSyurui) {
   const QString account = book.Accounts().SLS(psSKamSyurui);
   PIDDenpyo latest = nullptr;

@@ -31,6 +31,15 @@ QVector<RKisyuDenSum> KisyuDenSums(TBook& book, int year);
 void CreateKisyuDen(TBook& book, const QString& psSKamSyurui, Money pyKin, const KSDenMaker& maker,
                     const std::function<void(PIDDenpyo)>& undo, QVector<PIDDenpyo>& pcSelLst);
 
+// The opening voucher made earlier for the account by CreateKisyuDen: a
+// counting voucher (neither deleted nor invalid) with a line debiting the
+// account whose remark is "[user]期首の伝票作成" (any user); nullptr when
+// there is none. A rerun matches against it instead of doubling the opening
+// value.
+PIDDenpyo ExistingKisyuDen(TBook& book, const QString& psSKamSyurui);
+// The amount that voucher's lines debit the account.
+Money KisyuDenAmount(const RIDDenpyo& e, const QString& psSKamSyurui);
+
 // Selects (only) the latest opening voucher with a line on that account;
 // nullptr when there is none.
 PIDDenpyo SelKisyuDenLatest(TBook& book, const QString& psSKamSyurui);

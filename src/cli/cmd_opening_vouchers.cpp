@@ -38,8 +38,19 @@ int OpeningVouchers(CliArgs& args) {
   // Opening vouchers are never provisional; a saved book holds no voucher
   // waiting for its check.
   const KSDenMaker maker = [&](const RDenpyo& v) { return ops.MakeNewDenpyo(DenpyoToText(v), true, SDLStat{}, false); };
+  // An account that already has its opening voucher (an earlier run, also
+  // one stopped after its save) gets none again; one of another amount is
+  // named for the user to correct.
   QVector<PIDDenpyo> made;
   for (const RKisyuDenSum& s : sums) {
+    if (const PIDDenpyo existing = ExistingKisyuDen(book, s.msSKamSyurui)) {
+      const Money amount = KisyuDenAmount(*existing, s.msSKamSyurui);
+      PrintErr((amount == s.myKin ? QStringLiteral("期首伝票は作成済みです: ")
+                                  : QStringLiteral("金額の異なる期首伝票が既にあるため作成しませんでした: ")) +
+               s.msSKamSyurui + QStringLiteral(" 伝票No.") + existing->msLI_DenNo + QLatin1Char(' ') +
+               CurrToStr(amount));
+      continue;
+    }
     CreateKisyuDen(
         book, s.msSKamSyurui, s.myKin, maker, [&](PIDDenpyo e) { ops.SetDelDenpyo(e); }, made);
   }

@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include "cli/open_book.h"
+#include "cli/paste_journal.h"
 #include "core/dates.h"
 #include "core/numbers.h"
 #include "exchange/den_clip.h"
@@ -48,6 +49,52 @@ void CheckPasted(TDenpyoOps& ops, const QList<PIDDenpyo>& entered, IPrompt& prom
   }
 }
 
+// A paste of the same document that was stopped while saving (killed,
+// disk full) left its record: its vouchers that were saved then are left
+// out now and named, so that a rerun saves the rest and nothing twice. The
+// record of this run is written before anything is saved.
+QList<PIDDenpyo> LeaveOutSavedBefore(TDenpyoOps& ops, const TPasteJournal& journal, const QList<PIDDenpyo>& entered) {
+  const QStringList previous = journal.Previous();
+  QStringList numbers, savedBefore;
+  QList<PIDDenpyo> left;
+  for (qsizetype i = 0; i < entered.size(); ++i) {
+    PIDDenpyo e = entered[i];
+    if (i < previous.size() && SavedVoucherNumbered(ops.Book(), previous[i])) {
+      numbers << previous[i];
+      savedBefore << previous[i];
+      ops.SetDelDenpyo(e);
+      continue;
+    }
+    numbers << e->mrDp.msDenNo;
+    left << e;
+  }
+  if (!savedBefore.isEmpty()) {
+    PrintErr(QStringLiteral("前回中断した同じ貼り付けで保存済みの伝票は保存しません: 伝票番号 ") +
+             savedBefore.join(QStringLiteral(", ")));
+  }
+  QString error;
+  if (!journal.Write(numbers, &error)) {
+    throw CliUserError(QStringLiteral("ファイルの書き込みに失敗しました:") + journal.Path() + QStringLiteral(" (") +
+                       error + QStringLiteral(")。保存しませんでした。"));
+  }
+  return left;
+}
+
+// The message of a save that stopped part way: which vouchers were saved
+// and which were not (a rerun of the same document saves only those).
+QString SaveFailure(const QList<PIDDenpyo>& entered, const TPasteJournal& journal) {
+  QStringList saved, unsaved;
+  for (PIDDenpyo e : entered) {
+    const bool done = !e->msFName.isEmpty() && !e->msDLStat.has(sds未登録);
+    (done ? saved : unsaved) << e->mrDp.msDenNo;
+  }
+  return QStringLiteral("保存に失敗しました。\r\n保存済みの伝票番号: ") +
+         (saved.isEmpty() ? QStringLiteral("なし") : saved.join(QStringLiteral(", "))) +
+         QStringLiteral("\r\n未保存の伝票番号: ") + unsaved.join(QStringLiteral(", ")) +
+         QStringLiteral("\r\n同じファイルで再実行すると未保存の伝票だけを保存します(記録:") + journal.Path() +
+         QStringLiteral(")");
+}
+
 int Paste(CliArgs& args) {
   const QString work = args.TakeValue(QStringLiteral("--work"));
   const QString from = args.TakeValue(QStringLiteral("--from"));
@@ -74,7 +121,10 @@ int Paste(CliArgs& args) {
   const RDenClipPaste paste = DenpyoTxtClipPaste(ops, clip, prompt, false);
   if (paste.mcEntered.isEmpty()) return kExitUser;
   if (save) CheckPasted(ops, paste.mcEntered, prompt);
-  for (PIDDenpyo e : paste.mcEntered) {
+  QList<PIDDenpyo> entered = paste.mcEntered;
+  const TPasteJournal journal(book.Folders().msDenpyoDir, bytes);
+  if (save) entered = LeaveOutSavedBefore(ops, journal, entered);
+  for (PIDDenpyo e : entered) {
     Money total = 0;
     for (const RDMeisai& m : e->mrDp.mrMsi) total += m.mrK[0].myKingaku;
     PrintOut(DenSyuToStr(e->mrDp.meDenSyu) + u'\t' + DateToStrYMD(e->mrDp.mtToriBi) + u'\t' + e->mrDp.msDenNo + u'\t' +
@@ -83,7 +133,8 @@ int Paste(CliArgs& args) {
   PrintErr(DenClipPasteStatus(paste, int(paste.mcEntered.size())));
   if (save) {
     if (book.CheckBeforeSave(0) != idYes) throw CliUserError(QStringLiteral("保存しませんでした。"));
-    if (!book.SaveVoucherFiles()) throw CliUserError(QStringLiteral("保存に失敗しました。"));
+    if (!book.SaveVoucherFiles()) throw CliUserError(SaveFailure(entered, journal));
+    journal.Remove();
     if (!work.isEmpty() && !book.SaveBook(false)) {
       PrintErr(
           QStringLiteral("伝票は保存しましたが、作業ファイルを書き込めませんでした(次回の起動時に再構築されます)。"));

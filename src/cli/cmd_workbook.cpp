@@ -13,6 +13,7 @@
 #include "cli/cli_settings.h"
 #include "cli/open_book.h"
 #include "core/dates.h"
+#include "core/link_guard.h"
 #include "core/numbers.h"
 #include "storage/den_no.h"
 #include "vouchers/denpyo_ops.h"
@@ -101,6 +102,18 @@ int Month(const QString& text, int fallback) {
   return m;
 }
 
+// The output folder may not be the root folder, nor the voucher folder or
+// a folder inside it (files there would be taken for the book's own).
+void RefuseOutputFolder(const QString& out, const QString& dir) {
+  const QString resolved = ResolvedPath(out);
+  if (resolved.isEmpty() || QDir(resolved).isRoot()) {
+    throw CliUserError(QStringLiteral("この出力フォルダには出力出来ません: ") + QDir::toNativeSeparators(out));
+  }
+  if (StaysInside(out, dir)) {
+    throw CliUserError(QStringLiteral("伝票フォルダの中には出力出来ません: ") + QDir::toNativeSeparators(out));
+  }
+}
+
 int Workbook(CliArgs& args) {
   const QString work = args.TakeValue(QStringLiteral("--work"));
   const QString bookName = args.TakeValue(QStringLiteral("--book"));
@@ -132,6 +145,7 @@ int Workbook(CliArgs& args) {
   const int to = Month(toText, 12);
   const RQZBookSettings bookSettings = BookSettings(settingsFile, ledgerForm, rowsText, monthCarry);
 
+  if (!out.isEmpty()) RefuseOutputFolder(out, dir);
   auto cli = OpenCliBook(dir, work);
   TBook& book = *cli->book;
   ContinuePrompt prompt;

@@ -43,16 +43,24 @@ void RefuseReferenceChange(const CliBook& cli) {
 
 std::unique_ptr<CliBook> OpenCliBook(const QString& dir, const QString& workDir, bool rebuild, const QString& user) {
   const bool reference = OpensForReference(dir, workDir);
-  // A carry-forward that was stopped is finished or rolled back first
-  // (never in a book read for reference).
+  auto cli = std::make_unique<CliBook>();
+  // The book's lock first: a carry-forward or a saving command of another
+  // process is waited for. A carry-forward that was stopped is then
+  // finished or rolled back (never in a book read for reference).
   if (!reference) {
+    cli->lock = std::make_unique<TBookLock>(dir, kCliBookLockWait, [](int seconds) {
+      PrintErr(QStringLiteral("他のプロセスがこの帳簿を使用中です。待機しています... (%1/%2)")
+                   .arg(seconds)
+                   .arg(kCliBookLockWait.count()));
+      return true;
+    });
+    if (!cli->lock->Locked() && cli->lock->HeldElsewhere()) throw CliUserError(cli->lock->Refusal());
     bool pendingOk = true;
-    const QString pending = FinishPendingKurikoshi(dir, &pendingOk);
+    const QString pending = FinishPendingKurikoshi(dir, &pendingOk, workDir);
     if (!pendingOk) throw CliUserError(pending);
     if (!pending.isEmpty()) PrintErr(pending);
   }
   if (!QFileInfo(dir).isDir()) throw CliUserError(QStringLiteral("伝票フォルダが存在しません: ") + dir);
-  auto cli = std::make_unique<CliBook>();
   cli->dir = dir;
   cli->reference = reference;
   cli->accounts.InitLst(ekk一般用);

@@ -6,8 +6,12 @@
 
 #include "cli/command.h"
 #include "storage/book/book.h"
+#include "storage/book_lock.h"
 
 struct CliBook {
+  // The book's lock, held for the whole command (none for a reference book,
+  // or where no lock file can be made): released last.
+  std::unique_ptr<TBookLock> lock;
   CliPrompt prompt;
   NullStatus status;
   NullProgress progress;
@@ -26,6 +30,11 @@ struct CliBook {
 bool OpensForReference(const QString& dir, const QString& workDir);
 // Commands that change the book refuse a book read for reference (exit 2).
 void RefuseReferenceChange(const CliBook& cli);
+
+// How long a command waits for the book's lock held by another process (a
+// carry-forward, a command matching and saving vouchers) before it refuses;
+// it tells the user once a second that it waits, as the network wait does.
+inline constexpr std::chrono::seconds kCliBookLockWait{30};
 
 // Opens the book of voucher folder dir with the work files of workDir when
 // given (else reading every voucher file), or for reference (see above). rebuild ignores the work files.

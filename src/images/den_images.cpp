@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "core/file_util.h"
+#include "core/link_guard.h"
 #include "storage/den_file.h"
 #include "storage/den_img_folder.h"
 
@@ -71,6 +72,12 @@ QString TDenImages::MakeTempFolderName() const {
   return name;
 }
 
+bool TDenImages::Confined(const QString& path) const {
+  if (StaysInside(path, book_.Folders().msDenpyoDir)) return true;
+  prompt_.ShowMessage(LinkOutsideRefusal(path), mb::OK | mb::IconError);
+  return false;
+}
+
 bool TDenImages::AddEnabled(const RIDDenpyo& e) const { return !book_.RefMode() && !e.mbInvFlg; }
 
 QString TDenImages::SameContent(const QString& folder, const QString& source) const {
@@ -100,6 +107,7 @@ bool TDenImages::CopyDenImgFile(RIDDenpyo& e, const QString& source, QString& st
     else
       e.ms伝票イメTpDName = temp;
   }
+  if (!Confined(folder)) return false;
   if (!QDir().mkpath(folder) || !QFileInfo(folder).isDir()) {
     prompt_.ShowMessage(kDenImgFolderFail + folder, mb::OK | mb::IconError);
     return false;
@@ -114,6 +122,7 @@ bool TDenImages::CopyDenImgFile(RIDDenpyo& e, const QString& source, QString& st
   }
   name = FreeDenImgName(folder, name);
   const QString target = JoinPath(folder, saved ? kDenImgProvisional + name : name);
+  if (!Confined(target)) return false;
   QFile::remove(target);
   QFile in(source);
   if (!in.copy(target)) {
@@ -172,7 +181,7 @@ bool TDenImages::DeleteImage(RIDDenpyo& e, const QString& shown) {
   const bool foreign =
       state == e伝イメ_仮コピ && !IsNewInput(e) && !e.msFName.isEmpty() && !added_.value(e.miDenID).contains(name);
   if (foreign && !(e.meLI_DenSyu == eds家計 || e.mbLI_CanDeleteFlg)) return false;
-  if (!QFile::remove(path)) return false;
+  if (!Confined(path) || !QFile::remove(path)) return false;
   added_[e.miDenID].remove(name);
   if (!IsNewInput(e)) SetDenDLSSub(e);
   return true;
@@ -241,7 +250,7 @@ void TDenImages::ClrDImgUndefine(RIDDenpyo& e) {
     return;
   }
   if (HasTempFolder(e)) RemoveOwnTempFolder(e.ms伝票イメTpDName);
-  if (e.ms伝票イメTpDName == kMarker && !e.msFName.isEmpty()) {
+  if (e.ms伝票イメTpDName == kMarker && !e.msFName.isEmpty() && StaysInside(FolderOf(e), book_.Folders().msDenpyoDir)) {
     const QString folder = FolderOf(e);
     for (const QString& name : added_.value(e.miDenID)) QFile::remove(JoinPath(folder, kDenImgProvisional + name));
     QDir().rmdir(folder);  // only when nothing else is left
@@ -301,6 +310,7 @@ void TDenImages::ConfirmTempFolder(RIDDenpyo& e) {
     e.ms伝票イメTpDName.clear();
     return;
   }
+  if (!Confined(folder)) return;  // the name stays recorded
   // A folder of that name already there keeps its files; the new ones join.
   const bool moved = QFileInfo::exists(folder) ? MergeDenImgFolder(temp, folder) : QDir().rename(temp, folder);
   if (!moved) {

@@ -8,6 +8,10 @@
 // voucher without a file yet in a temporary folder "TMP…" of the voucher
 // folder that this run made, named on the entry (ms伝票イメTpDName).
 //
+// Nothing is written, moved or deleted through a symbolic link that leads
+// out of the voucher folder (an image folder made a link to another place):
+// the user is told which path was refused.
+//
 // Only what this run added is ever discarded or confirmed: the provisional
 // files of another user of a shared voucher folder, and every folder this
 // run did not make (the shared "_UNDEF_.FLDR" among them), are left as they
@@ -104,6 +108,9 @@ class TDenImages : public BookImageHooks {
   void ConfirmTempFolder(RIDDenpyo& entry);
   void ConfirmProvisional(RIDDenpyo& entry);
   void RemoveOwnTempFolder(const QString& name);
+  // Whether path stays inside the voucher folder with its links followed;
+  // shows which path was refused otherwise.
+  bool Confined(const QString& path) const;
 
   TBook& book_;
   IPrompt& prompt_;

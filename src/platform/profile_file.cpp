@@ -6,6 +6,7 @@
 #include <QSaveFile>
 
 #include "core/encoding.h"
+#include "core/link_guard.h"
 
 TProfileFile::TProfileFile(const QString& folder, const QString& name, bool referenceMode)
     : folder_(folder), name_(name), referenceMode_(referenceMode) {}
@@ -101,6 +102,12 @@ bool TProfileFile::Fail(const QString& error) {
 }
 
 bool TProfileFile::Save(QString* error) {
+  // The save would write through a link at the file's name: never to a
+  // place outside the folder.
+  if (confined_ && !StaysInside(CurrentPath(), folder_.isEmpty() ? QStringLiteral(".") : folder_)) {
+    *error = LinkOutsideRefusal(CurrentPath());
+    return false;
+  }
   QSaveFile file(CurrentPath());
   QByteArray bytes = EncodeText(doc_.ToText(), ETextEncoding::Utf16, true);
   if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {

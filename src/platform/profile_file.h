@@ -49,6 +49,10 @@ class TProfileFile {
   QString OlderPath() const;    // folder + name
   QString BackupPath() const;   // older path + ".BAK"
   bool ReferenceMode() const { return referenceMode_; }
+  // A write never goes through a symbolic link at the file's name that
+  // leads outside folder (a book's settings file); on by default. A
+  // program settings file may be a link to anywhere: off for it.
+  void SetConfinedToFolder(bool confined) { confined_ = confined; }
 
   // The whole value, or def when the key is missing (an empty value is "").
   QString ReadString(const QString& section, const QString& key, const QString& def = QString()) const;
@@ -100,6 +104,7 @@ class TProfileFile {
   QString name_;
   bool referenceMode_;
   bool memoryOnly_ = false;  // reference mode after a write
+  bool confined_ = true;
   QString lastError_;
 
   // The file as last read.

@@ -47,6 +47,7 @@ QString SettingsWriteErrorText(const QString& path, const QString& reason) {
 TAppSettings::TAppSettings(const QString& folder, const QString& name, const QString& inputUser,
                            const QString& computerSection, bool referenceMode)
     : lcFile(folder, name, referenceMode), lsInputUser(inputUser), lsComputer(computerSection) {
+  lcFile.SetConfinedToFolder(false);
   for (size_t i = 0; i < kSectionKeys.size(); ++i)
     laKinds[i] = static_cast<ESecKind>(Entry(kSectionKeys[i]).msDefault.toInt());
   ComputeSections();

@@ -566,7 +566,7 @@ bool TfrmTallyo::FirstActivation() {
   // rolled back before the book is looked for.
   if (!folders_.mbRefMode && !folders_.msDenpyoDir.isEmpty()) {
     bool pendingOk = true;
-    const QString pending = FinishPendingKurikoshi(folders_.msDenpyoDir, &pendingOk);
+    const QString pending = FinishPendingKurikoshi(folders_.msDenpyoDir, &pendingOk, folders_.msWorkDir);
     if (!pendingOk) {
       ShowFatal(pending);
       return false;

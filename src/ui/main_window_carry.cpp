@@ -154,7 +154,7 @@ void TfrmTallyo::WriteCarriedSettings() {
 
 bool TfrmTallyo::ReopenBookAfterCarry() {
   bool pendingOk = true;
-  const QString pending = FinishPendingKurikoshi(folders_.msDenpyoDir, &pendingOk);
+  const QString pending = FinishPendingKurikoshi(folders_.msDenpyoDir, &pendingOk, folders_.msWorkDir);
   if (!pendingOk) {
     ShowFatal(pending);
     return false;

@@ -7,17 +7,21 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 
 #include "accounts/kamoku_file.h"
 #include "core/dates.h"
 #include "core/file_util.h"
+#include "core/link_guard.h"
 #include "core/numbers.h"
 #include "core/sides.h"
 #include "core/tallyo_error.h"
 #include "storage/book/work_files.h"
+#include "storage/book_lock.h"
 #include "storage/book_settings.h"
 #include "storage/data_files.h"
 #include "storage/den_file.h"
+#include "storage/den_img_folder.h"
 #include "storage/den_no.h"
 #include "vouchers/denpyo_ops.h"
 #include "vouchers/kari_jime.h"
@@ -167,14 +171,14 @@ QString OldWorkDir(const RMarker& m) {
 // its "WorkDir" with the year's work files and the program settings copy,
 // the vouchers staged in the new year taken out, deleted vouchers' files
 // moved aside. Answers an error text, empty on success.
-QString FinishArchive(const RMarker& m) {
+QString FinishArchive(const RMarker& m, bool skipWork = false) {
   const QString workDir = m.msArchiveDir + QLatin1Char('/') + kArchiveWorkDir;
   if (!QDir().mkpath(workDir)) return QStringLiteral("フォルダ作成に失敗しました:") + workDir;
   if (!m.msProgramSettings.isEmpty() && QFileInfo(m.msProgramSettings).isFile()) {
     CopyOver(m.msProgramSettings, JoinPath(workDir, QFileInfo(m.msProgramSettings).fileName()));
   }
   const QString oldWork = OldWorkDir(m);
-  for (const QString& name : WorkFileNames(oldWork, m.mbProvisional)) {
+  for (const QString& name : skipWork ? QStringList() : WorkFileNames(oldWork, m.mbProvisional)) {
     const QString source = JoinPath(oldWork, name);
     const QString target = JoinPath(workDir, m.mbProvisional ? ChangeFileExt(name, QStringLiteral(".DAT")) : name);
     if (QFileInfo(source).absoluteFilePath().compare(QFileInfo(target).absoluteFilePath(), Qt::CaseInsensitive) == 0) {
@@ -190,16 +194,28 @@ QString FinishArchive(const RMarker& m) {
     const QString images = ChangeFileExt(JoinPath(m.msArchiveDir, name), QStringLiteral(".FLDR"));
     if (QFileInfo(ChangeFileExt(JoinPath(m.msVoucherDir, name), QStringLiteral(".FLDR"))).isDir() &&
         QFileInfo(images).isDir()) {
-      QDir(images).removeRecursively();
+      // A link loses only itself: nothing is deleted through it.
+      if (QFileInfo(images).isSymLink()) {
+        QFile::remove(images);
+      } else {
+        QDir(images).removeRecursively();
+      }
     }
   }
   for (const QString& name : m.mlDeleted) {
     const QString path = JoinPath(m.msArchiveDir, name);
     if (Exists(path)) BackupExisting(path);
-    const QString images = ChangeFileExt(path, QStringLiteral(".FLDR"));
-    if (QFileInfo(images).isDir()) {
-      const QString aside = ChangeFileExt(path, QStringLiteral(".FLDRBAK"));
-      if (Exists(aside)) QDir(aside).removeRecursively();
+    const QString images = ChangeFileExt(path, kDenImgFolderExt);
+    if (!QFileInfo(images).isDir()) continue;
+    // As a save moves a deleted voucher's images aside: an older aside
+    // folder keeps its images, and nothing moves through a link that
+    // leaves the archive.
+    const QString aside = ChangeFileExt(path, kDenImgFolderBakExt);
+    const bool asideThere = Exists(aside) || QFileInfo(aside).isSymLink();
+    if (!StaysInside(images, m.msArchiveDir) || (asideThere && !StaysInside(aside, m.msArchiveDir))) continue;
+    if (asideThere) {
+      MergeDenImgFolder(images, aside);
+    } else {
       QDir().rename(images, aside);
     }
   }
@@ -237,12 +253,66 @@ QString FoldersState(const RMarker& m) {
          (staging ? QStringLiteral(" (あり)") : QStringLiteral(" (なし)"));
 }
 
-// Drops the staging folder and the marker: the old book is untouched.
+// Drops the staging folder and the marker: the old book is untouched. A
+// staging name that is a symbolic link loses only the link.
 void RollBackStaging(const RMarker& m, const QString& markerPath) {
-  if (m.msStagingDir.endsWith(QStringLiteral(".carry-forward.new")) && Exists(m.msStagingDir)) {
-    QDir(m.msStagingDir).removeRecursively();
+  const QFileInfo staging(m.msStagingDir);
+  if (m.msStagingDir.endsWith(QStringLiteral(".carry-forward.new"))) {
+    if (staging.isSymLink()) {
+      QFile::remove(m.msStagingDir);
+    } else if (staging.isDir()) {
+      QDir(m.msStagingDir).removeRecursively();
+    }
   }
   QFile::remove(markerPath);
+}
+
+// A work folder's place inside the voucher folder as the routine writes it:
+// relative, without "." or ".." steps, ending in a delimiter.
+bool PlainRelativeDir(const QString& rel) {
+  if (rel.isEmpty()) return true;
+  if (!rel.endsWith(QLatin1Char('/')) || QDir::isAbsolutePath(rel) || rel.contains(QLatin1Char('\\'))) return false;
+  const QStringList steps = rel.chopped(1).split(QLatin1Char('/'));
+  return std::none_of(steps.begin(), steps.end(), [](const QString& step) {
+    return step.isEmpty() || step == QStringLiteral(".") || step == QStringLiteral("..");
+  });
+}
+
+// The marker is a file in a shared folder, so nothing in it is taken on
+// trust: every path must be the one the routine makes for this voucher
+// folder and work folder (workDir: the caller's, empty when it has none).
+// The archive must be beside the voucher folder under the voucher folder's
+// name and a further extension (the proposed form "DENPYO.令和6"), and no
+// symbolic link. The work folder outside the voucher folder must be the
+// caller's; when the caller has none the work files are left alone
+// (skipWork). The program settings copy is not made again. Answers why the
+// marker is refused, empty when it is accepted.
+QString ForeignMarkerPath(RMarker& m, const QString& voucherDir, const QString& workDir, bool& skipWork) {
+  skipWork = false;
+  const QString voucher = Absolute(voucherDir);
+  if (Absolute(m.msVoucherDir) != voucher) return QStringLiteral("伝票フォルダ");
+  if (Absolute(m.msStagingDir) != Absolute(KurikoshiStagingDir(voucher))) return QStringLiteral("作成途中のフォルダ");
+  const QFileInfo archive(Absolute(m.msArchiveDir));
+  const QString prefix = QFileInfo(voucher).fileName() + QLatin1Char('.');
+  if (archive.absolutePath() != QFileInfo(voucher).absolutePath() || !archive.fileName().startsWith(prefix) ||
+      archive.fileName().size() == prefix.size() || archive.isSymLink() ||
+      archive.absoluteFilePath() == Absolute(KurikoshiStagingDir(voucher)) ||
+      archive.absoluteFilePath() == Absolute(KurikoshiMarkerPath(voucher))) {
+    return QStringLiteral("保管フォルダ");
+  }
+  if (m.mbWorkInside) {
+    if (!PlainRelativeDir(m.msWorkRel)) return QStringLiteral("作業フォルダ");
+    if (!workDir.isEmpty() && Absolute(workDir) != Absolute(voucher + QLatin1Char('/') + m.msWorkRel)) {
+      return QStringLiteral("作業フォルダ");
+    }
+    m.msWorkDir = Absolute(voucher + QLatin1Char('/') + m.msWorkRel);
+  } else if (workDir.isEmpty()) {
+    skipWork = true;
+  } else if (Absolute(m.msWorkDir) != Absolute(workDir)) {
+    return QStringLiteral("作業フォルダ");
+  }
+  m.msProgramSettings.clear();
+  return QString();
 }
 
 }  // namespace
@@ -358,6 +428,12 @@ RKurikoshiResult KurikoshiSyori(TBook& book, IPrompt& prompt, IStatus& status, R
     prompt.ShowMessage(text, mb::OK | mb::IconError);
     return result;
   };
+
+  // The book's lock is held from here to the end: no other process finishes
+  // or rolls back this run as a stopped one, or saves into the folders
+  // while they move.
+  const TBookLock lock(m.msVoucherDir, std::chrono::milliseconds(0));
+  if (!lock.Locked()) return fail(lock.Refusal());
 
   // Refused before anything moves.
   if (const QString refusal = ArchiveRefusal(m.msVoucherDir, m.msArchiveDir); !refusal.isEmpty()) return fail(refusal);
@@ -477,7 +553,12 @@ RKurikoshiResult KurikoshiSyori(TBook& book, IPrompt& prompt, IStatus& status, R
   }
   if (stopAt(EKurikoshiStep::MarkerStaged)) return result;
 
-  // The two renames.
+  // The two renames. The archive is looked for again: a folder made there
+  // meanwhile (an empty one would be replaced by the rename) stops the run.
+  if (const QString refusal = ArchiveRefusal(m.msVoucherDir, m.msArchiveDir); !refusal.isEmpty()) {
+    book.SetFolders(folders);
+    return rollBack(refusal);
+  }
   if (!QDir().rename(m.msVoucherDir, m.msArchiveDir)) {
     book.SetFolders(folders);
     return rollBack(QStringLiteral("フォルダ名称変更に失敗しました:") + m.msArchiveDir);
@@ -512,30 +593,41 @@ RKurikoshiResult KurikoshiSyori(TBook& book, IPrompt& prompt, IStatus& status, R
   return result;
 }
 
-QString FinishPendingKurikoshi(const QString& voucherDir, bool* ok) {
+QString FinishPendingKurikoshi(const QString& voucherDir, bool* ok, const QString& workDir) {
   if (ok) *ok = true;
   const QString markerPath = KurikoshiMarkerPath(voucherDir);
-  RMarker m;
-  if (!Exists(markerPath)) {
-    // A staging folder without its marker was left before the marker
-    // existed: nothing had moved.
-    return QString();
+  // A staging folder without its marker was left before the marker
+  // existed: nothing had moved.
+  if (!Exists(markerPath)) return QString();
+  // A marker is a stopped carry-forward only when no process holds the
+  // book's lock: a running one holds it from start to end. Everything is
+  // looked at again under the lock, as the carry-forward may just have
+  // ended.
+  const TBookLock lock(voucherDir, std::chrono::milliseconds(0));
+  if (!lock.Locked() && lock.HeldElsewhere()) {
+    if (ok) *ok = false;
+    return lock.Refusal();
   }
+  if (!Exists(markerPath)) return QString();
+  RMarker m;
   if (!ReadMarker(markerPath, m)) {
     if (ok) *ok = false;
     return QStringLiteral("繰越処理の記録が読めません:") + markerPath;
   }
-  // The marker beside this voucher folder must speak of this folder and of
-  // the staging folder the routine makes beside it; anything else (a copied
-  // or damaged marker) is refused before a folder is renamed or removed.
-  if (Absolute(m.msVoucherDir) != Absolute(voucherDir) ||
-      Absolute(m.msStagingDir) != Absolute(KurikoshiStagingDir(voucherDir))) {
+  bool skipWork = false;
+  if (const QString foreign = ForeignMarkerPath(m, voucherDir, workDir, skipWork); !foreign.isEmpty()) {
     if (ok) *ok = false;
-    return QStringLiteral("繰越処理の記録が別のフォルダを指しています:") + markerPath;
+    return QStringLiteral("繰越処理の記録が別のフォルダを指しています(") + foreign +
+           QStringLiteral(")。何も変更していません:") + markerPath;
   }
   const bool voucher = Exists(m.msVoucherDir), archive = Exists(m.msArchiveDir), staging = Exists(m.msStagingDir);
-  if (m.msPhase == kPhaseStaging || (m.msPhase == kPhaseStaged && voucher && !archive)) {
-    if (!voucher && archive) QDir().rename(m.msArchiveDir, m.msVoucherDir);
+  // Before the marker says "staged" nothing has moved: only the staging
+  // folder goes, whatever else is found.
+  if (m.msPhase == kPhaseStaging) {
+    RollBackStaging(m, markerPath);
+    return QStringLiteral("中断された繰越処理を取り消しました。伝票フォルダは元のままです:") + m.msVoucherDir;
+  }
+  if (m.msPhase == kPhaseStaged && voucher && !archive) {
     RollBackStaging(m, markerPath);
     return QStringLiteral("中断された繰越処理を取り消しました。伝票フォルダは元のままです:") + m.msVoucherDir;
   }
@@ -548,12 +640,15 @@ QString FinishPendingKurikoshi(const QString& voucherDir, bool* ok) {
       if (ok) *ok = false;
       return QStringLiteral("繰越処理を完了出来ません。") + FoldersState(m);
     }
-    if (const QString text = FinishArchive(m); !text.isEmpty()) {
+    if (const QString text = FinishArchive(m, skipWork); !text.isEmpty()) {
       if (ok) *ok = false;
       return text + FoldersState(m);
     }
+  } else if (m.msPhase != kPhaseArchived) {
+    if (ok) *ok = false;
+    return QStringLiteral("繰越処理の記録が読めません:") + markerPath;
   }
-  ClearNewWorkFiles(m);
+  if (!skipWork) ClearNewWorkFiles(m);
   QFile::remove(markerPath);
   return QStringLiteral("中断された繰越処理を完了しました。前年度の保管フォルダ:") + m.msArchiveDir;
 }

@@ -14,6 +14,9 @@
 // vouchers. The new year's work files are written at the end (a save);
 // when they are missing the load rebuilds them from the voucher folder.
 //
+// The routine holds the book's lock (storage/book_lock.h) for its whole
+// run and refuses to start without it.
+//
 // Runs on the calling thread; the book, prompt and status are the caller's.
 #pragma once
 
@@ -99,5 +102,9 @@ RKurikoshiResult KurikoshiSyori(TBook& book, IPrompt& prompt, IStatus& status, R
 // Finishes or rolls back a carry-forward of the voucher folder that was
 // stopped. Answers what it did (empty when nothing was pending); ok is
 // false when the folders are in a state it does not know, the marker then
-// kept.
-QString FinishPendingKurikoshi(const QString& voucherDir, bool* ok = nullptr);
+// kept. A carry-forward still running (another process holds the book's
+// lock) is left alone: ok is false and the answer says who holds the lock.
+// Every path of the marker must be the one this book's carry-forward makes
+// (workDir: the book's work folder, empty when unknown); a marker naming
+// any other is reported and nothing is touched.
+QString FinishPendingKurikoshi(const QString& voucherDir, bool* ok = nullptr, const QString& workDir = QString());

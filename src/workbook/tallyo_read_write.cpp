@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/file_util.h"
+#include "core/link_guard.h"
 #include "core/tallyo_error.h"
 
 namespace {
@@ -23,6 +24,9 @@ const QByteArray kLineBreak("\r\n");
 
 TQZFileWriter::TQZFileWriter(const QString& path, bool keepBackup, bool withBom)
     : path_(path), keepBackup_(keepBackup), file_(path) {
+  // The save would write through a link at the output name: never to a
+  // place outside the output folder.
+  if (!StaysInside(path, QFileInfo(path).absolutePath())) throw TQZWriteError(path, LinkOutsideRefusal(path));
   if (!file_.open(QIODevice::WriteOnly)) Fail(file_.errorString());
   if (withBom) WriteBytes(kBom);
 }

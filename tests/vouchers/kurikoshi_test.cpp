@@ -6,13 +6,22 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLockFile>
+#include <functional>
 
 #include "ops_fixture.h"
 #include "storage/book/work_files.h"
+#include "storage/book_lock.h"
 #include "vouchers/kari_jime.h"
 #include "vouchers/kurikoshi.h"
 
 namespace {
+
+// A file with its folders made.
+void Put(const QString& path, const QByteArray& bytes) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  WriteAll(path, bytes);
+}
 
 // The voucher files of a folder (not recursing) with their contents.
 std::map<QString, QByteArray> VoucherFiles(const QString& dir) {
@@ -225,7 +234,7 @@ TEST_F(KurikoshiTest, AStopAfterAnyStepLeavesTheOldYearOrTheArchiveAndTheNewYear
     ASSERT_TRUE(r.mbStopped);
     book_.reset();
     bool ok = false;
-    EXPECT_FALSE(FinishPendingKurikoshi(den_, &ok).isEmpty());
+    EXPECT_FALSE(FinishPendingKurikoshi(den_, &ok, work_).isEmpty());
     EXPECT_TRUE(ok);
     EXPECT_FALSE(QFileInfo::exists(KurikoshiMarkerPath(den_)));
     if (c.newYear) {
@@ -254,7 +263,7 @@ TEST_F(KurikoshiTest, AMarkerNamingFilesOutsideTheArchiveTouchesNothingThere) {
   m.write(QJsonDocument(marker).toJson());
   m.close();
   bool ok = false;
-  FinishPendingKurikoshi(den_, &ok);
+  FinishPendingKurikoshi(den_, &ok, work_);
   EXPECT_TRUE(ok);
   EXPECT_EQ(ReadAll(outside), QByteArray("keep"));
   ExpectNewYearWhole();
@@ -279,6 +288,128 @@ TEST_F(KurikoshiTest, AMarkerSpeakingOfAnotherFolderIsRefusedAndNothingMoves) {
   EXPECT_FALSE(ok);
   EXPECT_TRUE(QFileInfo(elsewhere + "/keep").isDir());
   EXPECT_EQ(VoucherFiles(den_), before_);
+}
+
+// A carry-forward holds the book's lock from start to end. While another
+// process holds it (here a lock file the book lock does not know, as
+// another process's would be), a marker is a run still going: the next
+// open leaves it and its staging folder alone and says so; once the lock is
+// free the stopped run is rolled back.
+TEST_F(KurikoshiTest, ACarryForwardStillRunningIsNotTakenForAStoppedOne) {
+  WriteYear();
+  OpenSaved();
+  ASSERT_TRUE(Carry([](EKurikoshiStep s) { return s == EKurikoshiStep::VouchersStaged; }).mbStopped);
+  book_.reset();
+  QLockFile running(BookLockPath(den_));
+  ASSERT_TRUE(running.tryLock(0));
+  bool ok = true;
+  const QString answer = FinishPendingKurikoshi(den_, &ok, work_);
+  EXPECT_FALSE(ok);
+  EXPECT_TRUE(answer.contains(QFileInfo(BookLockPath(den_)).fileName())) << answer.toStdString();
+  EXPECT_TRUE(QFileInfo::exists(KurikoshiMarkerPath(den_)));
+  EXPECT_TRUE(QFileInfo(KurikoshiStagingDir(den_)).isDir());
+  EXPECT_FALSE(VoucherFiles(KurikoshiStagingDir(den_)).empty());
+
+  running.unlock();
+  EXPECT_FALSE(FinishPendingKurikoshi(den_, &ok, work_).isEmpty());
+  EXPECT_TRUE(ok);
+  ExpectOldYearWhole();
+}
+
+TEST_F(KurikoshiTest, ACarryForwardDoesNotStartWhileAnotherProcessHoldsTheBooksLock) {
+  WriteYear();
+  OpenSaved();
+  QLockFile other(BookLockPath(den_));
+  ASSERT_TRUE(other.tryLock(0));
+  const RKurikoshiResult r = Carry();
+  EXPECT_FALSE(r.mbOk);
+  EXPECT_TRUE(r.msMessage.contains(QFileInfo(BookLockPath(den_)).fileName())) << r.msMessage.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(KurikoshiMarkerPath(den_)));
+  EXPECT_FALSE(QFileInfo::exists(KurikoshiStagingDir(den_)));
+  other.unlock();
+  book_.reset();
+  ExpectOldYearWhole();
+}
+
+// A marker beside the book whose archive, work or settings paths are not
+// the ones this book's carry-forward makes is refused by name, and nothing
+// changes: not another book it names (its vouchers, its deleted voucher's
+// images), not a folder named as the work folder, not the book itself.
+TEST_F(KurikoshiTest, AForgedMarkerIsRefusedByNameAndNoOtherFolderChanges) {
+  const QString other = tmp_.filePath("other"), loose = tmp_.filePath("loose");
+  Put(other + "/$1,A.DEN", "other book");
+  Put(other + "/$1,A.FLDR/scan.jpg", "image");
+  Put(other + "/$2,A.FLDRBAK/old.jpg", "deleted image");
+  Put(loose + "/DENLST.DAT", "not a work file of this book");
+  Put(loose + "/$DENLST.DAT", "nor this");
+  Put(loose + "/settings.ini", "settings");
+  const auto otherBefore = FilesUnder(other), looseBefore = FilesUnder(loose);
+  const struct {
+    const char* what;
+    std::function<void(QJsonObject&)> forge;
+  } cases[] = {
+      {"archive is another book",
+       [&](QJsonObject& o) {
+         o["archiveDir"] = other;
+         o["deleted"] = QJsonArray{"$1,A.DEN", "$2,A.DEN"};
+       }},
+      {"archive beside under another name",
+       [&](QJsonObject& o) { o["archiveDir"] = QFileInfo(den_).absolutePath() + "/sibling"; }},
+      {"work folder elsewhere", [&](QJsonObject& o) { o["workDir"] = loose; }},
+      {"work folder climbing out",
+       [&](QJsonObject& o) {
+         o["workInside"] = true;
+         o["workRel"] = "../../loose/";
+       }},
+  };
+  WriteYear();
+  const QString pristine = tmp_.filePath("pristine");
+  ASSERT_TRUE(QDir().rename(den_, pristine));
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString root = tmp_.filePath(QString("case%1").arg(++n));
+    den_ = root + "/den";
+    work_ = root + "/work";
+    QDir().mkpath(den_);
+    for (const QString& name : QDir(pristine).entryList(QDir::Files))
+      QFile::copy(pristine + "/" + name, den_ + "/" + name);
+    Put(root + "/sibling/$1,A.DEN", "sibling book");
+    OpenSaved();
+    ASSERT_TRUE(Carry([](EKurikoshiStep s) { return s == EKurikoshiStep::NewYearInPlace; }).mbStopped);
+    book_.reset();
+    QJsonObject marker = QJsonDocument::fromJson(ReadAll(KurikoshiMarkerPath(den_))).object();
+    c.forge(marker);
+    WriteAll(KurikoshiMarkerPath(den_), QJsonDocument(marker).toJson());
+    const auto bookBefore = FilesUnder(root);
+    bool ok = true;
+    const QString answer = FinishPendingKurikoshi(den_, &ok, work_);
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(answer.contains(KurikoshiMarkerPath(den_))) << answer.toStdString();
+    EXPECT_EQ(FilesUnder(other), otherBefore);
+    EXPECT_EQ(FilesUnder(loose), looseBefore);
+    EXPECT_EQ(FilesUnder(root), bookBefore);
+  }
+}
+
+// The program settings file named in a marker is not copied by the
+// finishing: the path is not one the book's folders give.
+TEST_F(KurikoshiTest, TheFinishingTakesNoFileNamedOnlyByTheMarker) {
+  const QString loose = tmp_.filePath("loose");
+  Put(loose + "/secret.ini", "secret");
+  WriteYear();
+  OpenSaved();
+  ASSERT_TRUE(Carry([](EKurikoshiStep s) { return s == EKurikoshiStep::NewYearInPlace; }).mbStopped);
+  book_.reset();
+  QJsonObject marker = QJsonDocument::fromJson(ReadAll(KurikoshiMarkerPath(den_))).object();
+  marker["programSettings"] = loose + "/secret.ini";
+  WriteAll(KurikoshiMarkerPath(den_), QJsonDocument(marker).toJson());
+  bool ok = false;
+  FinishPendingKurikoshi(den_, &ok, work_);
+  EXPECT_TRUE(ok);
+  EXPECT_FALSE(QFileInfo::exists(Archive() + "/WorkDir/secret.ini"));
+  EXPECT_EQ(ReadAll(loose + "/secret.ini"), QByteArray("secret"));
+  ExpectNewYearWhole();
 }
 
 }  // namespace

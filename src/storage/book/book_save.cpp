@@ -9,6 +9,7 @@
 
 #include "balances/balance_lists.h"
 #include "core/file_util.h"
+#include "core/link_guard.h"
 #include "core/tallyo_error.h"
 #include "core/text_util.h"
 #include "storage/book/book.h"
@@ -253,6 +254,14 @@ void TBook::MoveDeletedAside(RIDDenpyo& e) {
   const QString images = ChangeFileExt(path, kDenImgFolderExt);
   if (QFileInfo(images).isDir()) {
     const QString aside = ChangeFileExt(path, kDenImgFolderBakExt);
+    // Nothing moves through a symbolic link that leads out of the voucher
+    // folder: the folders stay as they are and the user is told.
+    for (const QString& folder : {images, aside}) {
+      if ((QFileInfo::exists(folder) || QFileInfo(folder).isSymLink()) && !StaysInside(folder, folders_.msDenpyoDir)) {
+        prompt_.ShowMessage(LinkOutsideRefusal(folder), mb::OK | mb::IconWarning);
+        return;
+      }
+    }
     if (QFileInfo::exists(aside))
       MergeDenImgFolder(images, aside);
     else
