@@ -76,7 +76,12 @@ int Paste(CliArgs& args) {
   if (save) CheckPasted(ops, paste.mcEntered, prompt);
   for (PIDDenpyo e : paste.mcEntered) {
     Money total = 0;
-    for (const RDMeisai& m : e->mrDp.mrMsi) total += m.mrK[0].myKingaku;
+    for (const RDMeisai& m : e->mrDp.mrMsi) {
+      if (!AddMoney(total, m.mrK[0].myKingaku)) {
+        throw CliUserError(QStringLiteral("伝票番号 ") + e->mrDp.msDenNo +
+                           QStringLiteral(" の合計が金額の範囲を超えています。"));
+      }
+    }
     PrintOut(DenSyuToStr(e->mrDp.meDenSyu) + u'\t' + DateToStrYMD(e->mrDp.mtToriBi) + u'\t' + e->mrDp.msDenNo + u'\t' +
              CurrToStr(total) + u'\t' + QString::number(e->mrDp.mrMsi.size()));
   }
