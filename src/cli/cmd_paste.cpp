@@ -4,6 +4,7 @@
 
 #include "cli/open_book.h"
 #include "core/dates.h"
+#include "core/money_range.h"
 #include "core/numbers.h"
 #include "exchange/den_clip.h"
 #include "storage/den_file.h"

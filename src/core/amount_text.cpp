@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 
+#include "core/money_range.h"
 #include "core/numbers.h"
 
 namespace {

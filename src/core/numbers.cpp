@@ -161,13 +161,6 @@ bool TryStrToCurr(QStringView text, Money& out) {
   return true;
 }
 
-bool AddMoney(Money& sum, Money value) {
-  Money total = 0;
-  if (!IsMoneyInRange(value) || __builtin_add_overflow(sum, value, &total) || !IsMoneyInRange(total)) return false;
-  sum = total;
-  return true;
-}
-
 void AppendCurrText(QString& out, Money value) {
   // Written straight into out: a list of a hundred thousand vouchers holds
   // half a million amounts.

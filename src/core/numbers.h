@@ -4,19 +4,8 @@
 
 #include <QString>
 #include <cstdint>
-#include <limits>
 
 #include "core/types.h"
-
-// The money range: every amount and every total of money lies within
-// ±kMoneyMax, so that a sign change never leaves it (922,337,203,685,477.5807).
-constexpr Money kMoneyMax = std::numeric_limits<Money>::max();
-constexpr Money kMoneyMin = -kMoneyMax;
-constexpr bool IsMoneyInRange(Money value) { return value >= kMoneyMin; }
-
-// Adds value to sum; false, with sum unchanged, when the value or the total
-// would lie outside the money range. Every sum of typed or pasted amounts goes through it.
-bool AddMoney(Money& sum, Money value);
 
 // Lenient readers: "-" only before the first digit, ASCII digits kept, a
 // decimal point after a digit (the integer readers stop there), everything

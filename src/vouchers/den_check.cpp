@@ -2,6 +2,7 @@
 #include "vouchers/den_check.h"
 
 #include "balances/balance_lists.h"
+#include "core/money_range.h"
 #include "core/numbers.h"
 #include "core/sides.h"
 

@@ -5,6 +5,7 @@
 
 #include "accounts/kamoku_load.h"
 #include "core/dates.h"
+#include "core/money_range.h"
 #include "core/numbers.h"
 #include "core/sides.h"
 #include "storage/den_file.h"

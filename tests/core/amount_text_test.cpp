@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/amount_text.h"
+#include "core/money_range.h"
 #include "core/numbers.h"
 
 namespace {
