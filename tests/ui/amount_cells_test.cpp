@@ -52,17 +52,18 @@ void Key(QWidget* w, int key, const QString& text = {}) {
   QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
   QApplication::sendEvent(w, &press);
   QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-  QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : w, &release);
+  QApplication::sendEvent(w->window()->focusWidget() ? w->window()->focusWidget() : w, &release);
 }
 
-// Types text key by key into whatever has the focus (the first key opens
-// the cell's editor), then Enter.
-void TypeAndEnter(const QString& text) {
+// Types text key by key into the view's window's focus (the first key opens
+// the cell's editor, which takes the focus), then Enter.
+void TypeAndEnter(QWidget* view, const QString& text) {
+  const auto focus = [view] { return view->window()->focusWidget() ? view->window()->focusWidget() : view; };
   for (QChar c : text) {
     const bool latin = c.unicode() < 128 && c.isLetterOrNumber();
-    Key(QApplication::focusWidget(), latin ? c.toUpper().unicode() : 0, QString(c));
+    Key(focus(), latin ? c.toUpper().unicode() : 0, QString(c));
   }
-  Key(QApplication::focusWidget(), Qt::Key_Return);
+  Key(focus(), Qt::Key_Return);
   QApplication::processEvents();  // a view commits its cell queued
 }
 
@@ -106,6 +107,7 @@ class AmountCellsTest : public OpsFixture {
 }  // namespace
 
 TEST_F(AmountCellsTest, TheEntryWindowsAmountCellStoresOrRefusesEveryKindOfText) {
+  TBalloonAnswers answers;  // none expected: a refusal is a notice
   TfrmSubDenpyo window(*book_, *ops_, *denNo_, status_);
   window.resize(538, 272);
   Show(&window);
@@ -119,21 +121,23 @@ TEST_F(AmountCellsTest, TheEntryWindowsAmountCellStoresOrRefusesEveryKindOfText)
     model->setData(cell, QString(), Qt::DisplayRole);
     window.Grid()->setFocus();
     window.Grid()->setCurrentCell(0, kAmountColumn);
-    TypeAndEnter(QString::fromUtf16(c.typed));
+    TypeAndEnter(window.Grid(), QString::fromUtf16(c.typed));
     Expect(c, cell.data(kDenRawRole).toString(), BalloonShown(), QString());
   }
   // A refusal points at the cell it refused.
   window.Grid()->setFocus();
   window.Grid()->setCurrentCell(1, kAmountColumn);
-  TypeAndEnter("1e3");
+  TypeAndEnter(window.Grid(), "1e3");
   TfrmBllonMsg* b = CurrentBllon();
   ASSERT_NE(b, nullptr);
   EXPECT_TRUE(b->HasTail());
   EXPECT_EQ(window.BllonAnchor()->geometry(), window.Grid()->visualRect(model->index(1, kAmountColumn)));
   CloseCurrentBllon();
+  EXPECT_TRUE(answers.texts.isEmpty()) << answers.texts.join('|').toStdString();
 }
 
 TEST_F(AmountCellsTest, TheOpeningBalanceCellStoresOrRefusesEveryKindOfText) {
+  TBalloonAnswers answers;  // none expected: a refusal is a notice
   TfrmKisyuZan window(book_->Accounts(), status_);
   window.SetMode(kzmInit);
   window.ClearLst();
@@ -155,9 +159,10 @@ TEST_F(AmountCellsTest, TheOpeningBalanceCellStoresOrRefusesEveryKindOfText) {
     window.EditAmount(cash, QString());
     window.Grid()->setFocus();
     window.Grid()->setCurrentCell(cash, 1);
-    TypeAndEnter(QString::fromUtf16(c.typed));
+    TypeAndEnter(window.Grid(), QString::fromUtf16(c.typed));
     Expect(c, stored(), BalloonShown(), QString());
   }
+  EXPECT_TRUE(answers.texts.isEmpty()) << answers.texts.join('|').toStdString();
 }
 
 namespace {
@@ -177,7 +182,7 @@ TEST_F(AmountCellsLedgerTest, TheLedgersAmountCellStoresOrRefusesEveryKindOfText
     model.setData(cell, QString(), Qt::EditRole);
     grid->setFocus();
     grid->setCurrentIndex(cell);
-    TypeAndEnter(QString::fromUtf16(c.typed));
+    TypeAndEnter(grid, QString::fromUtf16(c.typed));
     Expect(c, model.index(0, kscSytKingaku).data(Qt::EditRole).toString(), BalloonShown(), QString());
   }
   window->Book().SetModified(false);
