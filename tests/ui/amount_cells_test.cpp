@@ -63,7 +63,9 @@ void TypeAndEnter(QWidget* view, const QString& text) {
     const bool latin = c.unicode() < 128 && c.isLetterOrNumber();
     Key(focus(), latin ? c.toUpper().unicode() : 0, QString(c));
   }
-  Key(focus(), Qt::Key_Return);
+  // Enter is pressed only: its editor is gone before a release would come.
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(focus(), &enter);
   QApplication::processEvents();  // a view commits its cell queued
 }
 
