@@ -4,6 +4,7 @@
 
 #include "accounts/kamoku_lst.h"
 #include "balances/balance_lists.h"
+#include "core/amount_text.h"
 #include "core/numbers.h"
 #include "core/text_util.h"
 
@@ -190,10 +191,19 @@ int TGenZanList::DeleteLines(QList<int> rows) {
   return gone;
 }
 
-void TGenZanList::SetInput(int row, const QString& typed) {
-  if (row < 0 || row >= Count()) return;
-  lrLines[row].mrExp.ms入力式 = typed.trimmed();
+QString TGenZanList::SetInput(int row, const QString& typed) {
+  if (row < 0 || row >= Count()) return {};
+  const RAmountText a = ReadAmountText(typed);
+  QString input;
+  switch (a.meKind) {
+    case EAmountText::Refused: return a.msError;
+    case EAmountText::Number: input = CurrToStr(a.myValue); break;
+    case EAmountText::Expression: input = QLatin1Char('=') + a.msExpression; break;
+    case EAmountText::Empty: break;
+  }
+  lrLines[row].mrExp.ms入力式 = input;
   EvalInput(lrLines[row]);
+  return {};
 }
 
 Money TGenZanList::InputValue(int row) const {

@@ -66,8 +66,11 @@ class TGenZanList {
   void SetLine(int row, const QString& caption, const QString& expression);
   // Deletes the rows; answers how many went.
   int DeleteLines(QList<int> rows);
-  // The user typed into the input column; a formula is evaluated.
-  void SetInput(int row, const QString& typed);
+  // The user typed into the input column (ReadAmountText): a number is kept
+  // as its canonical text, an expression, with or without the leading "=",
+  // is evaluated. A text that is neither leaves the input as it was and is
+  // answered with the problem; empty when the input was taken.
+  QString SetInput(int row, const QString& typed);
 
   // What the grid shows.
   QString CellText(int row, int col) const;

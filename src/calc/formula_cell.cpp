@@ -1,6 +1,7 @@
 #include "calc/formula_cell.h"
 
 #include "calc/parser.h"
+#include "core/amount_text.h"
 #include "core/numbers.h"
 
 namespace {
@@ -65,4 +66,60 @@ bool EvalAmountCell(ClsParser& parser, const QString& expression, Money& money, 
   }
   cellText = CurrToStr(money) + kFormulaMark + expression;
   return true;
+}
+
+namespace {
+// The typed text in the form MergeFormula compares: a number as its
+// canonical text, an expression with one leading "=".
+QString MergeForm(const RAmountText& typed) {
+  switch (typed.meKind) {
+    case EAmountText::Number: return CurrToStr(typed.myValue);
+    case EAmountText::Expression: return QLatin1Char('=') + typed.msExpression;
+    default: return QString();
+  }
+}
+// A failed evaluation names the expression it failed on.
+QString ExpressionRefusal(const QString& expression, const QString& error) {
+  return QStringLiteral("計算式「") + expression + QStringLiteral("」: ") +
+         (error.isEmpty() ? kMsgUndefinedAmount : error);
+}
+}  // namespace
+
+RAmountCellEdit EditAmountCell(ClsParser& parser, const QString& cellText, const QString& editedText) {
+  RAmountCellEdit edit;
+  const RAmountText typed = ReadAmountText(editedText);
+  if (typed.meKind == EAmountText::Refused) {
+    edit.msError = typed.msError;
+    return edit;
+  }
+  const QString form = MergeForm(typed);
+  QString expression;
+  if (!MergeFormula(cellText, form, expression)) return edit;
+  edit.mbSet = true;
+  if (expression.isEmpty()) {
+    edit.msCell = form;
+    return edit;
+  }
+  Money money = 0;
+  if (!EvalAmountCell(parser, expression, money, edit.msCell, edit.msError)) {
+    edit.mbSet = false;
+    edit.msCell.clear();
+    edit.msError = ExpressionRefusal(expression, edit.msError);
+  }
+  return edit;
+}
+
+bool ReadTypedAmount(ClsParser& parser, const QString& typed, Money& money, QString& error) {
+  const RAmountText a = ReadAmountText(typed);
+  switch (a.meKind) {
+    case EAmountText::Number: money = a.myValue; return true;
+    case EAmountText::Expression: {
+      QString cell;
+      if (EvalAmountCell(parser, a.msExpression, money, cell, error)) return true;
+      error = ExpressionRefusal(a.msExpression, error);
+      return false;
+    }
+    case EAmountText::Empty: money = 0; return true;
+    default: error = a.msError; return false;
+  }
 }

@@ -2,7 +2,11 @@
 // operations as the voucher windows, then saving the book.
 #include <QFileInfo>
 
+#include "calc/calc_limit.h"
+#include "calc/formula_cell.h"
+#include "calc/parser.h"
 #include "cli/open_book.h"
+#include "core/amount_text.h"
 #include "core/dates.h"
 #include "core/numbers.h"
 #include "core/text_util.h"
@@ -13,6 +17,13 @@
 #include "vouchers/denpyo_ops.h"
 
 namespace {
+
+// The time an amount expression may take; the command waits for nobody,
+// so it is longer than the entry window's.
+constexpr qint64 kAmountTimeoutMs = 2000;
+// The amount is the exact value rounded; the result text is never used, so
+// a non-terminating one is cut early.
+constexpr int kAmountTextDigits = 8;
 
 const char* const kAddUsage =
     "add DIR [--work WORKDIR] [--user NAME] [--unchecked] --kind 入|出|振|家|末 --date yyyy/mm/dd "
@@ -35,6 +46,19 @@ QString CheckedUser(const QString& user) {
   return user;
 }
 
+// An amount argument as an amount cell reads it: a number or a calculator
+// expression (with or without "="), as its canonical money text; empty for
+// no amount. Anything else, or an amount out of the money range, is refused.
+QString AmountArgument(ClsParser& parser, const QString& text) {
+  if (ReadAmountText(text).meKind == EAmountText::Empty) return {};
+  Money value = 0;
+  QString error;
+  if (!ReadTypedAmount(parser, text, value, error)) {
+    throw CliUserError(QStringLiteral("金額が読み取れません: ") + text.trimmed() + QStringLiteral(" (") + error + u')');
+  }
+  return CurrToStr(value);
+}
+
 // "SUMMARY,DEBIT,AMOUNT,CREDIT,AMOUNT" in journal form; a field may be
 // quoted to hold commas.
 RDenFormRow ParseLine(const QString& line) {
@@ -54,8 +78,16 @@ RDenForm BuildForm(EDenSyu kind, TDateTime date, const QString& user, const QStr
   form.meDenSyu = kind;
   form.mtToriBi = date;
   form.msUpdUName = user;
+  // The amounts' calculator: one for the command, so that a variable
+  // assigned in one amount is known in the next, as in the entry window.
+  ClsParser parser;
+  TCalcLimit limit;
+  limit.timeoutMs = kAmountTimeoutMs;
+  limit.maxFractionDigits = kAmountTextDigits;
+  parser.SetLimit(limit);
   for (const QString& text : lines) {
     RDenFormRow row = ParseLine(text);
+    for (QString& amount : row.msKingaku) amount = AmountArgument(parser, amount);
     if (kind == eds入金 || kind == eds出金) {
       const int cash = kind == eds入金 ? 0 : 1;
       if (!row.msKamoku[cash].isEmpty() && row.msKamoku[cash] != kCashAccount) {
@@ -76,11 +108,9 @@ RDenForm BuildForm(EDenSyu kind, TDateTime date, const QString& user, const QStr
       row.msKamoku[0].clear();
       row.msKingaku = {};
       if (!amount.isEmpty()) {
-        // Read exactly or refused: an amount of too many digits is never 0.
+        // Already read exactly (AmountArgument): a canonical money text.
         Money value = 0;
-        if (!TryStrToCurr(QString(amount).remove(u','), value)) {
-          throw CliUserError(QStringLiteral("金額が読み取れません: ") + amount);
-        }
+        if (!TryStrToCurr(amount, value)) throw CliUserError(QStringLiteral("金額が読み取れません: ") + amount);
         row.msKingaku[value < 0 ? 1 : 0] = CurrToStr(value < 0 ? -value : value);
       }
     }

@@ -5,6 +5,7 @@
 #include "cli/open_book.h"
 #include "cli/paste_journal.h"
 #include "core/dates.h"
+#include "core/money_range.h"
 #include "core/numbers.h"
 #include "exchange/den_clip.h"
 #include "storage/den_file.h"
@@ -126,7 +127,12 @@ int Paste(CliArgs& args) {
   if (save) entered = LeaveOutSavedBefore(ops, journal, entered);
   for (PIDDenpyo e : entered) {
     Money total = 0;
-    for (const RDMeisai& m : e->mrDp.mrMsi) total += m.mrK[0].myKingaku;
+    for (const RDMeisai& m : e->mrDp.mrMsi) {
+      if (!AddMoney(total, m.mrK[0].myKingaku)) {
+        throw CliUserError(QStringLiteral("伝票番号 ") + e->mrDp.msDenNo +
+                           QStringLiteral(" の合計が金額の範囲を超えています。"));
+      }
+    }
     PrintOut(DenSyuToStr(e->mrDp.meDenSyu) + u'\t' + DateToStrYMD(e->mrDp.mtToriBi) + u'\t' + e->mrDp.msDenNo + u'\t' +
              CurrToStr(total) + u'\t' + QString::number(e->mrDp.mrMsi.size()));
   }

@@ -65,7 +65,7 @@ void TDenCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, 
     text = OneLineCellText(edit->text());
     if (IsAmount(field)) {
       QString result;
-      if (!lcForm->EvalAmount(raw, text.trimmed(), result)) return;
+      if (!lcForm->EvalAmount(index.row(), index.column(), raw, text, result)) return;
       text = result;
     }
   }

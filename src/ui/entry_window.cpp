@@ -19,6 +19,7 @@
 #include "calc/parser.h"
 #include "core/dates.h"
 #include "core/numbers.h"
+#include "ui/bllon_msg.h"
 #include "ui/date_eval.h"
 #include "ui/entry_cell_delegate.h"
 #include "ui/fenk_combo.h"
@@ -252,21 +253,18 @@ QString TfrmSubDenpyo::ResolveAccountInput(const QString& text) {
   return text;
 }
 
-bool TfrmSubDenpyo::EvalAmount(const QString& cellText, const QString& edited, QString& result) {
-  QString expression;
-  if (!MergeFormula(cellText, edited, expression)) {
-    result = cellText;
-    return true;
+bool TfrmSubDenpyo::EvalAmount(int row, int col, const QString& cellText, const QString& edited, QString& result) {
+  const RAmountCellEdit edit = EditAmountCell(*lcParser, cellText, edited);
+  if (edit.Refused()) {
+    const QModelIndex index = lcGrid->model()->index(row, col);
+    lcAnchor->setGeometry(lcGrid->visualRect(index));
+    lcAnchor->show();
+    lcStatus.ShowStatus(edit.msError, EStatusStyle::Error);
+    ShowBllonMsg(lcAnchor, edit.msError, mb::NonModal | mb::IconWarning);
+    return false;
   }
-  if (expression.isEmpty()) {
-    result = edited;
-    return true;
-  }
-  Money money = 0;
-  QString error;
-  if (EvalAmountCell(*lcParser, expression, money, result, error)) return true;
-  lcStatus.ShowStatus(error, EStatusStyle::Error);
-  return false;
+  result = edit.msCell;
+  return edit.mbSet;
 }
 
 bool TfrmSubDenpyo::PickAccountInstead(TFenkComboBox* combo, EDenField field) {
@@ -427,13 +425,15 @@ void TfrmSubDenpyo::UpdateTotals() {
   ReadForm(false);
   const RDenForm& f = lcModel.Form();
   const RDenTotals t = DenFormTotals(f);
+  // A total out of the money range is never shown as the sum it wrapped to.
+  const auto shown = [&t](Money total) { return t.mbOutOfRange ? QStringLiteral("範囲外") : FormatMoneyGrid(total); };
   switch (lcModel.Format()) {
     case eds入金:
-    case eds出金: lcTotal->setText(QStringLiteral("合計  ") + FormatMoneyGrid(t.myKari)); break;
-    case eds家計: lcTotal->setText(QStringLiteral("支出合計  ") + FormatMoneyGrid(t.myKashi)); break;
+    case eds出金: lcTotal->setText(QStringLiteral("合計  ") + shown(t.myKari)); break;
+    case eds家計: lcTotal->setText(QStringLiteral("支出合計  ") + shown(t.myKashi)); break;
     default:
-      lcTotal->setText(QStringLiteral("借方合計  ") + FormatMoneyGrid(t.myKari) + QStringLiteral("    貸方合計  ") +
-                       FormatMoneyGrid(t.myKashi));
+      lcTotal->setText(QStringLiteral("借方合計  ") + shown(t.myKari) + QStringLiteral("    貸方合計  ") +
+                       shown(t.myKashi));
       break;
   }
   lcAite->setText(lcAiteMap ? DenAiteName(f, lcBook.Accounts(), *lcAiteMap) : QString());

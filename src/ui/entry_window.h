@@ -159,8 +159,10 @@ class TfrmSubDenpyo : public TTallyoSubForm {
   // Settles an account text typed into a cell: the account, or the text
   // kept when it names none (with the status message).
   QString ResolveAccountInput(const QString& text);
-  // Evaluates an amount as edited; false with the message shown.
-  bool EvalAmount(const QString& cellText, const QString& edited, QString& result);
+  // What the amount cell at (row, col) becomes as edited (EditAmountCell):
+  // false when it stays as it is; a refused text leaves it too, with a
+  // balloon at the cell naming the problem.
+  bool EvalAmount(int row, int col, const QString& cellText, const QString& edited, QString& result);
   void CellEdited();
   // An account was set in a row: in 振替 an empty summary takes the
   // account's counterparty name.

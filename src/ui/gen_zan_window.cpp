@@ -11,12 +11,15 @@
 #include "balances/balance_lists.h"
 #include "calc/calc_limit.h"
 #include "calc/formula_cell.h"
+#include "core/amount_text.h"
 #include "core/numbers.h"
 #include "core/text_util.h"
 #include "exchange/den_clip.h"
 #include "exchange/gen_zan_clip.h"
 #include "storage/app_settings.h"
 #include "ui/add_gen_zan_dialog.h"
+#include "ui/bllon_msg.h"
+#include "ui/cell_anchor.h"
 #include "ui/desktop_clip.h"
 #include "ui/ole_grid_table.h"
 #include "vouchers/entry_model.h"
@@ -203,8 +206,15 @@ void TfrmSubGenZanList::CellChanged(QTableWidgetItem* item) {
   const int row = item->row();
   // A cell left as it was shown keeps its input (and formula).
   if (item->text() == lcList.CellText(row, egzInp)) return;
-  lcList.SetInput(row, item->text());
-  if (!lcList.InputError(row).isEmpty()) lcStatus.ShowStatus(lcList.InputError(row), EStatusStyle::Error);
+  const QString refusal = lcList.SetInput(row, item->text());
+  if (!refusal.isEmpty()) {
+    // The input stays as it was; the cell shows it again below.
+    lcStatus.ShowStatus(refusal, EStatusStyle::Error);
+    ShowBllonMsg(CellBllonAnchor(dgGenZan, dgGenZan->model()->index(row, egzInp)), refusal,
+                 mb::NonModal | mb::IconWarning);
+  } else if (!lcList.InputError(row).isEmpty()) {
+    lcStatus.ShowStatus(lcList.InputError(row), EStatusStyle::Error);
+  }
   SaveIniDspZanExp();
   QMetaObject::invokeMethod(
       this, [this] { Refill(); }, Qt::QueuedConnection);
@@ -300,12 +310,15 @@ void TfrmSubGenZanList::EvalMemo() {
   SaveMemo();
   const QString text = edtMemoInp->text().trimmed();
   QString shown;
-  if (text.startsWith(QLatin1Char('=')) && lcParser) {
+  const RAmountText typed = ReadAmountText(text);
+  if (typed.meKind == EAmountText::Expression && lcParser) {
     Money money = 0;
     QString error;
-    shown = Evaluate(text.mid(1), money, error) ? FormatMoneyGrid(money) : error;
-  } else if (!text.isEmpty()) {
-    shown = FormatMoneyGrid(LenientStrToCurr(text));
+    shown = Evaluate(typed.msExpression, money, error) ? FormatMoneyGrid(money) : error;
+  } else if (typed.meKind == EAmountText::Number) {
+    shown = FormatMoneyGrid(typed.myValue);
+  } else if (typed.meKind == EAmountText::Refused) {
+    shown = typed.msError;
   }
   lblMemoVal->setText(shown);
 }

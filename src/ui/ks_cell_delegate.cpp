@@ -1,5 +1,6 @@
 #include "ui/ks_cell_delegate.h"
 
+#include <QAbstractItemView>
 #include <QCompleter>
 
 #include "assets/ks_kinds.h"
@@ -7,6 +8,8 @@
 #include "calc/formula_cell.h"
 #include "core/dates.h"
 #include "core/numbers.h"
+#include "ui/bllon_msg.h"
+#include "ui/cell_anchor.h"
 #include "ui/fenk_combo.h"
 #include "ui/fenk_date_edit.h"
 #include "ui/fenk_edit.h"
@@ -81,9 +84,11 @@ void TKSCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, c
   } else if (auto* edit = qobject_cast<TFenkEdit*>(editor)) {
     text = edit->text();
     if (IsKSAmountColumn(index.column())) {
-      QString result;
-      if (!AmountCellText(raw, text.trimmed(), result)) return;
-      text = result;
+      QWidget* viewport = editor->parentWidget();
+      auto* view = viewport ? qobject_cast<QAbstractItemView*>(viewport->parentWidget()) : nullptr;
+      const RAmountCellEdit edit = EditAmount(raw, text, view ? CellBllonAnchor(view, index) : editor->window());
+      if (!edit.mbSet) return;
+      text = edit.msCell;
     }
   }
   if (text == raw) return;
@@ -95,21 +100,13 @@ void TKSCellDelegate::destroyEditor(QWidget* editor, const QModelIndex& index) c
   QStyledItemDelegate::destroyEditor(editor, index);
 }
 
-bool TKSCellDelegate::AmountCellText(const QString& cellText, const QString& edited, QString& result) const {
-  QString expression;
-  if (!MergeFormula(cellText, edited, expression)) {
-    result = cellText;
-    return true;
+RAmountCellEdit TKSCellDelegate::EditAmount(const QString& cellText, const QString& edited, QWidget* at) const {
+  const RAmountCellEdit edit = EditAmountCell(lcParser, cellText, edited);
+  if (edit.Refused()) {
+    lcStatus.ShowStatus(edit.msError, EStatusStyle::Error);
+    ShowBllonMsg(at, edit.msError, mb::NonModal | mb::IconWarning);
   }
-  if (expression.isEmpty()) {
-    result = edited;
-    return true;
-  }
-  Money money = 0;
-  QString error;
-  if (EvalAmountCell(lcParser, expression, money, result, error)) return true;
-  lcStatus.ShowStatus(error, EStatusStyle::Error);
-  return false;
+  return edit;
 }
 
 void TKSCellDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QStyledItemDelegate>
 
+#include "calc/formula_cell.h"
 #include "core/ui_interfaces.h"
 
 class ClsParser;
@@ -30,10 +31,9 @@ class TKSCellDelegate : public QStyledItemDelegate {
   void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
   void destroyEditor(QWidget* editor, const QModelIndex& index) const override;
   QWidget* Editor() const { return lcEditor.data(); }
-  // The cell text an edited amount becomes (an expression is evaluated by
-  // the calculator); false when the expression was refused, with the
-  // reason in the status line.
-  bool AmountCellText(const QString& cellText, const QString& edited, QString& result) const;
+  // What an amount cell becomes as edited (EditAmountCell); a refused
+  // text is reported in a balloon at `at` and in the status line.
+  RAmountCellEdit EditAmount(const QString& cellText, const QString& edited, QWidget* at) const;
 
  protected:
   void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;

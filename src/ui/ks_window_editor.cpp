@@ -291,9 +291,13 @@ bool TfrmSubKoteiShisan::WriteAssistToLine() {
   in.mtTsukiHi = dtpAssTsukiHi->Date();
   in.meKind = FindKTKndInStr(cmbAssTekiyo->currentText());
   const QString typed = txtAssKingaku->text().trimmed();
-  if (!typed.isEmpty() && !lcDelegate->AmountCellText(QString(), typed, in.msAmount)) {
-    txtAssKingaku->setFocus();
-    return false;
+  if (!typed.isEmpty()) {
+    const RAmountCellEdit edit = lcDelegate->EditAmount(QString(), typed, txtAssKingaku);
+    if (edit.Refused()) {
+      txtAssKingaku->setFocus();
+      return false;
+    }
+    in.msAmount = edit.msCell;
   }
   SyncHeaderToItem();
   if (!FillKSLineFromAssist(*lcMeisai, row, in)) return false;

@@ -25,6 +25,7 @@
 #include "exchange/clip_html.h"
 #include "exchange/html_table.h"
 #include "ui/bllon_msg.h"
+#include "ui/cell_anchor.h"
 #include "ui/desktop_clip.h"
 #include "ui/fenk_date_edit.h"
 #include "ui/fenk_edit.h"
@@ -250,19 +251,14 @@ bool TfrmKisyuZan::IsRowHidden(int i) const { return lcGrid->isRowHidden(i); }
 
 void TfrmKisyuZan::EditAmount(int i, const QString& typed) {
   if (i < 0 || i >= LstCnt() || IsCapitalRow(i) || leMode == kzmDsp) return;
-  const QString raw = AmountRaw(i);
-  QString expression;
-  if (!MergeFormula(raw, typed, expression)) return;
-  QString cell = typed;
-  if (!expression.isEmpty()) {
-    Money money = 0;
-    QString error;
-    if (!EvalAmountCell(*lcParser, expression, money, cell, error)) {
-      ShowWinStatus(error, true);
-      return;
-    }
+  const RAmountCellEdit edit = EditAmountCell(*lcParser, AmountRaw(i), typed);
+  if (edit.Refused()) {
+    ShowWinStatus(edit.msError, true);
+    ShowBllonMsg(CellBllonAnchor(lcGrid, lcGrid->model()->index(i, 1)), edit.msError, mb::NonModal | mb::IconWarning);
+    return;
   }
-  SetAmountRaw(i, cell);
+  if (!edit.mbSet) return;
+  SetAmountRaw(i, edit.msCell);
   RecalcCapital();
   Repaint();
 }

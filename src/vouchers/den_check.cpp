@@ -2,6 +2,7 @@
 #include "vouchers/den_check.h"
 
 #include "balances/balance_lists.h"
+#include "core/money_range.h"
 #include "core/numbers.h"
 #include "core/sides.h"
 
@@ -25,6 +26,10 @@ QString BillTip() {
          QStringLiteral("」") + QStringLiteral("または「") + QStringLiteral("<") + QStringLiteral("手形番号") +
          QStringLiteral(":") + QStringLiteral("期日") + QStringLiteral(">") + QStringLiteral("」を指定しないと、") +
          QStringLiteral("受取/支払手形記入帳が正しく作成されません");
+}
+
+QString TotalRangeText(const QString& what) {
+  return what + QStringLiteral("が金額の範囲(±") + FormatMoneyGrid(kMoneyMax) + QStringLiteral(")を超えています。");
 }
 
 RDenCheck Pass() {
@@ -61,7 +66,34 @@ class Checker {
           const TDenCheckLocate& locate)
       : f_(form), acc_(accounts), type_(type), prompt_(prompt), checkOnly_(checkOnly), locate_(locate) {}
 
+  // Every amount and every total of the voucher lies in the money range:
+  // a sum that left it would wrap round. Stops at the row where it left.
+  RDenCheck Totals() {
+    const bool household = f_.meDenSyu == eds家計;
+    const bool journal = f_.meDenSyu == eds振替 || f_.meDenSyu == eds振期末;
+    std::array<Money, 2> sums{0, 0};
+    Money net = 0;  // household: income less expenditure
+    for (int i = 0; i < f_.rows.size(); ++i) {
+      for (int side = 0; side < 2; ++side) {
+        const QString& text = f_.rows[i].msKingaku[side];
+        if (!Has(text)) continue;
+        const Money amount = Amount(text);
+        QString what;
+        if (!AddMoney(sums[side], amount)) {
+          what = household ? (side == 0 ? QStringLiteral("収入の合計") : QStringLiteral("支出の合計"))
+                 : journal ? (side == 0 ? QStringLiteral("借方の合計") : QStringLiteral("貸方の合計"))
+                           : QStringLiteral("金額の合計");
+        } else if (household && !AddMoney(net, side == 0 ? amount : -amount)) {
+          what = QStringLiteral("収入と支出の差引");
+        }
+        if (!what.isEmpty()) return Stop(TotalRangeText(what), i, KingakuField(side));
+      }
+    }
+    return Pass();
+  }
+
   RDenCheck Run() {
+    if (RDenCheck r = Totals(); !r.mbOk) return r;
     switch (f_.meDenSyu) {
       case eds入金:
       case eds出金: return NyuSyu();
@@ -314,6 +346,10 @@ Money DenCellAmount(const QString& text) {
 bool RDenFormRow::HasContent() const {
   return !msTekiyo.isEmpty() || !msKamoku[0].isEmpty() || !msKamoku[1].isEmpty() || Has(msKingaku[0]) ||
          Has(msKingaku[1]);
+}
+
+RDenCheck CheckDenTotals(RDenForm& form, const TKamokuLst& accounts, IPrompt& prompt, const TDenCheckLocate& locate) {
+  return Checker(form, accounts, ekk一般用, prompt, true, locate).Totals();
 }
 
 RDenCheck CheckDenForm(RDenForm& form, const TKamokuLst& accounts, EKKType kkType, IPrompt& prompt, bool checkOnly,

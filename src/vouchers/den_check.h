@@ -79,6 +79,12 @@ struct RDenCheck {
 RDenCheck CheckDenForm(RDenForm& form, const TKamokuLst& accounts, EKKType kkType, IPrompt& prompt,
                        bool checkOnly = false, const TDenCheckLocate& locate = {});
 
+// Only the first of those checks, for a voucher entered without them
+// (waiting for check, invalid): every amount and every total (debit,
+// credit, household income and expenditure) lies in the money range.
+RDenCheck CheckDenTotals(RDenForm& form, const TKamokuLst& accounts, IPrompt& prompt,
+                         const TDenCheckLocate& locate = {});
+
 // The voucher record of the form. keepAllRows: a commit as waiting for
 // check keeps every row up to the last row with content.
 RDenpyo DenFormToDenpyo(const RDenForm& form, bool keepAllRows = false);

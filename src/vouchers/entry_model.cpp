@@ -5,6 +5,7 @@
 
 #include "accounts/kamoku_load.h"
 #include "core/dates.h"
+#include "core/money_range.h"
 #include "core/numbers.h"
 #include "core/sides.h"
 #include "storage/den_file.h"
@@ -156,13 +157,22 @@ void FitDenGridRows(RDenForm& form) {
 
 RDenTotals DenFormTotals(const RDenForm& form) {
   RDenTotals t;
+  auto add = [&t](Money& sum, const QString& text) {
+    if (!AddMoney(sum, Amount(text))) t.mbOutOfRange = true;
+  };
   for (const RDenFormRow& row : form.rows) {
     switch (form.meDenSyu) {
-      case eds入金: t.myKari = t.myKashi += Amount(row.msKingaku[1]); break;
-      case eds出金: t.myKari = t.myKashi += Amount(row.msKingaku[0]); break;
+      case eds入金:
+        add(t.myKari, row.msKingaku[1]);
+        t.myKashi = t.myKari;
+        break;
+      case eds出金:
+        add(t.myKari, row.msKingaku[0]);
+        t.myKashi = t.myKari;
+        break;
       default:
-        t.myKari += Amount(row.msKingaku[0]);
-        t.myKashi += Amount(row.msKingaku[1]);
+        add(t.myKari, row.msKingaku[0]);
+        add(t.myKashi, row.msKingaku[1]);
         break;
     }
   }
@@ -285,7 +295,12 @@ void TDenLineEdit::CopyAmount(RDenForm& form, int row, int side, bool balance) {
     const RDenTotals t = DenFormTotals(form);
     const Money own = side == 0 ? t.myKari : t.myKashi;
     const Money other = side == 0 ? t.myKashi : t.myKari;
-    r.msKingaku[side] = CurrToStr(other - (own - Amount(r.msKingaku[side])));
+    // The balancing amount: other − (own − this cell), left alone when a
+    // total or the amount is out of the money range.
+    Money rest = own;
+    Money amount = other;
+    if (t.mbOutOfRange || !AddMoney(rest, -Amount(r.msKingaku[side])) || !AddMoney(amount, -rest)) return;
+    r.msKingaku[side] = CurrToStr(amount);
     return;
   }
   // The filled side wins.
@@ -379,6 +394,10 @@ RDenCommit TDenEntryModel::Commit(bool unchecked, bool checkOnly, const TDenChec
   if (!lbInvFlg && !unchecked) {
     out.mrCheck = CheckDenForm(lrForm, ops_.Book().Accounts(), KKType(), prompt_, checkOnly, locate);
     if (!out.mrCheck.mbOk || checkOnly) return out;
+  } else if (const RDenCheck range = CheckDenTotals(lrForm, ops_.Book().Accounts(), prompt_, locate); !range.mbOk) {
+    // Without the checks, a total out of range is still never entered.
+    out.mrCheck = range;
+    return out;
   }
   RDenpyo rec = DenFormRecord(lrForm, unchecked ? edfmUnChecked : edfmCommit);
   rec.meDenSyu = leDenSyu;

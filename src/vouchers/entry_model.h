@@ -55,6 +55,7 @@ void FitDenGridRows(RDenForm& form);
 struct RDenTotals {
   Money myKari = 0;
   Money myKashi = 0;
+  bool mbOutOfRange = false;  // a total left the money range; it holds the sum up to there
 };
 RDenTotals DenFormTotals(const RDenForm& form);
 

@@ -84,7 +84,10 @@ TEST_F(GenZanListTest, UnknownCaptionInAFormulaFails) {
 
 TEST_F(GenZanListTest, StoredFormRoundTripsQuotesCommasAndBackslashes) {
   list_.SetLine(-1, S(u"a\"b,c\\d"), S(u"\"現金\"-\"普通預金\""));
-  list_.SetInput(0, S(u"12,5\"\\"));
+  // A typed input is a number or an expression: the quote, comma and
+  // backslash ride in an expression, kept as typed.
+  EXPECT_EQ(list_.SetInput(0, S(u"=12,5\"\\")), QString());
+  ASSERT_TRUE(list_.Line(0).ms入力式.contains(S(u"12,5\"\\")));
   list_.SetLine(-1, S(u"二"), S(u"\"現金:A\""));
   const QString saved = list_.SaveText();
   EXPECT_FALSE(saved.contains('\n'));
@@ -94,7 +97,9 @@ TEST_F(GenZanListTest, StoredFormRoundTripsQuotesCommasAndBackslashes) {
   ASSERT_EQ(again.Count(), 2);
   EXPECT_EQ(again.Line(0).msCap, list_.Line(0).msCap);
   EXPECT_EQ(again.Line(0).ms加減式, list_.Line(0).ms加減式);
-  EXPECT_EQ(again.Line(0).ms入力式, list_.Line(0).ms入力式);
+  // The input's formula part is what is stored (the reloaded list has no
+  // calculator to evaluate it with).
+  EXPECT_EQ(again.Line(0).ms入力式, S(u"=12,5\"\\"));
   EXPECT_EQ(again.Line(1).ms加減式, S(u"\"現金:A\""));
 }
 
@@ -162,3 +167,35 @@ TEST_F(GenZanListTest, CopyIsATabTableAndAnHtmlTable) {
 }
 
 }  // namespace
+
+// The input column reads a typed text as every amount cell does: a number
+// (kept as its canonical text), an expression with or without "=", or a
+// refusal that leaves the input as it was.
+TEST_F(GenZanListTest, ATypedInputIsANumberOrAnExpressionOrRefused) {
+  Add(u"現金", 1000, u"売上");
+  list_.SetLine(-1, S(u"現金"), S(u"\"現金\""));
+  const struct {
+    const char16_t* typed;
+    const char16_t* input;  // the stored input, or nullptr: refused
+    Money value;
+  } cases[] = {
+      {u"1,980", u"1980", 1980 * Y},
+      {u"１９８０", u"1980", 1980 * Y},
+      {u"[現金]*2", u"2000==[現金]*2", 2000 * Y},
+      {u"=[現金]*3", u"3000==[現金]*3", 3000 * Y},
+      {u"1e3", nullptr, 3000 * Y},
+      {u"abc", nullptr, 3000 * Y},
+      {u"", u"", 0},
+  };
+  for (const auto& c : cases) {
+    const QString typed = QString::fromUtf16(c.typed);
+    const QString refusal = list_.SetInput(0, typed);
+    EXPECT_EQ(refusal.isEmpty(), c.input != nullptr) << typed.toStdString() << refusal.toStdString();
+    if (c.input) {
+      EXPECT_EQ(list_.Line(0).ms入力式, QString::fromUtf16(c.input)) << typed.toStdString();
+    } else {
+      EXPECT_TRUE(refusal.contains(S(u"金額として読めません"))) << refusal.toStdString();
+    }
+    EXPECT_EQ(list_.InputValue(0), c.value) << typed.toStdString();
+  }
+}

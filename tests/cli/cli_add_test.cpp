@@ -176,3 +176,55 @@ TEST_F(CliAdd, ACraftedListLineNeverReachesOutsideTheBook) {
   }
   EXPECT_TRUE(DenFiles().isEmpty()) << "the voucher itself was deleted";
 }
+
+// Amount arguments are read as an amount cell reads them: a number or an
+// expression, with or without "="; anything else and any amount or total
+// out of the money range is refused (exit 2) with nothing written.
+TEST_F(CliAdd, AmountsAreNumbersOrExpressionsAndStayInTheMoneyRange) {
+  const QString top = "922337203685477.5807";
+  struct Case {
+    QString kind;
+    QStringList lines;
+    const char* total;        // the listed total of the voucher entered
+    const char16_t* refusal;  // or a part of the message of the refusal
+  };
+  const Case cases[] = {
+      {S(u"出"), {S(u"x,消耗品費,1980*3,,")}, "5940", nullptr},
+      {S(u"出"), {S(u"x,消耗品費,=1980*3,,")}, "5940", nullptr},
+      {S(u"出"), {S(u"x,消耗品費,2+3,,")}, "5", nullptr},
+      {S(u"出"), {S(u"x,消耗品費,10000/1.1,,")}, "9090.9091", nullptr},
+      {S(u"出"), {S(u"x,消耗品費,1/3,,")}, "0.3333", nullptr},
+      {S(u"出"), {S(u"x,消耗品費,\"1,980\",,")}, "1980", nullptr},
+      {S(u"出"), {S(u"x,消耗品費,１９８０,,")}, "1980", nullptr},
+      {S(u"出"), {S(u"x,消耗品費,¥500,,")}, "500", nullptr},
+      {S(u"振"), {S(u"x,消耗品費,") + top + S(u",現金,") + top}, "922337203685477.5807", nullptr},
+      {S(u"出"), {S(u"x,消耗品費,1e3,,")}, nullptr, u"「1e3」は金額として読めません"},
+      {S(u"出"), {S(u"x,消耗品費,12a,,")}, nullptr, u"金額として読めません"},
+      {S(u"出"), {S(u"x,消耗品費,1980*,,")}, nullptr, u"構文不正"},
+      {S(u"出"), {S(u"x,消耗品費,99999999999999999999,,")}, nullptr, u"金額の範囲"},
+      {S(u"出"), {S(u"x,消耗品費,10^20,,")}, nullptr, u"金額の範囲を超えています"},
+      {S(u"振"),
+       {S(u"x,消耗品費,") + top + S(u",現金,") + top, S(u"y,消耗品費,") + top + S(u",現金,") + top},
+       nullptr,
+       u"借方の合計が金額の範囲(±922,337,203,685,477.5807)を超えています。"},
+      {S(u"出"), {S(u"x,消耗品費,") + top + S(u",,"), S(u"y,消耗品費,1,,")}, nullptr, u"金額の合計が金額の範囲"},
+      {S(u"家"), {S(u"x,事業主元入金,,食費,1e3")}, nullptr, u"金額として読めません"},
+  };
+  int entered = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines.join('|').toStdString());
+    const QStringList before = Files();
+    const CliResult r = Add(c.kind, c.lines);
+    if (c.total) {
+      ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+      ++entered;
+      const QStringList list = RunCli({"list", book_}).lines();
+      ASSERT_EQ(list.size(), entered);
+      EXPECT_EQ(list.last().split('\t').value(3), QString::fromLatin1(c.total)) << list.last().toStdString();
+    } else {
+      EXPECT_EQ(r.exitCode, 2) << r.out.toStdString();
+      EXPECT_TRUE(r.err.contains(QString::fromUtf16(c.refusal))) << r.err.toStdString();
+      EXPECT_EQ(Files(), before);
+    }
+  }
+}

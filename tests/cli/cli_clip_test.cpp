@@ -120,3 +120,27 @@ TEST_F(CliClip, AWebPageMakesVouchersAndExitsThreeWhenTheBalanceDiffers) {
   EXPECT_TRUE(r.err.contains(S(u"残高が一致しました。")));
   EXPECT_EQ(RunCli({"web-paste", to_, "--html", page}).exitCode, 2);  // no account
 }
+
+// A pasted voucher of two lines at the top of the money range has totals
+// that would wrap round: paste refuses it (exit 2) and saves nothing.
+TEST_F(CliClip, APastedVoucherWhoseTotalLeavesTheMoneyRangeIsRefused) {
+  AddTo(from_, S(u"振"), {S(u"a,雑費,1111,現金,1111"), S(u"b,雑費,2222,現金,2222")});
+  const CliResult copy = RunCli({"copy", from_, "--number", "3"});
+  ASSERT_EQ(copy.exitCode, 0) << copy.err.toStdString();
+  QString text = copy.out;
+  ASSERT_TRUE(text.contains("1111") && text.contains("2222")) << text.toStdString();
+  text.replace("1111", "922337203685477.5807").replace("2222", "922337203685477.5807");
+  const QString file = Write("top.txt", text.toUtf8());
+  for (bool save : {true, false}) {
+    SCOPED_TRACE(save);
+    QStringList args{"paste", to_, "--from", file};
+    if (save) args << "--save";
+    const CliResult r = RunCli(args);
+    EXPECT_EQ(r.exitCode, 2) << r.out.toStdString();
+    EXPECT_TRUE(r.err.contains(save ? S(u"借方の合計が金額の範囲(±922,337,203,685,477.5807)を超えています。")
+                                    : S(u"の合計が金額の範囲を超えています。")))
+        << r.err.toStdString();
+    EXPECT_FALSE(r.out.contains("-0.0002")) << r.out.toStdString();
+    EXPECT_TRUE(Listed(to_).isEmpty());
+  }
+}

@@ -19,6 +19,7 @@
 #include "support/test_voucher.h"
 #include "support/text_literal.h"
 #include "ui/add_gen_zan_dialog.h"
+#include "ui/bllon_msg.h"
 #include "ui/gen_zan_window.h"
 #include "vouchers/denpyo_ops.h"
 
@@ -81,6 +82,31 @@ TEST_F(GenZanWindowTest, AddedLineFollowsANewVoucherAndAFormulaFollowsIt) {
   EXPECT_TRUE(list->Grid()->item(row, egzZan)->font().bold());
   // The lines are stored for the next start.
   EXPECT_TRUE(Reloaded().Str("DSPZANEXP").contains(S(u"\"手元\",\"\"\"現金\"\"-\"\"借入金\"\"\"")));
+}
+
+// The input column reads a typed amount as every amount cell does: an
+// expression without "=" is evaluated, a text that is neither a number nor
+// an expression is refused with a balloon at the cell and the input kept.
+TEST_F(GenZanWindowTest, TheInputCellEvaluatesExpressionsWithoutEqualsAndRefusesTheRest) {
+  window_ = OpenProgram();
+  TfrmSubGenZanList* list = window_->GenZanList();
+  const int cash = RowOf(S(u"現金"));
+  ASSERT_GE(cash, 0);
+  QTableWidgetItem* input = list->Grid()->item(cash, egzInp);
+  input->setText(S(u"1980*3"));
+  QApplication::processEvents();
+  EXPECT_EQ(Cell(cash, egzInp), "5,940");
+  EXPECT_EQ(list->Model().Line(cash).ms入力式, S(u"5940==1980*3"));
+  EXPECT_EQ(CurrentBllon(), nullptr);
+  list->Grid()->item(cash, egzInp)->setText(S(u"1e3"));
+  QApplication::processEvents();
+  TfrmBllonMsg* b = CurrentBllon();
+  ASSERT_NE(b, nullptr);
+  EXPECT_TRUE(b->Text().contains(S(u"「1e3」は金額として読めません"))) << b->Text().toStdString();
+  EXPECT_TRUE(b->HasTail());
+  CloseCurrentBllon();
+  EXPECT_EQ(Cell(cash, egzInp), "5,940");  // the input as it was
+  EXPECT_EQ(list->Model().Line(cash).ms入力式, S(u"5940==1980*3"));
 }
 
 TEST_F(GenZanWindowTest, MemoPanelSwitchesWithItsCommand) {

@@ -173,3 +173,53 @@ TEST(TekiyoNo, NumberAndPayerDecorationByPosition) {
   EXPECT_EQ(GetTekiyNoStr(s, "t", "3"), "[3,3]t");
   EXPECT_EQ(GetSeiTekiNoStr(s, aite, "t", "3", eds振替, S(u"雑費")), "[3,3]t");
 }
+
+// Two amounts at the top of the money range would wrap round to a negative
+// total: every format refuses the voucher at the row where a total left the
+// range, also without the other checks.
+TEST_F(CheckTest, ATotalOutOfTheMoneyRangeIsRefusedAtItsRow) {
+  const QString top = "922337203685477.5807";
+  struct Case {
+    RDenForm form;
+    const char16_t* message;
+    int row;
+    EDenField field;
+  };
+  const Case cases[] = {
+      {Form(eds振替, {Row("", S(u"雑費"), top, S(u"現金"), top), Row("", S(u"雑費"), top, S(u"現金"), top)}),
+       u"借方の合計が金額の範囲(±922,337,203,685,477.5807)を超えています。", 1, edf借方金額},
+      {Form(eds振替, {Row("", S(u"雑費"), "1", S(u"現金"), top), Row("", S(u"雑費"), top, S(u"現金"), "1")}),
+       u"借方の合計が金額の範囲(±922,337,203,685,477.5807)を超えています。", 1, edf借方金額},
+      {Form(eds振替, {Row("", S(u"雑費"), "-1", S(u"現金"), "-922337203685477.5808")}),
+       u"貸方の合計が金額の範囲(±922,337,203,685,477.5807)を超えています。", 0, edf貸方金額},
+      {Form(eds出金, {Row("", S(u"雑費"), top, "", ""), Row("", S(u"雑費"), "0.0001", "", "")}),
+       u"金額の合計が金額の範囲(±922,337,203,685,477.5807)を超えています。", 1, edf借方金額},
+      {Form(eds入金, {Row("", "", "", S(u"売上"), top), Row("", "", "", S(u"売上"), top)}),
+       u"金額の合計が金額の範囲(±922,337,203,685,477.5807)を超えています。", 1, edf貸方金額},
+      {Form(eds家計, {Row("", "", top, S(u"食費"), ""), Row("", "", top, S(u"食費"), "")}),
+       u"収入の合計が金額の範囲(±922,337,203,685,477.5807)を超えています。", 1, edf借方金額},
+      {Form(eds家計, {Row("", "", top, S(u"食費"), ""), Row("", "", "", S(u"食費"), "-1")}),
+       u"収入と支出の差引が金額の範囲(±922,337,203,685,477.5807)を超えています。", 1, edf貸方金額},
+  };
+  for (const Case& c : cases) {
+    ScriptedPrompt prompt;
+    RDenForm form = c.form;
+    int row = -2;
+    EDenField field = edfなし;
+    const RDenCheck r = CheckDenForm(form, accounts_, ekk一般用, prompt, false, [&](int i, EDenField f) {
+      row = i;
+      field = f;
+    });
+    EXPECT_FALSE(r.mbOk) << QString::fromUtf16(c.message).toStdString();
+    EXPECT_EQ(prompt.texts(), QStringList{QString::fromUtf16(c.message)});
+    EXPECT_EQ(row, c.row);
+    EXPECT_EQ(field, c.field);
+    ScriptedPrompt quiet;
+    form = c.form;
+    EXPECT_FALSE(CheckDenTotals(form, accounts_, quiet).mbOk);
+  }
+  ScriptedPrompt prompt;
+  RDenForm fits = Form(eds振替, {Row("", S(u"雑費"), top, S(u"現金"), top)});
+  EXPECT_TRUE(CheckDenTotals(fits, accounts_, prompt).mbOk);
+  EXPECT_TRUE(CheckDenForm(fits, accounts_, ekk一般用, prompt).mbOk);
+}

@@ -1,0 +1,8 @@
+#include "core/money_range.h"
+
+bool AddMoney(Money& sum, Money value) {
+  Money total = 0;
+  if (!IsMoneyInRange(value) || __builtin_add_overflow(sum, value, &total) || !IsMoneyInRange(total)) return false;
+  sum = total;
+  return true;
+}
