@@ -51,7 +51,7 @@ TEST_F(RecoveryCommitTest, AVoucherCommittedAndNotSavedBeforeAKillIsRestoredAtTh
   EXPECT_EQ(At(0)->msLI_DenNo, number);
   EXPECT_EQ(At(0)->mrDp.mrMsi[0].msTekiyo, S(u"打ち込んだ伝票"));
   EXPECT_TRUE(At(0)->msDLStat.has(sds未登録));
-  EXPECT_EQ(Current(u"雑費"), 300);
+  EXPECT_EQ(Current(u"現金"), -300);
   ExpectInStep();
   // The next number drawn is past the restored one.
   EXPECT_GT(PlainDenNo(denNo_->GetNo()).value_or(0), PlainDenNo(number).value_or(0));
