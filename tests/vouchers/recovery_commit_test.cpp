@@ -18,7 +18,9 @@ class RecoveryCommitTest : public OpsFixture {};
 TEST_F(RecoveryCommitTest, DISABLED_CommitsAndIsKilled) {
   den_ = qEnvironmentVariable("TALLYO_RECOVERY_DEN");
   work_ = qEnvironmentVariable("TALLYO_RECOVERY_WORK");
+  QDir().mkpath(work_);
   Open();
+  ASSERT_EQ(book_->StartRecoveryCopies(*denNo_), 0);
   RDenpyo v = Voucher(eds出金, 4, QString(), S(u"雑費"), S(u"現金"), 300, S(u"打ち込んだ伝票"));
   ASSERT_NE(Enter(v, SEntDenpyoOpt{eedGetDenNo}), nullptr);
   WriteAll(qEnvironmentVariable("TALLYO_RECOVERY_OUT"), At(0)->msLI_DenNo.toUtf8());
@@ -46,7 +48,7 @@ TEST_F(RecoveryCommitTest, AVoucherCommittedAndNotSavedBeforeAKillIsRestoredAtTh
   Open();
   EXPECT_EQ(Count(), 1) << "the voucher is gone without its copy";
   prompt_.Answer(idYes);
-  EXPECT_EQ(book_->OfferRecovery(*denNo_), 1);
+  EXPECT_EQ(book_->StartRecoveryCopies(*denNo_), 1);
   ASSERT_EQ(Count(), 2);
   EXPECT_EQ(At(0)->msLI_DenNo, number);
   EXPECT_EQ(At(0)->mrDp.mrMsi[0].msTekiyo, S(u"打ち込んだ伝票"));

@@ -137,23 +137,25 @@ class TBook {
   bool SaveVoucherFiles();
 
   // --- recovery copies -------------------------------------------------------
-  // Brings the recovery copies in step with the lists: every voucher and
-  // ledger item committed (entered, entered unchecked, made invalid) and not
-  // yet saved has its copy, written anew when it changed; the others have
-  // none. Runs with every SetModified and after a save; a book closed in
-  // order leaves no copies behind. Nothing in reference mode. False when a
-  // copy could not be written (the status line says so, once).
+  // At start, after the load (the desktop program's; headless callers that
+  // change a book do without): from now on this book keeps recovery copies.
+  // First, when runs of this user on this computer died leaving copies,
+  // asks RecoveryQuestion (Yes/No). Yes puts them back in the lists as
+  // committed and unsaved, in the order they were committed: an entry of
+  // the same file takes the copy's content; a voucher without a file (or
+  // whose file is gone) is added with its number, unless that number is
+  // taken meanwhile — by the same voucher, saved before the run died (it is
+  // then skipped), or by another (a new number is drawn from denNo). No
+  // discards the copies; any other answer leaves them for the next start.
+  // Answers the number of entries put back. Nothing in reference mode.
+  int StartRecoveryCopies(TIniDenNo& denNo);
+  // Once started: brings the recovery copies in step with the lists: every
+  // voucher and ledger item committed (entered, entered unchecked, made
+  // invalid) and not yet saved has its copy, written anew when it changed;
+  // the others have none. Runs with every SetModified and after a save; a
+  // book closed in order leaves no copies behind. False when a copy could
+  // not be written (the status line says so, once).
   bool KeepRecoveryCopies();
-  // At start, after the load: when runs of this user on this computer died
-  // leaving copies, asks RecoveryQuestion (Yes/No). Yes puts them back in
-  // the lists as committed and unsaved, in the order they were committed:
-  // an entry of the same file takes the copy's content; a voucher without a
-  // file (or whose file is gone) is added with its number, unless that
-  // number is taken meanwhile — by the same voucher, saved before the run
-  // died (it is then skipped), or by another (a new number is drawn from
-  // denNo). No discards the copies; any other answer leaves them for the
-  // next start. Answers the number of entries put back.
-  int OfferRecovery(TIniDenNo& denNo);
 
   // --- the lists ------------------------------------------------------------
   std::vector<std::unique_ptr<RIDDenpyo>>& Vouchers() { return vouchers_; }
@@ -276,5 +278,6 @@ class TBook {
   std::vector<QString> listTexts_;
   std::unique_ptr<TRecoveryCopies> recovery_;
   std::map<QString, QByteArray> keptCopies_;  // copy name -> hash of what it holds
+  bool keepRecovery_ = false;
   bool recoveryFailShown_ = false;
 };

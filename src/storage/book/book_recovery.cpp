@@ -71,7 +71,7 @@ bool TBook::KeepCopy(const QString& name, const RRecoveryCopy& copy, std::map<QS
 }
 
 bool TBook::KeepRecoveryCopies() {
-  if (folders_.mbRefMode || folders_.msWorkDir.isEmpty()) return true;
+  if (!keepRecovery_ || folders_.mbRefMode || folders_.msWorkDir.isEmpty()) return true;
   bool ok = true;
   std::map<QString, QByteArray> seen;
   for (const auto& e : vouchers_) {
@@ -95,8 +95,9 @@ bool TBook::KeepRecoveryCopies() {
   return ok;
 }
 
-int TBook::OfferRecovery(TIniDenNo& denNo) {
+int TBook::StartRecoveryCopies(TIniDenNo& denNo) {
   if (folders_.mbRefMode || folders_.msWorkDir.isEmpty()) return 0;
+  keepRecovery_ = true;
   const std::vector<RRecoveryCopy> copies = Recovery().TakeDeadRuns();
   if (copies.empty()) {
     Recovery().DiscardDeadRuns();  // runs that kept nothing

@@ -49,7 +49,7 @@ class RecoveryTest : public BookFixture {
     book_ = Open();
     denNo_ = std::make_unique<TIniDenNo>(den_ + "/", prompt_, false);
     prompt_.Answer(answer);
-    return book_->OfferRecovery(*denNo_);
+    return book_->StartRecoveryCopies(*denNo_);
   }
 
   RIDDenpyo* Numbered(const QString& no) {
@@ -73,6 +73,8 @@ TEST_F(RecoveryTest, DISABLED_CommitsAndIsKilled) {
   den_ = qEnvironmentVariable("TALLYO_RECOVERY_DEN");
   work_ = qEnvironmentVariable("TALLYO_RECOVERY_WORK");
   auto book = Open();
+  TIniDenNo denNo(den_ + "/", prompt_, false);
+  ASSERT_EQ(book->StartRecoveryCopies(denNo), 0);
   RIDDenpyo& saved = *book->Vouchers()[0];
   ASSERT_TRUE(book->EnsureRead(saved));
   book->Balances().CalcDenZanSub(saved.mrDp.meDenSyu, saved.mrDp.msUpdUName, saved.mrDp.mrMsi, saved.msDLStat,
@@ -202,8 +204,16 @@ TEST_F(RecoveryTest, OnlyThisOwnersRunsThatAreGoneAreOffered) {
   EXPECT_TRUE(found[2].mbLedger);
 }
 
+TEST_F(RecoveryTest, ABookThatDidNotStartKeepingCopiesKeepsNone) {
+  auto book = Open();
+  Enter(*book, Voucher(eds出金, 7, "7", S(u"雑費"), S(u"現金"), 1000));
+  EXPECT_FALSE(QDir(RecoveryDir()).exists());
+}
+
 TEST_F(RecoveryTest, ABookClosedInOrderLeavesNoCopies) {
   auto book = Open();
+  TIniDenNo denNo(den_ + "/", prompt_, false);
+  ASSERT_EQ(book->StartRecoveryCopies(denNo), 0);
   Enter(*book, Voucher(eds出金, 7, "7", S(u"雑費"), S(u"現金"), 1000));
   const QDir recovery(RecoveryDir());
   ASSERT_EQ(recovery.entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
