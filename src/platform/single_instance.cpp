@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -87,10 +88,41 @@ const char* CommandText(ERefCommand c) { return c == ERefCommand::Close ? "CLOSE
 
 }  // namespace
 
+namespace {
+// Hex digits of the display's hash in the key: enough to tell a machine's
+// displays apart, short enough for socket paths.
+constexpr qsizetype kDisplayHashDigits = 16;
+}  // namespace
+
+QString SessionDisplay(const QString& waylandDisplay, const QString& x11Display, const QString& sessionId) {
+  if (!waylandDisplay.isEmpty()) return QStringLiteral("wayland ") + waylandDisplay;
+  if (!x11Display.isEmpty()) {
+    // host:display.screen; the screen is a part of the same display.
+    QString display = x11Display;
+    const qsizetype colon = display.lastIndexOf(u':');
+    const qsizetype dot = display.indexOf(u'.', colon + 1);
+    if (colon >= 0 && dot > colon) display.truncate(dot);
+    return QStringLiteral("x11 ") + display;
+  }
+  if (!sessionId.isEmpty()) return QStringLiteral("session ") + sessionId;
+  return QString();
+}
+
+RSessionIdentity CurrentSessionIdentity() {
+  return {static_cast<qint64>(::geteuid()),
+          SessionDisplay(qEnvironmentVariable("WAYLAND_DISPLAY"), qEnvironmentVariable("DISPLAY"),
+                         qEnvironmentVariable("XDG_SESSION_ID"))};
+}
+
+QString SessionInstanceKey(const RSessionIdentity& session) {
+  const QByteArray hash = QCryptographicHash::hash(session.msDisplay.toUtf8(), QCryptographicHash::Sha256).toHex();
+  return QString::number(session.miUserId) + u'-' + QString::fromLatin1(hash.left(kDisplayHashDigits));
+}
+
 QString DefaultRuntimeDir() {
   QString base = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
   if (base.isEmpty()) base = QDir::tempPath() + QStringLiteral("/tallyo-") + QString::number(::geteuid());
-  return base + QStringLiteral("/tallyo");
+  return base + QStringLiteral("/tallyo-") + SessionInstanceKey(CurrentSessionIdentity());
 }
 
 // --- TLocalServer ------------------------------------------------------------

@@ -1,8 +1,10 @@
-// One ordinary process of the program per logon user, the hand-over of a
-// second start to it, and the reference processes it started.
+// One ordinary process of the program per desktop session (a user on a
+// display), the hand-over of a second start to it, and the reference
+// processes it started.
 //
-// Everything lives in a runtime folder of the user (not readable by
-// others):
+// Everything lives in a runtime folder of the user and the session (not
+// readable by others; two people on one machine, or one person on two
+// displays, each have their own):
 // - "WtvwgmTyQt.lock", a lock file held by the ordinary process for its
 //   whole run; a process that died leaves it to be taken over at once;
 // - "WtvwgmTyQt.sock", a local socket the ordinary process listens on; a
@@ -28,7 +30,27 @@
 class QLockFile;
 class QSocketNotifier;
 
-// The runtime folder of this user's processes of the program.
+// The desktop session a process runs in: the user and the display.
+struct RSessionIdentity {
+  qint64 miUserId = 0;
+  QString msDisplay;  // empty when the process has none
+  bool operator==(const RSessionIdentity&) const = default;
+};
+// The display of a session from its environment: the Wayland display when
+// there is one, else the X display (its screen number dropped: ":0" and
+// ":0.0" are one display), else "session " + the login session id; empty
+// without any of them.
+QString SessionDisplay(const QString& waylandDisplay, const QString& x11Display, const QString& sessionId);
+// This process's user (effective user id) and display (WAYLAND_DISPLAY,
+// DISPLAY, XDG_SESSION_ID).
+RSessionIdentity CurrentSessionIdentity();
+// The name part that keys one session's processes: the user id, "-" and a
+// hash of the display; equal for the same user and display, different
+// otherwise. Only letters, digits and "-".
+QString SessionInstanceKey(const RSessionIdentity& session);
+
+// The runtime folder of the processes of the program in this user's
+// session: "tallyo-" + SessionInstanceKey in the user's runtime folder.
 QString DefaultRuntimeDir();
 
 // --- messages over a local socket ------------------------------------------

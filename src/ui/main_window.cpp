@@ -589,6 +589,7 @@ bool TfrmTallyo::FirstActivation() {
   const bool noAccountFile = BookLacksAccountFile();
   RBookResult r = book_->OpenBook(firstRun, false);
   if (r.mbOk) r = book_->PostLoad();
+  if (r.mbOk) book_->StartRecoveryCopies(*denNo_);  // offers what a run that died left unsaved
   SetAllEnabled(true);
   if (r.mbOk) {
     if (noAccountFile) SetKamokuExecute(true);

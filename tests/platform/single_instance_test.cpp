@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -6,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -38,10 +40,12 @@ bool Until(const std::function<bool()>& done, std::chrono::milliseconds limit = 
 
 // --- the child processes of the tests below -------------------------------
 
-// A second start: hands over and records its role.
+// A second start: hands over and records its role. Without a runtime
+// folder given it takes its session's own, as the program does.
 TEST(SingleInstanceChild, DISABLED_SecondStart) {
   EnsureApp();
-  TSingleInstance si(qEnvironmentVariable("TALLYO_SI_DIR"));
+  const QString dir = qEnvironmentVariable("TALLYO_SI_DIR");
+  TSingleInstance si(dir.isEmpty() ? DefaultRuntimeDir() : dir);
   RHandOver mine{QCoreApplication::applicationPid(), QDir::currentPath(), kHandingProgram};
   auto role = si.Claim(mine);
   WriteAll(qEnvironmentVariable("TALLYO_SI_OUT"), role == TSingleInstance::ERole::HandedOver ? "handed over"
@@ -80,12 +84,20 @@ class SingleInstanceTest : public ::testing::Test {
   QString RuntimeDir() const { return runtime_.filePath("rt"); }
   QString Out() const { return runtime_.filePath("out.txt"); }
   std::unique_ptr<QProcess> StartChild(const QString& test, const QString& workingDir = QString(),
-                                       const QString& book = QString()) {
+                                       const QString& book = QString(),
+                                       const QProcessEnvironment& extra = QProcessEnvironment()) {
     auto p = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("TALLYO_SI_DIR", RuntimeDir());
     env.insert("TALLYO_SI_OUT", Out());
     env.insert("TALLYO_SI_BOOK", book);
+    for (const QString& key : extra.keys()) {
+      if (extra.value(key).isEmpty()) {
+        env.remove(key);
+      } else {
+        env.insert(key, extra.value(key));
+      }
+    }
     p->setProcessEnvironment(env);
     if (!workingDir.isEmpty()) p->setWorkingDirectory(workingDir);
     p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -116,6 +128,72 @@ TEST_F(SingleInstanceTest, ASecondStartHandsOverItsFoldersAndEnds) {
   EXPECT_EQ(received[0].miPid, childPid);
   EXPECT_EQ(QFileInfo(received[0].msSettingsDir).canonicalFilePath(), QFileInfo(settings.path()).canonicalFilePath());
   EXPECT_EQ(received[0].msProgramPath, kHandingProgram);
+}
+
+// A start on another display of the same user is an ordinary process of its
+// own; a start on the same display hands over.
+TEST_F(SingleInstanceTest, OnlyAStartOnTheSameDisplayHandsOver) {
+  TestTempDir userRuntime;
+  const auto session = [&](const QString& display) {
+    QProcessEnvironment env;
+    env.insert("TALLYO_SI_DIR", QString());  // the session's own folder
+    env.insert("XDG_RUNTIME_DIR", userRuntime.path());
+    env.insert("WAYLAND_DISPLAY", QString());
+    env.insert("XDG_SESSION_ID", QString());
+    env.insert("DISPLAY", display);
+    return env;
+  };
+  const QString ownDir = userRuntime.path() + "/tallyo-" +
+                         SessionInstanceKey({static_cast<qint64>(::geteuid()), SessionDisplay({}, ":7", {})});
+  TSingleInstance primary(ownDir);
+  int handOvers = 0;
+  primary.SetOnHandOver([&](const RHandOver&) { ++handOvers; });
+  ASSERT_EQ(primary.Claim({}), TSingleInstance::ERole::Primary);
+
+  struct Case {
+    QString display;
+    QString role;
+    int handOvers;
+  } cases[] = {{":8", "primary", 0}, {":7.0", "handed over", 1}, {":7", "handed over", 2}};
+  for (const Case& c : cases) {
+    QFile::remove(Out());
+    auto child = StartChild("SecondStart", QString(), QString(), session(c.display));
+    ASSERT_TRUE(Until([&] { return handOvers == c.handOvers && child->state() == QProcess::NotRunning; }))
+        << c.display.toStdString();
+    EXPECT_EQ(Read(Out()), c.role) << c.display.toStdString();
+  }
+}
+
+TEST(SessionInstanceKey, IsTheSameForTheSameUserAndDisplayOnly) {
+  const RSessionIdentity base{1000, SessionDisplay({}, ":0", {})};
+  struct Case {
+    RSessionIdentity other;
+    bool same;
+    const char* what;
+  } cases[] = {
+      {{1000, SessionDisplay({}, ":0", {})}, true, "same user and display"},
+      {{1000, SessionDisplay({}, ":0.1", {})}, true, "another screen of the display"},
+      {{1001, SessionDisplay({}, ":0", {})}, false, "another user on the display"},
+      {{1000, SessionDisplay({}, ":1", {})}, false, "the user on another display"},
+      {{1000, SessionDisplay({}, "host:0", {})}, false, "a display of another host"},
+      {{1000, SessionDisplay("wayland-0", ":0", {})}, false, "a Wayland session"},
+      {{1000, SessionDisplay({}, {}, "3")}, false, "a session without a display"},
+      {{1000, SessionDisplay({}, {}, {})}, false, "no session at all"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SessionInstanceKey(c.other) == SessionInstanceKey(base), c.same) << c.what;
+  }
+  EXPECT_EQ(SessionInstanceKey({1000, SessionDisplay("wayland-1", {}, "2")}),
+            SessionInstanceKey({1000, SessionDisplay("wayland-1", ":5", "9")}))
+      << "the Wayland display names the session";
+  EXPECT_NE(SessionInstanceKey({1000, SessionDisplay({}, {}, "2")}),
+            SessionInstanceKey({1000, SessionDisplay({}, {}, "3")}));
+  const QString key = SessionInstanceKey({1000, SessionDisplay("/run/user/1000/wayland-0", {}, {})});
+  EXPECT_TRUE(QRegularExpression("^[0-9A-Za-z-]+$").match(key).hasMatch()) << key.toStdString();
+}
+
+TEST(SessionInstanceKey, KeysTheDefaultRuntimeFolder) {
+  EXPECT_TRUE(DefaultRuntimeDir().endsWith("/tallyo-" + SessionInstanceKey(CurrentSessionIdentity())));
 }
 
 TEST_F(SingleInstanceTest, TheRunOfAProcessThatDiedIsTakenOver) {

@@ -1,5 +1,8 @@
 // The open book: the voucher list (always ending in the new-input row), the
 // fixed-asset ledger list, the balance users and lists, and the book flags.
+// Outside reference mode it keeps recovery copies (recovery_copies.h) of the
+// vouchers and ledger items changed but not yet saved, and offers the
+// copies a run that died left behind.
 // The main window owns one; tallyo-cli and the tests use it directly. It
 // talks to the user only through the injected prompt, status and progress,
 // and to the windows through BookObserver.
@@ -8,6 +11,7 @@
 #include <QString>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -61,6 +65,13 @@ struct RBookFolders {
   bool mbRefMode = false;
 };
 
+class TIniDenNo;
+class TRecoveryCopies;
+struct RRecoveryCopy;
+
+// The question put at start when a run left unsaved vouchers behind.
+QString RecoveryQuestion(int count);
+
 class TBook {
  public:
   TBook(IPrompt& prompt, IStatus& status, IProgress& progress, TKamokuLst& accounts = KamokuLst(),
@@ -68,7 +79,7 @@ class TBook {
   ~TBook();
 
   // --- set-up -------------------------------------------------------------
-  void SetFolders(const RBookFolders& folders) { folders_ = folders; }
+  void SetFolders(const RBookFolders& folders);
   const RBookFolders& Folders() const { return folders_; }
   bool RefMode() const { return folders_.mbRefMode; }
   void SetInputUserName(const QString& name);
@@ -125,6 +136,27 @@ class TBook {
   // False, with the message shown, when a file could not be written.
   bool SaveVoucherFiles();
 
+  // --- recovery copies -------------------------------------------------------
+  // At start, after the load (the desktop program's; headless callers that
+  // change a book do without): from now on this book keeps recovery copies.
+  // First, when runs of this user on this computer died leaving copies,
+  // asks RecoveryQuestion (Yes/No). Yes puts them back in the lists as
+  // committed and unsaved, in the order they were committed: an entry of
+  // the same file takes the copy's content; a voucher without a file (or
+  // whose file is gone) is added with its number, unless that number is
+  // taken meanwhile — by the same voucher, saved before the run died (it is
+  // then skipped), or by another (a new number is drawn from denNo). No
+  // discards the copies; any other answer leaves them for the next start.
+  // Answers the number of entries put back. Nothing in reference mode.
+  int StartRecoveryCopies(TIniDenNo& denNo);
+  // Once started: brings the recovery copies in step with the lists: every
+  // voucher and ledger item committed (entered, entered unchecked, made
+  // invalid) and not yet saved has its copy, written anew when it changed;
+  // the others have none. Runs with every SetModified and after a save; a
+  // book closed in order leaves no copies behind. False when a copy could
+  // not be written (the status line says so, once).
+  bool KeepRecoveryCopies();
+
   // --- the lists ------------------------------------------------------------
   std::vector<std::unique_ptr<RIDDenpyo>>& Vouchers() { return vouchers_; }
   const std::vector<std::unique_ptr<RIDDenpyo>>& Vouchers() const { return vouchers_; }
@@ -150,7 +182,8 @@ class TBook {
 
   // --- flags ----------------------------------------------------------------
   bool Modified() const { return modified_; }
-  void SetModified(bool on = true) { modified_ = on; }
+  // Also brings the recovery copies in step (KeepRecoveryCopies).
+  void SetModified(bool on = true);
   bool NeedsOpeningBalances() const { return needsOpening_; }
   // Set when no voucher counts any more; cleared once the opening vouchers
   // are made.
@@ -201,6 +234,11 @@ class TBook {
   bool SaveLedgerItems(QString& failedPath, QString& error, bool& escaped);
   void MoveDeletedAside(RIDDenpyo& entry);
   QString WorkPath(const QString& name) const;
+  TRecoveryCopies& Recovery();
+  // Keeps one copy by name when its bytes changed; seen takes what is kept.
+  bool KeepCopy(const QString& name, const RRecoveryCopy& copy, std::map<QString, QByteArray>& seen);
+  bool RestoreVoucher(const RRecoveryCopy& copy, TIniDenNo& denNo);
+  bool RestoreLedgerItem(const RRecoveryCopy& copy);
 
   IPrompt& prompt_;
   IStatus& status_;
@@ -238,4 +276,8 @@ class TBook {
   QString loadStatus_;  // the status text the load leaves behind
   // Texts of the voucher list files read, which list entries refer to.
   std::vector<QString> listTexts_;
+  std::unique_ptr<TRecoveryCopies> recovery_;
+  std::map<QString, QByteArray> keptCopies_;  // copy name -> hash of what it holds
+  bool keepRecovery_ = false;
+  bool recoveryFailShown_ = false;
 };

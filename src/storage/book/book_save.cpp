@@ -362,6 +362,8 @@ bool TBook::SaveBook(bool provisional) {
     imagesCopied_ = false;
     observer_->BalancesChanged();
   }
+  // What was written needs no recovery copy any more.
+  if (!provisional) KeepRecoveryCopies();
   observer_->VoucherListChanged();
   progress_.End(ok ? ersSaved : ersErr);
   if (!provisional) observer_->ResumeFolderWatch();
@@ -393,6 +395,7 @@ bool TBook::SaveVoucherFiles() {
         prompt_.ShowMessage(QStringLiteral("ファイルの書き込みに失敗しました:") + failedPath + kCrLf +
                                 QLatin1Char('(') + error + QLatin1Char(')'),
                             mb::IconError);
+        KeepRecoveryCopies();
         return false;
       }
     }
@@ -406,8 +409,10 @@ bool TBook::SaveVoucherFiles() {
                               error + QLatin1Char(')'),
                           mb::IconError);
     }
+    KeepRecoveryCopies();
     return false;
   }
   modified_ = false;
+  KeepRecoveryCopies();
   return true;
 }
