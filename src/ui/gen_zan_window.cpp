@@ -76,6 +76,7 @@ TfrmSubGenZanList::TfrmSubGenZanList(const TBalanceLists& balances, const TKamok
   dgGenZan->horizontalHeaderItem(egzInp)->setToolTip(QStringLiteral("数値或いは\"=\"で始まる計算式を入力"));
   dgGenZan->horizontalHeaderItem(egzDiff)->setToolTip(QStringLiteral("残高と入力式結果との差分を表示"));
   top->addWidget(dgGenZan);
+  dgGenZan->viewport()->installEventFilter(this);
   // The data cells drag the whole list out as a table.
   lcOleDrag = NewGridDrag(dgGenZan, EOleDragStart::DataCells);
   connect(dgGenZan, &QTableWidget::itemChanged, this, &TfrmSubGenZanList::CellChanged);
@@ -186,16 +187,39 @@ void TfrmSubGenZanList::Refill() {
     }
   }
   if (current >= 0 && current < lcList.Count()) dgGenZan->setCurrentCell(current, dgGenZan->currentColumn());
-  // The number columns widen to their widest number, never narrower than set.
+  FitColumns();
+  lbFilling = false;
+}
+
+void TfrmSubGenZanList::FitColumns() {
+  // What the titles need: the widest of them and the heading.
+  int titles = QFontMetrics(dgGenZan->horizontalHeader()->font()).horizontalAdvance(kHeaders[egzCap]);
+  for (int r = 0; r < dgGenZan->rowCount(); ++r) {
+    if (const QTableWidgetItem* item = dgGenZan->item(r, egzCap)) {
+      titles = std::max(titles, QFontMetrics(item->font()).horizontalAdvance(item->text()));
+    }
+  }
+  constexpr int kNumberColumns = egzDiff - egzZan + 1;
+  int spare =
+      std::max(0, dgGenZan->viewport()->width() - (titles + kCellPadding) - kNumberColumns * kNumberColumnWidth);
+  // The number columns fit their widest text, the balance first, out of the
+  // room the titles leave; a cell that still does not fit is cut short
+  // rather than the titles (its hint shows it whole).
   for (int c = egzZan; c <= egzDiff; ++c) {
     int widest = 0;
     for (int r = 0; r < dgGenZan->rowCount(); ++r) {
       const QTableWidgetItem* item = dgGenZan->item(r, c);
-      widest = std::max(widest, QFontMetrics(item->font()).horizontalAdvance(item->text()));
+      if (item) widest = std::max(widest, QFontMetrics(item->font()).horizontalAdvance(item->text()));
     }
-    dgGenZan->setColumnWidth(c, std::max(dgGenZan->columnWidth(c), widest + kCellPadding));
+    const int more = std::min(std::max(0, widest + kCellPadding - kNumberColumnWidth), spare);
+    spare -= more;
+    dgGenZan->setColumnWidth(c, kNumberColumnWidth + more);
   }
-  lbFilling = false;
+}
+
+bool TfrmSubGenZanList::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == dgGenZan->viewport() && event->type() == QEvent::Resize) FitColumns();
+  return TTallyoSubForm::eventFilter(watched, event);
 }
 
 void TfrmSubGenZanList::CellChanged(QTableWidgetItem* item) {
