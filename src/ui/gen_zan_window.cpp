@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "balances/balance_lists.h"
 #include "calc/calc_limit.h"
@@ -199,21 +200,31 @@ void TfrmSubGenZanList::FitColumns() {
       titles = std::max(titles, QFontMetrics(item->font()).horizontalAdvance(item->text()));
     }
   }
+  // Numbers are always shown whole; a text that is not one (an input
+  // formula that no longer evaluates, shown as typed) widens its column only
+  // as far as the titles leave room, and is cut short beyond (its hint shows
+  // it whole).
   constexpr int kNumberColumns = egzDiff - egzZan + 1;
-  int spare =
-      std::max(0, dgGenZan->viewport()->width() - (titles + kCellPadding) - kNumberColumns * kNumberColumnWidth);
-  // The number columns fit their widest text, the balance first, out of the
-  // room the titles leave; a cell that still does not fit is cut short
-  // rather than the titles (its hint shows it whole).
+  int numbers[kNumberColumns] = {};
+  int texts[kNumberColumns] = {};
+  int spare = dgGenZan->viewport()->width() - (titles + kCellPadding);
   for (int c = egzZan; c <= egzDiff; ++c) {
-    int widest = 0;
+    int& number = numbers[c - egzZan];
+    int& text = texts[c - egzZan];
     for (int r = 0; r < dgGenZan->rowCount(); ++r) {
       const QTableWidgetItem* item = dgGenZan->item(r, c);
-      if (item) widest = std::max(widest, QFontMetrics(item->font()).horizontalAdvance(item->text()));
+      if (!item) continue;
+      const int width = QFontMetrics(item->font()).horizontalAdvance(item->text()) + kCellPadding;
+      int& widest = item->text().startsWith(u'=') ? text : number;
+      widest = std::max(widest, width);
     }
-    const int more = std::min(std::max(0, widest + kCellPadding - kNumberColumnWidth), spare);
+    number = std::max(number, kNumberColumnWidth);
+    spare -= number;
+  }
+  for (int c = egzZan; c <= egzDiff; ++c) {
+    const int more = std::clamp(texts[c - egzZan] - numbers[c - egzZan], 0, std::max(spare, 0));
     spare -= more;
-    dgGenZan->setColumnWidth(c, kNumberColumnWidth + more);
+    dgGenZan->setColumnWidth(c, numbers[c - egzZan] + more);
   }
 }
 
