@@ -295,7 +295,7 @@ QString TKamokuEdit::ChgKKTypeCaption(const QString& designed) const {
   return caption.replace(u'$', TypeName(OtherType(kkType_)));
 }
 
-void TKamokuEdit::ChgKKType() {
+bool TKamokuEdit::ChgKKType() {
   const EKKType oldType = kkType_;
   const EKKType newType = OtherType(kkType_);
   auto matches = [](const RKamokuEditRow& row, const RSKamoku& b) {
@@ -316,16 +316,34 @@ void TKamokuEdit::ChgKKType() {
     row.mrInf.mrAEsc.mr.msKKType = b.mr.msKKType;
   };
   if (initMode_) {
+    if (Ask(prompt_,
+            QStringLiteral("経費等科目を") + TypeName(newType) + QStringLiteral("に切替えます。") + kCrLf +
+                QStringLiteral("宜しいですか?"),
+            kIconQuestion) != idYes) {
+      return false;
+    }
     QVector<RKamokuEditRow> rebuilt;
+    QVector<bool> reused(rows_.size(), false);
     for (const RSKamoku& b : BuiltinKamokuTable()) {
       if (!b.mr.msKKType.has(newType)) continue;
       auto it = std::find_if(rows_.begin(), rows_.end(), [&](const RKamokuEditRow& r) { return matches(r, b); });
       if (it == rows_.end()) {
         rebuilt.push_back(builtinRow(b));
       } else {
+        reused[it - rows_.begin()] = true;
         rebuilt.push_back(*it);
         makeBuiltin(rebuilt.back(), b);
       }
+    }
+    // The rows the user added (not rows of the old type's table) stay,
+    // after the table, in their order.
+    auto fromOldTable = [&](const RKamokuEditRow& r) {
+      const QVector<RSKamoku>& table = BuiltinKamokuTable();
+      return std::any_of(table.begin(), table.end(),
+                         [&](const RSKamoku& b) { return b.mr.msKKType.has(oldType) && matches(r, b); });
+    };
+    for (int i = 0; i < rows_.size(); ++i) {
+      if (!reused[i] && !fromOldTable(rows_[i])) rebuilt.push_back(rows_[i]);
     }
     rows_ = rebuilt;
   } else {
@@ -368,6 +386,7 @@ void TKamokuEdit::ChgKKType() {
   }
   kkType_ = newType;
   modified_ = true;
+  return true;
 }
 
 // --- acceptance -------------------------------------------------------------

@@ -105,8 +105,11 @@ class TKamokuEdit {
   int DelAllKyuKam();
   static QString KyuKamDroppedStatus(int rows);
   // Switches the account type between 一般用 and 農業所得用, rebuilding the
-  // built-in rows (first-run mode: the rows become the new type's table).
-  void ChgKKType();
+  // built-in rows. First-run mode asks first (false when declined, nothing
+  // changed); the rows become the new type's table followed by the rows the
+  // user added. Otherwise the old type's own expense rows are dropped only
+  // after a question.
+  bool ChgKKType();
   // The switch button's caption: designed with "$" standing for the other
   // type's name.
   QString ChgKKTypeCaption(const QString& designed) const;

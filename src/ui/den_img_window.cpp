@@ -21,6 +21,9 @@
 
 namespace {
 
+// The notice when every selected image is confirmed and must be kept.
+const QString kDenImgKeptNotice = QStringLiteral("確定済みの伝票イメージファイルは削除出来ません。");
+
 enum EImgColumn { kColState, kColName, kColTime, kColumnCount };
 
 // The local files among dropped data; empty when any dropped thing is not one.
@@ -203,14 +206,29 @@ void TfrmAddDenImgFl::DelDenImgFSub() {
   RIDDenpyo* e = lfEntry ? lfEntry() : nullptr;
   const QStringList names = SelectedNames();
   if (!e || names.isEmpty()) return;
-  const QString question = QStringLiteral("指定された伝票イメージファイル ") + QString::number(names.size()) +
+  // Confirmed images of a voucher that must be kept are not offered at all.
+  QStringList deletable;
+  for (const QString& name : names) {
+    const E伝イメ状態 state = lcImages.State(*e, name);
+    if (state == e伝イメ_仮コピ || state == e伝イメ_削除可) deletable << name;
+  }
+  const int kept = int(names.size() - deletable.size());
+  if (deletable.isEmpty()) {
+    lcStatus.ShowStatus(kDenImgKeptNotice, EStatusStyle::Highlighted);
+    lcPrompt.ShowMessage(kDenImgKeptNotice, mb::OK | mb::IconInformation | mb::NonModal);
+    return;
+  }
+  const QString question = QStringLiteral("指定された伝票イメージファイル ") + QString::number(deletable.size()) +
                            QStringLiteral("件を削除します。\r\n宜しいですか?");
   if (lcPrompt.ShowMessage(question, mb::YesNo | mb::IconInformation) != idYes) return;
   int deleted = 0;
-  for (const QString& name : names) deleted += lcImages.DeleteImage(*e, name) ? 1 : 0;
+  for (const QString& name : deletable) deleted += lcImages.DeleteImage(*e, name) ? 1 : 0;
   Reload();
-  lcStatus.ShowStatus(QString::number(deleted) + QStringLiteral("件の伝票イメージファイルを削除しました。"),
-                      EStatusStyle::Normal);
+  QString status = QString::number(deleted) + QStringLiteral("件の伝票イメージファイルを削除しました。");
+  if (kept > 0)
+    status += QStringLiteral("(") + QString::number(kept) + QStringLiteral("件は確定済みのため削除出来ません)");
+  lcStatus.ShowStatus(status,
+                      kept > 0 || deleted < deletable.size() ? EStatusStyle::Highlighted : EStatusStyle::Normal);
   if (deleted) emit ImagesChanged();
 }
 

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "balances/balance_lists.h"
 #include "calc/calc_limit.h"
@@ -79,6 +80,7 @@ TfrmSubGenZanList::TfrmSubGenZanList(const TBalanceLists& balances, const TKamok
   dgGenZan->horizontalHeaderItem(egzInp)->setToolTip(QStringLiteral("数値或いは\"=\"で始まる計算式を入力"));
   dgGenZan->horizontalHeaderItem(egzDiff)->setToolTip(QStringLiteral("残高と入力式結果との差分を表示"));
   top->addWidget(dgGenZan);
+  dgGenZan->viewport()->installEventFilter(this);
   // The data cells drag the whole list out as a table.
   lcOleDrag = NewGridDrag(dgGenZan, EOleDragStart::DataCells);
   connect(dgGenZan, &QTableWidget::itemChanged, this, &TfrmSubGenZanList::CellChanged);
@@ -189,16 +191,49 @@ void TfrmSubGenZanList::Refill() {
     }
   }
   if (current >= 0 && current < lcList.Count()) dgGenZan->setCurrentCell(current, dgGenZan->currentColumn());
-  // The number columns widen to their widest number, never narrower than set.
+  FitColumns();
+  lbFilling = false;
+}
+
+void TfrmSubGenZanList::FitColumns() {
+  // What the titles need: the widest of them and the heading.
+  int titles = QFontMetrics(dgGenZan->horizontalHeader()->font()).horizontalAdvance(kHeaders[egzCap]);
+  for (int r = 0; r < dgGenZan->rowCount(); ++r) {
+    if (const QTableWidgetItem* item = dgGenZan->item(r, egzCap)) {
+      titles = std::max(titles, QFontMetrics(item->font()).horizontalAdvance(item->text()));
+    }
+  }
+  // Numbers are always shown whole; a text that is not one (an input
+  // formula that no longer evaluates, shown as typed) widens its column only
+  // as far as the titles leave room, and is cut short beyond (its hint shows
+  // it whole).
+  constexpr int kNumberColumns = egzDiff - egzZan + 1;
+  int numbers[kNumberColumns] = {};
+  int texts[kNumberColumns] = {};
+  int spare = dgGenZan->viewport()->width() - (titles + kCellPadding);
   for (int c = egzZan; c <= egzDiff; ++c) {
-    int widest = 0;
+    int& number = numbers[c - egzZan];
+    int& text = texts[c - egzZan];
     for (int r = 0; r < dgGenZan->rowCount(); ++r) {
       const QTableWidgetItem* item = dgGenZan->item(r, c);
-      widest = std::max(widest, QFontMetrics(item->font()).horizontalAdvance(item->text()));
+      if (!item) continue;
+      const int width = QFontMetrics(item->font()).horizontalAdvance(item->text()) + kCellPadding;
+      int& widest = item->text().startsWith(u'=') ? text : number;
+      widest = std::max(widest, width);
     }
-    dgGenZan->setColumnWidth(c, std::max(dgGenZan->columnWidth(c), widest + kCellPadding));
+    number = std::max(number, kNumberColumnWidth);
+    spare -= number;
   }
-  lbFilling = false;
+  for (int c = egzZan; c <= egzDiff; ++c) {
+    const int more = std::clamp(texts[c - egzZan] - numbers[c - egzZan], 0, std::max(spare, 0));
+    spare -= more;
+    dgGenZan->setColumnWidth(c, numbers[c - egzZan] + more);
+  }
+}
+
+bool TfrmSubGenZanList::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == dgGenZan->viewport() && event->type() == QEvent::Resize) FitColumns();
+  return TTallyoSubForm::eventFilter(watched, event);
 }
 
 void TfrmSubGenZanList::CellChanged(QTableWidgetItem* item) {

@@ -72,8 +72,14 @@ class TfrmSubGenZanList : public TTallyoSubForm, public ICalcBalanceSource {
 
   void SaveIniDspZanExp();
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void Refill();
+  // Widths of the number columns: their texts, as far as the titles leave
+  // room; again whenever the grid's width changes.
+  void FitColumns();
   void CellChanged(QTableWidgetItem* item);
   QList<int> SelectedRows() const;
   void EvalMemo();

@@ -116,8 +116,12 @@ void TfrmKamoku::BuildControls() {
   btnCancel_ = new QPushButton(QStringLiteral("キャンセル(&C)"), this);
   btnCancel_->setObjectName(QStringLiteral("btnCancel"));
   connect(btnCancel_, &QPushButton::clicked, this, &QDialog::reject);
-  btnSet_->setAutoDefault(false);
-  btnCancel_->setAutoDefault(false);
+  // No button is the default: Enter belongs to the grid and its editors,
+  // and must never switch the account type or close the window.
+  for (QPushButton* b : {btnChgKKType_, btnUpdSLS_, btnSet_, btnCancel_}) {
+    b->setAutoDefault(false);
+    b->setDefault(false);
+  }
   PlaceButtons();
 
   statusBar_ = new QLineEdit(this);
@@ -291,7 +295,7 @@ void TfrmKamoku::UpdSLS() {
 }
 
 void TfrmKamoku::ChgKKType() {
-  edit_->ChgKKType();
+  if (!edit_->ChgKKType()) return;
   btnChgKKType_->setText(edit_->ChgKKTypeCaption(lsEscChgKKTypeCap));
   Refill();
 }

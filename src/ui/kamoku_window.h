@@ -8,7 +8,8 @@
 //
 // The main window creates it once and keeps it; for each use it calls
 // AssingLst, sets KKType and InitMode, and exec()s it. In first-run mode
-// Cancel is hidden and "設定(&S)" takes its place.
+// Cancel is hidden and "設定(&S)" takes its place. No button is a default
+// button: Enter in the grid never presses one.
 #pragma once
 
 #include <QDialog>

@@ -40,7 +40,7 @@ int DaichoTxtClipPaste(TfrmSubKoteiShisan& ledger, IStatus& status, IPrompt& pro
   ledger.SelectEntries(selected);
   const bool short_ =
       paste.mcEntered.empty() || !paste.msProblem.isEmpty() || paste.miFound > int(paste.mcEntered.size());
-  status.ShowStatus(DaichoClipPasteStatus(paste, int(selected.size())),
+  status.ShowStatus(DaichoClipPasteStatus(paste, int(paste.mcEntered.size())),
                     short_ ? EStatusStyle::Highlighted : EStatusStyle::Normal);
   return int(paste.mcEntered.size());
 }

@@ -44,7 +44,7 @@ int DenpyoTxtClipPaste(TfrmSubDenList& list, TDenpyoOps& ops, IStatus& status, I
   }
   list.SelectDLLst(selected);
   const bool short_ = paste.mcEntered.isEmpty() || !paste.msProblem.isEmpty();
-  status.ShowStatus(DenClipPasteStatus(paste, int(selected.size())),
+  status.ShowStatus(DenClipPasteStatus(paste, int(paste.mcEntered.size())),
                     short_ ? EStatusStyle::Highlighted : EStatusStyle::Normal);
   return int(paste.mcEntered.size());
 }

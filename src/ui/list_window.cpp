@@ -53,6 +53,10 @@ TfrmSubDenList::TfrmSubDenList(TBook& book, TDenpyoOps& ops, IStatus& status, IP
   memStatus->setReadOnly(true);
   memStatus->setText(QString());
   layout->addWidget(memStatus);
+  // Whatever emptied the selection, its totals do not stay behind.
+  connect(this, &TfrmSubDenList::SelectionChanged, this, [this](const QList<PIDDenpyo>& selected) {
+    if (selected.isEmpty()) memStatus->clear();
+  });
   CreateContextMenu();
   model_->Filter().msUser = book.InputUserName();
 }

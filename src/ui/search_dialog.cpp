@@ -227,8 +227,10 @@ void TfrmSearch::SetSchInf(int i, const RSchInf& rVal) {
   r.mcmbTarget->setCurrentIndex(index);
   TargetChanged(i);  // refilled even when the index stayed
   if (index != 0) {
+    // A condition without a comparison (a fresh set's "(全て)" row) keeps
+    // the target's preselected one.
     const int c = r.mcmbCond->findData(int(rVal.meCond));
-    r.mcmbCond->setCurrentIndex(c);
+    if (c >= 0) r.mcmbCond->setCurrentIndex(c);
     r.mtxtPattern->setText(rVal.msPattern);
     r.mcmbPattern->setEditText(rVal.msPattern);
   }

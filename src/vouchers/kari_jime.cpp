@@ -15,7 +15,7 @@ int ChgModeKariJime(TBook& book, bool pbEnd, int bookYear, IStatus& status, IPro
   status.ShowStatus(QStringLiteral("伝票データ読込中"), EStatusStyle::Normal);
   const int count = static_cast<int>(list.size()) - 1;
   progress.Start(ersReading, count);
-  int marked = 0;
+  int found = 0;
   for (int i = 0; i < count; ++i) {
     progress.Step(i + 1);
     RIDDenpyo& e = *list[i];
@@ -29,12 +29,16 @@ int ChgModeKariJime(TBook& book, bool pbEnd, int bookYear, IStatus& status, IPro
     }
     const QDate date = DecodeDate(e.mtLI_ToriBi);
     e.mbKariJime = date.isValid() && date.year() <= bookYear;
-    if (e.mbKariJime) ++marked;
+    if (e.mbKariJime) ++found;
   }
   progress.End(ersProcessEnd);
-  if (!pbEnd && marked == 0) {
+  if (!pbEnd && found == 0) {
     for (int i = 0; i < count; ++i) list[i]->mbKariJime = true;
-    marked = count;
+  }
+  // Deleted vouchers carry the mark along but are not counted.
+  int marked = 0;
+  for (int i = 0; i < count; ++i) {
+    if (list[i]->mbKariJime && !list[i]->mbDelFlg) ++marked;
   }
   book.SetKariJimeMode(!pbEnd);
   return marked;
@@ -64,7 +68,7 @@ int CheckKJDen(TDenpyoOps& ops, const QList<PIDDenpyo>& view, bool ctrl) {
   }
   int marked = 0;
   for (PIDDenpyo e : view) {
-    if (e->mbSelItem && !e->msDLStat.has(sds新入力行) && ops.SetKariJimeDenpyo(e, true)) ++marked;
+    if (e->mbSelItem && !e->msDLStat.has(sds新入力行) && ops.SetKariJimeDenpyo(e, true) && !e->mbDelFlg) ++marked;
   }
   return marked;
 }
@@ -75,7 +79,7 @@ RUncheckKJResult UncheckKJDen(TDenpyoOps& ops, const QList<PIDDenpyo>& view, boo
   for (PIDDenpyo e : view) {
     if (!e->mbSelItem || e->msDLStat.has(sds新入力行)) continue;
     const bool set = ctrl && !e->mbKariJime;
-    if (!ops.SetKariJimeDenpyo(e, set)) continue;
+    if (!ops.SetKariJimeDenpyo(e, set) || e->mbDelFlg) continue;
     ++(set ? result.miSet : result.miCleared);
   }
   return result;

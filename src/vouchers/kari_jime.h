@@ -15,7 +15,8 @@ class TDenpyoOps;
 
 // Marks the vouchers of bookYear or earlier (pbEnd false: entering the mode;
 // every voucher when none is that old) or clears every mark (pbEnd true:
-// leaving it). Switches the book's mode and answers the number marked.
+// leaving it). Switches the book's mode and answers the number marked,
+// deleted vouchers not counted (they carry the mark all the same).
 // Throws "[frmMain]なんかすっげーえらー#03501" when the list does not end in
 // the new-input row and "#03502" when there is no balance user.
 int ChgModeKariJime(TBook& book, bool pbEnd, int bookYear, IStatus& status, IProgress& progress);
@@ -27,7 +28,8 @@ bool IsCreateTargetDen(const TBook& book, const RIDDenpyo& entry);
 bool IsCalcTargetDen(const RIDDenpyo& entry);
 
 // "仮〆伝票に設定": with ctrl every row of view is unmarked first; then the
-// selected rows are marked. Answers the number marked.
+// selected rows are marked. Answers the number marked (deleted vouchers
+// not counted, as in the counts of UncheckKJDen).
 int CheckKJDen(TDenpyoOps& ops, const QList<PIDDenpyo>& view, bool ctrl);
 // "仮〆伝票を解除": the selected rows are unmarked, or toggled with ctrl.
 struct RUncheckKJResult {

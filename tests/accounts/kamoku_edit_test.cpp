@@ -220,22 +220,32 @@ QStringList BuiltinNames(EKKType type) {
   return list.CurrentNames();
 }
 
-TEST(KamokuEditTest, FirstRunTypeSwitchGivesTheOtherTypesTableKeepingMatchingRows) {
+TEST(KamokuEditTest, FirstRunTypeSwitchAsksThenGivesTheOtherTypesTableKeepingMatchingAndAddedRows) {
   TKamokuLst list;
   list.InitLst(ekk一般用);
-  EditFixture f(list);
+  EditFixture f(list, {}, {idNo, idYes, idYes});
   f.edit.SetInitMode(true);
   f.edit.SetNFUse(f.Row("修繕費"), false);
-  f.edit.AddLin(0, false);
+  const int added = f.edit.AddLin(0, false);
+  ASSERT_TRUE(f.edit.EditName(added, U("財布")));
+  const QStringList before = CurrentNames(f.edit);
   EXPECT_EQ(f.edit.ChgKKTypeCaption(U("経費等科目を$に切替(&Y)")), U("経費等科目を農業所得用に切替(&Y)"));
-  f.edit.ChgKKType();
+  // No: nothing changes.
+  EXPECT_FALSE(f.edit.ChgKKType());
+  EXPECT_EQ(f.edit.KKType(), ekk一般用);
+  EXPECT_EQ(CurrentNames(f.edit), before);
+  ASSERT_EQ(f.prompt.texts().size(), 1);
+  EXPECT_EQ(f.prompt.texts()[0], U("経費等科目を農業所得用に切替えます。\r\n宜しいですか?"));
+  // Yes: the other type's table, then the row the user added.
+  EXPECT_TRUE(f.edit.ChgKKType());
   EXPECT_EQ(f.edit.KKType(), ekk農業所得用);
-  EXPECT_EQ(CurrentNames(f.edit), BuiltinNames(ekk農業所得用));
+  EXPECT_EQ(CurrentNames(f.edit), BuiltinNames(ekk農業所得用) + QStringList{U("財布")});
   EXPECT_FALSE(f.edit.Row(f.Row("修繕費")).mbNFUse);  // the edited row was reused
+  EXPECT_TRUE(f.edit.IsUserRow(f.Row("財布")));
   EXPECT_EQ(f.edit.ChgKKTypeCaption(U("経費等科目を$に切替(&Y)")), U("経費等科目を一般用に切替(&Y)"));
-  f.edit.ChgKKType();
-  EXPECT_EQ(CurrentNames(f.edit), BuiltinNames(ekk一般用));
-  EXPECT_TRUE(f.prompt.texts().isEmpty());
+  EXPECT_TRUE(f.edit.ChgKKType());
+  EXPECT_EQ(CurrentNames(f.edit), BuiltinNames(ekk一般用) + QStringList{U("財布")});
+  EXPECT_EQ(f.prompt.texts().size(), 3);
   EXPECT_TRUE(f.edit.ModifySKamoku());
 }
 

@@ -76,18 +76,30 @@ TEST_F(NetworkWaitTest, AHangingTestDoesNotBlockCancel) {
     std::mutex m;
     std::condition_variable cv;
     bool release = false;
-    std::atomic<int> probes{0};
+    int probes = 0;
   };
   auto gate = std::make_shared<Gate>();
   auto wait = std::make_unique<TNetPathWait>("//server/share/", 2ms, [gate](const QString&) {
-    ++gate->probes;
     std::unique_lock lock(gate->m);
+    ++gate->probes;
+    gate->cv.notify_all();
     gate->cv.wait(lock, [&] { return gate->release; });
     return true;  // answers only after the wait is gone
   });
+  int probesSeen = -1;
   wait->SetOnProgress([&](int p) {
     positions_.push_back(p);
-    if (p == 3) wait->Cancel();
+    if (p == 2) {
+      // However late the testing thread starts on a busy machine, the first
+      // test is running (and hanging) before the later checks come due.
+      std::unique_lock lock(gate->m);
+      gate->cv.wait(lock, [&] { return gate->probes > 0; });
+    }
+    if (p == 3) {
+      std::lock_guard lock(gate->m);
+      probesSeen = gate->probes;
+      wait->Cancel();
+    }
   });
   int finished = 0;
   bool outcome = true;
@@ -98,12 +110,13 @@ TEST_F(NetworkWaitTest, AHangingTestDoesNotBlockCancel) {
   EXPECT_FALSE(wait->Exec());
   EXPECT_EQ(finished, 1);
   EXPECT_FALSE(outcome);
-  EXPECT_EQ(gate->probes, 1);
+  EXPECT_EQ(probesSeen, 1) << "a second test started while the first hung";
   EXPECT_EQ(positions_, (std::vector<int>{1, 2, 3})) << "the bar went on while the test hung";
   wait.reset();
   {
     std::lock_guard lock(gate->m);
     gate->release = true;
+    EXPECT_EQ(gate->probes, 1);
   }
   gate->cv.notify_all();
   // The late answer reaches nobody.

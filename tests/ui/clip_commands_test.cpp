@@ -75,3 +75,17 @@ TEST_F(ClipCommands, APasteOfNothingSaysSoAndReportsNoSuccess) {
   EXPECT_EQ(w->StatusStyle(), EStatusStyle::Highlighted);
   EXPECT_TRUE(w->StatusText().startsWith(S(u"0件")));
 }
+
+TEST_F(ClipCommands, AFailedPasteDoesNotCountTheVouchersAlreadySelected) {
+  WriteVoucher("", S(u"文具"), 1200);
+  WriteVoucher("", S(u"封筒"), 300);
+  auto w = Open();
+  w->Execute("SelDLAll");
+  ASSERT_EQ(w->DenList()->Model().SelectedCount(), 2);
+  QGuiApplication::clipboard()->setText(S(u"no vouchers here"));
+  w->Execute("DenTxtClipPaste");
+  CloseCurrentBllon();
+  EXPECT_EQ(Vouchers(*w), 2);
+  EXPECT_EQ(w->StatusStyle(), EStatusStyle::Highlighted);
+  EXPECT_EQ(w->StatusText(), S(u"0件の伝票データをクリップボードから取得"));
+}

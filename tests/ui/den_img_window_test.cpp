@@ -125,6 +125,26 @@ TEST_F(DenImgWindowTest, TheImageListAddsByDialogAndDropAndTheSaveConfirms) {
   }
 }
 
+TEST_F(DenImgWindowTest, DeletingOnlyConfirmedImagesOfAFixedVoucherSaysTheyAreKept) {
+  WriteSavedVoucher();
+  ASSERT_TRUE(QDir().mkpath(den_ + "$1,A.FLDR"));
+  WriteAll(den_ + "$1,A.FLDR/receipt.jpg", "one");
+  TBalloonAnswers answers;
+  auto window = Open();
+  ShowSavedVoucher(*window);
+  TfrmAddDenImgFl* list = window->Denpyo()->ImagePanel();
+  list->Reload();
+  ASSERT_EQ(Column(list->Grid(), 0), QStringList{QString::fromUtf16(u"確定")});
+  list->Grid()->selectRow(0);
+  window->Execute("DelDenImgFl");
+  EXPECT_TRUE(QFileInfo::exists(den_ + "$1,A.FLDR/receipt.jpg"));
+  EXPECT_EQ(list->Grid()->rowCount(), 1);
+  EXPECT_EQ(window->StatusText(), QString::fromUtf16(u"確定済みの伝票イメージファイルは削除出来ません。"));
+  for (const QString& text : answers.texts)
+    EXPECT_FALSE(text.contains(QString::fromUtf16(u"削除します"))) << text.toStdString();
+  CloseCurrentBllon();
+}
+
 TEST_F(DenImgWindowTest, ImagesOfAbandonedNewInputLeaveNoTemporaryFolder) {
   TBalloonAnswers answers;
   auto window = Open();

@@ -67,6 +67,7 @@ class EntryWindowTest : public OpsFixture {
     QApplication::sendEvent(w, &press);
     QKeyEvent release(QEvent::KeyRelease, key, mods, text);
     QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : w, &release);
+    if (mods != Qt::NoModifier && QApplication::focusWidget()) LetGoOfModifiers(QApplication::focusWidget());
   }
   // Types text one key at a time.
   static void Type(const QString& text) {

@@ -3,7 +3,8 @@
 // line, the copy of the selected lines, and the memo panel with its switch,
 // its time limit and its one-line storage.
 #include <QAction>
-#include <QElapsedTimer>
+#include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -136,9 +137,40 @@ TEST_F(GenZanWindowTest, CopyTakesTheSelectedLinesOrAllOfThem) {
   EXPECT_EQ(list->GenZandakaTxtClipCopy(clip), list->Model().Count());
 }
 
+TEST_F(GenZanWindowTest, ALongInputThatNoLongerEvaluatesLeavesTheTitlesTheirRoom) {
+  window_ = OpenProgram();
+  window_->resize(1280, 720);
+  TfrmSubGenZanList* list = window_->GenZanList();
+  list->show();
+  if (QWidget* frame = list->parentWidget()) frame->resize(900, 400);
+  QTableWidget* grid = list->Grid();
+  QApplication::processEvents();
+  const int row = RowOf(S(u"現金"));
+  ASSERT_GE(row, 0);
+  int titles = 0;
+  for (int r = 0; r < grid->rowCount(); ++r) {
+    const QTableWidgetItem* item = grid->item(r, egzCap);
+    titles = std::max(titles, QFontMetrics(item->font()).horizontalAdvance(item->text()));
+  }
+  ASSERT_GT(grid->viewport()->width(), titles + 4 * 82) << "the list is too narrow to show the case";
+  // A formula naming a line that is gone (renamed) stays as it was typed.
+  grid->item(row, egzInp)->setText(QStringLiteral("=[") + QString(120, QChar(u'長')) + QStringLiteral("]+1"));
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  ASSERT_FALSE(list->Model().InputError(row).isEmpty());
+  EXPECT_GE(grid->columnWidth(egzCap), titles);
+  EXPECT_LE(grid->columnWidth(egzInp), grid->viewport()->width() - titles);
+  // Back to a number, the input column gives the room back.
+  grid->item(row, egzInp)->setText(QStringLiteral("1"));
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  EXPECT_LE(grid->columnWidth(egzInp), 82 + 12);
+}
+
 TEST_F(GenZanWindowTest, MemoEvaluatesUnderItsOwnTimeLimitAndIsStoredOnOneLine) {
-  settings_.SetInt("SMEMO_UNI_INTERVAL", 50);
-  settings_.SetInt("DEN_UNI_INTERVAL", 9999);
+  // Both limits at their largest first: a short formula evaluates in time
+  // however busy the machine is.
+  constexpr int kLargestLimitMs = 9999;
+  settings_.SetInt("SMEMO_UNI_INTERVAL", kLargestLimitMs);
+  settings_.SetInt("DEN_UNI_INTERVAL", kLargestLimitMs);
   window_ = OpenProgram();
   TfrmSubGenZanList* list = window_->GenZanList();
   window_->Execute("OnOffMemoCalc");
@@ -156,16 +188,17 @@ TEST_F(GenZanWindowTest, MemoEvaluatesUnderItsOwnTimeLimitAndIsStoredOnOneLine) 
   EXPECT_EQ(Reloaded().Str("MEMOCALC_GZCAP"), S(u"数えた 現金"));
   EXPECT_EQ(Reloaded().Str("MEMOCALC_INPVAL"), S(u"=[現金]-200"));
 
-  // A long evaluation stops at the list's limit, not at the entry cells':
-  // run to its end (seconds), this product is merely too large an amount.
-  QElapsedTimer timer;
-  timer.start();
+  // A long evaluation stops at the memo's own limit, not at the entry
+  // cells': run to its end (seconds, far within the entry cells' limit),
+  // this product is merely too large an amount; cut off at the memo's
+  // smallest limit it shows what it had reached.
+  constexpr int kSmallestLimitMs = 50;
+  ASSERT_TRUE(settings_.SetInt("SMEMO_UNI_INTERVAL", kSmallestLimitMs));
   input->setText(S(u"=3^99000*7^99000"));
   emit input->editingFinished();
-  EXPECT_LT(timer.elapsed(), 3000);
   EXPECT_NE(value->text(), QString());
   EXPECT_NE(value->text(), kMsgAmountRange);
-  EXPECT_EQ(window_->Calculator().Limit().timeoutMs, 9999);
+  EXPECT_EQ(window_->Calculator().Limit().timeoutMs, kLargestLimitMs);
 }
 
 }  // namespace

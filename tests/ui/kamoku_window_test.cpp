@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolBar>
@@ -120,6 +121,73 @@ TEST_F(KamokuWindowTest, DroppingFormerNamesReportsOnTheStatusLine) {
   form_->UpdSLS();
   EXPECT_EQ(Cell(row, TfrmKamoku::colSKamoku), S(u"新"));
   EXPECT_EQ(form_->StatusText(), S(u"1行の旧科目名を削除しました。"));
+  form_->hide();
+}
+
+// Presses the balloon's button whose caption holds the access key.
+void Press(QWidget* modal, const char* key) {
+  auto* b = qobject_cast<TfrmBllonMsg*>(modal);
+  ASSERT_NE(b, nullptr);
+  for (QPushButton* button : b->VisibleButtons()) {
+    if (button->text().contains(QLatin1String(key))) {
+      button->click();
+      return;
+    }
+  }
+  ADD_FAILURE() << "no button " << key;
+}
+
+TEST_F(KamokuWindowTest, EnterInTheFirstRunGridPressesNoButton) {
+  form_->SetInitMode(true);
+  form_->Grid()->setCurrentCell(0, TfrmKamoku::colSKamoku);
+  form_->AddLin(false);
+  const int added = form_->Grid()->currentRow();
+  form_->CommitCell(added, TfrmKamoku::colSKamoku, S(u"財布"));
+  const int rows = form_->Grid()->rowCount();
+  ModalDriver driver;  // a question would be answered Yes
+  form_->show();
+  QApplication::processEvents();
+  for (QPushButton* b : form_->findChildren<QPushButton*>()) EXPECT_FALSE(b->isDefault()) << b->text().toStdString();
+  form_->Grid()->setFocus();
+  form_->Grid()->setCurrentCell(added, TfrmKamoku::colKKind);
+  for (int key : {Qt::Key_Return, Qt::Key_Enter}) {
+    QKeyEvent press(QEvent::KeyPress, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    QApplication::sendEvent(form_->Grid(), &press);
+    QKeyEvent release(QEvent::KeyRelease, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    QApplication::sendEvent(form_->Grid(), &release);
+    for (int i = 0; i < 10; ++i) QApplication::processEvents();
+  }
+  EXPECT_TRUE(driver.balloonTexts.isEmpty());
+  EXPECT_EQ(form_->KKType(), ekk一般用);
+  EXPECT_EQ(form_->Grid()->rowCount(), rows);
+  EXPECT_EQ(Cell(added, TfrmKamoku::colSKamoku), S(u"財布"));
+  EXPECT_TRUE(form_->isVisible());
+  form_->hide();
+}
+
+TEST_F(KamokuWindowTest, TheFirstRunTypeSwitchAsksAndKeepsTheAddedRows) {
+  form_->SetInitMode(true);
+  form_->Grid()->setCurrentCell(0, TfrmKamoku::colSKamoku);
+  form_->AddLin(false);
+  form_->CommitCell(form_->Grid()->currentRow(), TfrmKamoku::colSKamoku, S(u"財布"));
+  const int rows = form_->Grid()->rowCount();
+  ModalDriver driver;
+  driver.Then([](QWidget* modal) { Press(modal, "(&N)"); });
+  driver.Then([](QWidget* modal) { Press(modal, "(&Y)"); });
+  form_->show();
+  form_->ChgKKTypeButton()->click();
+  EXPECT_EQ(form_->KKType(), ekk一般用);
+  EXPECT_EQ(form_->Grid()->rowCount(), rows);
+  form_->ChgKKTypeButton()->click();
+  EXPECT_TRUE(driver.Done());
+  ASSERT_EQ(driver.balloonTexts.size(), 2);
+  EXPECT_EQ(driver.balloonTexts[0], S(u"経費等科目を農業所得用に切替えます。\r\n宜しいですか?"));
+  EXPECT_EQ(form_->KKType(), ekk農業所得用);
+  EXPECT_EQ(form_->ChgKKTypeButton()->text(), S(u"経費等科目を一般用に切替(&Y)"));
+  const int last = form_->Grid()->rowCount() - 1;
+  EXPECT_EQ(Cell(last, TfrmKamoku::colSKamoku), S(u"財布"));
+  EXPECT_GE(Row(u"種苗費"), 0);
+  EXPECT_EQ(Row(u"通信費"), -1);
   form_->hide();
 }
 

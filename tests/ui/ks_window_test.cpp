@@ -74,6 +74,7 @@ void CtrlKey(QWidget* w, int key) {
   QApplication::sendEvent(w, &press);
   QKeyEvent release(QEvent::KeyRelease, key, Qt::ControlModifier);
   QApplication::sendEvent(w, &release);
+  LetGoOfModifiers(w);
 }
 
 QString Cell(TfrmSubKoteiShisan* ledger, int row, int col) {

@@ -111,6 +111,17 @@ TEST_F(ListSearchTest, SearchFilterSwitchesOnWithItsConditionsAndOff) {
   EXPECT_FALSE(window_->Action("FilterDLSrch")->isChecked());
 }
 
+TEST_F(ListSearchTest, AFreshSetShowsItsAllFieldsRowWithItsPreselectedComparison) {
+  TfrmSearch d;
+  d.AddTarget(DenSchTargets({edlcKind, edlcDate, edlcNo, edlcSeiTeki, edlcTotal, edlcUser}));
+  d.SetSchInfSet(DefaultSchInfSet());
+  const RRelCtlInf& r = d.Row(0);
+  EXPECT_EQ(r.mcmbTarget->currentText(), S(u"(全て)"));
+  EXPECT_EQ(r.mcmbCond->currentText(), S(u"含む"));
+  EXPECT_EQ(d.GetSchInf(0).meCond, ecdMatch);
+  EXPECT_EQ(d.GetSchInf(1).meCond, ecdNone);
+}
+
 TEST_F(ListSearchTest, TheDialogKeepsARowItCannotTake) {
   const struct {
     const char16_t* target;

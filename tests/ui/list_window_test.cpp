@@ -11,6 +11,7 @@
 #include "ui/list_window.h"
 #include "ui_test_app.h"
 #include "vouchers/kari_jime.h"
+#include "vouchers/list_model.h"
 #include "vouchers/ops_fixture.h"
 
 namespace {
@@ -43,6 +44,17 @@ class ListWindowTest : public OpsFixture {
   }
   std::unique_ptr<TfrmSubDenList> window_;
 };
+
+TEST_F(ListWindowTest, SelectingFlaggedRowsWhenNoneIsFlaggedClearsTheSelectionTotals) {
+  Open();
+  EnterThree();
+  TfrmSubDenList& w = Window();
+  w.ClickRow(0, edlcDate, Qt::NoModifier);
+  ASSERT_TRUE(w.StatusMemo().startsWith(S(u"選択行の合計")));
+  w.SelectDLFlag();
+  EXPECT_EQ(w.Model().SelectedCount(), 0);
+  EXPECT_EQ(w.StatusMemo(), QString());
+}
 
 TEST_F(ListWindowTest, DeletesTwoSortedRowsAndTheBookKeepsTheThird) {
   Open();

@@ -258,6 +258,7 @@ TEST_F(MainWindowKeepTest, CtrlEReachesTheCommitFromATextField) {
     QKeyEvent press(QEvent::KeyPress, Qt::Key_E, Qt::ControlModifier);
     QApplication::sendEvent(field, &press);
     EXPECT_EQ(commits, before + 1);
+    LetGoOfModifiers(QApplication::focusWidget() ? QApplication::focusWidget() : field);
   }
 }
 

@@ -62,6 +62,21 @@ TEST_F(KariJimeTest, WhenNoVoucherIsOldEnoughAllAreMarked) {
   EXPECT_EQ(Kari(u"現金"), -140);
 }
 
+TEST_F(KariJimeTest, DeletedVouchersAreNotCountedAsMarked) {
+  OpenTwoYears();
+  RDenpyo gone = Voucher(eds出金, 1, "", S(u"消耗品費"), S(u"現金"), 7);
+  gone.mtToriBi = EncodeDate(2024, 6, 1);
+  const PIDDenpyo e = OpsFixture::Enter(gone);
+  ASSERT_NE(e, nullptr);
+  ASSERT_TRUE(ops_->SetDelDenpyo(e));
+  ASSERT_TRUE(e->mbDelFlg);
+  EXPECT_EQ(Enter(2024), 1);
+  e->mbSelItem = true;
+  new_->mbSelItem = true;
+  EXPECT_EQ(CheckKJDen(*ops_, View(), false), 1);
+  EXPECT_EQ(UncheckKJDen(*ops_, View(), false).miCleared, 1);
+}
+
 TEST_F(KariJimeTest, LeavingClearsTheMarksAndEnteringAgainMarksByDate) {
   OpenTwoYears();
   Enter(2024);
