@@ -66,6 +66,11 @@ int Check(CliArgs& args) {
     if (e->msDLStat.has(sds新入力行) || e->mbDelFlg) continue;
     if (!book.EnsureRead(*e)) ++unreadable;
   }
+  // Ledger items were read by the load; a missing or damaged one was
+  // reported there and left marked.
+  for (const auto& k : book.LedgerItems()) {
+    if (!k->mbDelFlg && k->msKLStat.has(sds未仕訳フ削除)) ++unreadable;
+  }
   const int answer = book.CheckBeforeSave(0);
   if (answer != idYes || unreadable > 0) return kExitUser;
   PrintOut(QStringLiteral("OK"));

@@ -2,6 +2,7 @@
 // read as the voucher list's paste reads the clipboard.
 #include <QFile>
 
+#include "cli/clip_file.h"
 #include "cli/open_book.h"
 #include "cli/paste_journal.h"
 #include "core/dates.h"
@@ -107,7 +108,7 @@ int Paste(CliArgs& args) {
     throw CliUserError(QStringLiteral("ファイルを読めません: ") + from + QStringLiteral(" (") + file.errorString() +
                        u')');
   }
-  const QByteArray bytes = file.read(kClipHtmlMaxBytes);
+  const QByteArray bytes = ReadWholeClipFile(file, from);
   // As the clipboard holds a copy: the text, and the same bytes as HTML.
   TMemoryClipHTML clip;
   clip.SetAsHTMLTextU8(QString::fromUtf8(bytes), bytes);
@@ -117,6 +118,7 @@ int Paste(CliArgs& args) {
   TBook& book = *cli->book;
   if (book.RefMode()) throw CliUserError(QStringLiteral("参照モードでは変更出来ません。"));
   TIniDenNo denNo(dir, cli->prompt, cli->reference);
+  denNo.SetPreview(!save);  // vouchers only shown use up no numbers
   TDenpyoOps ops(book, cli->prompt, cli->status, denNo);
   PastePrompt prompt;
   const RDenClipPaste paste = DenpyoTxtClipPaste(ops, clip, prompt, false);

@@ -5,6 +5,7 @@
 // account's.
 #include <QFile>
 
+#include "cli/clip_file.h"
 #include "cli/open_book.h"
 #include "core/dates.h"
 #include "core/numbers.h"
@@ -35,7 +36,7 @@ int WebPaste(CliArgs& args) {
     throw CliUserError(QStringLiteral("ファイルを読めません: ") + htmlFile + QStringLiteral(" (") + file.errorString() +
                        u')');
   }
-  const RWebPastePage page = ReadWebPastePage(file.read(kClipHtmlMaxBytes), false);
+  const RWebPastePage page = ReadWebPastePage(ReadWholeClipFile(file, htmlFile), false);
 
   auto cli = OpenCliBook(dir, work);
   if (save) RefuseReferenceChange(*cli);
@@ -62,6 +63,7 @@ int WebPaste(CliArgs& args) {
     PrintErr(lst.Status());
   }
   TIniDenNo denNo(dir, cli->prompt, cli->reference);
+  denNo.SetPreview(!save);  // vouchers only shown use up no numbers
   TDenpyoOps ops(book, cli->prompt, cli->status, denNo);
   const RWebPasteResult made = MakeWebPasteVouchers(ops, lst, card ? QString() : account);
   for (PIDDenpyo e : made.mcMade) {

@@ -1,11 +1,15 @@
 #include "cli/open_book.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include "core/dates.h"
 #include "core/file_util.h"
 #include "core/numbers.h"
+#include "storage/abandoned_files.h"
 #include "storage/book/folders.h"
 #include "storage/input_user.h"
 #include "vouchers/kurikoshi.h"
@@ -27,6 +31,26 @@ QString CanonicalDir(const QString& dir) {
 }
 
 }  // namespace
+
+QString CliTempDirTemplate() {
+  return JoinPath(
+      QDir::tempPath(),
+      QStringLiteral("tallyo-cli-") + QString::number(QCoreApplication::applicationPid()) + QStringLiteral("-XXXXXX"));
+}
+
+void RemoveAbandonedCliTempDirs() {
+  static const QRegularExpression kName(QStringLiteral("^tallyo-cli-([0-9]{1,10})-[A-Za-z0-9]{6}$"));
+  const QDir temp(QDir::tempPath());
+  const QDateTime now = QDateTime::currentDateTime();
+  const QFileInfoList found =
+      temp.entryInfoList({QStringLiteral("tallyo-cli-*")}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+  for (const QFileInfo& info : found) {
+    const QRegularExpressionMatch m = kName.match(info.fileName());
+    if (!m.hasMatch() || info.isSymLink() || info.lastModified().msecsTo(now) < kAbandonedTempAge.count()) continue;
+    if (ProcessIsRunning(m.captured(1).toLongLong())) continue;
+    QDir(info.filePath()).removeRecursively();
+  }
+}
 
 bool OpensForReference(const QString& dir, const QString& workDir) {
   const QString sub = JoinPath(dir, kReferenceWorkDir);
@@ -65,9 +89,14 @@ std::unique_ptr<CliBook> OpenCliBook(const QString& dir, const QString& workDir,
   cli->reference = reference;
   cli->accounts.InitLst(ekk一般用);
   cli->book = std::make_unique<TBook>(cli->prompt, cli->status, cli->progress, cli->accounts, cli->aite);
-  const QString work = reference           ? JoinPath(dir, kReferenceWorkDir)
-                       : workDir.isEmpty() ? cli->noWork.filePath(QStringLiteral("work"))
-                                           : workDir;
+  QString work = reference ? JoinPath(dir, kReferenceWorkDir) : workDir;
+  if (work.isEmpty()) {
+    RemoveAbandonedCliTempDirs();
+    cli->noWork = std::make_unique<QTemporaryDir>(CliTempDirTemplate());
+    if (!cli->noWork->isValid())
+      throw CliUserError(QStringLiteral("一時フォルダを作成できません: ") + cli->noWork->errorString());
+    work = cli->noWork->filePath(QStringLiteral("work"));
+  }
   cli->book->SetFolders({FolderSetting(dir), FolderSetting(work), reference});
   cli->book->SetInputUserName(user.isEmpty() ? CliInputUserName() : user);
   const RBookResult r = cli->book->OpenBook(false, rebuild);

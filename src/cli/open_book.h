@@ -17,7 +17,10 @@ struct CliBook {
   NullProgress progress;
   TKamokuLst accounts;
   KamokuAiteMap aite;
-  QTemporaryDir noWork;  // stands in for a missing work folder
+  // Stands in for a missing work folder: made only when none is given, in
+  // the system's temporary folder under a name holding this process's id
+  // (CliTempDirTemplate), so that what a killed run left can be told apart.
+  std::unique_ptr<QTemporaryDir> noWork;
   std::unique_ptr<TBook> book;
   QString dir;             // the voucher folder as given
   bool reference = false;  // read as a reference book: never changed
@@ -42,6 +45,13 @@ inline constexpr std::chrono::seconds kCliBookLockWait{30};
 // user: the input-user name of the run (empty: the logon user).
 std::unique_ptr<CliBook> OpenCliBook(const QString& dir, const QString& workDir, bool rebuild = false,
                                      const QString& user = QString());
+// "tallyo-cli-<process id>-XXXXXX" in the system's temporary folder.
+QString CliTempDirTemplate();
+// Removes the folders of CliTempDirTemplate's form in the system's
+// temporary folder whose process no longer runs (and that are older than a
+// moment: another computer may share the folder); other names are left.
+void RemoveAbandonedCliTempDirs();
+
 // The input-user name of this process: the logon user.
 QString CliInputUserName();
 

@@ -207,6 +207,10 @@ struct RIDDenpyo {
   bool mbLI_伝票イメFlg = false;
   QString ms伝票イメTpDName;
   QString msLI_伝票イメ名Lst;
+  // The voucher file's size and modification time (ns since the epoch) as
+  // they were when its content was last read or written; size -1: unknown.
+  qint64 miLI_FileSize = -1;
+  qint64 miLI_FileTime = 0;
   RDenpyo mrDp;
 };
 using PIDDenpyo = RIDDenpyo*;

@@ -8,12 +8,15 @@
 
 #include "core/file_util.h"
 #include "core/link_guard.h"
+#include "core/text_util.h"
 #include "storage/den_file.h"
 #include "storage/den_img_folder.h"
 
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
+// How much of a refused path a message shows.
+constexpr qsizetype kShownPathChars = 400;
 // The marker on an entry whose saved folder holds provisional files.
 const QString& kMarker = kDenImgProvisional;
 // Files are compared in blocks of this many bytes.
@@ -91,6 +94,16 @@ QString TDenImages::SameContent(const QString& folder, const QString& source) co
 
 bool TDenImages::CopyDenImgFile(RIDDenpyo& e, const QString& source, QString& storedName, QDateTime& time) {
   if (!AddEnabled(e) || !QFileInfo(source).isFile()) return false;
+  const QString sourceName = QFileInfo(source).fileName();
+  // The voucher list keeps the image names one line per voucher: a name
+  // holding a line break or another control character is not stored.
+  if (std::any_of(sourceName.begin(), sourceName.end(),
+                  [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; })) {
+    prompt_.ShowMessage(QStringLiteral("ファイル名に改行などの制御文字が含まれているため追加できません:") +
+                            SafeText(source, kShownPathChars),
+                        mb::OK | mb::IconError);
+    return false;
+  }
   const QString& dir = book_.Folders().msDenpyoDir;
   const bool saved = !IsNewInput(e) && !e.msFName.isEmpty();
   QString folder = FolderOf(e);

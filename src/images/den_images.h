@@ -60,7 +60,8 @@ class TDenImages : public BookImageHooks {
   // Adds the file at source to the voucher of entry (CopyDenImgFile). On
   // success storedName is the name it was stored under (without "[仮]")
   // and time its file time. False, with the message shown, when the folder
-  // cannot be made or the copy fails; false without a message when the user
+  // cannot be made, the copy fails or the file's name holds a line break
+  // or another control character; false without a message when the user
   // declined to add a file whose content is already there.
   bool CopyDenImgFile(RIDDenpyo& entry, const QString& source, QString& storedName, QDateTime& time);
   // The state of the image name (shown form) of entry, and its path when

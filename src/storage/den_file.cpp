@@ -10,6 +10,7 @@
 #include "core/tallyo_error.h"
 #include "core/text_util.h"
 #include "storage/data_files.h"
+#include "storage/dir_search.h"
 
 namespace {
 
@@ -110,11 +111,30 @@ qsizetype ForeignCharAt(QStringView text) {
   return -1;
 }
 
+// The kind field: a kind mark or, as older books wrote it, the kind's
+// ordinal as one decimal digit; blanks around it are allowed.
+bool IsFileDenSyu(QStringView field) {
+  const QString kind = field.trimmed().toString();
+  const EDenSyu parsed = StrToDenSyu(kind);
+  if (parsed == EDS_BTM) return false;
+  return kind == DenSyuToStr(parsed) || kind == QString::number(static_cast<int>(parsed));
+}
+
 bool IsFileDate(QStringView field) { return field.isEmpty() || StrToDateYMD(field) != 0; }
 
 bool IsFileAmount(QStringView field) {
   Money value = 0;
   return field.isEmpty() || TryStrToCurr(field, value);
+}
+
+// A header needs the kind, the date and the number; the fields after them
+// may be missing. A voucher line holds five fields.
+constexpr qsizetype kLeastHeaderFields = 3;
+constexpr qsizetype kLineFields = 5;
+
+// The field at index, empty when the line is shorter.
+QStringView FieldAt(const QList<QStringView>& fields, qsizetype index) {
+  return index < fields.size() ? fields[index] : QStringView();
 }
 
 QString LineProblem(int lineNo, const QString& what) {
@@ -135,19 +155,23 @@ QString DenpyoTextProblem(QStringView text) {
       return;
     }
     const QList<QStringView> f = line.split(u'\t');
+    // Fields past the last one read are ignored, as the reader ignores them;
+    // a header's missing ones read as empty.
     if (lineNo == 1) {
-      if (f.size() != 7) {
-        problem = LineProblem(lineNo, QStringLiteral("見出し行の欄の数が7ではありません(%1)").arg(f.size()));
-      } else if (StrToDenSyu(f[0].toString()) == EDS_BTM || DenSyuToStr(StrToDenSyu(f[0].toString())) != f[0]) {
+      if (f.size() < kLeastHeaderFields) {
+        problem = LineProblem(lineNo, QStringLiteral("見出し行の欄が足りません(%1)").arg(f.size()));
+      } else if (!IsFileDenSyu(f[0])) {
         problem = LineProblem(lineNo, QStringLiteral("伝票の種類が正しくありません"));
-      } else if (!IsFileDate(f[1]) || !IsFileDate(f[4])) {
+      } else if (!IsFileDate(f[1]) || !IsFileDate(FieldAt(f, 4))) {
         problem = LineProblem(lineNo, QStringLiteral("日付が正しくありません"));
-      } else if (!f[6].isEmpty() && StrToDateTimeStamp(f[6].toString()) == 0) {
+      } else if (!FieldAt(f, 6).isEmpty() && StrToDateTimeStamp(FieldAt(f, 6).toString()) == 0) {
         problem = LineProblem(lineNo, QStringLiteral("更新日時が正しくありません"));
       }
       return;
     }
-    if (f.size() != 5) {
+    // An empty line is a line with no accounts and no amounts.
+    if (line.isEmpty()) return;
+    if (f.size() < kLineFields) {
       problem = LineProblem(lineNo, QStringLiteral("明細行の欄の数が5ではありません(%1)").arg(f.size()));
     } else if (!IsFileAmount(f[2]) || !IsFileAmount(f[4])) {
       problem = LineProblem(lineNo, QStringLiteral("金額が正しくないか、扱える桁数を超えています"));
@@ -168,6 +192,55 @@ QString KoteiShisanToText(const RKoteiShisan& k) {
                        m.msiBkoSenWariai, m.msyBkoHitsuyoGaku, m.msBkoSonota, m.msdSyoRitsuOrKai});
   }
   return out;
+}
+
+namespace {
+
+// The header and detail lines of an item file hold fourteen fields each.
+constexpr qsizetype kKsFields = 14;
+// Header fields: dates (0-based) and integers.
+constexpr qsizetype kKsHeaderDates[] = {1, 3, 7};
+constexpr qsizetype kKsHeaderInts[] = {9, 11, 12};
+constexpr qsizetype kKsHeaderLimitRate = 13;
+
+bool IsFileInt(QStringView field) {
+  bool ok = true;
+  if (!field.isEmpty()) static_cast<void>(field.trimmed().toInt(&ok));
+  return ok;
+}
+
+}  // namespace
+
+QString KoteiShisanTextProblem(QStringView text) {
+  if (text.trimmed().isEmpty()) return QStringLiteral("空のファイルです");
+  QString problem;
+  int lineNo = 0;
+  ForEachLine(text, [&](QStringView line) {
+    ++lineNo;
+    if (!problem.isEmpty()) return;
+    if (ForeignCharAt(line) >= 0) {
+      problem = LineProblem(lineNo, QStringLiteral("テキストとして読めない文字があります"));
+      return;
+    }
+    if (lineNo > 1 && line.isEmpty()) return;
+    const QList<QStringView> f = line.split(u'\t');
+    if (f.size() < kKsFields) {
+      problem = LineProblem(lineNo, QStringLiteral("欄の数が14ではありません(%1)").arg(f.size()));
+    } else if (lineNo == 1) {
+      const bool datesOk = std::all_of(std::begin(kKsHeaderDates), std::end(kKsHeaderDates),
+                                       [&f](qsizetype i) { return IsFileDate(f[i]); });
+      const bool intsOk = std::all_of(std::begin(kKsHeaderInts), std::end(kKsHeaderInts),
+                                      [&f](qsizetype i) { return IsFileInt(f[i]); });
+      if (!datesOk) {
+        problem = LineProblem(lineNo, QStringLiteral("日付が正しくありません"));
+      } else if (!intsOk || !IsFileAmount(f[kKsHeaderLimitRate])) {
+        problem = LineProblem(lineNo, QStringLiteral("数値が正しくありません"));
+      }
+    } else if (!IsFileDate(f[0])) {
+      problem = LineProblem(lineNo, QStringLiteral("日付が正しくありません"));
+    }
+  });
+  return problem;
 }
 
 void TextToKoteiShisan(const QString& text, RKoteiShisan& k) {
@@ -369,6 +442,11 @@ RDenFileLoad LoadDenpyoFile(const QString& folder, const QString& fileName, RDen
     load.msError = QStringLiteral("伝票ファイル名が正しくありません");
     return load;
   }
+  // Looked up before the read: a rewrite in between leaves the older stamp,
+  // which the next open finds differing, never the other way round.
+  const RFileStamp stamp = FileStampOf(path);
+  load.miSize = stamp.miSize;
+  load.miTime = stamp.miTime;
   QString text;
   load.mbOk = ReadTextFile(path, DenFileEncoding(fileName), text, &load.msError);
   if (!load.mbOk) return load;
@@ -415,6 +493,8 @@ bool FinishDenpyoRead(RIDDenpyo& entry, const RDenFileLoad& load, const QString&
   }
   for (EDLStat s : {sds未読出, sds伝票イメ有, sds伝票イ有_全確定削可, sds伝票イ有_未確定含削可})
     entry.msDLStat.exclude(s);
+  entry.miLI_FileSize = load.miSize;
+  entry.miLI_FileTime = load.miTime;
   NoteImageFolder(entry, path, referenceMode, imageFolders);
   return true;
 }
@@ -440,6 +520,13 @@ bool ReadKsisFile(RKsis& entry, const QString& folder, IPrompt& prompt) {
   if (!ReadTextFile(path, DenFileEncoding(entry.msFName), text, &error)) {
     prompt.ShowMessage(QStringLiteral("固定資産台帳ファイルの読込に失敗しました:") + path + kCrLf + QLatin1Char('(') +
                            error + QLatin1Char(')'),
+                       mb::IconError);
+    MarkUnreadable(entry.msKLStat);
+    return false;
+  }
+  if (const QString problem = KoteiShisanTextProblem(text); !problem.isEmpty()) {
+    prompt.ShowMessage(QStringLiteral("固定資産台帳ファイルが壊れています:") + path + kCrLf + QLatin1Char('(') +
+                           problem + QLatin1Char(')'),
                        mb::IconError);
     MarkUnreadable(entry.msKLStat);
     return false;

@@ -16,13 +16,22 @@ void TextToDenpyo(const QString& text, RDenpyo& voucher);
 // Why the text of a voucher file is no voucher, naming the line; empty when
 // it is one. Refused: an empty file (what a write cut short leaves), a
 // character no text file holds (control characters other than TAB, bytes
-// that decode to U+FFFD), a header that is not seven fields with a kind
-// mark and dates of the file's form that exist, a voucher line that is not
-// five fields, and an amount that is not an exact decimal within the range
-// of money. The file's own text is never quoted: it may be binary.
+// that decode to U+FFFD), a header of fewer than three fields, without a
+// kind mark (or the kind's ordinal digit, as older books wrote it) or with
+// dates of the file's form that do not exist, a voucher line (other than an
+// empty one) of fewer than five fields, and an amount that is not an exact
+// decimal within the range of money. Fields past the last one read, and a
+// header's missing fields, are what the reader ignores or reads as empty.
+// The file's own text is never quoted: it may be binary.
 QString DenpyoTextProblem(QStringView text);
 QString KoteiShisanToText(const RKoteiShisan& item);
 void TextToKoteiShisan(const QString& text, RKoteiShisan& item);
+// Why the text of an item file is no item, naming the line; empty when it
+// is one. Refused: an empty file, a character no text file holds, a header
+// or detail line (other than an empty detail line) of fewer than fourteen
+// fields, a date that does not exist, a header number that is no number.
+// Fields past the fourteenth are ignored, as the reader ignores them.
+QString KoteiShisanTextProblem(QStringView text);
 
 // The stamp of a new file name: yyyyMMddhhmmssmmm of the program clock.
 std::uint64_t FileNameStamp();
@@ -81,11 +90,16 @@ struct RDenFileLoad {
   bool mbOk = false;
   bool mbDamaged = false;  // read, but no voucher (DenpyoTextProblem)
   QString msError;         // the system's reason or the damage, when not ok
+  qint64 miSize = -1;      // the file's size and time, looked up before it was read
+  qint64 miTime = 0;
 };
 RDenFileLoad LoadDenpyoFile(const QString& folder, const QString& fileName, RDenpyo& voucher);
 // The finishing step, on the thread that owns the list, once the entry's
-// voucher was loaded in place: its state and image folder, or the failure
-// reported as ReadDenpyoFile does.
+// voucher was loaded in place: its state, file size and time and image
+// folder, or the failure reported as ReadDenpyoFile does.
 bool FinishDenpyoRead(RIDDenpyo& entry, const RDenFileLoad& load, const QString& folder, IPrompt& prompt,
                       bool referenceMode = false, const QSet<QString>* imageFolders = nullptr);
+// Reads the entry's item file into mrKs. A missing, unreadable or damaged
+// (KoteiShisanTextProblem) file is reported through prompt and marks the
+// entry {未仕訳フ削除, 未読出}.
 bool ReadKsisFile(RKsis& entry, const QString& folder, IPrompt& prompt);

@@ -15,6 +15,7 @@
 #include "core/encoding.h"
 #include "core/text_util.h"
 #include "platform/profile_file.h"
+#include "storage/abandoned_files.h"
 #include "storage/book_settings.h"
 #include "storage/den_file.h"
 #include "storage/dir_search.h"
@@ -67,34 +68,6 @@ RCounter ReadCounter(const TProfileFile& ini) {
   return c;
 }
 
-// An empty lock file younger than this may be one being written.
-constexpr std::chrono::milliseconds kUnwrittenLockGrace{1000};
-
-// Why the lock file at path was abandoned, or empty when it is held (or
-// absent): an empty or unreadable file, a process of this computer that no
-// longer runs, or a file of another computer older than staleTime.
-QString AbandonedLockReason(const QString& path, std::chrono::milliseconds staleTime) {
-  const QFileInfo info(path);
-  if (!info.isFile()) return {};
-  const qint64 ageMs = info.lastModified().msecsTo(QDateTime::currentDateTime());
-  qint64 pid = 0;
-  QString host, app;
-  QLockFile probe(path);
-  if (info.size() == 0 || !probe.getLockInfo(&pid, &host, &app)) {
-    return ageMs >= kUnwrittenLockGrace.count() ? QStringLiteral("空または読み取れないロックファイル") : QString();
-  }
-  if (host == QSysInfo::machineHostName()) {
-    if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) {
-      return QStringLiteral("プロセス %1 は終了しています").arg(pid);
-    }
-    return {};
-  }
-  if (staleTime.count() > 0 && ageMs > staleTime.count()) {
-    return QStringLiteral("%1 のロックファイルが古くなっています").arg(SafeText(host));
-  }
-  return {};
-}
-
 }  // namespace
 
 QString BookSettingsLockPath(const QString& voucherFolder) {
@@ -125,11 +98,8 @@ TBookSettingsLock::TBookSettingsLock(const QString& voucherFolder, std::chrono::
 // under it: two processes that both found the same abandoned file must not
 // have the second remove the fresh lock the first has made meanwhile.
 void TBookSettingsLock::TakeOverAbandoned(const QString& path, std::chrono::milliseconds staleTime) {
-  if (AbandonedLockReason(path, staleTime).isEmpty()) return;
-  QLockFile removal(path + QStringLiteral(".rmlock"));
-  if (!removal.tryLock(0)) return;
-  const QString reason = AbandonedLockReason(path, staleTime);
-  if (reason.isEmpty() || !QFile::remove(path)) return;
+  const QString reason = RemoveAbandonedLock(path, staleTime);
+  if (reason.isEmpty()) return;
   takeOverNote_ = QStringLiteral("使われていない伝票番号のロックファイルを引き継ぎました:") + path + kCrLf +
                   QLatin1Char('(') + reason + QLatin1Char(')');
 }
@@ -229,6 +199,11 @@ void TIniDenNo::SetHighestNoSource(THighestNoSource source) {
 }
 
 QString TIniDenNo::Draw() {
+  if (preview_ && previewNext_) {
+    const qint64 next = *previewNext_;
+    if (next < std::numeric_limits<qint64>::max()) previewNext_ = next + 1;
+    return QString::number(next);
+  }
   // The book's vouchers are read only when the counter looks wrong, and
   // before the lock is taken: a large folder on a slow share must not keep
   // the other users waiting.
@@ -258,9 +233,11 @@ QString TIniDenNo::Draw() {
     if (!c.present || !CounterProblem(c, KnownHighest()).isEmpty()) folderHigh();
   }
 
-  if (referenceMode_) {
+  if (referenceMode_ || preview_) {
     QString problem;
-    return QString::number(decide(ReadCounter(TProfileFile(lsIniDir, kBookSettingsName, true)), problem));
+    const qint64 next = decide(ReadCounter(TProfileFile(lsIniDir, kBookSettingsName, true)), problem);
+    if (preview_) previewNext_ = next < std::numeric_limits<qint64>::max() ? next + 1 : next;
+    return QString::number(next);
   }
 
   // The user is told only once the lock is released: a message left open
@@ -306,7 +283,7 @@ void TIniDenNo::FlushNo() { lsKeepDenNo.clear(); }
 void TIniDenNo::CancelNo() {
   QString held = lsKeepDenNo;
   lsKeepDenNo.clear();
-  if (held.isEmpty() || lsIniDir.isEmpty() || referenceMode_) return;
+  if (held.isEmpty() || lsIniDir.isEmpty() || referenceMode_ || preview_) return;
   std::optional<qint64> heldNo = PlainDenNo(held);
   if (!heldNo || *heldNo == std::numeric_limits<qint64>::max()) return;
 

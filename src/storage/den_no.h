@@ -95,6 +95,9 @@ class TIniDenNo {
   // Gives back a held number (CancelNo), then uses the new folder.
   void Reset(const QString& iniDir);
   void SetReferenceMode(bool referenceMode) { referenceMode_ = referenceMode; }
+  // A preview (vouchers shown, not saved): the counter is read at the first
+  // draw and never written; later draws count on from it in memory.
+  void SetPreview(bool preview) { preview_ = preview; }
   // The source is asked once, at the first draw; later draws add the
   // numbers they hand out themselves.
   void SetHighestNoSource(THighestNoSource source);
@@ -137,6 +140,8 @@ class TIniDenNo {
   QString lsKeepDenNo;
   IPrompt& prompt_;
   bool referenceMode_;
+  bool preview_ = false;
+  std::optional<qint64> previewNext_;  // a preview's next number, once read
   THighestNoSource highestNo_;
   std::optional<qint64> knownHighest_;
   bool knownHighestRead_ = false;

@@ -164,8 +164,24 @@ RFolderScan ScanFolderUnsorted(const QString& folder, const QStringList& filePat
   return scan;
 }
 
+namespace {
+
+RFileStamp StampOf(const struct stat& st) {
+  constexpr qint64 kNsPerSecond = 1000000000;
+  return {static_cast<qint64>(st.st_size),
+          static_cast<qint64>(st.st_mtim.tv_sec) * kNsPerSecond + static_cast<qint64>(st.st_mtim.tv_nsec)};
+}
+
+}  // namespace
+
+RFileStamp FileStampOf(const QString& path) {
+  struct stat st;
+  if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+  return StampOf(st);
+}
+
 RFolderScan ScanFolderUnsorted(const QString& folder, QLatin1StringView ext, RFileNameText& names,
-                               const QStringList& filePatterns) {
+                               const QStringList& filePatterns, bool stamps) {
   RFolderScan scan;
   for (qsizetype i = 0; i < filePatterns.size(); ++i) scan.files << QStringList();
   const QByteArray nameExt = QByteArray(ext.data(), ext.size()).toUpper();
@@ -185,10 +201,12 @@ RFolderScan ScanFolderUnsorted(const QString& folder, QLatin1StringView ext, RFi
       continue;
     }
     bool isFile = entry->d_type == DT_REG;
-    if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
+    RFileStamp stamp;
+    if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK || (named && stamps)) {
+      // Relative to the open folder: no path to make per file.
       struct stat st;
-      const QByteArray full = dirPath + '/' + entry->d_name;
-      isFile = stat(full.constData(), &st) == 0 && S_ISREG(st.st_mode);
+      isFile = fstatat(dirfd(dir), entry->d_name, &st, 0) == 0 && S_ISREG(st.st_mode);
+      if (isFile) stamp = StampOf(st);
     }
     if (!isFile) continue;
     const QByteArrayView raw(entry->d_name);
@@ -208,6 +226,7 @@ RFolderScan ScanFolderUnsorted(const QString& folder, QLatin1StringView ext, RFi
       else
         names.msText += decodedName();
       spans.emplace_back(at, names.msText.size() - at);
+      if (stamps) names.mlStamps.push_back(stamp);
     }
     if (testsDecode) decodedName();
     for (qsizetype i = 0; i < fileTests.size(); ++i) {

@@ -26,6 +26,16 @@ RFolderScan ScanFolder(const QString& folder, const QStringList& filePatterns, c
 // (sorting a hundred thousand names costs more than listing them).
 RFolderScan ScanFolderUnsorted(const QString& folder, const QStringList& filePatterns,
                                const QStringList& folderPatterns = {});
+// A file's size and last modification time (nanoseconds since the epoch)
+// as the file system gives them; size -1 when the file cannot be looked up.
+// A file rewritten in place keeps its name but not, as a rule, both of these.
+struct RFileStamp {
+  qint64 miSize = -1;
+  qint64 miTime = 0;
+  bool operator==(const RFileStamp&) const = default;
+};
+RFileStamp FileStampOf(const QString& path);
+
 // The names of a folder's files of one extension as views into one text,
 // decoded as QFile::decodeName decodes them: a folder of a hundred thousand
 // vouchers listed only to be compared needs no text of its own per name.
@@ -33,6 +43,7 @@ RFolderScan ScanFolderUnsorted(const QString& folder, const QStringList& filePat
 struct RFileNameText {
   QString msText;
   std::vector<QStringView> mlNames;
+  std::vector<RFileStamp> mlStamps;  // per name, when asked for
   RFileNameText() = default;
   RFileNameText(RFileNameText&&) = default;
   RFileNameText& operator=(RFileNameText&&) = default;
@@ -41,9 +52,10 @@ struct RFileNameText {
 };
 // One pass over folder, in the folder's order: the files whose extension is
 // ext (".DEN": ASCII, in any letter case) into names, and the files of the
-// patterns into the returned scan's files.
+// patterns into the returned scan's files. With stamps, each named file's
+// stamp goes into names.mlStamps (one look-up per file).
 RFolderScan ScanFolderUnsorted(const QString& folder, QLatin1StringView ext, RFileNameText& names,
-                               const QStringList& filePatterns);
+                               const QStringList& filePatterns, bool stamps = false);
 // The first file name matching, or an empty text.
 QString FindFirstFile(const QString& folder, const QString& pattern);
 // The extension of a name in upper case, with its dot (".DEN"); empty when

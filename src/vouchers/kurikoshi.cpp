@@ -496,6 +496,7 @@ RKurikoshiResult KurikoshiSyori(TBook& book, IPrompt& prompt, IStatus& status, R
           return rollBack(QStringLiteral("ファイルの書き込みに失敗しました:") + images);
         }
         m.mlMovedBack << e.msFName;
+        e.miLI_FileSize = -1;  // the copy has a time of its own: the list keeps none for it
       } else {
         e.msDLStat.include(sds未登録);
       }

@@ -264,14 +264,19 @@ TEST(DenpyoTextProblem, DamagedTextsAreRefusedNamingTheLine) {
       {QString(), S(u"空のファイルです")},
       {S(u"\r\n"), S(u"空のファイルです")},
       {header, S(u"2行目: 明細行がありません")},
-      {S(u"\t") + header + line, S(u"1行目: 見出し行の欄の数が7ではありません(8)")},
+      {S(u"\t") + header + line, S(u"1行目: 伝票の種類が正しくありません")},
+      {S(u"出\t2025/03/19\r\n") + line, S(u"1行目: 見出し行の欄が足りません(2)")},
+      {S(u"-1\t2025/03/19\t12\r\n") + line, S(u"1行目: 伝票の種類が正しくありません")},
+      {S(u"5\t2025/03/19\t12\r\n") + line, S(u"1行目: 伝票の種類が正しくありません")},
+      {S(u"2x\t2025/03/19\t12\r\n") + line, S(u"1行目: 伝票の種類が正しくありません")},
+      {header + S(u"文具代\t経費\t1980\t現金\r\n"), S(u"2行目: 明細行の欄の数が5ではありません(4)")},
       {S(u"X\t2025/03/19\t12\t山田\t2025/03/19\t山田\t2025/03/19.12:34:56.789\r\n") + line,
        S(u"1行目: 伝票の種類が正しくありません")},
       {S(u"出\t2025/13/45\t12\t山田\t2025/03/19\t山田\t2025/03/19.12:34:56.789\r\n") + line,
        S(u"1行目: 日付が正しくありません")},
       {S(u"出\t2025/03/19\t12\t山田\t2025/03/19\t山田\t2025/02/30.12:34:56.789\r\n") + line,
        S(u"1行目: 更新日時が正しくありません")},
-      {header + S(u"文具代\t\t経費\t1980\t現金\t1980\r\n"), S(u"2行目: 明細行の欄の数が5ではありません(6)")},
+      {header + S(u"文具代\t\t経費\t1980\t現金\t1980\r\n"), S(u"2行目: 金額が正しくないか、扱える桁数を超えています")},
       {header + line + S(u"文具代\t経費\t1234567890123456789\t現金\t1\r\n"),
        S(u"3行目: 金額が正しくないか、扱える桁数を超えています")},
       {header + S(u"文具代\t経費\t1.00000000000000000001x\t現金\t1\r\n"),
@@ -283,4 +288,85 @@ TEST(DenpyoTextProblem, DamagedTextsAreRefusedNamingTheLine) {
        S(u"1行目: テキストとして読めない文字があります")},
   };
   for (const Case& c : cases) EXPECT_EQ(DenpyoTextProblem(c.text), c.problem) << c.text.toStdString();
+}
+
+// The forms older books wrote, which the reader takes as they are: the
+// kind as its ordinal digit, a header cut after the number, fields past
+// the last one read (ignored), an empty voucher line.
+TEST(DenpyoTextProblem, OlderFormsOfAVoucherAreNoDamage) {
+  const QString line = S(u"文具代\t経費\t1980\t現金\t1980\r\n");
+  struct Case {
+    QString text;
+    EDenSyu kind;
+    QString user;
+    int lines;
+  };
+  const Case cases[] = {
+      {S(u"2\t2025/03/19\t12\t山田\t2025/03/19\t山田\t2025/03/19.12:34:56.789\r\n") + line, eds振替, S(u"山田"), 1},
+      {S(u"0\t2025/03/19\t12\r\n") + line, eds入金, QString(), 1},
+      {S(u"出\t2025/03/19\t12\r\n") + line, eds出金, QString(), 1},
+      {S(u"家\t2025/03/19\t12\t山田\t2025/03/19\t山田\t2025/03/19.12:34:56.789\tx\ty\r\n") +
+           S(u"文具代\t経費\t1980\t現金\t1980\t余り\t\r\n"),
+       eds家計, S(u"山田"), 1},
+      {S(u"出\t2025/03/19\t12\r\n") + line + S(u"\r\n") + line, eds出金, QString(), 3},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(DenpyoTextProblem(c.text), QString()) << c.text.toStdString();
+    RDenpyo v;
+    TextToDenpyo(c.text, v);
+    EXPECT_EQ(v.meDenSyu, c.kind) << c.text.toStdString();
+    EXPECT_EQ(v.mtToriBi, EncodeDate(2025, 3, 19));
+    EXPECT_EQ(v.msDenNo, QStringLiteral("12"));
+    EXPECT_EQ(v.msUpdUName, c.user);
+    ASSERT_EQ(v.mrMsi.size(), c.lines) << c.text.toStdString();
+    EXPECT_EQ(v.mrMsi[0].mrK[kCreditSide].myKingaku, 1980 * kMoneyScale);
+    EXPECT_EQ(v.mrMsi[0].mrK[kCreditSide].msSKamoku, S(u"現金"));
+  }
+}
+
+// Item files that are no item are reported and marked as damaged voucher
+// files are; what this program writes, and an empty detail line, are not.
+TEST_F(FileFixture, DamagedItemFilesAreReportedAndMarked) {
+  RKoteiShisan k;
+  k.msBango = QStringLiteral("5");
+  k.msShisanMei = S(u"パソコン");
+  k.mtSyutokuBi = EncodeDate(2023, 4, 1);
+  k.miTaiyoNensu = 4;
+  RKMeisai m;
+  m.mtTsukiHi = EncodeDate(2024, 12, 31);
+  k.mrKMsi = {m};
+  const QString good = KoteiShisanToText(k);
+  EXPECT_EQ(KoteiShisanTextProblem(good), QString());
+  EXPECT_EQ(KoteiShisanTextProblem(good + S(u"\r\n")), QString());
+  const QString header = good.left(good.indexOf(u'\n') + 1);
+  struct Case {
+    QByteArray bytes;
+    QString problem;
+  };
+  const Case cases[] = {
+      {QByteArray(), S(u"空のファイルです")},
+      {QByteArray("\x7f\x45\x4c\x46\x02\x01\x01\x00", 8), S(u"1行目: テキストとして読めない文字があります")},
+      {QByteArray("just some text\r\n"), S(u"1行目: 欄の数が14ではありません(1)")},
+      {(header + S(u"2024/12/31\t償却\r\n")).toUtf8(), S(u"2行目: 欄の数が14ではありません(2)")},
+      {header.toUtf8().replace("2023/04/01", "2023/02/30"), S(u"1行目: 日付が正しくありません")},
+      {header.toUtf8().replace("\t4\t", "\tx\t"), S(u"1行目: 数値が正しくありません")},
+  };
+  for (const Case& c : cases) {
+    WriteAll(Path("$5,A.KS"), c.bytes);
+    RKsis item;
+    item.msFName = QStringLiteral("$5,A.KS");
+    ScriptedPrompt prompt;
+    EXPECT_FALSE(ReadKsisFile(item, dir_.path(), prompt)) << c.problem.toStdString();
+    ASSERT_EQ(prompt.messages().size(), 1);
+    EXPECT_EQ(prompt.messages()[0].text,
+              S(u"固定資産台帳ファイルが壊れています:") + Path(item.msFName) + S(u"\r\n(") + c.problem + u')');
+    EXPECT_EQ(item.msKLStat, (SDLStat{sds未仕訳フ削除, sds未読出}));
+  }
+  WriteAll(Path("$5,A.KS"), EncodeText(good, ETextEncoding::Utf8, true));
+  RKsis item;
+  item.msFName = QStringLiteral("$5,A.KS");
+  item.msKLStat = SDLStat{sds未読出};
+  ScriptedPrompt prompt;
+  EXPECT_TRUE(ReadKsisFile(item, dir_.path(), prompt));
+  EXPECT_EQ(item.mrKs.msShisanMei, S(u"パソコン"));
 }

@@ -179,6 +179,9 @@ TEST_F(KurikoshiTest, AProvisionalClosingArchivesTheMarkedVouchersAndKeepsTheLat
   EXPECT_FALSE(list.contains("$4,A.DEN"));
   // Opening from the provisional balances, the later voucher on top.
   EXPECT_EQ(Reopened(den_, work_, u"現金"), std::make_pair(Money(5700), Money(5660)));
+  // The later voucher's copy is no voucher rewritten behind the new list.
+  EXPECT_FALSE(prompt_.texts().join('|').contains(S(u"一覧の後に書き換えられた伝票")))
+      << prompt_.texts().join('|').toStdString();
 }
 
 TEST_F(KurikoshiTest, TheClosingInventoryVoucherIsCarriedOverReversed) {

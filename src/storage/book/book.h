@@ -213,6 +213,11 @@ class TBook {
   // Reads only the folders, so the list's reading threads may call it.
   void AdoptListEntry(RIDDenpyo& entry, int tag, TDenID id, TNamePool& pool) const;
   void LoadLedgerItems(const QStringList& files);
+  // Removes what killed writers of this program left beside the book: the
+  // temporary files (names: the voucher folder's "*.TMP" files) of its
+  // voucher, item and data files, and those of the carry-forward marker
+  // beside the voucher folder. Never in reference mode.
+  void RemoveAbandonedTempFilesOf(const QStringList& names) const;
   // Reads the voucher files of the first count entries not read yet, on
   // every core, and calls then(i) for each entry in list order on this
   // thread once it is read; false from then stops the reading (and is

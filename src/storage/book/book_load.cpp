@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 #include <algorithm>
 #include <array>
@@ -15,6 +16,7 @@
 #include "core/parallel.h"
 #include "core/text_hash.h"
 #include "core/text_util.h"
+#include "storage/abandoned_files.h"
 #include "storage/book/book.h"
 #include "storage/book/work_files.h"
 #include "storage/class_change_remains.h"
@@ -83,8 +85,9 @@ namespace {
 
 // Sizes past which a work file is no longer one this program wrote: reading
 // it would take minutes for nothing.
-constexpr qint64 kMaxUserFileBytes = 256 * 1024;
-constexpr int kMaxBalanceUsers = 1000;
+// The user file holds one line per input user that owns balances; every
+// voucher may have a user of its own, so its bound is the list file's.
+constexpr qint64 kMaxUserFileBytes = qint64(1) << 30;
 constexpr qint64 kMaxBalanceFileBytes = 64 * 1024 * 1024;
 constexpr qint64 kMaxListFileBytes = qint64(1) << 30;
 
@@ -92,11 +95,15 @@ QString LineProblem(qsizetype lineNo, const QString& what) {
   return QString::number(lineNo) + QStringLiteral("行目: ") + what;
 }
 
-// A name read from a work file that no account or user name can be.
-bool IsAbsurdName(const QString& name) {
-  return name.isEmpty() || name.size() > 200 ||
+// A name read from a work file that no user name can be: one the save
+// never writes (see BalanceUserLine).
+bool IsAbsurdUserName(const QString& name) {
+  return name.isEmpty() ||
          std::any_of(name.begin(), name.end(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0xFFFD; });
 }
+
+// A name read from a work file that no account name can be.
+bool IsAbsurdName(const QString& name) { return name.size() > 200 || IsAbsurdUserName(name); }
 
 // The text of a work file, or why it is not one: too large, unreadable,
 // cut short (no line break at its end) or empty.
@@ -118,17 +125,18 @@ QString TBook::LoadBalanceFiles() {
   auto failure = [](const QString& path, const QString& why) {
     return ReadFailure(QStringLiteral("作業ファイル(残高)の読込に失敗しました:"), path, why);
   };
+  auto userFailure = [](const QString& path, const QString& why) {
+    return ReadFailure(QStringLiteral("作業ファイル(残高ユーザ)の読込に失敗しました:"), path, why);
+  };
   if (!userPath.isEmpty()) {
     QString text;
     QString problem = ReadWorkText(userPath, enc, kMaxUserFileBytes, text);
     if (problem == QStringLiteral("空のファイルです")) problem.clear();  // the book-wide list alone
-    if (!problem.isEmpty()) return failure(userPath, problem);
+    if (!problem.isEmpty()) return userFailure(userPath, problem);
     const QStringList names = TextLines(text);
-    if (names.size() > kMaxBalanceUsers)
-      return failure(userPath, QStringLiteral("入力者が多すぎます(%1人)").arg(names.size()));
     for (qsizetype i = 0; i < names.size(); ++i) {
-      if (IsAbsurdName(names[i]))
-        return failure(userPath, LineProblem(i + 1, QStringLiteral("入力者名として読めません")));
+      if (IsAbsurdUserName(names[i]))
+        return userFailure(userPath, LineProblem(i + 1, QStringLiteral("入力者名として読めません")));
       balances_.AppendUser(names[i]);
     }
   }
@@ -263,6 +271,7 @@ struct RHashedName {
   std::size_t hash;
   const QChar* data;
   qsizetype size;
+  size_t index;  // in the listing or the voucher list the name comes from
   QStringView View() const { return {data, size}; }
 };
 using THashedNames = std::vector<RHashedName>;
@@ -291,7 +300,9 @@ void SortByHash(THashedNames& names) {
   names.swap(sorted);
 }
 
-RHashedName HashedName(QStringView name) { return {CheapTextHash(name), name.data(), name.size()}; }
+RHashedName HashedName(QStringView name, size_t index) {
+  return {CheapTextHash(name), name.data(), name.size(), index};
+}
 
 // The voucher files of a folder listing, sorted by hash; they point into
 // the listing's names, which must outlive them. The folder-listing thread
@@ -299,8 +310,8 @@ RHashedName HashedName(QStringView name) { return {CheapTextHash(name), name.dat
 THashedNames SortedVoucherFiles(const std::vector<QStringView>& folderFiles) {
   THashedNames names;
   names.reserve(folderFiles.size());
-  for (QStringView name : folderFiles) {
-    if (HasFileExt(name, u".DEN")) names.push_back(HashedName(name));
+  for (size_t i = 0; i < folderFiles.size(); ++i) {
+    if (HasFileExt(folderFiles[i], u".DEN")) names.push_back(HashedName(folderFiles[i], i));
   }
   SortByHash(names);
   return names;
@@ -321,7 +332,7 @@ THashedNames SortedListNames(const std::vector<std::unique_ptr<RIDDenpyo>>& vouc
       if (i + kEntryAhead < to) __builtin_prefetch(&vouchers[i + kEntryAhead]->msFName);
       if (i + kTextAhead < to) __builtin_prefetch(vouchers[i + kTextAhead]->msFName.constData());
       const QString& name = vouchers[i]->msFName;
-      if (!name.isEmpty()) names.push_back(HashedName(name));
+      if (!name.isEmpty()) names.push_back(HashedName(name, i));
     }
     SortByHash(names);
     return names;
@@ -364,11 +375,12 @@ bool SameSortedNames(const THashedNames& a, const THashedNames& b) {
 
 // The listing compared with the voucher list: empty when they name the same
 // files, else the message that says how they differ.
-QString VoucherListMismatch(const std::vector<std::unique_ptr<RIDDenpyo>>& vouchers, const THashedNames& inFolder) {
+QString VoucherListMismatch(const std::vector<std::unique_ptr<RIDDenpyo>>& vouchers, const THashedNames& inFolder,
+                            const THashedNames& listed) {
   // The usual case, the same names on both sides, is settled on sorted
   // hashes and a comparison of each pair: a hundred thousand names need
   // no hash table.
-  if (SameSortedNames(inFolder, SortedListNames(vouchers))) return {};
+  if (SameSortedNames(inFolder, listed)) return {};
   // Otherwise what differs is counted exactly. A name listed twice is a
   // damaged list too: its voucher would be shown and counted twice.
   QSet<QString> folderNames, listNames;
@@ -391,11 +403,38 @@ QString VoucherListMismatch(const std::vector<std::unique_ptr<RIDDenpyo>>& vouch
       .arg(missing);
 }
 
+// The list's vouchers whose file was rewritten since the list was written:
+// the size or time the list keeps differs from the listing's (stamps, by
+// the listing's index). Entries without a kept stamp are trusted. Called
+// once the names agree.
+qsizetype ChangedSinceListed(const std::vector<std::unique_ptr<RIDDenpyo>>& vouchers, const THashedNames& inFolder,
+                             const THashedNames& listed, const std::vector<RFileStamp>& stamps) {
+  auto changed = [&](size_t entry, size_t file) {
+    const RIDDenpyo& e = *vouchers[entry];
+    if (e.miLI_FileSize < 0 || file >= stamps.size()) return false;
+    return stamps[file] != RFileStamp{e.miLI_FileSize, e.miLI_FileTime};
+  };
+  qsizetype count = 0;
+  if (SameSortedNames(inFolder, listed)) {
+    // The pairs line up name for name.
+    for (size_t i = 0; i < listed.size(); ++i) count += changed(listed[i].index, inFolder[i].index) ? 1 : 0;
+    return count;
+  }
+  QHash<QStringView, size_t> fileAt;
+  fileAt.reserve(static_cast<qsizetype>(inFolder.size()));
+  for (const RHashedName& name : inFolder) fileAt.insert(name.View(), name.index);
+  for (const RHashedName& name : listed) {
+    const auto it = fileAt.constFind(name.View());
+    if (it != fileAt.cend()) count += changed(name.index, *it) ? 1 : 0;
+  }
+  return count;
+}
+
 }  // namespace
 
 QString TBook::ListFolderMismatch(const QStringList& folderFiles) const {
   const std::vector<QStringView> names(folderFiles.begin(), folderFiles.end());
-  return VoucherListMismatch(vouchers_, SortedVoucherFiles(names));
+  return VoucherListMismatch(vouchers_, SortedVoucherFiles(names), SortedListNames(vouchers_));
 }
 
 void TBook::AdoptListEntry(RIDDenpyo& e, int tag, TDenID id, TNamePool& pool) const {
@@ -422,12 +461,14 @@ void TBook::RebuildFromVoucherFolder(bool atStartup, QStringList& ledgerFiles) {
   // One pass over the folder serves the vouchers, the ledger items and
   // the image folders.
   const RFolderScan scan =
-      ScanFolder(folders_.msDenpyoDir, {QStringLiteral("*.DEN"), QStringLiteral("*.KS")}, {QStringLiteral("*.FLDR")});
+      ScanFolder(folders_.msDenpyoDir, {QStringLiteral("*.DEN"), QStringLiteral("*.KS"), QStringLiteral("*.TMP")},
+                 {QStringLiteral("*.FLDR")});
   QStringList files = scan.files[0];
   // The list keeps the order of the voucher numbers, as it had while the
   // vouchers were entered.
   std::stable_sort(files.begin(), files.end(), NaturalNameLess);
   ledgerFiles = scan.files[1];
+  RemoveAbandonedTempFilesOf(scan.files[2]);
   // A valid and an invalid file of one voucher: only the newer counts.
   SettleClassChangeRemains(folders_.msDenpyoDir, files, folders_.mbRefMode, prompt_);
   if (files.isEmpty() && setAside_.empty()) {
@@ -500,6 +541,24 @@ bool TBook::ReadEachVoucher(int count, const QSet<QString>* imageFolders, const 
   return done;
 }
 
+void TBook::RemoveAbandonedTempFilesOf(const QStringList& names) const {
+  if (folders_.mbRefMode) return;
+  static const QStringList kOwnExts = {QStringLiteral(".DEN"), QStringLiteral(".KS"), QStringLiteral(".BAK"),
+                                       QStringLiteral(".DAT"), QStringLiteral(".INI")};
+  const auto ownFile = [](const QString& target) {
+    return std::any_of(kOwnExts.begin(), kOwnExts.end(),
+                       [&target](const QString& ext) { return target.size() > ext.size() && HasFileExt(target, ext); });
+  };
+  RemoveAbandonedTempFiles(folders_.msDenpyoDir, names, ownFile, kAbandonedTempAge);
+  // The carry-forward's marker is written beside the voucher folder.
+  const QFileInfo voucherDir(QDir::cleanPath(folders_.msDenpyoDir));
+  const QString marker = voucherDir.fileName() + QStringLiteral(".carry-forward");
+  const QString parent = voucherDir.absolutePath();
+  const QStringList markerTemps = QDir(parent).entryList({marker + QStringLiteral(".*.TMP")}, QDir::Files);
+  RemoveAbandonedTempFiles(
+      parent, markerTemps, [&marker](const QString& target) { return target == marker; }, kAbandonedTempAge);
+}
+
 void TBook::LoadLedgerItems(const QStringList& files) {
   for (const QString& name : files) {
     if (UpperExt(name) != QStringLiteral(".KS")) continue;
@@ -532,14 +591,14 @@ RBookResult TBook::OpenBook(bool firstRun, bool rebuild) {
   // text, and only the ledger items are sorted. The voucher files are also
   // sorted by hash there, ready for the comparison.
   struct RListing {
-    RFolderScan scan;  // files[0]: the ledger items
+    RFolderScan scan;  // files[0]: the ledger items, files[1]: temporary files
     RFileNameText voucherFiles;
     THashedNames vouchers;  // points into voucherFiles
   };
   auto scanFolder = [folder = folders_.msDenpyoDir] {
     RListing listing;
-    listing.scan =
-        ScanFolderUnsorted(folder, QLatin1StringView(".DEN"), listing.voucherFiles, {QStringLiteral("*.KS")});
+    listing.scan = ScanFolderUnsorted(folder, QLatin1StringView(".DEN"), listing.voucherFiles,
+                                      {QStringLiteral("*.KS"), QStringLiteral("*.TMP")}, true);
     std::sort(listing.scan.files[0].begin(), listing.scan.files[0].end());
     listing.vouchers = SortedVoucherFiles(listing.voucherFiles.mlNames);
     return listing;
@@ -592,7 +651,20 @@ RBookResult TBook::OpenBook(bool firstRun, bool rebuild) {
       const RListing listing = folderScan.valid() ? folderScan.get() : scanFolder();
       ledgerFiles = listing.scan.files[0];
       ledgerListed = true;
-      damage = VoucherListMismatch(vouchers_, listing.vouchers);
+      RemoveAbandonedTempFilesOf(listing.scan.files[1]);
+      const THashedNames listed = SortedListNames(vouchers_);
+      damage = VoucherListMismatch(vouchers_, listing.vouchers, listed);
+      // A voucher file rewritten under its name (by another program, or a
+      // backup put back) keeps the list's name but not its content.
+      if (damage.isEmpty()) {
+        const qsizetype changed =
+            ChangedSinceListed(vouchers_, listing.vouchers, listed, listing.voucherFiles.mlStamps);
+        if (changed > 0) {
+          damage =
+              QStringLiteral("作業ファイル(伝票一覧)が伝票フォルダと一致しません(一覧の後に書き換えられた伝票 %1件)。")
+                  .arg(changed);
+        }
+      }
       // The list may hold both files of a stopped change of class: the
       // rebuild from the folder settles them.
       if (damage.isEmpty() &&

@@ -1,10 +1,13 @@
 // Saving the book: changed voucher and item files with backups, renames on
 // a change of validity, deleted files moved aside, then fresh work files.
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QRegularExpression>
+#include <QThread>
+#include <algorithm>
 #include <stdexcept>
 
 #include "balances/balance_lists.h"
@@ -12,11 +15,13 @@
 #include "core/link_guard.h"
 #include "core/tallyo_error.h"
 #include "core/text_util.h"
+#include "storage/abandoned_files.h"
 #include "storage/book/book.h"
 #include "storage/book/work_files.h"
 #include "storage/data_files.h"
 #include "storage/den_file.h"
 #include "storage/den_img_folder.h"
+#include "storage/dir_search.h"
 
 namespace {
 
@@ -63,6 +68,20 @@ void RemoveLeftTempFiles(const QString& workDir) {
   static const QRegularExpression kTempName(QStringLiteral("\\.[0-9]+-[0-9]+\\.TMP$"));
   for (const QString& name : QDir(workDir).entryList({QStringLiteral("*.TMP")}, QDir::Files)) {
     if (kTempName.match(name).hasMatch()) QFile::remove(JoinPath(workDir, name));
+  }
+}
+
+// Takes the work folder's lock within wait. A lock file that a killed
+// save left empty or unreadable, or whose process no longer runs, is
+// abandoned: it is removed at once instead of being waited for.
+bool LockWorkFolder(QLockFile& lock, const QString& path, std::chrono::milliseconds wait) {
+  constexpr qint64 kPollMs = 50;
+  const QDeadlineTimer deadline(wait);
+  for (;;) {
+    RemoveAbandonedLock(path, std::chrono::milliseconds(0));
+    if (lock.tryLock(0)) return true;
+    if (lock.error() != QLockFile::LockFailedError || deadline.hasExpired()) return false;
+    QThread::msleep(static_cast<unsigned long>(std::clamp<qint64>(deadline.remainingTime(), 1, kPollMs)));
   }
 }
 
@@ -157,6 +176,9 @@ bool TBook::WriteVoucherEntry(RIDDenpyo& e, QString& failedPath, QString& error)
     if (e.msFName != oldName && !oldPath.isEmpty()) BackupExisting(oldPath);
   }
   e.msDLStat.exclude(sds未登録);
+  const RFileStamp stamp = FileStampOf(path);
+  e.miLI_FileSize = stamp.miSize;
+  e.miLI_FileTime = stamp.miTime;
   RefreshListColumns(e);
   if (e.msFName != oldName) MoveImageFolder(folder, oldName, e.msFName);
   return true;
@@ -189,7 +211,7 @@ bool TBook::WriteWorkFiles(bool provisional, QString& failedPath, QString& error
   };
 
   QString users;
-  for (int u = 1; u < balances_.UserCount(); ++u) users += FlattenField(balances_.Users()[u]) + kCrLf;
+  for (int u = 1; u < balances_.UserCount(); ++u) users += BalanceUserLine(balances_.Users()[u]) + kCrLf;
   if (!write(WorkFileName(kZanUserName, provisional), users)) return fail();
 
   // Balances left half-computed by a stopped recalculation are not stored:
@@ -320,7 +342,7 @@ bool TBook::SaveBook(bool provisional) {
       // Several processes may share the work folder: one at a time moves
       // the old work files aside and puts the new ones in place.
       QLockFile lock(JoinPath(folders_.msWorkDir, kWorkLockName));
-      if (!lock.tryLock(static_cast<int>(workLockWait_.count()))) {
+      if (!LockWorkFolder(lock, JoinPath(folders_.msWorkDir, kWorkLockName), workLockWait_)) {
         prompt_.ShowMessage(
             QStringLiteral("作業ファイルのロックを確保できません:") + JoinPath(folders_.msWorkDir, kWorkLockName),
             mb::IconError);

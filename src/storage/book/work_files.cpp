@@ -25,6 +25,14 @@ QString WorkFileName(const QString& name, bool provisional) {
   return n + QStringLiteral(".KAR");
 }
 
+QString BalanceUserLine(const QString& name) {
+  QString line = name;
+  for (QChar& c : line) {
+    if (c.unicode() < 0x20 || c.unicode() == 0x7F) c = u' ';
+  }
+  return line;
+}
+
 namespace {
 
 int StrictInt(QStringView field, const char* what) {
@@ -114,8 +122,9 @@ class CsvFields {
 namespace {
 
 // A text field of the list line, as QuoteCsvText(FlattenField(text)) or,
-// with escape, QuoteCsvText(EscapeFieldText(text)) gives it, written
-// straight into out: most fields hold nothing to change.
+// with escape, QuoteCsvText(EscapeFieldText(text)) gives it (a CR or LF
+// that is not part of a CR LF pair then as a space), written straight into
+// out: most fields hold nothing to change.
 void AppendQuoted(QString& out, QStringView text, bool escape) {
   out += u'"';
   auto special = [](QChar c) { return c == u'"' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\\'; };
@@ -135,6 +144,8 @@ void AppendQuoted(QString& out, QStringView text, bool escape) {
       } else if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
         out += QLatin1StringView("\\n");
         ++i;
+      } else if (c == u'\r' || c == u'\n') {
+        out += u' ';  // a lone break has no escape: it would end the line
       } else {
         out += c;
       }
@@ -182,6 +193,12 @@ void AppendDenLstLine(QString& out, const RIDDenpyo& e) {
   money(e.myLI_家計収入);
   flag(e.mbLI_伝票イメFlg);
   AppendQuoted(out, e.msLI_伝票イメ名Lst, true);
+  if (e.miLI_FileSize >= 0) {
+    out += u',';
+    out += QString::number(e.miLI_FileSize);
+    out += u':';
+    out += QString::number(e.miLI_FileTime);
+  }
 }
 
 QString DenLstLine(const RIDDenpyo& e) {
@@ -191,6 +208,19 @@ QString DenLstLine(const RIDDenpyo& e) {
 }
 
 namespace {
+
+// Field 20, "size:time" of the voucher file; anything else leaves the
+// stamp unknown (the entry is then trusted as the older lists were).
+void ReadFileStampField(QStringView field, RIDDenpyo& e) {
+  const qsizetype colon = field.indexOf(u':');
+  if (colon < 0) return;
+  bool sizeOk = false, timeOk = false;
+  const qint64 size = field.left(colon).toLongLong(&sizeOk);
+  const qint64 time = field.mid(colon + 1).toLongLong(&timeOk);
+  if (!sizeOk || !timeOk || size < 0) return;
+  e.miLI_FileSize = size;
+  e.miLI_FileTime = time;
+}
 
 // The fields of a list line in their order, taken from a reader that
 // offers Int, Date, Amount, Flag, Text, Names and AtEnd: the same for the
@@ -218,6 +248,7 @@ void ParseListFields(Fields& f, RIDDenpyo& e, bool& olderForm) {
   e.myLI_家計収入 = f.Amount();
   e.mbLI_伝票イメFlg = f.Flag();
   e.msLI_伝票イメ名Lst = UnescapeFieldText(f.Text());
+  if (!f.AtEnd()) ReadFileStampField(f.Text(), e);
 }
 
 bool FlagOf(QStringView v) {

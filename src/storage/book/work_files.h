@@ -27,7 +27,14 @@ QString BalanceFileName(int user, bool provisional);
 // The name with its ".DAT" changed to ".KAR" when provisional.
 QString WorkFileName(const QString& name, bool provisional);
 
-// One voucher list line: 19 comma-separated fields.
+// A balance user's line of the user file, without its break: the name with
+// every control character (TAB and line breaks included) as a space, as
+// the loader reads it back.
+QString BalanceUserLine(const QString& name);
+
+// One voucher list line: 19 comma-separated fields, and a 20th,
+// "size:time", when the voucher file's size and time are known (the list
+// is trusted for a voucher only while its file still has them).
 QString DenLstLine(const RIDDenpyo& entry);
 // The same appended to out, for writing a whole list without a copy per line.
 void AppendDenLstLine(QString& out, const RIDDenpyo& entry);

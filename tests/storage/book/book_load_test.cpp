@@ -114,7 +114,7 @@ TEST_F(BookFixture, DamagedBalanceFilesLeadToARecalculation) {
       {"absurd name", balances, S(u"\uFEFF現\x01金\t0\t0\t0\r\n").toUtf8() + goodBalances.mid(3), false,
        S(u"1行目: 残高の行として読めません")},
       {"user file gone", work_ + "/$KGZANDAKA1.DAT", QByteArray(), true, S(u"ファイルがありません")},
-      {"absurd users", users, QByteArray(300 * 1024, 'a') + "\r\n", false, S(u"ファイルが大きすぎます")},
+      {"undecodable user", users, QByteArray("\xEF\xBB\xBF\xff\xfe\r\n"), false, S(u"1行目: 入力者名として読めません")},
       {"control character in a user", users, QByteArray("\xEF\xBB\xBF\x1b[2J\r\n"), false,
        S(u"1行目: 入力者名として読めません")},
   };
@@ -129,8 +129,9 @@ TEST_F(BookFixture, DamagedBalanceFilesLeadToARecalculation) {
     auto book = Open();
     ASSERT_GE(prompt_.texts().size(), 1) << c.what;
     const QString message = prompt_.texts()[0];
-    EXPECT_TRUE(message.startsWith(S(u"作業ファイル(残高)の読込に失敗しました:") + c.file))
-        << c.what << message.toStdString();
+    const QString failure = c.file == users ? S(u"作業ファイル(残高ユーザ)の読込に失敗しました:")
+                                            : S(u"作業ファイル(残高)の読込に失敗しました:");
+    EXPECT_TRUE(message.startsWith(failure + c.file)) << c.what << message.toStdString();
     EXPECT_TRUE(message.contains(c.problem)) << c.what << message.toStdString();
     EXPECT_FALSE(message.contains(QChar(0x1b)) || message.contains(QChar(1))) << c.what;
     EXPECT_EQ(Current(*book, u"現金"), 1000) << c.what;
@@ -521,6 +522,13 @@ TEST_F(BookFixture, LargeBookOpensAlikeFromVouchersAndFromWorkFiles) {
 // must come out as the field helpers make them, for any content.
 TEST(WorkFileLines, TextFieldsAsTheFieldHelpersWriteThem) {
   const QString texts[] = {"", "plain", S(u"店 \"特売\""), "a\tb\r\nc\rd\ne", "back\\slash", "\"", "\r\n\r\n"};
+  // A CR or LF that EscapeFieldText leaves (one not of a CR LF pair) would
+  // end the line: it is written as a space.
+  auto Escaped = [](const QString& t) {
+    QString escaped = EscapeFieldText(t);
+    escaped.replace(u'\r', u' ').replace(u'\n', u' ');
+    return escaped;
+  };
   for (const QString& t : texts) {
     RIDDenpyo e;
     e.msLI_SeiTeki = t;
@@ -537,14 +545,14 @@ TEST(WorkFileLines, TextFieldsAsTheFieldHelpersWriteThem) {
                                 "0",
                                 "0",
                                 "0",
-                                QuoteCsvText(EscapeFieldText(t + "\tx")),
-                                QuoteCsvText(EscapeFieldText("")),
+                                QuoteCsvText(Escaped(t + "\tx")),
+                                QuoteCsvText(Escaped("")),
                                 "0",
                                 "0",
                                 "0",
                                 "0",
                                 "0",
-                                QuoteCsvText(EscapeFieldText(t))};
+                                QuoteCsvText(Escaped(t))};
     EXPECT_EQ(DenLstLine(e), fields.join(u',')) << t.toStdString();
   }
 }
@@ -601,4 +609,132 @@ TEST_F(BookFixture, ARebuildListsTheVoucherFilesInTheOrderOfTheirNumbers) {
     if (!e->msDLStat.has(sds新入力行)) numbers << e->msLI_DenNo;
   }
   EXPECT_EQ(numbers, (QStringList{"6", "7", "10", "60", "61"}));
+}
+
+// Voucher files of an older book in forms the reader takes: each counts in
+// the balances, with no message and no error entry.
+TEST_F(BookFixture, OlderFormsOfVoucherFilesCountInTheBalances) {
+  const char* files[][2] = {
+      {"$1,A.DEN",
+       "2\t2025/03/01\t1\t山田\t2025/03/01\t山田\t2025/03/01.10:00:00.0\r\n"
+       "振替\t普通預金\t1000\t現金\t1000\r\n"},
+      {"$2,B.DEN", "入\t2025/03/02\t2\r\n売上\t現金\t5000\t売上\t5000\r\n"},
+      {"$3,C.DEN",
+       "出\t2025/03/03\t3\t山田\t2025/03/03\t山田\t2025/03/03.10:00:00.0\told\r\n"
+       "文具\t消耗品費\t300\t現金\t300\t\textra\r\n"},
+  };
+  for (const auto& f : files) WriteAll(den_ + "/" + f[0], QByteArray("\xEF\xBB\xBF") + f[1]);
+  auto book = Open();
+  EXPECT_TRUE(prompt_.texts().isEmpty()) << prompt_.texts().join("|").toStdString();
+  ASSERT_EQ(book->Vouchers().size(), 4u);
+  for (size_t i = 0; i + 1 < book->Vouchers().size(); ++i)
+    EXPECT_FALSE(book->Vouchers()[i]->msDLStat.has(sds未仕訳フ削除)) << i;
+  EXPECT_EQ(book->Vouchers()[0]->meLI_DenSyu, eds振替);
+  EXPECT_EQ(Current(*book, u"現金"), 5000 - 1000 - 300);
+  EXPECT_EQ(Current(*book, u"普通預金"), 1000);
+  EXPECT_EQ(book->CheckBeforeSave(0), idYes);
+}
+
+// However many input users the vouchers have, the user file a save writes
+// is one the next open reads: no recalculation, no message.
+TEST_F(BookFixture, UserFileOfManyUsersIsReadBack) {
+  constexpr int kUsers = 1003;
+  for (int u = 0; u < kUsers; ++u) {
+    RDenpyo v = Voucher(eds出金, 1 + u % 28, QString::number(u + 1), S(u"雑費"), S(u"現金"), 1);
+    v.msUpdUName = S(u"入力者") + QString::number(u);
+    WriteVoucherFile(v, QStringLiteral("$%1,A.DEN").arg(u + 1));
+  }
+  {
+    auto book = Open();
+    EXPECT_GT(book->Balances().UserCount(), kUsers);
+    ASSERT_TRUE(book->SaveBook(false));
+  }
+  auto book = Open();
+  EXPECT_TRUE(prompt_.texts().isEmpty()) << prompt_.texts().join("|").left(300).toStdString();
+  EXPECT_TRUE(book->Vouchers()[0]->msDLStat.has(sds未読出));  // from the list file only
+  EXPECT_GT(book->Balances().UserCount(), kUsers);
+  EXPECT_EQ(Current(*book, u"現金"), -kUsers);
+}
+
+// The list keeps each voucher file's size and time after the 19 fields;
+// an image name holding a lone CR or LF (which has no escape) is written
+// as a space, so the line stays one line.
+TEST(WorkFileLines, FileStampAndImageNamesWithBreaksKeepTheLineWhole) {
+  RIDDenpyo e;
+  e.msFName = "$7,X.DEN";
+  e.mbLI_伝票イメFlg = true;
+  e.msLI_伝票イメ名Lst = S(u"a\rb.png\tc\nd.png\te\r\nf.png");
+  e.miLI_FileSize = 123;
+  e.miLI_FileTime = 1702500000123456789;
+  const QString line = DenLstLine(e);
+  EXPECT_FALSE(line.contains(u'\r') || line.contains(u'\n')) << line.toStdString();
+  EXPECT_TRUE(line.endsWith(S(u",1,\"a b.png\\tc d.png\\te\\nf.png\",123:1702500000123456789"))) << line.toStdString();
+  for (const bool bytes : {false, true}) {
+    RIDDenpyo back;
+    bool older = true;
+    if (bytes) {
+      const QByteArray utf8 = (line + "\r\n").toUtf8();
+      const auto parts =
+          ParseDenLstBytes(utf8, ETextEncoding::Utf8, [](RIDDenpyo&, const RDenLstPart&, int, qsizetype) {});
+      ASSERT_EQ(parts.size(), 1u);
+      ASSERT_EQ(parts[0].mlEntries.size(), 1u) << parts[0].msError.toStdString();
+      back = *parts[0].mlEntries[0];
+    } else {
+      ParseDenLstLine(line, back, older);
+      EXPECT_FALSE(older);
+    }
+    EXPECT_EQ(back.miLI_FileSize, 123) << bytes;
+    EXPECT_EQ(back.miLI_FileTime, 1702500000123456789) << bytes;
+    EXPECT_EQ(back.msLI_伝票イメ名Lst, S(u"a b.png\tc d.png\te\r\nf.png")) << bytes;
+  }
+  // A list line of the form before: the stamp is unknown.
+  RIDDenpyo older;
+  bool olderForm = true;
+  e.miLI_FileSize = -1;
+  ParseDenLstLine(DenLstLine(e), older, olderForm);
+  EXPECT_EQ(older.miLI_FileSize, -1);
+}
+
+// A voucher file rewritten under its own name after the work files were
+// written (by another program, a backup put back): the open finds its size
+// or time changed and rebuilds, so the balances show the file's figures.
+TEST_F(BookFixture, VoucherFileRewrittenUnderItsNameIsNoLongerTrustedFromTheList) {
+  WriteVoucherFile(Voucher(eds出金, 1, "1", S(u"雑費"), S(u"現金"), 10), "$1,A.DEN");
+  WriteVoucherFile(Voucher(eds出金, 2, "2", S(u"雑費"), S(u"現金"), 20), "$2,B.DEN");
+  {
+    auto book = Open();
+    ASSERT_TRUE(book->SaveBook(false));
+  }
+  {
+    auto book = Open();
+    EXPECT_TRUE(prompt_.texts().isEmpty());
+    EXPECT_EQ(Current(*book, u"現金"), -30);
+  }
+  struct Case {
+    const char* what;
+    int yen;
+    bool sameSize;
+  } cases[] = {{"other size", 1000, false}, {"same size, other time", 90, true}};
+  int expected = -20;
+  for (const Case& c : cases) {
+    const QString path = den_ + "/$1,A.DEN";
+    const QDateTime before = QFileInfo(path).lastModified();
+    WriteVoucherFile(Voucher(eds出金, 1, "1", S(u"雑費"), S(u"現金"), c.yen), "$1,A.DEN");
+    if (c.sameSize) {
+      QFile f(path);
+      ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+      f.setFileTime(before.addSecs(-60), QFileDevice::FileModificationTime);
+    }
+    expected = -20 - c.yen;
+    auto book = Open();
+    ASSERT_EQ(prompt_.texts().size(), 1) << c.what;
+    EXPECT_TRUE(prompt_.texts()[0].contains(S(u"一覧の後に書き換えられた伝票 1件"))) << c.what;
+    EXPECT_EQ(Current(*book, u"現金"), expected) << c.what;
+    ASSERT_TRUE(book->SaveBook(false));
+  }
+  // Saved again, the list is trusted again.
+  auto book = Open();
+  EXPECT_TRUE(prompt_.texts().isEmpty());
+  EXPECT_TRUE(book->Vouchers()[0]->msDLStat.has(sds未読出));
+  EXPECT_EQ(Current(*book, u"現金"), expected);
 }

@@ -3,6 +3,8 @@
 // previous file as it was.
 #include <sys/resource.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLockFile>
 #include <csignal>
 
@@ -98,4 +100,69 @@ TEST_F(BookFixture, TemporaryFilesLeftByAKilledSaveAreRemovedByTheNextSave) {
   auto book = Open();
   ASSERT_TRUE(book->SaveBook(false));
   EXPECT_EQ(TempFiles(work_), QStringList{"mine.TMP"});
+}
+
+namespace {
+
+// Sets a file's modification time back by the given seconds.
+void AgeFile(const QString& path, int seconds) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-seconds), QFileDevice::FileModificationTime));
+}
+
+// A process id no process can have (above the system's highest).
+const char* const kDeadPid = "99999999";
+
+}  // namespace
+
+// A save killed while it wrote the lock file leaves it empty or cut short;
+// such a lock names no process that holds it and is taken over at once,
+// long before the wait is over.
+TEST_F(BookFixture, EmptyOrUnreadableWorkLockIsTakenOverAtOnce) {
+  for (const QByteArray& left : {QByteArray(), QByteArray("12"), QByteArray("\x01\x02garbage")}) {
+    auto book = Open();
+    Enter(*book, Voucher(eds入金, 1, "1", S(u"現金"), S(u"売上"), 1000));
+    QDir().mkpath(work_);
+    const QString lock = work_ + "/" + kWorkLockName;
+    WriteAll(lock, left);
+    AgeFile(lock, 5);
+    book->SetWorkLockWait(std::chrono::milliseconds(3000));
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_TRUE(book->SaveBook(false)) << left.toStdString();
+    EXPECT_LT(timer.elapsed(), 2000) << left.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(work_ + "/$DENLST.DAT"));
+  }
+}
+
+// The temporary files of writes killed midway are removed when the book is
+// next opened, if their process no longer runs: the voucher folder's own
+// kinds, and the carry-forward marker's beside it. Others' files, files of
+// running processes and fresh ones stay.
+TEST_F(BookFixture, TemporaryFilesOfKilledWritersAreRemovedAtOpen) {
+  WriteVoucherFile(Voucher(eds出金, 1, "1", S(u"雑費"), S(u"現金"), 10), "$1,A.DEN");
+  const QString mine = QString::number(QCoreApplication::applicationPid());
+  const QString parent = QFileInfo(den_).absolutePath();
+  const QStringList gone = {den_ + "/$1,A.DEN." + kDeadPid + "-1.TMP", den_ + "/$2,B.KS." + kDeadPid + "-7.TMP",
+                            den_ + "/%DEN.INI." + kDeadPid + "-2.TMP",
+                            parent + "/den.carry-forward." + kDeadPid + "-3.TMP"};
+  const QStringList kept = {den_ + "/$1,A.DEN." + mine + "-1.TMP", den_ + "/notes." + kDeadPid + "-1.TMP",
+                            den_ + "/other.TMP", parent + "/other.carry-forward." + kDeadPid + "-3.TMP"};
+  for (const QString& path : gone + kept) {
+    WriteAll(path, "half");
+    AgeFile(path, 3600);
+  }
+  const QString fresh = den_ + "/$3,C.DEN." + kDeadPid + "-1.TMP";
+  WriteAll(fresh, "being written elsewhere");
+  auto book = Open();
+  for (const QString& path : gone) EXPECT_FALSE(QFileInfo::exists(path)) << path.toStdString();
+  for (const QString& path : kept + QStringList{fresh}) EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
+  // Also when the book opens from its work files.
+  ASSERT_TRUE(book->SaveBook(false));
+  WriteAll(gone[0], "half");
+  AgeFile(gone[0], 3600);
+  book = Open();
+  EXPECT_TRUE(book->Vouchers()[0]->msDLStat.has(sds未読出));  // from the list file
+  EXPECT_FALSE(QFileInfo::exists(gone[0]));
 }
