@@ -20,8 +20,8 @@
 #include "assets/ks_list_view.h"
 #include "assets/ks_meisai_model.h"
 #include "core/ui_interfaces.h"
-#include "ui/command_id.h"
 #include "ui/balloon_prompt.h"
+#include "ui/command_id.h"
 #include "ui/sub_form.h"
 #include "vouchers/search_match.h"
 

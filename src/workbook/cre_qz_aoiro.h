@@ -17,9 +17,9 @@ enum class EQZRunResult { Done, Escaped, Failed };
 
 struct RAoiroRun {
   RQZPeriod period;
-  int miYear = 0;      // the book year of the fixed-asset ledger
-  int miDecFract = 0;  // ASS_DEC_FRACT
-  QString msUserName;  // lsUserName, for "[user]" statement forms
+  int miYear = 0;       // the book year of the fixed-asset ledger
+  int miDecFract = 0;   // ASS_DEC_FRACT
+  QString msUserName;   // lsUserName, for "[user]" statement forms
   QString msKLSortSeq;  // KLSORT_SEQ: 固定資産台帳 follows the ledger list's order
   RDenpyoOpsSettings denSettings;
 };

@@ -55,7 +55,8 @@ int IntAttribute(const QString& element, const QString& name, int otherwise) {
 // The width of the columns a worksheet's rows use, in points.
 double UsedWidth(const QString& sheet) {
   int used = 0;
-  const QRegularExpression row(QStringLiteral("<Row[ >].*?(</Row>|/>)"), QRegularExpression::DotMatchesEverythingOption);
+  const QRegularExpression row(QStringLiteral("<Row[ >].*?(</Row>|/>)"),
+                               QRegularExpression::DotMatchesEverythingOption);
   const QRegularExpression cell(QStringLiteral("<Cell [^>]*>"));
   for (const QRegularExpressionMatch& r : row.globalMatch(sheet)) {
     int column = 0;
@@ -69,7 +70,8 @@ double UsedWidth(const QString& sheet) {
   int column = 0;
   const QRegularExpression col(QStringLiteral("<Column [^>]*/>"));
   for (const QRegularExpressionMatch& c : col.globalMatch(sheet)) {
-    const double w = QRegularExpression(QStringLiteral("ss:Width=\"([\\d.]+)\"")).match(c.captured(0)).captured(1).toDouble();
+    const double w =
+        QRegularExpression(QStringLiteral("ss:Width=\"([\\d.]+)\"")).match(c.captured(0)).captured(1).toDouble();
     for (int n = 0; n <= IntAttribute(c.captured(0), QStringLiteral("ss:Span"), 0) && column < used; ++n, ++column) {
       width += w;
     }
@@ -92,7 +94,8 @@ TEST(AoiroTemplate, EverySheetOfEveryWorkbookFitsTheWidthOfTheA4PageLibreOfficeP
     const QVector<QPair<QString, QString>> sheets = Worksheets(TemplateText(name));
     EXPECT_FALSE(sheets.isEmpty());
     for (const auto& [sheet, body] : sheets) {
-      EXPECT_LE(UsedWidth(body), kPrintableWidthPt) << QString::fromUtf16(name).toStdString() << " " << sheet.toStdString();
+      EXPECT_LE(UsedWidth(body), kPrintableWidthPt)
+          << QString::fromUtf16(name).toStdString() << " " << sheet.toStdString();
     }
   }
 }
