@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "core/money_range.h"
 #include "core/numbers.h"
 #include "core/sides.h"
 #include "core/tallyo_error.h"
@@ -184,12 +185,12 @@ void TBalanceLists::Count(RZandakaAl& row, const Voucher& v) {
 void TBalanceLists::Book(int user, int row, Money opening, Money current, const Voucher& v) {
   RZandakaAl& r = lists_[user][row];
   if (!v.kjOnly) {
-    r.mrZ.myKisyuZan += opening;
-    r.mrZ.myGenZan += current;
+    AddMoneyClamped(r.mrZ.myKisyuZan, opening);
+    AddMoneyClamped(r.mrZ.myGenZan, current);
   }
   if (kariJimeMode_ && v.kariJime) {
-    r.mrKariZ.myKisyuZan += opening;
-    r.mrKariZ.myGenZan += current;
+    AddMoneyClamped(r.mrKariZ.myKisyuZan, opening);
+    AddMoneyClamped(r.mrKariZ.myGenZan, current);
   }
   Count(r, v);
 }

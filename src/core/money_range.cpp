@@ -6,3 +6,8 @@ bool AddMoney(Money& sum, Money value) {
   sum = total;
   return true;
 }
+
+void AddMoneyClamped(Money& sum, Money value) {
+  if (AddMoney(sum, value)) return;
+  sum = value < 0 ? kMoneyMin : kMoneyMax;
+}

@@ -15,3 +15,7 @@ constexpr bool IsMoneyInRange(Money value) { return value >= kMoneyMin; }
 // would lie outside the money range. Every sum of typed or pasted amounts
 // goes through it.
 bool AddMoney(Money& sum, Money value);
+// Adds value to sum, stopping at the end of the money range instead of
+// wrapping round: for running balances, which add up amounts of many
+// vouchers that are each within the range.
+void AddMoneyClamped(Money& sum, Money value);

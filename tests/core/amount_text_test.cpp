@@ -90,4 +90,19 @@ TEST(AmountText, SumsOfMoneyStayInTheMoneyRange) {
   EXPECT_EQ(sum, 5);
 }
 
+// A running balance of many vouchers stops at the end of the range instead
+// of wrapping round to the other sign.
+TEST(AmountText, RunningBalancesStopAtTheEndOfTheMoneyRange) {
+  Money balance = -300;
+  AddMoneyClamped(balance, -kMoneyMax);
+  EXPECT_EQ(balance, kMoneyMin);
+  AddMoneyClamped(balance, -kMoneyMax);
+  EXPECT_EQ(balance, kMoneyMin);
+  balance = kMoneyMax - 1;
+  AddMoneyClamped(balance, 5);
+  EXPECT_EQ(balance, kMoneyMax);
+  AddMoneyClamped(balance, -kMoneyMax);
+  EXPECT_EQ(balance, 0);
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "balances/balance_lists.h"
 #include "core/file_util.h"
+#include "core/money_range.h"
 #include "core/sides.h"
 #include "core/types.h"
 #include "storage/book/book.h"
@@ -18,16 +19,16 @@ void AddTotals(RIDDenpyo& e, EKKind kind, int side, Money amount) {
   }
   const bool debit = side == 0;
   switch (kind) {
-    case ekk事業主貸: e.myLI_家計支出 += debit ? amount : -amount; break;
-    case ekk事業主借: e.myLI_家計収入 += debit ? -amount : amount; break;
+    case ekk事業主貸: AddMoneyClamped(e.myLI_家計支出, debit ? amount : -amount); break;
+    case ekk事業主借: AddMoneyClamped(e.myLI_家計収入, debit ? -amount : amount); break;
     case ekk事業主現金:
     case ekk事業主預金:
     case ekk事業主負債: break;
     case ekk仕入:
-    case ekk経費: e.myLI_費用 += debit ? amount : -amount; break;
+    case ekk経費: AddMoneyClamped(e.myLI_費用, debit ? amount : -amount); break;
     case ekk売上:
     case ekk雑収入:
-    case ekk家事消費: e.myLI_収益 += debit ? -amount : amount; break;
+    case ekk家事消費: AddMoneyClamped(e.myLI_収益, debit ? -amount : amount); break;
     default: break;
   }
 }
@@ -94,7 +95,7 @@ void TBook::RefreshListColumns(RIDDenpyo& e) {
       if (IsCapitalLikeName(name)) e.mbLI_KisyuFlg = true;
       AddTotals(e, pos < 0 ? EKK_BTM : accounts_.At(pos).mr.meKKind, side, m.mrK[side].myKingaku);
     }
-    total += m.mrK[kDebitSide].myKingaku;
+    AddMoneyClamped(total, m.mrK[kDebitSide].myKingaku);
   }
   e.myLI_合計 = (v.meDenSyu == eds家計 && total < 0) ? -total : total;
 
