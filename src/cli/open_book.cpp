@@ -48,6 +48,10 @@ void RemoveAbandonedCliTempDirs() {
     const QRegularExpressionMatch m = kName.match(info.fileName());
     if (!m.hasMatch() || info.isSymLink() || info.lastModified().msecsTo(now) < kAbandonedTempAge.count()) continue;
     if (ProcessIsRunning(m.captured(1).toLongLong())) continue;
+    // Only what a run leaves there: its stand-in work folder, nothing else
+    // (a folder holding anything more is somebody's and stays).
+    const QStringList held = QDir(info.filePath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    if (!held.isEmpty() && held != QStringList{QStringLiteral("work")}) continue;
     QDir(info.filePath()).removeRecursively();
   }
 }

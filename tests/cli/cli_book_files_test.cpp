@@ -120,6 +120,22 @@ TEST_F(CliBookFiles, TemporaryFoldersOfRunsAreNotLeftBehind) {
   EXPECT_EQ(QDir(temp).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 2);
 }
 
+// A folder of that name that holds anything but a run's stand-in work
+// folder is somebody's: it stays, however old and whatever its number.
+TEST_F(CliBookFiles, ATemporaryFolderHoldingMoreThanARunLeavesStays) {
+  const QString temp = tmp_.filePath("temp");
+  ASSERT_TRUE(QDir().mkpath(temp));
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("TMPDIR", temp);
+  const QString kept = temp + "/tallyo-cli-99999999-XyZ789";
+  ASSERT_TRUE(QDir().mkpath(kept + "/den"));
+  WriteAll(kept + "/den/$1,A.DEN", "a book kept here");
+  AgeFile(kept, 3600);
+  AddTo(book_, S(u"出"), S(u"茶,雑費,100,,"));
+  Ok({"list", book_}, env);
+  EXPECT_TRUE(QFileInfo::exists(kept + "/den/$1,A.DEN"));
+}
+
 // A damaged item file is reported as a damaged voucher file is, and check
 // does not say OK.
 TEST_F(CliBookFiles, DamagedItemFileIsReportedAndFailsTheCheck) {

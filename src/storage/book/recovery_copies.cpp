@@ -25,14 +25,17 @@ QByteArray Flag(bool on) { return on ? "1" : "0"; }
 
 // Removes what a run folder holds of ours, then the folder if empty.
 void RemoveRunDir(const QString& dir) {
+  if (dir.isEmpty()) return;
   QDir d(dir);
   QStringList patterns = kCopyPatterns;
   patterns << QStringLiteral("*.TMP");
   for (const QString& name : d.entryList(patterns, QDir::Files)) d.remove(name);
   d.remove(kRecoveryRunLockName);
   QDir().rmdir(dir);
-  // The recovery folder goes with its last run.
-  QDir().rmdir(QFileInfo(dir).absolutePath());
+  // The recovery folder goes with its last run (rmdir takes only an empty
+  // folder, and only ours by its name).
+  const QString root = QFileInfo(dir).absolutePath();
+  if (QFileInfo(root).fileName() == kRecoveryFolderName) QDir().rmdir(root);
 }
 
 }  // namespace
