@@ -141,43 +141,56 @@ QString LineProblem(int lineNo, const QString& what) {
   return QString::number(lineNo) + QStringLiteral("行目: ") + what;
 }
 
+// The first problem of a file's text: no text at all, a line holding
+// characters that are no text, or what lineProblem(lineNo, line) finds in a
+// line (empty: none). lineCount gets the number of lines read.
+template <typename TLineProblem>
+QString FirstTextProblem(QStringView text, TLineProblem lineProblem, int& lineCount) {
+  lineCount = 0;
+  if (text.trimmed().isEmpty()) return QStringLiteral("空のファイルです");
+  QString problem;
+  ForEachLine(text, [&](QStringView line) {
+    ++lineCount;
+    if (!problem.isEmpty()) return;
+    if (ForeignCharAt(line) >= 0) {
+      problem = LineProblem(lineCount, QStringLiteral("テキストとして読めない文字があります"));
+      return;
+    }
+    problem = lineProblem(lineCount, line);
+  });
+  return problem;
+}
+
 }  // namespace
 
 QString DenpyoTextProblem(QStringView text) {
-  if (text.trimmed().isEmpty()) return QStringLiteral("空のファイルです");
-  QString problem;
-  int lineNo = 0;
-  ForEachLine(text, [&](QStringView line) {
-    ++lineNo;
-    if (!problem.isEmpty()) return;
-    if (ForeignCharAt(line) >= 0) {
-      problem = LineProblem(lineNo, QStringLiteral("テキストとして読めない文字があります"));
-      return;
-    }
-    const QList<QStringView> f = line.split(u'\t');
-    // Fields past the last one read are ignored, as the reader ignores them;
-    // a header's missing ones read as empty.
-    if (lineNo == 1) {
-      if (f.size() < kLeastHeaderFields) {
-        problem = LineProblem(lineNo, QStringLiteral("見出し行の欄が足りません(%1)").arg(f.size()));
-      } else if (!IsFileDenSyu(f[0])) {
-        problem = LineProblem(lineNo, QStringLiteral("伝票の種類が正しくありません"));
-      } else if (!IsFileDate(f[1]) || !IsFileDate(FieldAt(f, 4))) {
-        problem = LineProblem(lineNo, QStringLiteral("日付が正しくありません"));
-      } else if (!FieldAt(f, 6).isEmpty() && StrToDateTimeStamp(FieldAt(f, 6).toString()) == 0) {
-        problem = LineProblem(lineNo, QStringLiteral("更新日時が正しくありません"));
-      }
-      return;
-    }
-    // An empty line is a line with no accounts and no amounts.
-    if (line.isEmpty()) return;
-    if (f.size() < kLineFields) {
-      problem = LineProblem(lineNo, QStringLiteral("明細行の欄の数が5ではありません(%1)").arg(f.size()));
-    } else if (!IsFileAmount(f[2]) || !IsFileAmount(f[4])) {
-      problem = LineProblem(lineNo, QStringLiteral("金額が正しくないか、扱える桁数を超えています"));
-    }
-  });
-  if (problem.isEmpty() && lineNo < 2) problem = LineProblem(2, QStringLiteral("明細行がありません"));
+  int lineCount = 0;
+  QString problem = FirstTextProblem(
+      text,
+      [](int lineNo, QStringView line) -> QString {
+        const QList<QStringView> f = line.split(u'\t');
+        // Fields past the last one read are ignored, as the reader ignores
+        // them; a header's missing ones read as empty.
+        if (lineNo == 1) {
+          if (f.size() < kLeastHeaderFields)
+            return LineProblem(lineNo, QStringLiteral("見出し行の欄が足りません(%1)").arg(f.size()));
+          if (!IsFileDenSyu(f[0])) return LineProblem(lineNo, QStringLiteral("伝票の種類が正しくありません"));
+          if (!IsFileDate(f[1]) || !IsFileDate(FieldAt(f, 4)))
+            return LineProblem(lineNo, QStringLiteral("日付が正しくありません"));
+          if (!FieldAt(f, 6).isEmpty() && StrToDateTimeStamp(FieldAt(f, 6).toString()) == 0)
+            return LineProblem(lineNo, QStringLiteral("更新日時が正しくありません"));
+          return {};
+        }
+        // An empty line is a line with no accounts and no amounts.
+        if (line.isEmpty()) return {};
+        if (f.size() < kLineFields)
+          return LineProblem(lineNo, QStringLiteral("明細行の欄の数が5ではありません(%1)").arg(f.size()));
+        if (!IsFileAmount(f[2]) || !IsFileAmount(f[4]))
+          return LineProblem(lineNo, QStringLiteral("金額が正しくないか、扱える桁数を超えています"));
+        return {};
+      },
+      lineCount);
+  if (problem.isEmpty() && lineCount < 2) problem = LineProblem(2, QStringLiteral("明細行がありません"));
   return problem;
 }
 
@@ -212,35 +225,26 @@ bool IsFileInt(QStringView field) {
 }  // namespace
 
 QString KoteiShisanTextProblem(QStringView text) {
-  if (text.trimmed().isEmpty()) return QStringLiteral("空のファイルです");
-  QString problem;
-  int lineNo = 0;
-  ForEachLine(text, [&](QStringView line) {
-    ++lineNo;
-    if (!problem.isEmpty()) return;
-    if (ForeignCharAt(line) >= 0) {
-      problem = LineProblem(lineNo, QStringLiteral("テキストとして読めない文字があります"));
-      return;
-    }
-    if (lineNo > 1 && line.isEmpty()) return;
-    const QList<QStringView> f = line.split(u'\t');
-    if (f.size() < kKsFields) {
-      problem = LineProblem(lineNo, QStringLiteral("欄の数が14ではありません(%1)").arg(f.size()));
-    } else if (lineNo == 1) {
-      const bool datesOk = std::all_of(std::begin(kKsHeaderDates), std::end(kKsHeaderDates),
-                                       [&f](qsizetype i) { return IsFileDate(f[i]); });
-      const bool intsOk = std::all_of(std::begin(kKsHeaderInts), std::end(kKsHeaderInts),
-                                      [&f](qsizetype i) { return IsFileInt(f[i]); });
-      if (!datesOk) {
-        problem = LineProblem(lineNo, QStringLiteral("日付が正しくありません"));
-      } else if (!intsOk || !IsFileAmount(f[kKsHeaderLimitRate])) {
-        problem = LineProblem(lineNo, QStringLiteral("数値が正しくありません"));
-      }
-    } else if (!IsFileDate(f[0])) {
-      problem = LineProblem(lineNo, QStringLiteral("日付が正しくありません"));
-    }
-  });
-  return problem;
+  int lineCount = 0;
+  return FirstTextProblem(
+      text,
+      [](int lineNo, QStringView line) -> QString {
+        if (lineNo > 1 && line.isEmpty()) return {};
+        const QList<QStringView> f = line.split(u'\t');
+        if (f.size() < kKsFields)
+          return LineProblem(lineNo, QStringLiteral("欄の数が14ではありません(%1)").arg(f.size()));
+        if (lineNo > 1)
+          return IsFileDate(f[0]) ? QString() : LineProblem(lineNo, QStringLiteral("日付が正しくありません"));
+        const bool datesOk = std::all_of(std::begin(kKsHeaderDates), std::end(kKsHeaderDates),
+                                         [&f](qsizetype i) { return IsFileDate(f[i]); });
+        const bool intsOk = std::all_of(std::begin(kKsHeaderInts), std::end(kKsHeaderInts),
+                                        [&f](qsizetype i) { return IsFileInt(f[i]); });
+        if (!datesOk) return LineProblem(lineNo, QStringLiteral("日付が正しくありません"));
+        if (!intsOk || !IsFileAmount(f[kKsHeaderLimitRate]))
+          return LineProblem(lineNo, QStringLiteral("数値が正しくありません"));
+        return {};
+      },
+      lineCount);
 }
 
 void TextToKoteiShisan(const QString& text, RKoteiShisan& k) {
