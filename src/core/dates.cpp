@@ -261,6 +261,11 @@ TDateTime ParseUserDate(const QString& text, const QString& defaultYear) {
   return EncodeDate(n / 10000, n / 100 % 100, n % 100);
 }
 
+int FiscalYearAt(const QDate& day) {
+  constexpr int kFirstMonthOfTheNewYear = 4;  // January to March still close the previous year
+  return day.month() < kFirstMonthOfTheNewYear ? day.year() - 1 : day.year();
+}
+
 QString NendoText(TDateTime date) {
   const QDate d = DecodeDate(date);
   const Era* era = d.isValid() ? EraOf(d) : nullptr;

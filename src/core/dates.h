@@ -11,8 +11,10 @@ TDateTime EncodeDate(int year, int month, int day);   // 0 when invalid
 TDateTime EncodeDate(const QDate& date);              // 0 when invalid
 TDateTime EncodeDateTime(const QDateTime& dateTime);  // local time, to the ms
 QDate DecodeDate(TDateTime value);                    // invalid for 0
-QDateTime DecodeDateTime(TDateTime value);            // to the nearest ms
-TDateTime DateOf(TDateTime value);                    // whole days
+// The book year of a day: its year, the previous one before April.
+int FiscalYearAt(const QDate& day);
+QDateTime DecodeDateTime(TDateTime value);  // to the nearest ms
+TDateTime DateOf(TDateTime value);          // whole days
 
 // "yyyy/mm/dd" of the date part; empty text for 0.
 QString DateToStrYMD(TDateTime value);

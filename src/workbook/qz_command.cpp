@@ -96,11 +96,6 @@ RQZPeriod QZPeriodOf(const QString& nendo, const QString& kisyu, const QString& 
   return {nendo, kisyu, kimatsu, MonthEndDayText(nendo, kimatsu)};
 }
 
-int FiscalYearAt(const QDate& day) {
-  constexpr int kFirstMonthOfTheNewYear = 4;  // January to March still close the previous year
-  return day.month() < kFirstMonthOfTheNewYear ? day.year() - 1 : day.year();
-}
-
 int CreXLNenDoYYYY(const TBook& book, bool referenceMode, int bookYear) {
   if (bookYear <= 0) bookYear = FiscalYearAt(DecodeDate(AppNow()));
   if (!referenceMode) return bookYear;

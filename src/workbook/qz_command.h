@@ -7,6 +7,7 @@
 #include <QString>
 #include <array>
 
+#include "core/dates.h"
 #include "core/types.h"
 #include "core/ui_interfaces.h"
 #include "workbook/cre_qz_aoiro.h"
@@ -55,8 +56,6 @@ void ApplyQZBookSettings(const RQZBookSettings& settings, RAoiroRun& run);
 int QZNenDoYear(const QString& nendo);
 // The period of the dialog's texts, lsKmMatsuBi included.
 RQZPeriod QZPeriodOf(const QString& nendo, const QString& kisyu, const QString& kimatsu);
-// The book year of a day: its year, the previous one before April.
-int FiscalYearAt(const QDate& day);
 // The year the workbook commands propose (CreXLNenDoYYYY): in reference
 // mode the year most frequent among the transaction dates of the vouchers
 // that are neither deleted nor invalid (on a tie the one met first in the

@@ -26,11 +26,11 @@ QString FolderSetting(const QString& value) {
 namespace {
 
 void SetFiscalYear(RResolvedFolders& r) {
-  QDate today = DecodeDate(AppNow());
-  if (today.month() < 4) today = today.addYears(-1);
-  r.msNendoText = NendoText(EncodeDate(today));
-  r.miNendoYear = today.year();
-  r.msYearEndDay = MonthEndDayText(QString::number(today.year()), r.msCloseMonth);
+  const QDate today = DecodeDate(AppNow());
+  const QDate inBookYear = today.addYears(FiscalYearAt(today) - today.year());
+  r.msNendoText = NendoText(EncodeDate(inBookYear));
+  r.miNendoYear = inBookYear.year();
+  r.msYearEndDay = MonthEndDayText(QString::number(inBookYear.year()), r.msCloseMonth);
 }
 
 void ReadFolderSettings(RResolvedFolders& r) {
