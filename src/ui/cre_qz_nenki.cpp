@@ -1,5 +1,6 @@
 #include "ui/cre_qz_nenki.h"
 
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -12,6 +13,7 @@
 #include "core/numbers.h"
 #include "core/ui_interfaces.h"
 #include "ui/bllon_msg.h"
+#include "workbook/qz_output.h"
 
 namespace {
 
@@ -52,6 +54,15 @@ TfrmCreQZNenki::TfrmCreQZNenki(QWidget* parent) : QDialog(parent) {
   period->addWidget(txtKimatsu);
   period->addWidget(new QLabel(QStringLiteral("月")));
   period->addStretch();
+  // In the order of kXlFormatXlsx, kXlFormatXml, kXlFormatFiles.
+  cmbFormat = new QComboBox;
+  cmbFormat->setObjectName(QStringLiteral("cmbFormat"));
+  cmbFormat->addItems({QStringLiteral(".xlsx (Excel 2007以降の形式)"), QStringLiteral("xmlスプレッド 2003形式"),
+                       QStringLiteral("シート毎のファイル (.XLS)")});
+  auto* format = new QHBoxLayout;
+  format->addWidget(new QLabel(QStringLiteral("出力形式")));
+  format->addWidget(cmbFormat);
+  format->addStretch();
   auto* note = new QLabel(QStringLiteral("月範囲は伝票のフィルタ条件を示すものではありません。"));
   note->setWordWrap(true);
   note->setMinimumWidth(kNoteWidth);
@@ -88,6 +99,7 @@ TfrmCreQZNenki::TfrmCreQZNenki(QWidget* parent) : QDialog(parent) {
   auto* all = new QVBoxLayout(this);
   all->addLayout(period);
   all->addWidget(note);
+  all->addLayout(format);
   all->addWidget(pnlSel, 1);
   all->addLayout(buttons);
   all->setSizeConstraint(QLayout::SetFixedSize);
@@ -108,6 +120,11 @@ QString TfrmCreQZNenki::Kisyu() const { return txtKisyu->text(); }
 void TfrmCreQZNenki::SetKisyu(const QString& text) { txtKisyu->setText(text); }
 QString TfrmCreQZNenki::Kimatsu() const { return txtKimatsu->text(); }
 void TfrmCreQZNenki::SetKimatsu(const QString& text) { txtKimatsu->setText(text); }
+
+int TfrmCreQZNenki::FileFormat() const { return cmbFormat->currentIndex(); }
+void TfrmCreQZNenki::SetFileFormat(int format) {
+  cmbFormat->setCurrentIndex(format >= kXlFormatXlsx && format <= kXlFormatFiles ? format : kXlFormatXlsx);
+}
 
 QString TfrmCreQZNenki::Lst(int row) const {
   const QTableWidgetItem* item = dgSelKamoku->item(row, kNameCol);

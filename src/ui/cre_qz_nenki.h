@@ -1,12 +1,15 @@
 // 出力年度 (TfrmCreQZNenki): the modal dialog every workbook command shows
 // before it writes: the year and the first and last month of the output,
-// and for some books a list of accounts or items to tick. The main window
+// the file format (.xlsx, XML Spreadsheet 2003 or one file per sheet; the
+// settings' choice, which the main window keeps when changed here), and
+// for some books a list of accounts or items to tick. The main window
 // creates it once and keeps it. User-interface thread only.
 #pragma once
 
 #include <QDialog>
 #include <QString>
 
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -25,6 +28,9 @@ class TfrmCreQZNenki : public QDialog {
   void SetKisyu(const QString& text);
   QString Kimatsu() const;
   void SetKimatsu(const QString& text);
+  // The format: kXlFormatXlsx, kXlFormatXml or kXlFormatFiles.
+  int FileFormat() const;
+  void SetFileFormat(int format);
 
   // The selection list: writing row i grows the list to i + 1 rows and
   // shows the panel; a new row is ticked.
@@ -45,6 +51,7 @@ class TfrmCreQZNenki : public QDialog {
   QLineEdit* NenDoBox() const { return txtNenDo; }
   QLineEdit* KisyuBox() const { return txtKisyu; }
   QLineEdit* KimatsuBox() const { return txtKimatsu; }
+  QComboBox* FormatBox() const { return cmbFormat; }
   QTableWidget* Grid() const { return dgSelKamoku; }
   QPushButton* StartButton() const { return btnStart; }
   QPushButton* CancelButton() const { return btnCancel; }
@@ -59,6 +66,7 @@ class TfrmCreQZNenki : public QDialog {
   QLineEdit* txtNenDo;
   QLineEdit* txtKisyu;
   QLineEdit* txtKimatsu;
+  QComboBox* cmbFormat;
   QWidget* pnlSel;
   QLabel* lblHeading;
   QPushButton* btnSelAll;

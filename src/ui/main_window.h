@@ -313,6 +313,9 @@ class TfrmTallyo : public QMainWindow, public IStatus, public IProgress, public 
   // The period dialog with the action's hint as caption; fillList, when
   // given, fills its selection list. True on 開始.
   bool AskQZPeriod(ECmd action, const std::function<void(TfrmCreQZNenki&)>& fillList);
+  // The output dialog's format chosen (kXlFormatXlsx ..) written to the
+  // settings (XLXML_2003, XLFILE_FORMAT) for the next output.
+  void KeepQZFileFormat(int format);
   // The action after output, when the run was done and left a file.
   void FinishQZCommand(EQZRunResult result, const TQZOutput& output);
   void AfterCreateQZ(int action, const QString& folder, const QStringList& files);

@@ -90,11 +90,21 @@ bool TfrmTallyo::AskQZPeriod(ECmd action, const std::function<void(TfrmCreQZNenk
   dialog.SetNenDo(lsNenDo);
   dialog.SetKisyu(lsKisyu);
   dialog.SetKimatsu(lsKimatsu);
+  const int format = QZFileFormatOf(ReadQZSettings(settings_));
+  dialog.SetFileFormat(format);
   if (dialog.exec() != QDialog::Accepted) return false;
   lsNenDo = dialog.NenDo();
   lsKisyu = dialog.Kisyu();
   lsKimatsu = dialog.Kimatsu();
+  if (dialog.FileFormat() != format) KeepQZFileFormat(dialog.FileFormat());
   return true;
+}
+
+void TfrmTallyo::KeepQZFileFormat(int format) {
+  // The settings window shows the same two keys.
+  bool ok = settings_.SetBool(QStringLiteral("XLXML_2003"), format != kXlFormatFiles);
+  if (format != kXlFormatFiles) ok = settings_.SetInt(QStringLiteral("XLFILE_FORMAT"), format) && ok;
+  if (!ok) prompt_.ShowMessage(settings_.WriteErrorText(), mb::OK | mb::IconError);
 }
 
 void TfrmTallyo::FinishQZCommand(EQZRunResult result, const TQZOutput& output) {
