@@ -89,6 +89,8 @@ void TQZOutput::PublishWorkbooks(const QString& folder) {
     created_[i] = xlsx;
     if (created_.indexOf(xlsx) < i) created_.removeAt(i--);
   }
+  staging_.reset();
+  stagingFor_.clear();
 }
 
 QString TQZOutput::OutputFolder() {
