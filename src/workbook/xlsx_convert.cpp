@@ -14,10 +14,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <vector>
 
 #include "core/file_util.h"
+#include "core/link_guard.h"
 #include "workbook/tallyo_read_write.h"
 #include "workbook/xlsx_formula.h"
 #include "workbook/xlsx_style.h"
@@ -74,10 +76,42 @@ bool SplitSheetRef(const QString& refersTo, QString& sheet, QString& ref) {
   return true;
 }
 
+// The row breaks of each worksheet, found by a quick look through the
+// workbook's lines before it is read (the breaks come after a sheet's
+// rows, too late to start its further parts): the engine writes each
+// sheet's start and its breaks on lines of their own. A workbook written
+// otherwise answers nothing here; its sheets then keep at most Excel's
+// limit of breaks.
+std::vector<std::vector<lxw_row_t>> KnownBreaks(const QString& path) {
+  static const QByteArray sheetStart("<Worksheet ");
+  static const QByteArray breakRow("<RowBreak><Row>");
+  std::vector<std::vector<lxw_row_t>> out;
+  QFile in(path);
+  if (!in.open(QIODevice::ReadOnly)) return out;
+  while (!in.atEnd()) {
+    const QByteArray line = in.readLine();
+    for (qsizetype at = line.indexOf(sheetStart); at >= 0; at = line.indexOf(sheetStart, at + 1)) out.emplace_back();
+    if (out.empty()) continue;
+    for (qsizetype at = line.indexOf(breakRow); at >= 0; at = line.indexOf(breakRow, at + 1)) {
+      const qsizetype from = at + breakRow.size();
+      const qsizetype end = line.indexOf('<', from);
+      bool ok = false;
+      const uint row = line.mid(from, end - from).toUInt(&ok);
+      if (ok && row > 0) out.back().push_back(row);
+    }
+  }
+  return out;
+}
+
 class TConverter {
  public:
   TConverter(QXmlStreamReader& reader, lxw_workbook* workbook, const QString& xmlPath, const RXlsxOptions& options)
-      : r_(reader), wb_(workbook), xmlPath_(xmlPath), options_(options), styles_(workbook) {}
+      : r_(reader),
+        wb_(workbook),
+        xmlPath_(xmlPath),
+        options_(options),
+        styles_(workbook),
+        knownBreaks_(KnownBreaks(xmlPath)) {}
 
   void Run() {
     // One root element; nothing is read after it.
@@ -182,16 +216,26 @@ class TConverter {
 
   void ReadWorksheet() {
     const QString name = SheetName(Attr(r_, "Name"));
-    ws_ = workbook_add_worksheet(wb_, Utf8(name).constData());
-    if (ws_ == nullptr) Damaged(QStringLiteral("シート「%1」を追加できません").arg(name));
-    ++sheets_;
     sheetName_ = name;
+    parts_.clear();
+    sheetSetup_.clear();
+    pageSetup_.clear();
+    const std::vector<lxw_row_t> known = sheets_ < static_cast<int>(knownBreaks_.size())
+                                             ? knownBreaks_[static_cast<size_t>(sheets_)]
+                                             : std::vector<lxw_row_t>{};
+    splits_.clear();
+    // A printed page more than Excel's limit of breaks in a sheet starts a
+    // further sheet, "name(2)" and on, so that every page keeps its break.
+    for (size_t i = LXW_BREAKS_MAX; i < known.size(); i += LXW_BREAKS_MAX + 1) splits_.push_back(known[i]);
+    nextSplit_ = 0;
+    rowBase_ = 0;
+    ++sheets_;
+    AddPart(name);
     nextRow_ = 0;
     defaultRowHeight_ = LXW_DEF_ROW_HEIGHT;
     columnStyles_.clear();
     pads_.clear();
     breaks_.clear();
-    merges_ = 0;
     while (r_.readNextStartElement()) {
       const auto n = r_.name();
       if (n == QLatin1String("Names")) {
@@ -205,20 +249,64 @@ class TConverter {
       }
     }
     PadThrough(UINT32_MAX);
-    if (!breaks_.empty()) {
-      if (breaks_.size() > LXW_BREAKS_MAX) breaks_.resize(LXW_BREAKS_MAX);
-      breaks_.push_back(0);
-      worksheet_set_h_pagebreaks(ws_, breaks_.data());
-    }
+    FinishParts();
     ws_ = nullptr;
   }
+
+  // A worksheet for the rows from rowBase_ on, set up as the sheet so far.
+  void AddPart(const QString& wanted) {
+    const QString name = parts_.empty() ? wanted : SheetName(wanted);
+    ws_ = workbook_add_worksheet(wb_, Utf8(name).constData());
+    if (ws_ == nullptr) Damaged(QStringLiteral("シート「%1」を追加できません").arg(name));
+    parts_.push_back({ws_, rowBase_});
+    partsOf_[sheetName_].push_back(ws_);
+    for (const auto& set : sheetSetup_) set(ws_);
+  }
+
+  // Rows from split on go to the next part.
+  void StartPart(lxw_row_t split) {
+    // A merged area does not reach over a printed page: nothing of it is
+    // left for the rows of the next part.
+    PadThrough(split - 1);
+    pads_.clear();
+    rowBase_ = split;
+    AddPart(sheetName_ + QStringLiteral("(%1)").arg(parts_.size() + 1));
+  }
+
+  // Each part gets the page set-up and its own breaks.
+  void FinishParts() {
+    for (size_t i = 0; i < parts_.size(); ++i) {
+      lxw_worksheet* ws = parts_[i].ws;
+      for (const auto& set : pageSetup_) set(ws);
+      const lxw_row_t from = parts_[i].base;
+      const lxw_row_t to = i + 1 < parts_.size() ? parts_[i + 1].base : LXW_ROW_MAX;
+      std::vector<lxw_row_t> breaks;
+      for (lxw_row_t b : breaks_) {
+        if (b > from && b < to) breaks.push_back(b - from);
+      }
+      if (breaks.empty()) continue;
+      if (breaks.size() > LXW_BREAKS_MAX) breaks.resize(LXW_BREAKS_MAX);
+      breaks.push_back(0);
+      worksheet_set_h_pagebreaks(ws, breaks.data());
+    }
+  }
+
+  using TSetter = std::function<void(lxw_worksheet*)>;
+  // Set-up every part of the sheet gets: the columns and the default row
+  // height as each part is made, the page set-up once the sheet is read.
+  static void Setup(std::vector<TSetter>& list, TSetter set) { list.push_back(std::move(set)); }
+  void Page(TSetter set) { pageSetup_.push_back(std::move(set)); }
+  void Page(void (*set)(lxw_worksheet*)) { pageSetup_.push_back(set); }
+
+  // The row of the current part for a row of the sheet.
+  lxw_row_t R(lxw_row_t row) const { return row - rowBase_; }
 
   void ReadTable() {
     bool ok = false;
     const double h = Attr(r_, "DefaultRowHeight").toDouble(&ok);
     if (ok && h > 0) {
       defaultRowHeight_ = h;
-      worksheet_set_default_row(ws_, h, LXW_FALSE);
+      Setup(sheetSetup_, [h](lxw_worksheet* ws) { worksheet_set_default_row(ws, h, LXW_FALSE); });
     }
     tableStyle_ = Attr(r_, "StyleID");
     int nextCol = 0;
@@ -244,8 +332,12 @@ class TConverter {
     lxw_row_col_options opt{};
     opt.hidden = Attr(r_, "Hidden") == QLatin1String("1");
     const uint32_t pixels = hasWidth ? static_cast<uint32_t>(width * kPixelsPerPoint + 0.5) : LXW_DEF_COL_WIDTH_PIXELS;
-    worksheet_set_column_pixels_opt(ws_, static_cast<lxw_col_t>(first), static_cast<lxw_col_t>(last), pixels,
-                                    style.isEmpty() ? nullptr : styles_.Format(style), &opt);
+    lxw_format* format = style.isEmpty() ? nullptr : styles_.Format(style);
+    Setup(sheetSetup_, [=](lxw_worksheet* ws) {
+      lxw_row_col_options o = opt;
+      worksheet_set_column_pixels_opt(ws, static_cast<lxw_col_t>(first), static_cast<lxw_col_t>(last), pixels, format,
+                                      &o);
+    });
     if (!style.isEmpty()) {
       for (int c = first; c <= last; ++c) columnStyles_.insert(c, style);
     }
@@ -258,7 +350,7 @@ class TConverter {
     while (!pads_.empty() && pads_.begin()->first <= row) {
       const lxw_row_t at = pads_.begin()->first;
       for (const RPad& p : pads_.begin()->second) {
-        for (lxw_col_t c = p.first; c <= p.last; ++c) worksheet_write_blank(ws_, at, c, p.format);
+        for (lxw_col_t c = p.first; c <= p.last; ++c) worksheet_write_blank(ws_, R(at), c, p.format);
       }
       pads_.erase(pads_.begin());
     }
@@ -270,6 +362,7 @@ class TConverter {
       Damaged(QStringLiteral("行番号が前の行以前か範囲外です"));
     }
     const auto row = static_cast<lxw_row_t>(index);
+    while (nextSplit_ < splits_.size() && row >= splits_[nextSplit_]) StartPart(splits_[nextSplit_++]);
     PadThrough(row);
     bool hasHeight = false;
     const double height = Attr(r_, "Height").toDouble(&hasHeight);
@@ -278,7 +371,7 @@ class TConverter {
     if (hasHeight || !rowStyle.isEmpty() || hidden) {
       lxw_row_col_options opt{};
       opt.hidden = hidden;
-      worksheet_set_row_opt(ws_, row, hasHeight ? height : defaultRowHeight_,
+      worksheet_set_row_opt(ws_, R(row), hasHeight ? height : defaultRowHeight_,
                             rowStyle.isEmpty() ? nullptr : styles_.Format(rowStyle), &opt);
     }
     int col = 0;
@@ -312,7 +405,6 @@ class TConverter {
     m->last_col = c2;
     STAILQ_INSERT_TAIL(ws_->merged_ranges, m, list_pointers);
     if (ws_->merged_range_count < kMaxMergeCount) ++ws_->merged_range_count;
-    ++merges_;
   }
 
   int ReadCell(lxw_row_t row, int nextCol, const QString& rowStyle) {
@@ -342,18 +434,18 @@ class TConverter {
       // Without a computed value: LibreOffice computes the cell on opening
       // (a cached value would be shown as it is), Excel computes the whole
       // workbook as the file asks.
-      worksheet_write_formula_str(ws_, row, c, Utf8(R1C1ToA1(formula, static_cast<int>(row), col)).constData(), format,
-                                  "");
+      worksheet_write_formula_str(ws_, R(row), c, Utf8(R1C1ToA1(formula, static_cast<int>(R(row)), col)).constData(),
+                                  format, "");
     } else if (!hasData) {
-      worksheet_write_blank(ws_, row, c, format);
+      worksheet_write_blank(ws_, R(row), c, format);
     } else {
-      WriteValue(row, c, type, value, format);
+      WriteValue(R(row), c, type, value, format);
     }
     if (across > 0 || down > 0) {
       const auto lastCol = static_cast<lxw_col_t>(col + across);
       const auto lastRow = row + static_cast<lxw_row_t>(down);
-      AddMerge(row, c, lastRow, lastCol);
-      for (lxw_col_t x = c + 1; x <= lastCol; ++x) worksheet_write_blank(ws_, row, x, format);
+      AddMerge(R(row), c, R(lastRow), lastCol);
+      for (lxw_col_t x = c + 1; x <= lastCol; ++x) worksheet_write_blank(ws_, R(row), x, format);
       for (lxw_row_t y = row + 1; y <= lastRow; ++y) pads_[y].push_back({c, lastCol, format});
     }
     return col + across + 1;
@@ -411,11 +503,15 @@ class TConverter {
         while (r_.readNextStartElement()) {
           const auto p = r_.name();
           const QString text = r_.readElementText(QXmlStreamReader::SkipChildElements).trimmed();
-          if (p == QLatin1String("PaperSizeIndex")) worksheet_set_paper(ws_, static_cast<uint8_t>(text.toInt()));
+          if (p == QLatin1String("PaperSizeIndex")) {
+            const auto paper = static_cast<uint8_t>(text.toInt());
+            Page([paper](lxw_worksheet* ws) { worksheet_set_paper(ws, paper); });
+          }
           if (p == QLatin1String("FitWidth")) fitWidth = text.toInt();
           if (p == QLatin1String("FitHeight")) fitHeight = text.toInt();
           if (p == QLatin1String("Scale") && text.toInt() > 0) {
-            worksheet_set_print_scale(ws_, static_cast<uint16_t>(text.toInt()));
+            const auto scale = static_cast<uint16_t>(text.toInt());
+            Page([scale](lxw_worksheet* ws) { worksheet_set_print_scale(ws, scale); });
           }
           if (p == QLatin1String("Gridlines")) printGrid = true;
         }
@@ -433,9 +529,11 @@ class TConverter {
         freezeCols = r_.readElementText().trimmed().toInt();
       } else if (n == QLatin1String("Zoom")) {
         const int zoom = r_.readElementText().trimmed().toInt();
-        if (zoom >= 10 && zoom <= 400) worksheet_set_zoom(ws_, static_cast<uint16_t>(zoom));
+        if (zoom >= 10 && zoom <= 400) {
+          Page([zoom](lxw_worksheet* ws) { worksheet_set_zoom(ws, static_cast<uint16_t>(zoom)); });
+        }
       } else if (n == QLatin1String("Visible")) {
-        if (r_.readElementText().trimmed() != QLatin1String("SheetVisible")) worksheet_hide(ws_);
+        if (r_.readElementText().trimmed() != QLatin1String("SheetVisible")) Page(worksheet_hide);
       } else {
         r_.skipCurrentElement();
       }
@@ -444,11 +542,17 @@ class TConverter {
       const lxw_gridlines grid = screenGrid  ? LXW_SHOW_ALL_GRIDLINES
                                  : printGrid ? LXW_SHOW_PRINT_GRIDLINES
                                              : LXW_HIDE_ALL_GRIDLINES;
-      worksheet_gridlines(ws_, grid);
+      Page([grid](lxw_worksheet* ws) { worksheet_gridlines(ws, grid); });
     }
-    if (fit) worksheet_fit_to_pages(ws_, static_cast<uint16_t>(fitWidth), static_cast<uint16_t>(fitHeight));
+    if (fit) {
+      Page([fitWidth, fitHeight](lxw_worksheet* ws) {
+        worksheet_fit_to_pages(ws, static_cast<uint16_t>(fitWidth), static_cast<uint16_t>(fitHeight));
+      });
+    }
     if (frozen && (freezeRows > 0 || freezeCols > 0)) {
-      worksheet_freeze_panes(ws_, static_cast<lxw_row_t>(freezeRows), static_cast<lxw_col_t>(freezeCols));
+      Page([freezeRows, freezeCols](lxw_worksheet* ws) {
+        worksheet_freeze_panes(ws, static_cast<lxw_row_t>(freezeRows), static_cast<lxw_col_t>(freezeCols));
+      });
     }
   }
 
@@ -458,12 +562,12 @@ class TConverter {
       const auto n = r_.name();
       if (n == QLatin1String("Layout")) {
         const QString orientation = Attr(r_, "Orientation");
-        if (orientation == QLatin1String("Landscape")) worksheet_set_landscape(ws_);
-        if (orientation == QLatin1String("Portrait")) worksheet_set_portrait(ws_);
-        if (Attr(r_, "CenterHorizontal") == QLatin1String("1")) worksheet_center_horizontally(ws_);
-        if (Attr(r_, "CenterVertical") == QLatin1String("1")) worksheet_center_vertically(ws_);
+        if (orientation == QLatin1String("Landscape")) Page(worksheet_set_landscape);
+        if (orientation == QLatin1String("Portrait")) Page(worksheet_set_portrait);
+        if (Attr(r_, "CenterHorizontal") == QLatin1String("1")) Page(worksheet_center_horizontally);
+        if (Attr(r_, "CenterVertical") == QLatin1String("1")) Page(worksheet_center_vertically);
         const int start = IntAttr(r_, "StartPageNumber", 0);
-        if (start > 0) worksheet_set_start_page(ws_, static_cast<uint16_t>(start));
+        if (start > 0) Page([start](lxw_worksheet* ws) { worksheet_set_start_page(ws, static_cast<uint16_t>(start)); });
       } else if (n == QLatin1String("Header") || n == QLatin1String("Footer")) {
         const QString data = Attr(r_, "Data");
         bool ok = false;
@@ -471,10 +575,17 @@ class TConverter {
         if (!data.isEmpty()) {
           lxw_header_footer_options opt{};
           opt.margin = ok && margin > 0 ? margin : kDefaultHeaderMargin;
+          const QByteArray text = Utf8(data);
           if (n == QLatin1String("Header")) {
-            worksheet_set_header_opt(ws_, Utf8(data).constData(), &opt);
+            Page([text, opt](lxw_worksheet* ws) {
+              lxw_header_footer_options o = opt;
+              worksheet_set_header_opt(ws, text.constData(), &o);
+            });
           } else {
-            worksheet_set_footer_opt(ws_, Utf8(data).constData(), &opt);
+            Page([text, opt](lxw_worksheet* ws) {
+              lxw_header_footer_options o = opt;
+              worksheet_set_footer_opt(ws, text.constData(), &o);
+            });
           }
         }
       } else if (n == QLatin1String("PageMargins")) {
@@ -490,7 +601,7 @@ class TConverter {
       }
       r_.skipCurrentElement();
     }
-    worksheet_set_margins(ws_, left, right, top, bottom);
+    Page([=](lxw_worksheet* ws) { worksheet_set_margins(ws, left, right, top, bottom); });
   }
 
   void ReadBreaks() {
@@ -518,12 +629,16 @@ class TConverter {
   }
 
   void ApplyPrintNames() {
+    for (const RPrintName& p : printNames_) {
+      for (lxw_worksheet* ws : partsOf_.value(p.sheet)) ApplyPrintName(p, ws);
+    }
+  }
+
+  void ApplyPrintName(const RPrintName& p, lxw_worksheet* ws) {
     static const QRegularExpression rows(QStringLiteral("^R(\\d+)(?::R(\\d+))?$"));
     static const QRegularExpression cols(QStringLiteral("^C(\\d+)(?::C(\\d+))?$"));
     static const QRegularExpression area(QStringLiteral("^R(\\d+)C(\\d+):R(\\d+)C(\\d+)$"));
-    for (const RPrintName& p : printNames_) {
-      lxw_worksheet* ws = workbook_get_worksheet_by_name(wb_, Utf8(p.sheet).constData());
-      if (ws == nullptr) continue;
+    {
       for (const QString& part : p.ref.split(QLatin1Char(','))) {
         QString sheet, ref = part.trimmed();
         if (ref.contains(QLatin1Char('!'))) SplitSheetRef(ref, sheet, ref);
@@ -569,8 +684,22 @@ class TConverter {
   std::map<lxw_row_t, std::vector<RPad>> pads_;
   std::vector<lxw_row_t> breaks_;
   std::vector<RPrintName> printNames_;
+  // The parts of the sheet being read: its worksheet and first row each.
+  struct RPart {
+    lxw_worksheet* ws;
+    lxw_row_t base;
+  };
+  std::vector<RPart> parts_;
+  QHash<QString, std::vector<lxw_worksheet*>> partsOf_;  // by the sheet's name
+  std::vector<TSetter> sheetSetup_;
+  std::vector<TSetter> pageSetup_;
+  // The breaks of each sheet known before reading (KnownBreaks), the rows
+  // where the parts of the current sheet begin, and the part now written.
+  std::vector<std::vector<lxw_row_t>> knownBreaks_;
+  std::vector<lxw_row_t> splits_;
+  size_t nextSplit_ = 0;
+  lxw_row_t rowBase_ = 0;
   long long rows_ = 0;
-  long long merges_ = 0;
 };
 
 // Frees a workbook that was not closed (a failed or stopped conversion).
@@ -604,6 +733,8 @@ void ConvertXmlssToXlsx(const QString& xmlPath, const QString& xlsxPath, const R
 
 void WriteXlsxFile(const QString& xmlPath, const QString& xlsxPath, bool keepBackup, const RXlsxOptions& options) {
   const QFileInfo target(xlsxPath);
+  // A link at the output name could lead the backup outside the folder.
+  if (!StaysInside(xlsxPath, target.absolutePath())) throw TQZWriteError(xlsxPath, LinkOutsideRefusal(xlsxPath));
   // The temporary name is reserved in the target's folder so that the
   // rename at the end stays on one file system.
   QTemporaryFile reserve(target.absolutePath() + QStringLiteral("/.") + target.completeBaseName() +
