@@ -294,7 +294,11 @@ class TConverter {
   using TSetter = std::function<void(lxw_worksheet*)>;
   // Set-up every part of the sheet gets: the columns and the default row
   // height as each part is made, the page set-up once the sheet is read.
-  static void Setup(std::vector<TSetter>& list, TSetter set) { list.push_back(std::move(set)); }
+  // A sheet set-up goes to the part being written at once.
+  void Setup(std::vector<TSetter>& list, TSetter set) {
+    set(ws_);
+    list.push_back(std::move(set));
+  }
   void Page(TSetter set) { pageSetup_.push_back(std::move(set)); }
   void Page(void (*set)(lxw_worksheet*)) { pageSetup_.push_back(set); }
 

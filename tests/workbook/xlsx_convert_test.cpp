@@ -79,6 +79,9 @@ TEST_F(XlsxConvert, CarriesMergesGapsFormulasBreaksAndThePageSetUp) {
            R"(<mergeCell ref="A3:B5"/>)",
            R"(<brk id="3" max="16383" man="1"/>)",
            R"(<c r="E2")",
+           R"(<col min="1" max="1" width=)",  // the widths of the columns, the second for two
+           R"(<col min="3" max="4" width=)",
+           R"(defaultRowHeight="13.5")",
            R"(<c r="C4")",
            R"(<row r="6")",
            R"(<f>SUM($A$2:$B$2)</f>)",
