@@ -122,6 +122,9 @@ TEST_F(CliFarmYear, ReadBackOfTheFarmFormGivesEveryNumberedLineItsFigure) {
   EXPECT_EQ(StatementYen(p2, S(u"10月")), 1500000);
   EXPECT_EQ(StatementYen(p2, S(u"11月"), 4), 60000);
   EXPECT_EQ(RowHolding(p2, S(u"佐藤一郎")).mid(3), (QStringList{"45", "2", "200000", "", "200000", "10000"}));
+  EXPECT_EQ(RowAfter(p2, S(u"給料賃金の内訳"), S(u"計")).mid(5, 4), (QStringList{"200000", "0", "200000", "10000"}));
+  EXPECT_EQ(RowAfter(p2, S(u"12月"), S(u"計")).mid(2, 7),
+            (QStringList{"1620000", "", "60000", "", "50000", "", "1730000"}));
   // 収穫量 = 販売 300 + 家事消費 20 + 期末 40 − 期首 50.
   EXPECT_EQ(RowHolding(p2, S(u"米")).mid(2), (QStringList{"80a", "310", "50", "300", "20", "40", "1500000"}));
 
@@ -133,6 +136,7 @@ TEST_F(CliFarmYear, ReadBackOfTheFarmFormGivesEveryNumberedLineItsFigure) {
   EXPECT_EQ(interest.value(8), "1000000");
   EXPECT_EQ(interest.value(12), "12000");
   EXPECT_EQ(interest.value(15), "12000");
+  EXPECT_EQ(RowAfter(p3, S(u"利子割引料の内訳"), S(u"計")).value(12), "12000");
 
   // Page 4 balances, with the stock of both kinds and the tractor's book value.
   const TSheet& bs = book.value(S(u"農業貸借対照表"));

@@ -53,11 +53,17 @@ TEST_F(CliStatementTables, ReadBackOfThePageTwoAndThreeTablesFollowsTheVouchers)
   EXPECT_EQ(person(u"田中花子"), (QStringList{"", "30", "2", "300000", "50000", "350000", "6000"}));
   EXPECT_EQ(person(u"鈴木次郎"), (QStringList{"", "", "1", "180000", "", "180000", ""}));
   EXPECT_EQ(person(u"山田良子"), (QStringList{S(u"妻"), "40", "12", "240000", "", "240000", ""}));
+  const QStringList wages = RowAfter(t, S(u"給料賃金の内訳"), S(u"計"));
+  EXPECT_EQ((QStringList{wages.value(7), wages.value(10), wages.value(13), wages.value(16)}),
+            (QStringList{"480000", "50000", "530000", "6000"}));
+  EXPECT_EQ(RowAfter(t, S(u"専従者給与の内訳"), S(u"計")).value(13), "240000");
   const QStringList interest = RowHolding(t, S(u"みどり銀行"));
   EXPECT_EQ((QStringList{interest.value(8), interest.value(12), interest.value(15)}),
             (QStringList{"1000000", "8000", "8000"}));
   const QStringList fee = RowHolding(t, S(u"東京都千代田区1-1\u3000佐々木税理士事務所"));
   EXPECT_EQ((QStringList{fee.value(8), fee.value(12), fee.value(15)}), (QStringList{"110000", "110000", "11210"}));
+  const QStringList fees = RowAfter(t, S(u"税理士・弁護士等の報酬・料金の内訳"), S(u"計"));
+  EXPECT_EQ((QStringList{fees.value(8), fees.value(12), fees.value(15)}), (QStringList{"110000", "110000", "11210"}));
   // The text keeps its line break (the CSV reader here splits the cell there).
   EXPECT_EQ(RowUnder(t, S(u"本年中における特殊事情")).value(0), S(u"3月に店舗を改装した。"));
 

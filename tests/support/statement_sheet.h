@@ -41,6 +41,18 @@ inline QStringList RowUnder(const TSheet& sheet, const QString& key) {
   return {};
 }
 
+// The first row under the row holding heading whose first cell is label
+// (a table's 計 row).
+inline QStringList RowAfter(const TSheet& sheet, const QString& heading, const QString& label) {
+  bool seen = false;
+  for (const QStringList& r : sheet) {
+    seen = seen || r.contains(heading);
+    if (seen && r.value(0) == label) return r;
+  }
+  ADD_FAILURE() << "no " << label.toStdString() << " under " << heading.toStdString();
+  return {};
+}
+
 // One numbered line as `tallyo-cli statement` prints it.
 struct RPrintedLine {
   QString no;
