@@ -91,7 +91,11 @@ TfrmCreQZNenki::TfrmCreQZNenki(QWidget* parent) : QDialog(parent) {
   btnStart = new QPushButton(QStringLiteral("開始(&S)"));
   btnStart->setDefault(true);
   btnCancel = new QPushButton(QStringLiteral("キャンセル(&C)"));
+  btnInfo = new QPushButton(QStringLiteral("決算書情報(&I)..."));
+  btnInfo->setObjectName(QStringLiteral("btnStatementInfo"));
+  btnInfo->hide();
   auto* buttons = new QHBoxLayout;
+  buttons->addWidget(btnInfo);
   buttons->addStretch();
   buttons->addWidget(btnStart);
   buttons->addWidget(btnCancel);
@@ -105,6 +109,9 @@ TfrmCreQZNenki::TfrmCreQZNenki(QWidget* parent) : QDialog(parent) {
   all->setSizeConstraint(QLayout::SetFixedSize);
   dgSelKamoku->setMinimumSize(260, 200);
 
+  connect(btnInfo, &QPushButton::clicked, this, [this] {
+    if (infoAction_) infoAction_();
+  });
   connect(btnStart, &QPushButton::clicked, this, &TfrmCreQZNenki::StartClicked);
   connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(btnSelAll, &QPushButton::clicked, this, &TfrmCreQZNenki::SelectAll);
@@ -112,6 +119,11 @@ TfrmCreQZNenki::TfrmCreQZNenki(QWidget* parent) : QDialog(parent) {
     if (col == kTickCol) Toggle(row);
   });
   ShowPanel(false);
+}
+
+void TfrmCreQZNenki::SetInfoAction(std::function<void()> action) {
+  infoAction_ = std::move(action);
+  btnInfo->setVisible(static_cast<bool>(infoAction_));
 }
 
 QString TfrmCreQZNenki::NenDo() const { return txtNenDo->text(); }

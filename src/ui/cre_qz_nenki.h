@@ -8,6 +8,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <functional>
 
 class QComboBox;
 class QLabel;
@@ -44,6 +45,11 @@ class TfrmCreQZNenki : public QDialog {
   void SetHeading(const QString& text);
   QString Heading() const;
 
+  // 決算書情報(&I)...: shown while an action is set (the linkage workbook),
+  // which the button runs; null hides it.
+  void SetInfoAction(std::function<void()> action);
+  QPushButton* InfoButton() const { return btnInfo; }
+
   // 開始(&S): with a list, at least one row must be ticked.
   void StartClicked();
   void SelectAll();
@@ -71,6 +77,8 @@ class TfrmCreQZNenki : public QDialog {
   QLabel* lblHeading;
   QPushButton* btnSelAll;
   QTableWidget* dgSelKamoku;
+  QPushButton* btnInfo;
+  std::function<void()> infoAction_;
   QPushButton* btnStart;
   QPushButton* btnCancel;
   bool lbLstVal = false;

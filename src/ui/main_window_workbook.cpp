@@ -16,6 +16,7 @@
 #include "ui/command_table.h"
 #include "ui/cre_qz_nenki.h"
 #include "ui/main_window.h"
+#include "ui/statement_info_window.h"
 #include "vouchers/denpyo_ops.h"
 #include "vouchers/kashi_hikate.h"
 #include "workbook/cre_qz_aoiro.h"
@@ -85,6 +86,7 @@ bool TfrmTallyo::AskQZPeriod(ECmd action, const std::function<void(TfrmCreQZNenk
   if (!creQZNenki_) creQZNenki_ = new TfrmCreQZNenki(this);
   TfrmCreQZNenki& dialog = *creQZNenki_;
   dialog.ClearLst();
+  dialog.SetInfoAction(nullptr);
   if (fillList) fillList(dialog);
   dialog.setWindowTitle(CommandHint(CommandOf(action)));
   dialog.SetNenDo(lsNenDo);
@@ -118,7 +120,13 @@ void TfrmTallyo::CreQZAOIROExecute() {
   const int decFract = settings_.Int(QStringLiteral("ASS_DEC_FRACT"), kDefaultDecFract);
   const Money rate = ParseHikKuriireWari(settings_.Str(QStringLiteral("HIK_KURIIRE_WARI")));
   if (!QZCheckBeforeOutput(*book_, *ops_, QZNenDoYear(lsNenDo), decFract, rate, true, prompt_, *this)) return;
-  if (!AskQZPeriod(ECmd::CreQZAOIRO, nullptr)) return;
+  const auto offerInfo = [this](TfrmCreQZNenki& dialog) {
+    dialog.SetInfoAction([this, &dialog] {
+      TfrmStatementInfo info(book_->Folders().msDenpyoDir, lbRefMode, &dialog);
+      info.exec();
+    });
+  };
+  if (!AskQZPeriod(ECmd::CreQZAOIRO, offerInfo)) return;
 
   TQZOutput output(ReadQZSettings(settings_), lsTallyoTPLPath, book_->Folders().msWorkDir, prompt_, *this, *this);
   output.StartCommand();

@@ -9,6 +9,8 @@
 #include "assets/ks_list_row.h"
 #include "core/file_util.h"
 #include "storage/book/book.h"
+#include "workbook/qz_statement_writer.h"
+#include "workbook/statement_info.h"
 
 namespace {
 
@@ -149,6 +151,14 @@ EQZRunResult CreQZAOIRO(TBook& book, TQZOutput& output, const RAoiroRun& run) {
   if (book_) {
     const RRentFigures rent = RentFiguresOf(data, TAORWRentBreakdown::kAccount);
     sheet([&] { return std::make_unique<TAORWRentBreakdown>(output, sheets, rent); }, TAORWRentBreakdown::kSheet,
+          false);
+    TStatementInfo info;
+    QString infoError;
+    if (!info.Load(TStatementInfo::PathIn(book.Folders().msDenpyoDir), &infoError)) {
+      output.ShowError(QZWriteFailedText(TStatementInfo::PathIn(book.Folders().msDenpyoDir), infoError));
+    }
+    const RStatementFill fill = rbErrBrk ? RStatementFill{} : BuildStatementFill(data, info);
+    sheet([&] { return std::make_unique<TAORWStatementPages>(output, folder, fill); }, TAORWStatementPages::kSheet,
           false);
   }
   if (!rbErrBrk && output.EscPressed()) return Escaped(output);
