@@ -196,7 +196,11 @@ bool StartHistory(const QString& dir, const QString& user, QString* error) {
 
 std::map<QString, std::unique_ptr<THistoryStep::RShared>>& Active();
 
+bool gRecorded = true;
+
 }  // namespace
+
+void SetHistoryRecordedForMeasurement(bool on) { gRecorded = on; }
 
 struct THistoryStep::RShared {
   int miDepth = 0;
@@ -283,6 +287,10 @@ RHistRecord ImageRecord(const QString& action, const QString& voucherDir, const 
 
 THistoryStep::THistoryStep(const QString& voucherDir, const QString& user, std::chrono::milliseconds wait)
     : dir_(voucherDir), user_(user) {
+  if (!gRecorded) {
+    ok_ = off_ = true;
+    return;
+  }
   auto& active = Active();
   const QString key = Key(dir_);
   if (auto it = active.find(key); it != active.end()) {
@@ -309,7 +317,7 @@ THistoryStep::THistoryStep(const QString& voucherDir, const QString& user, std::
 }
 
 THistoryStep::~THistoryStep() {
-  if (!ok_) return;
+  if (!ok_ || off_) return;
   auto& active = Active();
   auto it = active.find(Key(dir_));
   if (it == active.end() || --it->second->miDepth > 0) return;
@@ -324,7 +332,7 @@ bool THistoryStep::Intend(RHistRecord r, QString* error) {
     if (error) *error = refusal_;
     return false;
   }
-  if (!r.msFile.isEmpty() && r.msOldHash == r.msNewHash && r.msFrom.isEmpty()) return true;
+  if (off_ || (!r.msFile.isEmpty() && r.msOldHash == r.msNewHash && r.msFrom.isEmpty())) return true;
   RShared& s = *Active().at(Key(dir_));
   r.msTime = HistNow();
   r.msUser = user_;
@@ -345,7 +353,7 @@ bool THistoryStep::Intend(RHistRecord r, QString* error) {
 }
 
 bool THistoryStep::Commit(QString* error) {
-  if (!ok_ || !outer_) return true;
+  if (!ok_ || !outer_ || off_) return true;
   RShared& s = *Active().at(Key(dir_));
   if (!s.mpPending) return true;
   QVector<RHistRecord> made;

@@ -56,6 +56,11 @@ QString HistContentText(const QString& relPath, const QByteArray& bytes);
 // Number and date of a voucher text, or the number of a ledger item text.
 void FillHistKeys(RHistRecord& r);
 
+// The benchmark of the history's cost measures a save with and without it:
+// off, steps neither lock nor record anything. On unless turned off; the
+// programs never turn it off.
+void SetHistoryRecordedForMeasurement(bool on);
+
 class THistoryStep {
  public:
   THistoryStep(const QString& voucherDir, const QString& user, std::chrono::milliseconds wait = kHistoryLockWait);
@@ -81,6 +86,7 @@ class THistoryStep {
   QString user_;
   bool ok_ = false;
   bool outer_ = false;
+  bool off_ = false;  // recording is turned off for a measurement
   QString refusal_;
 };
 
