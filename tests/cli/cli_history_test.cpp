@@ -219,3 +219,20 @@ TEST_F(CliHistory, ExportWritesTheYearsBooksAndHistoryAsCsvWithAHeader) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CliHistory, ACarryForwardEndsTheYearsHistoryAndTheNewYearRecordsItsOpeningVouchers) {
+  AddOne();
+  const QString work = tmp_.filePath("work");
+  const QString archive = tmp_.filePath("book.archive");
+  Ok({"carry-forward", book_, "--work", work, "--archive", archive, "--year", S(u"令和6")});
+  const CliResult old = RunCli({"verify", archive});
+  EXPECT_EQ(old.exitCode, 0) << old.out.toStdString() << old.err.toStdString();
+  EXPECT_TRUE(Ok({"history", archive}).lines().last().contains(S(u"繰越処理")));
+  const CliResult fresh = Verify();
+  EXPECT_EQ(fresh.exitCode, 0) << fresh.out.toStdString() << fresh.err.toStdString();
+  EXPECT_FALSE(HistoryLines().filter("action=add").isEmpty());
+}
+
+}  // namespace
