@@ -16,8 +16,11 @@ std::chrono::milliseconds WatchInterval(int intervalSetting) {
 }
 
 bool IsUnwatchedName(const QString& fileName) {
+  // The history grows with every change, a save's or not; the changes it
+  // records are seen in the files they change.
   return fileName.startsWith(QStringLiteral("%DEN.INI"), Qt::CaseInsensitive) ||
-         fileName.startsWith(QStringLiteral("DEN.INI"), Qt::CaseInsensitive);
+         fileName.startsWith(QStringLiteral("DEN.INI"), Qt::CaseInsensitive) ||
+         fileName.startsWith(QStringLiteral("$HISTORY."), Qt::CaseInsensitive);
 }
 
 TFolderWatch::TFolderWatch(IPrompt& prompt) : prompt_(prompt) {

@@ -10,6 +10,8 @@
 //
 // The book settings file is not watched: every number draw rewrites it
 // through a temporary file and a rename, and its lock file comes and goes.
+// Nor is the book's history ("$HISTORY.LOG", "$HISTORY.PENDING"): it grows
+// with every change, which the watch sees in the files changed.
 //
 // This process's own writes are not reported. Around a save the book either
 // suspends the watch and resumes it afterwards (the folder as it then is

@@ -16,6 +16,7 @@
 #include "core/numbers.h"
 #include "core/sides.h"
 #include "core/tallyo_error.h"
+#include "storage/history_step.h"
 #include "storage/book/work_files.h"
 #include "storage/book_lock.h"
 #include "storage/book_settings.h"
@@ -583,6 +584,13 @@ RKurikoshiResult KurikoshiSyori(TBook& book, IPrompt& prompt, IStatus& status, R
   }
   m.msPhase = kPhaseArchived;
   WriteMarker(markerPath, m, &error);
+  // The finished year's history ends with the carry-forward; the new year
+  // started its own with the opening vouchers.
+  RHistRecord carried;
+  carried.msAction = hist::kCarryForward;
+  carried.msNote = QStringLiteral("繰越処理: 新年度の伝票フォルダ ") + QDir::toNativeSeparators(m.msVoucherDir);
+  if (QFileInfo::exists(HistoryPath(m.msArchiveDir)))
+    AppendHistoryRecords(m.msArchiveDir, book.InputUserName(), {carried}, &error);
   if (stopAt(EKurikoshiStep::ArchiveFinished)) return result;
 
   if (!book.SaveBook(false)) {

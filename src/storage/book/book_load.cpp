@@ -23,6 +23,7 @@
 #include "storage/data_files.h"
 #include "storage/den_file.h"
 #include "storage/dir_search.h"
+#include "storage/history_step.h"
 
 namespace {
 
@@ -582,6 +583,14 @@ void TBook::LoadLedgerItems(const QStringList& files) {
 }
 
 RBookResult TBook::OpenBook(bool firstRun, bool rebuild) {
+  // A save that a killed run left half-recorded is finished or undone
+  // before the folder is read.
+  if (!folders_.mbRefMode) {
+    QString historyError;
+    if (!SettlePendingHistory(folders_.msDenpyoDir, &historyError)) {
+      prompt_.ShowMessage(QStringLiteral("履歴を記録できません:") + historyError, mb::IconWarning);
+    }
+  }
   // With a voucher list to read, the folder is searched for ledger items
   // meanwhile on another thread; a rebuild lists the folder anyway.
   ETextEncoding listEncoding = ETextEncoding::Utf8;
