@@ -2,7 +2,8 @@
 // desktop's CSV import reads it, with the layout remembered for its heading
 // row (or the one named by --profile) from the settings file. The vouchers
 // it would make are printed as list prints them, each followed by its lines;
-// --save saves them. Exit 2 when the file cannot be read (nothing is made),
+// --other puts an account on the side the rows leave empty, so that --save
+// can save them. Exit 2 when the file cannot be read (nothing is made),
 // 3 when its balances do not follow from one row to the next or do not
 // agree with the book (nothing is saved).
 #include <QFile>
@@ -21,7 +22,8 @@
 namespace {
 
 const char* const kCsvImportUsage =
-    "csv-import DIR [--work WORKDIR] --file FILE [--account NAME] [--profile NAME] [--settings FILE] [--save]";
+    "csv-import DIR [--work WORKDIR] --file FILE [--account NAME] [--other NAME] [--profile NAME] [--settings FILE] "
+    "[--save]";
 constexpr int kExitBalanceDiffers = 3;
 const QString kProfilesKey = QStringLiteral("CSV_IMPORT_PROFILES");
 
@@ -86,6 +88,7 @@ int CsvImport(CliArgs& args) {
   const QString work = args.TakeValue(QStringLiteral("--work"));
   const QString path = args.TakeValue(QStringLiteral("--file"));
   QString account = args.TakeValue(QStringLiteral("--account"));
+  const QString other = args.TakeValue(QStringLiteral("--other"));
   const QString profileName = args.TakeValue(QStringLiteral("--profile"));
   const QString settingsFile = args.TakeValue(QStringLiteral("--settings"));
   const bool save = args.TakeFlag(QStringLiteral("--save"));
@@ -99,8 +102,10 @@ int CsvImport(CliArgs& args) {
   if (book.RefMode()) throw CliUserError(QStringLiteral("参照モードでは変更出来ません。"));
   const bool card = statement.mrLayout.mbCard;
   if (!card && account.isEmpty()) throw CliUserError(QStringLiteral("科目を指定して下さい。"));
-  if (!account.isEmpty() && !book.Accounts().IsVldKamoku(account)) {
-    throw CliUserError(QStringLiteral("科目がありません: ") + account);
+  for (const QString& name : {account, other}) {
+    if (!name.isEmpty() && !book.Accounts().IsVldKamoku(name)) {
+      throw CliUserError(QStringLiteral("科目がありません: ") + name);
+    }
   }
   TTmpDenLst lst;
   lst.lsDefYear = QString::number(DecodeDate(AppNow()).year());
@@ -111,6 +116,7 @@ int CsvImport(CliArgs& args) {
   denNo.SetPreview(!save || !balanced);  // vouchers only shown use up no numbers
   TDenpyoOps ops(book, cli->prompt, cli->status, denNo);
   const RWebPasteResult made = MakeWebPasteVouchers(ops, lst, account);
+  FillOtherSide(ops, made.mcMade, other);
   PrintMadeVouchers(made.mcMade);
   PrintErr(made.msStatus);
   if (!balanced) {
@@ -124,6 +130,6 @@ int CsvImport(CliArgs& args) {
 }  // namespace
 
 TALLYO_CLI_COMMAND("csv-import",
-                   "csv-import DIR --file FILE [--account NAME] [--profile NAME] [--save]  vouchers from a bank or "
-                   "card statement file",
+                   "csv-import DIR --file FILE [--account NAME] [--other NAME] [--profile NAME] [--save]  vouchers "
+                   "from a bank or card statement file",
                    CsvImport);

@@ -7,6 +7,20 @@
 #include "vouchers/denpyo_ops.h"
 #include "vouchers/entry_model.h"
 
+void FillOtherSide(TDenpyoOps& ops, const QList<PIDDenpyo>& made, const QString& other) {
+  if (other.isEmpty()) return;
+  for (PIDDenpyo e : made) {
+    RDenpyo rec = e->mrDp;
+    for (RDMeisai& m : rec.mrMsi) {
+      for (RKariKashi& side : m.mrK) {
+        if (side.msSKamoku.isEmpty() && side.myKingaku != 0) side.msSKamoku = other;
+      }
+    }
+    TDenID id = e->miDenID;
+    ops.EntDenpyo(id, DenpyoToText(rec), {});
+  }
+}
+
 void PrintMadeVouchers(const QList<PIDDenpyo>& made) {
   for (PIDDenpyo e : made) {
     PrintOut(ListLine(*e));

@@ -10,6 +10,10 @@
 struct CliBook;
 class TDenpyoOps;
 
+// The account of the side each line leaves empty (the statement's rows
+// name only the bank's side), entered again as the entry window enters a
+// changed voucher. Nothing when other is empty.
+void FillOtherSide(TDenpyoOps& ops, const QList<PIDDenpyo>& made, const QString& other);
 // Each voucher as list prints it, then each of its lines after a TAB:
 // summary, debit account and amount, credit account and amount.
 void PrintMadeVouchers(const QList<PIDDenpyo>& made);

@@ -7,6 +7,10 @@ namespace {
 
 class CliCsvImport : public CliBookFixture {
  protected:
+  void SetUp() override {
+    CliBookFixture::SetUp();
+    AddAccountsOfTheirKind({u"普通預金"});
+  }
   QString File(const char* name, const QByteArray& bytes) {
     const QString path = tmp_.filePath(name);
     WriteAll(path, bytes);
@@ -26,14 +30,17 @@ TEST_F(CliCsvImport, APassbookFileIsShownThenSavedAndASecondImportTakesNothingTw
   ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
   ASSERT_EQ(r.lines().size(), 4);  // two vouchers, one line each
   EXPECT_TRUE(r.lines()[0].startsWith(S(u"振\t2025/04/03\t"))) << r.out.toStdString();
-  EXPECT_EQ(r.lines()[1], S(u"\tATM\t\t0\t普通預金\t10000"));
+  EXPECT_EQ(r.lines()[1], S(u"\tATM\t\t10000\t普通預金\t10000"));  // the other side is the user's to name
   EXPECT_TRUE(r.err.contains(S(u"残高が一致しました。"))) << r.err.toStdString();
   EXPECT_TRUE(Vouchers().isEmpty());  // shown only
 
-  r = Import(passbook_, {"--save"});
+  // Saved only with the other side named.
+  EXPECT_EQ(Import(passbook_, {"--save"}).exitCode, 2);
+  r = Import(passbook_, {"--save", "--other", S(u"雑費")});
   ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+  EXPECT_EQ(r.lines()[1], S(u"\tATM\t雑費\t10000\t普通預金\t10000"));
   EXPECT_EQ(Vouchers().size(), 2);
-  r = Import(passbook_, {"--save"});
+  r = Import(passbook_, {"--save", "--other", S(u"雑費")});
   EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
   EXPECT_TRUE(r.out.isEmpty());
   EXPECT_EQ(r.err.count(S(u"帳簿に登録済み")), 2) << r.err.toStdString();
@@ -56,7 +63,7 @@ TEST_F(CliCsvImport, BrokenFilesAndBalancesThatDoNotFollowSaveNothing) {
   EXPECT_TRUE(Vouchers().isEmpty());
   // The book holds 普通預金 from March: 50,000 instead of the file's 100,000.
   AddText(u"振", "2025/03/01", {S(u"期首,普通預金,50000,元入金,50000")});
-  r = Import(passbook_, {"--save"});
+  r = Import(passbook_, {"--save", "--other", S(u"雑費")});
   EXPECT_EQ(r.exitCode, 3);
   EXPECT_TRUE(r.err.contains(S(u"残高が一致しません。(50,000 円)"))) << r.err.toStdString();
   EXPECT_EQ(Vouchers().size(), 1);

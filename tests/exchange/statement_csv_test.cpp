@@ -208,7 +208,9 @@ TEST(StatementValues, DatesAndAmountsReadInEveryFormOrNotAtAll) {
     bool present = false;
     EXPECT_EQ(ReadStatementAmount(S(a.text), out, present), a.ok) << QString::fromUtf16(a.text).toStdString();
     EXPECT_EQ(present, a.present) << QString::fromUtf16(a.text).toStdString();
-    if (a.yen != 0) EXPECT_EQ(out, a.yen * kMoneyScale) << QString::fromUtf16(a.text).toStdString();
+    if (a.yen != 0) {
+      EXPECT_EQ(out, a.yen * kMoneyScale) << QString::fromUtf16(a.text).toStdString();
+    }
   }
 }
 

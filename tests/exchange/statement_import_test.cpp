@@ -110,13 +110,14 @@ TEST_F(StatementImport, ACardStatementMakesOneVoucherPerPaymentDate) {
   EXPECT_TRUE(lst.IsCard());
   EXPECT_EQ(lst.Recognise(), EWebLayout::Card);  // showing keeps the file's layout
   EXPECT_FALSE(lst.GetValid(3));                 // 合計
-  const RWebPasteResult made = MakeWebPasteVouchers(*ops_, lst, S(u"未払金"));
+  // As for a card page, the lines wait for their accounts.
+  const RWebPasteResult made = MakeWebPasteVouchers(*ops_, lst, QString());
   ASSERT_EQ(made.mcMade.size(), 2);
   EXPECT_EQ(made.msStatus, S(u"2件を追加"));
   EXPECT_EQ(made.mcMade[0]->mrDp.mtToriBi, EncodeDate(2025, 5, 27));
   ASSERT_EQ(made.mcMade[0]->mrDp.mrMsi.size(), 2);
   EXPECT_EQ(made.mcMade[0]->mrDp.mrMsi[0].msTekiyo, S(u"2025/04/03 ABCマート"));
-  EXPECT_EQ(made.mcMade[0]->mrDp.mrMsi[1].mrK[kCreditSide], (RKariKashi{S(u"未払金"), 1980 * kMoneyScale}));
+  EXPECT_EQ(made.mcMade[0]->mrDp.mrMsi[1].mrK[kDebitSide], (RKariKashi{QString(), 1980 * kMoneyScale}));
   EXPECT_EQ(made.mcMade[1]->mrDp.mtToriBi, EncodeDate(2025, 6, 27));
   ExpectInStep();
 }
