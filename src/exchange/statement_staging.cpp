@@ -5,6 +5,9 @@
 
 namespace {
 
+constexpr int kRoleWidth = 90;      // date and amounts, as web paste lays them out
+constexpr int kSummaryWidth = 160;  // the first summary part holds most of the text
+
 // Staged role columns in order, as file columns (−1: empty).
 QVector<int> RoleColumns(const RStatementLayout& l) {
   const int payment = l.miSigned >= 0 ? l.miSigned : l.miPayment;
@@ -36,12 +39,13 @@ void StageStatement(const RStatement& statement, TTmpDenLst& lst) {
   columns.resize(std::min<qsizetype>(columns.size(), kWebSetLstColumns));
   QVector<const RStatementRow*> rows;
   for (const RStatementRow& r : statement.mcRows) rows << &r;
-  const TDateTime first = FirstMovementDate(statement);
-  TDateTime fileFirst = 0;
+  TDateTime fileFirst = 0, fileLast = 0;
   for (const RStatementRow* r : rows) {
-    if (r->mbMovement && fileFirst == 0) fileFirst = r->mtDate;
+    if (!r->mbMovement) continue;
+    if (fileFirst == 0) fileFirst = r->mtDate;
+    fileLast = r->mtDate;
   }
-  if (fileFirst != first) std::reverse(rows.begin(), rows.end());  // newest first in the file
+  if (fileFirst > fileLast) std::reverse(rows.begin(), rows.end());  // newest first in the file
 
   lst.ClearLst();
   QStringList heading;
@@ -73,6 +77,10 @@ void StageStatement(const RStatement& statement, TTmpDenLst& lst) {
     if (rows[i]->mbHasBalance) balance = FormatMoneyGrid(rows[i]->myBalance);
   }
   lst.SetBalanceText(balance);
+  for (int c : {int(ewcDate), int(ewcPayment), int(ewcReceipt), int(ewcBalance), ewcSummary + 1}) {
+    lst.SetColumnWidth(c, kRoleWidth);
+  }
+  lst.SetColumnWidth(ewcSummary, kSummaryWidth);
   lst.lbFromStatement = true;
   lst.lbCardStatement = l.mbCard;
   lst.lbMatchSummary = true;

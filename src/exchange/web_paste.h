@@ -83,6 +83,9 @@ class TTmpDenLst {
   int Origin(int col) const { return col >= 0 && col < kWebColumns ? origins_[col] : -1; }
   void SetOrigin(int col, int source);
   int ColumnWidth(int col) const { return widths_[col]; }
+  void SetColumnWidth(int col, int width) {
+    if (col >= 0 && col < kWebColumns) widths_[col] = width;
+  }
 
   // The dialog's state.
   QString lsDefYear;

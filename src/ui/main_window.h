@@ -37,6 +37,7 @@ class QProgressBar;
 class TfrmCreQZNenki;
 class ClsParser;
 struct RDenAssist;
+struct RWebPasteResult;
 class TDenpyoOps;
 class TfrmSubDenList;
 class TfrmSubDenpyo;

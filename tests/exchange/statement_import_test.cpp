@@ -160,3 +160,13 @@ TEST_F(StatementImport, ARearrangedLayoutIsRememberedForItsHeadingRowAndShiftIgn
   EXPECT_EQ(used, nullptr);
   EXPECT_EQ(next.mcRows[0].myPayment, 100 * kMoneyScale);
 }
+
+TEST(StatementStaging, AFileListingTheNewestFirstIsStagedOldestFirstWithItsLastBalance) {
+  TTmpDenLst lst;
+  StageStatement(Read(S(u"日付,摘要,出金,入金,残高\n2025/4/9,B,100,,800\n2025/4/2,A,100,,900\n").toUtf8()), lst);
+  EXPECT_EQ(lst.Cell(0, ewcDate), "2025/04/02");
+  EXPECT_EQ(lst.BalanceText(), "800");
+  EXPECT_FALSE(lst.NewestFirst());
+  EXPECT_EQ(lst.Origin(ewcDate), 0);
+  EXPECT_EQ(lst.Origin(ewcSummary), 1);
+}

@@ -99,7 +99,12 @@ TEST_F(CsvImportWindow, APassbookFileIsReviewedInTheStagingWindowAndItsLayoutRem
     EXPECT_EQ(d->BalanceBox()->text(), S(u"340,000"));
 
     // 区分 dragged over the second summary column lands there.
-    DragSection(d->Grid()->horizontalHeader(), kKindColumn, ewcSummary + 1);
+    // Dragged to the right and back, a column lands on the one under the
+    // pointer, though the pointer has not passed that column's middle.
+    QHeaderView* head = d->Grid()->horizontalHeader();
+    DragSection(head, kKindColumn, kKindColumn + 2);
+    EXPECT_EQ(Heading(d, kKindColumn + 2), S(u"区分"));
+    DragSection(head, kKindColumn + 2, ewcSummary + 1);
     EXPECT_EQ(Heading(d, ewcSummary + 1), S(u"区分"));
     EXPECT_EQ(d->Lst().GetTekiyo(1).trimmed(), S(u"ATM 現金"));
 
