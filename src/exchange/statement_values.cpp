@@ -1,6 +1,7 @@
 #include "exchange/statement_values.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 
 #include "core/dates.h"
 #include "core/numbers.h"
@@ -10,7 +11,13 @@ namespace {
 constexpr int kReiwaOffset = 2018;
 constexpr int kCentury = 2000;
 
+bool IsAscii(QStringView text) {
+  return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+// Full-width forms to their plain forms; most cells are plain already.
 QString Folded(const QString& text) {
+  if (IsAscii(text)) return text.trimmed();
   QString t = text.normalized(QString::NormalizationForm_KC).trimmed();
   t.replace(u'\u3000', u' ');
   return t;
@@ -25,6 +32,50 @@ int YearOfTwoDigits(int n, EStatementYears years) {
   const int current = DecodeDate(AppNow()).year();
   const int western = kCentury + n, era = kReiwaOffset + n;
   return std::abs(era - current) < std::abs(western - current) ? era : western;
+}
+
+// "2025/4/1", "2025-04-01", "2025.4.1" (and "7.4.1" after an era letter)
+// read without the patterns: the usual forms, read once per row of files of
+// many thousand rows. False for anything else, which the patterns then
+// read. yearDigits: how many digits the year has.
+bool ReadPlainDate(QStringView t, int& y, int& m, int& d, int& yearDigits) {
+  int parts[3] = {0, 0, 0};
+  int digits[3] = {0, 0, 0};
+  int part = 0;
+  QChar separator;
+  for (QChar c : t) {
+    if (c.unicode() >= u'0' && c.unicode() <= u'9') {
+      if (++digits[part] > 4) return false;
+      parts[part] = parts[part] * 10 + (c.unicode() - u'0');
+    } else if ((c == u'/' || c == u'-' || c == u'.') && part < 2 && digits[part] > 0 &&
+               (separator.isNull() || c == separator)) {
+      separator = c;
+      ++part;
+    } else {
+      return false;
+    }
+  }
+  if (part != 2 || digits[1] > 2 || digits[2] == 0 || digits[2] > 2) return false;
+  yearDigits = digits[0];
+  y = parts[0];
+  m = parts[1];
+  d = parts[2];
+  return true;
+}
+
+bool IsPlainNumber(QStringView t) {
+  bool digit = false, point = false;
+  for (qsizetype i = 0; i < t.size(); ++i) {
+    const QChar c = t[i];
+    if (c.unicode() >= u'0' && c.unicode() <= u'9') {
+      digit = true;
+    } else if (c == u'.' && digit && !point && i + 1 < t.size()) {
+      point = true;
+    } else {
+      return false;
+    }
+  }
+  return digit;
 }
 
 // The year of an era mark (letter or name) and its year text ("元" is 1).
@@ -59,10 +110,19 @@ bool ReadStatementDate(const QString& text, EStatementYears years, const QString
   static const QRegularExpression kCompact(QStringLiteral("^(\\d{4})(\\d{2})(\\d{2})$"));
   static const QRegularExpression kNoYear(QStringLiteral("^(\\d{1,2})(?:月|[/])\\s*(\\d{1,2})日?$"));
   QString t = Folded(text);
-  t.remove(kTail);
   out = 0;
+  int y = 0, m = 0, d = 0, yearDigits = 0;
+  if (ReadPlainDate(t, y, m, d, yearDigits) && yearDigits == 4) {
+    out = EncodeDate(y, m, d);
+    return out != 0;
+  }
+  if (!t.isEmpty() && QStringView(u"RHSrhs").contains(t[0]) &&
+      ReadPlainDate(QStringView(t).mid(1), y, m, d, yearDigits) && yearDigits <= 2) {
+    out = EncodeDate(EraYearToYear(t.left(1).toUpper(), y), m, d);
+    return out != 0;
+  }
+  t.remove(kTail);
   if (t.isEmpty()) return false;
-  int y = 0, m = 0, d = 0;
   if (const auto e = kEra.match(t); e.hasMatch()) {
     y = EraYear(e.captured(1), e.captured(2));
     m = e.captured(3).toInt();
@@ -89,7 +149,6 @@ bool ReadStatementDate(const QString& text, EStatementYears years, const QString
 }
 
 bool ReadStatementAmount(const QString& text, Money& out, bool& present) {
-  static const QRegularExpression kNumber(QStringLiteral("^\\d+(\\.\\d+)?$"));
   QString t = Folded(text);
   for (QChar c : {QChar(u' '), QChar(u','), QChar(u'¥'), QChar(u'\\'), QChar(u'円'), QChar(u'$')}) t.remove(c);
   out = 0;
@@ -107,7 +166,7 @@ bool ReadStatementAmount(const QString& text, Money& out, bool& present) {
     negative = t[0] != u'+';
     t.remove(0, 1);
   }
-  if (!kNumber.match(t).hasMatch()) return false;
+  if (!IsPlainNumber(t)) return false;
   Money v = 0;
   if (!TryStrToCurr(t, v)) return false;
   out = negative ? -v : v;
