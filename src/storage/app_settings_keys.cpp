@@ -88,7 +88,7 @@ void AddSelectable(std::vector<K>& k) {
   k.push_back({"DLDSP_DUP_KAMOKU", easSortFilt, eavInt, "0", 0, 1});
 
   AddFamily(k, {"NFUSE", "KUSE"}, easKamokuDK, eavLongText, "-1");
-  AddFamily(k, {"ORD_KAMOKULST", "WEBPASTE_SKAMOKU_LST"}, easKamokuDK, eavLongText, "");
+  AddFamily(k, {"ORD_KAMOKULST", "WEBPASTE_SKAMOKU_LST", "CSV_IMPORT_PROFILES"}, easKamokuDK, eavLongText, "");
   k.push_back({"WEB_PASTE_KEY_VAL_RMTAG", easKamokuDK, eavBool, "0"});
 
   k.push_back({"DSPZANEXP", easGenZanList, eavLongText, ""});

@@ -39,6 +39,7 @@
   X(DenTxtClipCopy)           \
   X(DenTxtClipPaste)          \
   X(DenWebPaste)              \
+  X(DenCsvImport)             \
   X(DenpyoMerge)              \
   X(EditDelete1)              \
   X(DenpyoInv)                \

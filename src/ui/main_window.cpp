@@ -182,7 +182,7 @@ void TfrmTallyo::CreateMenus() {
   add(edit, {sep, ECmd::EditCut1});
   edit->addAction(ProxyItem("Copy"));
   edit->addAction(ProxyItem("Paste"));
-  add(edit, {ECmd::DenWebPaste});
+  add(edit, {ECmd::DenWebPaste, ECmd::DenCsvImport});
   edit->addAction(ProxyItem("Insert"));
   edit->addAction(ProxyItem("Delete"));
   add(edit, {ECmd::DenpyoAkaCopy, ECmd::DenpyoMerge, ECmd::DenpyoSyncDT});

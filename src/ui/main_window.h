@@ -37,6 +37,7 @@ class QProgressBar;
 class TfrmCreQZNenki;
 class ClsParser;
 struct RDenAssist;
+struct RWebPasteResult;
 class TDenpyoOps;
 class TfrmSubDenList;
 class TfrmSubDenpyo;
@@ -182,6 +183,10 @@ class TfrmTallyo : public QMainWindow, public IStatus, public IProgress, public 
   // How further processes are started (tests replace it).
   using TProcessStarter = std::function<void(const RProcessStart&)>;
   void SetProcessStarter(TProcessStarter starter) { startProcess_ = std::move(starter); }
+  // How CSVファイルから伝票データを取込 asks for its file (tests replace it):
+  // the chosen file's path, empty when cancelled.
+  using TFilePick = std::function<QString(QWidget*)>;
+  void SetCsvFilePick(TFilePick pick) { csvFilePick_ = std::move(pick); }
   QMenu* Menu(const QString& title) const;
   bool lbRefMode = false;
   bool lbOpCancel = false;
@@ -300,6 +305,14 @@ class TfrmTallyo : public QMainWindow, public IStatus, public IProgress, public 
   // ignores the account remembered for the page.
   void DenWebPasteExecute(Qt::KeyboardModifiers mods);
   void DenpyoWebPaste(bool ignoreRemembered);
+  // The rows kept in the staging window made into vouchers, as web paste
+  // makes them; the voucher list, the balances and the status follow.
+  RWebPasteResult MakeStagedVouchers(TfrmTmpDenLst& dialog);
+  // CSVファイルから伝票データを取込 (main_window_csv_import.cpp): a bank or
+  // card statement file on the staging window with the layout remembered
+  // for its heading row; Shift held ignores it.
+  void DenCsvImportExecute(Qt::KeyboardModifiers mods);
+  void DenpyoCsvImport(const QString& path, bool ignoreRemembered);
   void CreQZSHIWAKEExecute();
   // One subsidiary book (CreQZGENKINSUI … CreQZSHIHARAITE) or all six
   // (CreQZHOJYO).
@@ -343,6 +356,7 @@ class TfrmTallyo : public QMainWindow, public IStatus, public IProgress, public 
   TfrmSubKoteiShisan* ledger_ = nullptr;
   TfrmKamoku* kamokuForm_ = nullptr;
   TfrmTmpDenLst* tmpDenLst_ = nullptr;
+  TFilePick csvFilePick_;
   class TfrmSearch* searchDialog_ = nullptr;
   TfrmSubGenZanList* genZan_ = nullptr;
   QMdiArea* mdi_ = nullptr;
