@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <algorithm>
 
+#include "storage/allocation_file.h"
+
 QString WatchStartFailedMsg(const QString& folder) {
   return QStringLiteral("伝票フォルダの監視が開始出来ません。\r\n[") + folder + u']';
 }
@@ -16,8 +18,12 @@ std::chrono::milliseconds WatchInterval(int intervalSetting) {
 }
 
 bool IsUnwatchedName(const QString& fileName) {
+  // The business-share table is read afresh by every use, like the book
+  // settings: a change to it needs no rebuild.
   return fileName.startsWith(QStringLiteral("%DEN.INI"), Qt::CaseInsensitive) ||
-         fileName.startsWith(QStringLiteral("DEN.INI"), Qt::CaseInsensitive);
+         fileName.startsWith(QStringLiteral("DEN.INI"), Qt::CaseInsensitive) ||
+         fileName.startsWith(QLatin1Char('$') + kAllocationFileName, Qt::CaseInsensitive) ||
+         fileName.startsWith(kAllocationFileName, Qt::CaseInsensitive);
 }
 
 TFolderWatch::TFolderWatch(IPrompt& prompt) : prompt_(prompt) {
