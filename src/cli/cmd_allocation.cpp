@@ -5,6 +5,8 @@
 // allocation sets a share (from a day on), a household account or removes a
 // share, writing the book's share file under the book's lock; --list prints
 // the table, and with --year what the shares give for that year.
+// --depreciation on|off sets whether the ledger's depreciation vouchers
+// debit the private share to a household account.
 // allocate prints, per account, the year's total, the private and business
 // shares, what the run's vouchers book and whether that is in step; --check
 // exits 3 when some account is not; --save books the difference and saves.
@@ -16,6 +18,7 @@
 #include "core/dates.h"
 #include "core/numbers.h"
 #include "storage/allocation_file.h"
+#include "storage/book_settings.h"
 #include "storage/den_no.h"
 #include "vouchers/allocation_run.h"
 
@@ -23,7 +26,7 @@ namespace {
 
 const char* const kAllocationUsage =
     "allocation DIR --account NAME (--share PERCENT [--from DATE] | --category NAME | --remove [--from DATE]) | "
-    "allocation DIR --list [--year Y]";
+    "allocation DIR --list [--year Y] | allocation DIR --depreciation on|off";
 const char* const kAllocateUsage = "allocate DIR [--work W] --year Y [--check] [--save]";
 constexpr int kExitNotInStep = 3;  // --check: the booked vouchers differ from the shares
 
@@ -62,6 +65,17 @@ void PrintTable(TBook& book, const RAllocations& table) {
   }
 }
 
+// --depreciation on|off: the book setting by which the ledger's
+// depreciation vouchers debit the private share to a household account.
+int SetDepreciationSetting(const QString& dir, const QString& value) {
+  if (value != QLatin1String("on") && value != QLatin1String("off")) throw CliUsageError(kAllocationUsage);
+  auto cli = OpenCliBook(dir, QString());
+  RefuseReferenceChange(*cli);
+  QString error;
+  if (!WriteBookKsKajiKashi(dir, value == QLatin1String("on"), false, &error)) throw CliUserError(error);
+  return kExitOk;
+}
+
 int Allocation(CliArgs& args) {
   const QString account = args.TakeValue(QStringLiteral("--account"));
   const QString shareText = args.TakeValue(QStringLiteral("--share"));
@@ -70,7 +84,9 @@ int Allocation(CliArgs& args) {
   const QString yearText = args.TakeValue(QStringLiteral("--year"));
   const bool list = args.TakeFlag(QStringLiteral("--list"));
   const bool remove = args.TakeFlag(QStringLiteral("--remove"));
+  const QString depreciation = args.TakeValue(QStringLiteral("--depreciation"));
   const QString dir = OneDir(args, kAllocationUsage);
+  if (!depreciation.isEmpty()) return SetDepreciationSetting(dir, depreciation);
   const bool change = !shareText.isEmpty() || !category.isEmpty() || remove;
   if (list == (change || !account.isEmpty()) || (remove && !shareText.isEmpty())) {
     throw CliUsageError(kAllocationUsage);
@@ -146,8 +162,10 @@ int Allocate(CliArgs& args) {
     return true;
   });
   if (!r.mbOk) throw CliUserError(r.msMessage);
-  for (const QString& p : r.plan.problems) PrintErr(p);
-  for (const RAllocationRow& row : r.plan.rows) PrintOut(RowLine(row));
+  // The rows as the book now stands.
+  const RAllocationPlan after = PlanAllocation(book, ReadTable(dir), year);
+  for (const QString& p : after.problems) PrintErr(p);
+  for (const RAllocationRow& row : after.rows) PrintOut(RowLine(row));
   PrintOut(AllocationRunStatus(r));
   return kExitOk;
 }

@@ -117,11 +117,14 @@ TEST_F(CliAllocation, TheRunBooksThePrivateSharesOnceAndAfterAChangeBringsThemIn
   EXPECT_EQ(Check(), 0);
   EXPECT_EQ(VoucherCount(), 13 + 3);
 
-  // The balances: each expense keeps its business share.
-  const QHash<QString, QStringList> balances = Balances();
-  EXPECT_EQ(balances.value(S(u"地代家賃")).value(1), "720000");
-  EXPECT_EQ(balances.value(S(u"水道光熱費")).value(1), "39999");
-  EXPECT_EQ(balances.value(S(u"通信費")).value(1), "65327");
+  // The trial balance: each expense keeps its business share, the
+  // household accounts take the private shares.
+  const QHash<QString, QStringList> trial = TrialText();
+  EXPECT_EQ(trial.value(S(u"地代家賃")).value(2), "720000");
+  EXPECT_EQ(trial.value(S(u"水道光熱費")).value(2), "39999");
+  EXPECT_EQ(trial.value(S(u"通信費")).value(2), "65327");
+  EXPECT_EQ(trial.value(S(u"事業主貸")).value(2), "567994");
+  EXPECT_EQ(trial.value(S(u"合計")).value(2), "0");
 
   // A rerun books nothing; a later voucher puts the book out of step, and
   // the run cancels its saved voucher and books the new share.
@@ -134,7 +137,7 @@ TEST_F(CliAllocation, TheRunBooksThePrivateSharesOnceAndAfterAChangeBringsThemIn
                   .contains(S(u"家事按分: 1件の伝票を追加、1件の赤伝票を作成")));
   EXPECT_EQ(Check(), 0);
   EXPECT_EQ(VoucherCount(), 17 + 2);
-  EXPECT_EQ(Balances().value(S(u"地代家賃")).value(1), "726000");
+  EXPECT_EQ(TrialText().value(S(u"地代家賃")).value(2), "726000");
 }
 
 TEST_F(CliAllocation, ReadBackOfTheHouseholdBookAndStatementFollowTheRun) {
@@ -143,7 +146,8 @@ TEST_F(CliAllocation, ReadBackOfTheHouseholdBookAndStatementFollowTheRun) {
   Ok({"allocate", book_, "--year", "2025", "--save"});
   // The household book: the private shares are spending of their household
   // accounts in the book of the business's postings (諸口等出納帳).
-  const TSheet all = ReadBack(WriteCheckedWorkbook({"--book", "household"}, S(u"家計簿.xml"))).value(S(u"(総合)"));
+  const QHash<QString, TSheet> household = ReadBack(WriteCheckedWorkbook({"--book", "household"}, S(u"家計簿.xml")));
+  const TSheet all = household.value(S(u"家計簿"));
   QStringList heading;
   for (const QStringList& r : all) {
     if (r.value(2).startsWith(S(u"摘　要"))) heading = r;
