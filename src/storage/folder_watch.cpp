@@ -6,6 +6,12 @@
 
 #include "storage/allocation_file.h"
 
+namespace {
+// The share table's name before its extension: its backup ".BAK" and its
+// temporary files are unwatched with it.
+const QString kAllocationFileBase = kAllocationFileName.section(QLatin1Char('.'), 0, 0) + QLatin1Char('.');
+}  // namespace
+
 QString WatchStartFailedMsg(const QString& folder) {
   return QStringLiteral("伝票フォルダの監視が開始出来ません。\r\n[") + folder + u']';
 }
@@ -22,8 +28,8 @@ bool IsUnwatchedName(const QString& fileName) {
   // settings: a change to it needs no rebuild.
   return fileName.startsWith(QStringLiteral("%DEN.INI"), Qt::CaseInsensitive) ||
          fileName.startsWith(QStringLiteral("DEN.INI"), Qt::CaseInsensitive) ||
-         fileName.startsWith(QLatin1Char('$') + kAllocationFileName, Qt::CaseInsensitive) ||
-         fileName.startsWith(kAllocationFileName, Qt::CaseInsensitive);
+         fileName.startsWith(QLatin1Char('$') + kAllocationFileBase, Qt::CaseInsensitive) ||
+         fileName.startsWith(kAllocationFileBase, Qt::CaseInsensitive);
 }
 
 TFolderWatch::TFolderWatch(IPrompt& prompt) : prompt_(prompt) {
