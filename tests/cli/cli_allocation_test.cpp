@@ -190,3 +190,31 @@ TEST_F(CliAllocation, TwoRunsAtOnceBookThePrivateSharesOnce) {
   EXPECT_EQ(VoucherCount(), 13 + 3);
   EXPECT_EQ(Check(), 0);
 }
+
+// Depreciation of a car used 70 % for business: a new book debits the
+// private 30 % to the household account chosen for 減価償却費, so the
+// voucher is complete and saved; with the setting off (a book made before
+// it) the line is left blank for the user.
+TEST_F(CliAllocation, ANewBookDebitsThePrivateShareOfDepreciationToAHouseholdAccount) {
+  Ok({"asset-add", book_, "--account", S(u"車両運搬具"), "--name", S(u"軽自動車"), "--acquired", "2025/01/05", "--life",
+      "4", "--method", S(u"定額法"), "--cost", "1000000", "--share", "70"});
+  Ok({"depreciate", book_, "--name", S(u"軽自動車"), "--through", "2025"});
+  Ok({"allocation", book_, "--account", S(u"減価償却費"), "--category", S(u"交通･通信")});
+  const auto depreciationLines = [&] {
+    QStringList lines;
+    for (const QString& l : Ok({"asset-vouchers", book_, "--year", "2025"}).lines())
+      if (l.contains(S(u"《本年分減価償却費::軽自動車》"))) lines << l.trimmed();
+    return lines;
+  };
+  EXPECT_EQ(depreciationLines(), (QStringList{S(u"《本年分減価償却費::軽自動車》,減価償却費,175000,車両運搬具,175000"),
+                                              S(u"《本年分減価償却費::軽自動車》,交通･通信,75000,車両運搬具,75000")}));
+  Ok({"allocation", book_, "--depreciation", "off"});
+  EXPECT_EQ(depreciationLines().value(1), S(u"《本年分減価償却費::軽自動車》,,75000,車両運搬具,75000"));
+  Ok({"allocation", book_, "--depreciation", "on"});
+  // Saved: the depreciation voucher (the purchase, with its blank credit,
+  // stays for the user).
+  EXPECT_EQ(Ok({"asset-vouchers", book_, "--year", "2025", "--save"}).lines().last(), S(u"1件の伝票を追加"));
+  const CliResult check = RunCli({"asset-vouchers", book_, "--year", "2025", "--check"});
+  EXPECT_EQ(check.lines().size(), 1);
+  EXPECT_TRUE(check.out.contains(S(u"新規購入"))) << check.out.toStdString();
+}
