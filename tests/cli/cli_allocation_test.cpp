@@ -218,3 +218,16 @@ TEST_F(CliAllocation, ANewBookDebitsThePrivateShareOfDepreciationToAHouseholdAcc
   EXPECT_EQ(check.lines().size(), 1);
   EXPECT_TRUE(check.out.contains(S(u"新規購入"))) << check.out.toStdString();
 }
+
+// The shares are the book's: the carry-forward takes them into the new year,
+// and the archive keeps them.
+TEST_F(CliAllocation, TheCarryForwardTakesTheSharesIntoTheNewYear) {
+  const QStringList shares = Ok({"allocation", book_, "--list"}).lines();
+  ASSERT_EQ(shares.size(), 3);
+  const QString work = tmp_.filePath("work");
+  const QString archive = tmp_.filePath("archive");
+  Ok({"rebuild", book_, "--work", work});
+  Ok({"carry-forward", book_, "--work", work, "--archive", archive, "--year", S(u"令和7")});
+  EXPECT_EQ(Ok({"allocation", book_, "--list"}).lines(), shares);
+  EXPECT_TRUE(QFile::exists(archive + S(u"/$KAJIANBUN.DAT")));
+}
