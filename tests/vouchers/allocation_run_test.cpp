@@ -203,3 +203,30 @@ TEST_F(AllocationRun, AccountsThatCannotHaveAShareAreLeftAloneAndNamed) {
   EXPECT_TRUE(plan.problems[1].startsWith(S(u"経費の科目ではありません")));
   EXPECT_TRUE(plan.problems[2].startsWith(S(u"科目がありません")));
 }
+
+// The whole run: under the book's lock, it reads the book's share table,
+// saves once when it booked something, and refuses a book another user has
+// saved vouchers to since it was read.
+TEST_F(AllocationRun, TheRunSavesOnlyWhenItBookedAndRefusesABookOthersSavedTo) {
+  ASSERT_TRUE(WriteAllocationFile(den_, table_, false));
+  int saves = 0;
+  const auto save = [&] {
+    ++saves;
+    return book_->SaveVoucherFiles();
+  };
+  const RAllocationResult first = RunAllocation(*ops_, 2025, std::chrono::milliseconds(0), save);
+  ASSERT_TRUE(first.mbOk) << first.msMessage.toStdString();
+  EXPECT_EQ(first.miMade, 3);
+  EXPECT_EQ(saves, 1);
+  EXPECT_EQ(AllocationRunStatus(first), S(u"家事按分: 3件の伝票を追加"));
+  const RAllocationResult again = RunAllocation(*ops_, 2025, std::chrono::milliseconds(0), save);
+  EXPECT_TRUE(again.mbOk);
+  EXPECT_EQ(again.Count(), 0);
+  EXPECT_EQ(saves, 1);
+
+  WriteVoucherFile(Payment(12, S(u"通信費"), 1000), S(u"$900,OTHER.DEN"));
+  const RAllocationResult refused = RunAllocation(*ops_, 2025, std::chrono::milliseconds(0), save);
+  EXPECT_FALSE(refused.mbOk);
+  EXPECT_TRUE(refused.msMessage.contains(S(u"$900,OTHER.DEN"))) << refused.msMessage.toStdString();
+  EXPECT_EQ(saves, 1);
+}
