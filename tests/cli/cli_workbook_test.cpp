@@ -116,3 +116,29 @@ TEST_F(CliWorkbook, ReadBackOfTheFileModeExpenseBookEndsInItsTotals) {
   EXPECT_EQ(totals.value(5), QString::number(other));
   EXPECT_EQ(totals.mid(4, 2), (QStringList{"3450", "1200"}));
 }
+
+TEST_F(CliWorkbook, ASmallAssetShowsItsCostInTheSameColumnsOnTheStatementAsOnTheLedgerList) {
+  RequireReadBackTools();
+  if (IsSkipped()) return;
+  Ok({"asset-add", book_, "--account", S(u"工具器具備品"), "--name", S(u"棚"), "--acquired", "2025/05/01", "--method",
+      S(u"少額減価償却資産"), "--cost", "250000"});
+  Ok({"depreciate", book_, "--name", S(u"棚"), "--through", "2025"});
+  QStringList listed;
+  for (const QString& line : Ok({"assets", book_, "--year", "2025"}).lines()) {
+    if (line.contains(S(u"\t棚\t"))) listed = line.split('\t').replaceInStrings(",", "");
+  }
+  ASSERT_EQ(listed.size(), 18);
+
+  const TSheet sheet =
+      ReadBack(WriteCheckedWorkbook({"--book", "aoiro"}, S(u"QZAOIRO連係.xml"))).value(S(u"固定資産台帳"));
+  const QStringList row = Row(sheet, "3");
+  const QStringList total = Row(sheet, S(u"計"));
+  // [ホ] ordinary, [ト] total and [リ] expense: filled on both, and the
+  // sheet's 計 adds the small asset into every one of them.
+  for (const int column : {11, 13, 15}) {
+    EXPECT_EQ(row.value(column).trimmed(), listed.value(column)) << column;
+    EXPECT_EQ(row.value(column).trimmed(), "250000") << column;
+  }
+  EXPECT_EQ(total.value(11), total.value(13));
+  EXPECT_EQ(total.value(13), total.value(15));
+}
