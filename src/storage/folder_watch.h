@@ -43,8 +43,8 @@ QString WatchStartFailedMsg(const QString& folder);
 inline constexpr int kWatchIntervalMostSeconds = 60;
 std::chrono::milliseconds WatchInterval(int intervalSetting);
 
-// Files of the folder that are not watched: the book settings file in both
-// forms, its backup, temporary and lock files.
+// Files of the folder that are not watched: the book settings file and the
+// business-share table in both forms, their backup, temporary and lock files.
 bool IsUnwatchedName(const QString& fileName);
 
 class TFolderWatch {

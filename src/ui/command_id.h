@@ -93,6 +93,7 @@
   X(RebuildDenWork)           \
   X(ModeKariJime)             \
   X(KasHikateKeijyo)          \
+  X(KajiAnbun)                \
   X(AddDspZanExp)             \
   X(GenZanTxtClipCopy)        \
   X(DelDspZanExp)             \

@@ -235,6 +235,10 @@ class TfrmTallyo : public QMainWindow, public IStatus, public IProgress, public 
   void BindLedgerCommands();
   void ShowLedgerWindow();
   void AfterLedgerVouchers();
+  // 家事按分: the business-share window and its year-end run
+  // (main_window_allocation.cpp).
+  void ShowKajiAnbunWindow();
+  bool RunKajiAnbun(int year);
   // Settling one window's unfinished edit before a command: entered, kept
   // for check, or the command cancelled (its caption on the status line).
   bool SettleEntryEdit(ECmd id);

@@ -16,6 +16,7 @@
 #include "core/numbers.h"
 #include "core/sides.h"
 #include "core/tallyo_error.h"
+#include "storage/allocation_file.h"
 #include "storage/history_step.h"
 #include "storage/book/work_files.h"
 #include "storage/book_lock.h"
@@ -138,10 +139,11 @@ bool CopyFolder(const QString& source, const QString& target) {
   return true;
 }
 
-// The account file and the book settings file, in the forms that exist.
+// The account file, the book settings file and the business-share table,
+// in the forms that exist.
 QStringList BookFileNames(const QString& dir) {
   QStringList out;
-  for (const QString& name : {kKamokuFileName, kBookSettingsName}) {
+  for (const QString& name : {kKamokuFileName, kBookSettingsName, kAllocationFileName}) {
     for (const QString& form : {QStringLiteral("$") + name, QStringLiteral("%") + name, name}) {
       if (QFileInfo(JoinPath(dir, form)).isFile()) out << form;
     }

@@ -68,6 +68,9 @@ RBookResult TBook::LoadAccounts(bool firstRun) {
     accounts_.InitLst(settings_.meKKType);
     const RKamokuFileResult written = WriteDefaultKamokuFile(folders_.msDenpyoDir, settings_.meKKType);
     if (!written.mbOk) prompt_.ShowMessage(written.msMessage, mb::IconError);
+    // A book made now debits the private share of depreciation to a
+    // household account (RBookSettings::mbKsKajiKashi).
+    if (written.mbOk && WriteBookKsKajiKashi(folders_.msDenpyoDir, true, false)) settings_.mbKsKajiKashi = true;
   } else if (!found) {
     // The book goes on with the built-in accounts, but the user must know
     // that the book's own list was not there.
