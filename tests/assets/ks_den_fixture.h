@@ -11,6 +11,7 @@
 class KsDenFixture : public KsBookFixture {
  protected:
   void OpenWithVouchers() {
+    vops_.reset();  // it points at the number file replaced below
     Open();
     denNo_ = std::make_unique<TIniDenNo>(den_, prompt_);
     vops_ = std::make_unique<TDenpyoOps>(*book_, prompt_, status_, *denNo_);

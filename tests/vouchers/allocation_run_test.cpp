@@ -144,7 +144,8 @@ TEST_F(AllocationRun, AfterTheSaveAChangeIsBookedWithARedVoucherAndANewOneInEith
     const RAllocationResult r = Apply();
     EXPECT_EQ(r.miReversed, 1);
     EXPECT_EQ(r.miMade, 1);
-    const RAllocationRow* phone = Row(Plan(), u"通信費");
+    const RAllocationPlan after = Plan();
+    const RAllocationRow* phone = Row(after, u"通信費");
     ASSERT_TRUE(phone);
     EXPECT_EQ(phone->myPrivate, Yen(28297));  // 94,324 × 30 %, 28,297.2
     EXPECT_EQ(phone->myBooked, Yen(28297));
@@ -157,7 +158,8 @@ TEST_F(AllocationRun, AfterTheSaveAChangeIsBookedWithARedVoucherAndANewOneInEith
 
 TEST_F(AllocationRun, AShareChangingInTheYearAppliesToThePostingsFromItsDayOn) {
   SetBusinessShare(table_, S(u"地代家賃"), Percent(50), EncodeDate(2025, 7, 1));
-  const RAllocationRow* rent = Row(Plan(), u"地代家賃");
+  const RAllocationPlan plan = Plan();
+  const RAllocationRow* rent = Row(plan, u"地代家賃");
   ASSERT_TRUE(rent);
   // Six months at 40 % private, six at 50 %.
   EXPECT_EQ(rent->myPrivate, Yen(240000 + 300000));
@@ -165,10 +167,10 @@ TEST_F(AllocationRun, AShareChangingInTheYearAppliesToThePostingsFromItsDayOn) {
   // A share from a day after the year's postings leaves them wholly business.
   RAllocations later;
   SetBusinessShare(later, S(u"通信費"), Percent(70), EncodeDate(2026, 1, 1));
-  const RAllocationPlan plan = PlanAllocation(*book_, later, 2025);
-  ASSERT_EQ(plan.rows.size(), 1);
-  EXPECT_EQ(plan.rows[0].myPrivate, 0);
-  EXPECT_TRUE(plan.rows[0].mbInStep);
+  const RAllocationPlan laterPlan = PlanAllocation(*book_, later, 2025);
+  ASSERT_EQ(laterPlan.rows.size(), 1);
+  EXPECT_EQ(laterPlan.rows[0].myPrivate, 0);
+  EXPECT_TRUE(laterPlan.rows[0].mbInStep);
 }
 
 TEST_F(AllocationRun, ARemovedShareOrANewHouseholdAccountBringsTheBookedVouchersInStep) {
