@@ -45,6 +45,10 @@ QString BookLockPath(const QString& voucherDir) {
   return dir + QStringLiteral(".lock");
 }
 
+QString BookLockWaitText(int seconds, int most) {
+  return QStringLiteral("他のプロセスがこの帳簿を使用中です。待機しています... (%1/%2)").arg(seconds).arg(most);
+}
+
 TBookLock::TBookLock(const QString& voucherDir, std::chrono::milliseconds wait, const TWaitTick& tick)
     : path_(BookLockPath(voucherDir)) {
   QMutexLocker guard(&HeldMutex());
@@ -73,6 +77,11 @@ TBookLock::TBookLock(const QString& voucherDir, std::chrono::milliseconds wait, 
   }
   Held().emplace(path_, RHeld{std::move(file), 1});
   locked_ = true;
+}
+
+bool TBookLock::AnyHeldHere() {
+  QMutexLocker guard(&HeldMutex());
+  return !Held().empty();
 }
 
 TBookLock::~TBookLock() {

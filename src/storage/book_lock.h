@@ -24,6 +24,9 @@
 
 // "D:/Books/DENPYO.lock" for the voucher folder "D:/Books/DENPYO/".
 QString BookLockPath(const QString& voucherDir);
+// What a process waiting for the lock shows: the seconds waited of the
+// most it waits.
+QString BookLockWaitText(int seconds, int most);
 
 class TBookLock {
  public:
@@ -37,6 +40,9 @@ class TBookLock {
   TBookLock& operator=(const TBookLock&) = delete;
 
   bool Locked() const { return locked_; }
+  // Whether this process holds the lock of some book: a carry-forward
+  // holding its book's lock also writes the new year's folder under it.
+  static bool AnyHeldHere();
   // Not had because another live process holds it (rather than because no
   // lock file can be made beside the folder).
   bool HeldElsewhere() const { return heldElsewhere_; }
