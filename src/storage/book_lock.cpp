@@ -9,6 +9,8 @@
 #include <map>
 #include <memory>
 
+#include "storage/abandoned_files.h"
+
 namespace {
 
 // How often a waiting process looks again.
@@ -61,7 +63,13 @@ TBookLock::TBookLock(const QString& voucherDir, std::chrono::milliseconds wait, 
   // Never stale by age: only a lock of a process that is gone is taken over.
   file->setStaleLockTime(0);
   QDeadlineTimer deadline(wait);
-  for (int polls = 1; !file->tryLock(0); ++polls) {
+  // A lock file a killed process left empty or cut short names no process
+  // to wait for: it is removed once it is older than a write of it takes.
+  const auto tryLock = [&] {
+    RemoveAbandonedLock(path_, std::chrono::milliseconds(0));
+    return file->tryLock(0);
+  };
+  for (int polls = 1; !tryLock(); ++polls) {
     if (file->error() != QLockFile::LockFailedError) {
       refusal_ = QStringLiteral("ロックファイルを作成できません:") + QDir::toNativeSeparators(path_);
       return;

@@ -8,9 +8,11 @@
 // carry-forward renames the folder.
 //
 // The lock is a QLockFile (host and process id inside): a lock of a
-// process of this computer that no longer runs is taken over; a lock of a
-// live process, or of another computer, is never taken over by age, as a
-// carry-forward may hold it for minutes. Within one process the lock is
+// process of this computer that no longer runs is taken over, and so is an
+// empty or cut short lock file (a process killed while writing it) once it
+// is older than kUnwrittenLockGrace; a lock of a live process, or of
+// another computer, is never taken over by age, as a carry-forward may
+// hold it for minutes. Within one process the lock is
 // shared: a second TBookLock of the same folder is granted at once and the
 // file is removed when the last one ends, so a command holding it may call
 // routines that take it again.
