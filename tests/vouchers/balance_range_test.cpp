@@ -44,6 +44,7 @@ TEST_F(BalanceRangeTest, AnOperationThatWouldTakeABalanceOutOfTheRangeChangesNot
     const char* name;
     // true when the operation went through
     std::function<bool(TDenpyoOps&, PIDDenpyo up, PIDDenpyo down, PIDDenpyo upAgain)> run;
+    QString message = kRefusal;
   };
   const Case cases[] = {
       {"a new voucher",
@@ -65,8 +66,9 @@ TEST_F(BalanceRangeTest, AnOperationThatWouldTakeABalanceOutOfTheRangeChangesNot
        [](TDenpyoOps& o, PIDDenpyo, PIDDenpyo down, PIDDenpyo) { return o.MakeAkaDenpyo(down) != nullptr; }},
       {"a deletion", [](TDenpyoOps& o, PIDDenpyo, PIDDenpyo down, PIDDenpyo) { return o.SetDelDenpyo(down); }},
       {"an invalidation", [](TDenpyoOps& o, PIDDenpyo, PIDDenpyo down, PIDDenpyo) { return o.SetInvDenpyo(down); }},
-      {"a merge",
-       [](TDenpyoOps& o, PIDDenpyo up, PIDDenpyo, PIDDenpyo upAgain) { return o.Merge2Denpyo(upAgain, up); }},
+      {"a merge", [](TDenpyoOps& o, PIDDenpyo up, PIDDenpyo, PIDDenpyo upAgain) { return o.Merge2Denpyo(upAgain, up); },
+       // The merged voucher's own total leaves the range first.
+       S(u"借方の合計が金額の範囲(±922,337,203,685,477.5807)を超えています。")},
       {"a statement row",
        [](TDenpyoOps& o, PIDDenpyo, PIDDenpyo, PIDDenpyo) {
          RDenpyNMei row;
@@ -85,7 +87,7 @@ TEST_F(BalanceRangeTest, AnOperationThatWouldTakeABalanceOutOfTheRangeChangesNot
     const int count = Count();
     const RDenpyo down = down_->mrDp;
     EXPECT_FALSE(c.run(*ops_, up_, down_, upAgain_));
-    EXPECT_EQ(prompt_.texts(), QStringList{kRefusal});
+    EXPECT_EQ(prompt_.texts(), QStringList{c.message});
     EXPECT_EQ(Count(), count);
     EXPECT_EQ(down_->mrDp, down);
     EXPECT_FALSE(down_->mbDelFlg || down_->mbInvFlg);
