@@ -1,6 +1,8 @@
 #include "balances/balance_lists.h"
 
 #include <limits>
+#include <map>
+#include <tuple>
 
 #include "core/money_range.h"
 #include "core/numbers.h"
@@ -202,7 +204,8 @@ int TBalanceLists::OpeningUser(const QString& summary) {
   return name.isEmpty() ? 1 : FindOrAddBalanceUser(name);
 }
 
-void TBalanceLists::Accumulate(const Voucher& v, const QVector<RDMeisai>& lines) {
+template <class FUser, class FBook>
+void TBalanceLists::Walk(const Voucher& v, const QVector<RDMeisai>& lines, FUser&& openingUser, FBook&& book) const {
   if (lines.isEmpty()) return;
   const bool openingDebit = IsCapitalLikeName(lines[0].mrK[kCreditSide].msSKamoku);
   const bool openingCredit = IsCapitalLikeName(lines[0].mrK[kDebitSide].msSKamoku);
@@ -222,22 +225,86 @@ void TBalanceLists::Accumulate(const Voucher& v, const QVector<RDMeisai>& lines)
         case EBalanceClass::Asset:
         case EBalanceClass::Liability: {
           const Money signedAmount = cls == EBalanceClass::Asset ? amount : -amount;
-          Book(0, row, opening ? signedAmount : 0, signedAmount, v);
+          book(0, row, opening ? signedAmount : 0, signedAmount);
           if (opening)
-            Book(OpeningUser(line.msTekiyo), row, signedAmount, signedAmount, v);
+            book(openingUser(line.msTekiyo), row, signedAmount, signedAmount);
           else
-            Book(v.user, row, 0, signedAmount, v);
+            book(v.user, row, 0, signedAmount);
           break;
         }
         case EBalanceClass::Capital:
           // Capital moves only together with its opening balance.
-          Book(0, row, -amount, -amount, v);
-          Book(OpeningUser(line.msTekiyo), row, -amount, -amount, v);
+          book(0, row, -amount, -amount);
+          book(openingUser(line.msTekiyo), row, -amount, -amount);
           break;
         case EBalanceClass::None: break;
       }
     }
   }
+}
+
+void TBalanceLists::Accumulate(const Voucher& v, const QVector<RDMeisai>& lines) {
+  Walk(
+      v, lines, [this](const QString& summary) { return OpeningUser(summary); },
+      [this, &v](int user, int row, Money opening, Money current) { Book(user, row, opening, current, v); });
+}
+
+QString TBalanceLists::AccountLeavingRange(const QVector<RBalanceMove>& moves) const {
+  // The balances the moves touch, as they would stand after each step:
+  // (user, row, provisional) -> opening and current. A user not in the
+  // lists yet gets a number below 0 and starts at 0.
+  struct RSum {
+    Money opening = 0;
+    Money current = 0;
+  };
+  std::map<std::tuple<int, int, bool>, RSum> sums;
+  QStringList newUsers;
+  const auto userOf = [&](const QString& name) {
+    if (const int u = int(users_.indexOf(name)); u >= 0) return u;
+    qsizetype n = newUsers.indexOf(name);
+    if (n < 0) {
+      newUsers << name;
+      n = newUsers.size() - 1;
+    }
+    return -1 - int(n);
+  };
+  const auto start = [&](int user, int row, bool provisional) {
+    if (user < 0 || user >= lists_.size() || row >= lists_[user].size()) return RSum{};
+    const RZandaka& z = provisional ? lists_[user][row].mrKariZ : lists_[user][row].mrZ;
+    return RSum{z.myKisyuZan, z.myGenZan};
+  };
+  for (const RBalanceMove& m : moves) {
+    const RDenpyo& d = *m.mpVoucher;
+    for (const RDMeisai& line : d.mrMsi) {
+      for (const RKariKashi& k : line.mrK) {
+        if (!IsMoneyInRange(k.myKingaku)) return k.msSKamoku;
+      }
+    }
+    const int user = d.msUpdUName.isEmpty() ? 1 : userOf(d.msUpdUName);
+    const Voucher v{d.meDenSyu, user, {}, {}, m.mbKariJime, m.mbKJOnly, m.miSign, false};
+    bool left = false;
+    int leftRow = -1;
+    Walk(
+        v, d.mrMsi,
+        [&](const QString& summary) {
+          const QString name = SummaryUserName(summary);
+          return name.isEmpty() ? 1 : userOf(name);
+        },
+        [&](int u, int row, Money opening, Money current) {
+          const auto step = [&](bool provisional) {
+            auto [it, fresh] = sums.try_emplace({u, row, provisional});
+            if (fresh) it->second = start(u, row, provisional);
+            if (!AddMoney(it->second.opening, opening) || !AddMoney(it->second.current, current)) {
+              if (!left) leftRow = row;
+              left = true;
+            }
+          };
+          if (!v.kjOnly) step(false);
+          if (kariJimeMode_ && v.kariJime) step(true);
+        });
+    if (left) return lists_[0].value(leftRow).mrZ.msSKamoku;
+  }
+  return QString();
 }
 
 namespace {

@@ -26,6 +26,16 @@ QString BalanceLineOf(const RZandaka& row);
 // Strict reading of a balance line; false on a malformed line.
 bool ParseBalanceLine(const QString& line, RZandaka& row);
 
+// One voucher's effect on the balances, for AccountLeavingRange: its
+// lines booked (sign +1) or taken out (−1), as CalcDenZanAdd and
+// CalcDenZanSub would.
+struct RBalanceMove {
+  const RDenpyo* mpVoucher = nullptr;  // kind, input user and lines
+  bool mbKariJime = false;             // moves the provisional balances too (in provisional-closing mode)
+  bool mbKJOnly = false;               // moves only the provisional balances
+  int miSign = +1;
+};
+
 class TBalanceLists {
  public:
   explicit TBalanceLists(const TKamokuLst& accounts = KamokuLst());
@@ -55,6 +65,13 @@ class TBalanceLists {
   void CalcDenZanCountOnly(EDenSyu peDenSyu, const QString& psUpdUName, const QVector<RDMeisai>& prMsi,
                            SDLStat psDLStat, const QString& psFName, bool pbKariJime);
 
+  // The first account whose balance (of the whole book or of a user,
+  // opening or current, provisional ones too) would leave the money range
+  // at some step when the moves are made in order, line by line, as the
+  // calls above make them; empty when every step stays inside. A line's
+  // amount outside the range names its account too. Changes nothing.
+  QString AccountLeavingRange(const QVector<RBalanceMove>& moves) const;
+
   void ClearZandakaLstZandaka();
   // Clears the pending counters after a save (provisional ones when asked).
   void ClearPendingCounters(bool provisional);
@@ -69,6 +86,10 @@ class TBalanceLists {
  private:
   struct Voucher;
   void Accumulate(const Voucher& v, const QVector<RDMeisai>& lines);
+  // Every balance the lines move, in order: book(user, row, opening,
+  // current); openingUser(summary) is the user an opening line books to.
+  template <class FUser, class FBook>
+  void Walk(const Voucher& v, const QVector<RDMeisai>& lines, FUser&& openingUser, FBook&& book) const;
   void Book(int user, int row, Money opening, Money current, const Voucher& v);
   void Count(RZandakaAl& row, const Voucher& v);
   QStringList BalanceTextList(int user) const;

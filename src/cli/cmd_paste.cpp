@@ -123,6 +123,12 @@ int Paste(CliArgs& args) {
   PastePrompt prompt;
   const RDenClipPaste paste = DenpyoTxtClipPaste(ops, clip, prompt, false);
   if (paste.mcEntered.isEmpty()) return kExitUser;
+  // A voucher the operations refused (a balance would leave the money
+  // range; they said which) stops the paste: a save takes all or nothing.
+  if (save && paste.mcEntered.size() < paste.miFound) {
+    throw CliUserError(QStringLiteral("伝票番号 ") + paste.mcEntered.last()->mrDp.msDenNo +
+                       QStringLiteral(" の次の伝票を取得出来ませんでした。保存しませんでした。"));
+  }
   if (save) CheckPasted(ops, paste.mcEntered, prompt);
   QList<PIDDenpyo> entered = paste.mcEntered;
   const TPasteJournal journal(book.Folders().msDenpyoDir, bytes);

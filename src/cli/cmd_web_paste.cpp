@@ -2,7 +2,9 @@
 // the staging dialog marks by default (after its balance check unmarks the
 // rows an existing voucher covers); the vouchers made and the balance check
 // are printed. Exit 3 when the page's balance does not agree with the
-// account's.
+// account's. The program leaves the other side of each voucher blank for
+// the user to fill in; --other fills it with one account (a suspense
+// account, say), without which such vouchers are not saved.
 #include <QFile>
 
 #include "cli/clip_file.h"
@@ -19,13 +21,36 @@
 
 namespace {
 
-const char* const kWebPasteUsage = "web-paste DIR [--work WORKDIR] --html FILE [--account NAME] [--save]";
+const char* const kWebPasteUsage =
+    "web-paste DIR [--work WORKDIR] --html FILE [--account NAME] [--other NAME] [--save]";
 constexpr int kExitBalanceDiffers = 3;
+
+bool HasBlankSide(const RDenpyo& v) {
+  for (const RDMeisai& m : v.mrMsi) {
+    for (const RKariKashi& side : m.mrK) {
+      if (side.msSKamoku.trimmed().isEmpty()) return true;
+    }
+  }
+  return false;
+}
+
+// The voucher with every side that names no account given other (when
+// there is one).
+RDenpyo WithOtherSide(RDenpyo v, const QString& other) {
+  if (other.isEmpty()) return v;
+  for (RDMeisai& m : v.mrMsi) {
+    for (RKariKashi& side : m.mrK) {
+      if (side.msSKamoku.trimmed().isEmpty()) side.msSKamoku = other;
+    }
+  }
+  return v;
+}
 
 int WebPaste(CliArgs& args) {
   const QString work = args.TakeValue(QStringLiteral("--work"));
   const QString htmlFile = args.TakeValue(QStringLiteral("--html"));
   const QString account = args.TakeValue(QStringLiteral("--account"));
+  const QString other = args.TakeValue(QStringLiteral("--other")).trimmed();
   const bool save = args.TakeFlag(QStringLiteral("--save"));
   const QString dir = OneDir(args, kWebPasteUsage);
   if (htmlFile.isEmpty()) {
@@ -52,6 +77,10 @@ int WebPaste(CliArgs& args) {
   if (!card) {
     if (account.isEmpty()) throw CliUserError(QStringLiteral("科目を指定して下さい。"));
     if (!book.Accounts().IsVldKamoku(account)) throw CliUserError(QStringLiteral("科目がありません: ") + account);
+  }
+  if (!other.isEmpty() && !book.Accounts().IsVldKamoku(other))
+    throw CliUserError(QStringLiteral("科目がありません: ") + other);
+  if (!card) {
     if (lst.NewestFirst()) lst.SetSortLin(true);
     TScanMeisaiState scan(book);
     scan.InitScanMeisai();
@@ -66,9 +95,11 @@ int WebPaste(CliArgs& args) {
   denNo.SetPreview(!save);  // vouchers only shown use up no numbers
   TDenpyoOps ops(book, cli->prompt, cli->status, denNo);
   const RWebPasteResult made = MakeWebPasteVouchers(ops, lst, card ? QString() : account);
-  for (PIDDenpyo e : made.mcMade) {
-    for (const RDMeisai& m : e->mrDp.mrMsi) {
-      PrintOut(DateToStrYMD(e->mrDp.mtToriBi) + u'\t' + m.msTekiyo + u'\t' + m.mrK[0].msSKamoku + u'\t' +
+  QVector<RDenpyo> vouchers;
+  for (PIDDenpyo e : made.mcMade) vouchers << WithOtherSide(e->mrDp, other);
+  for (const RDenpyo& v : vouchers) {
+    for (const RDMeisai& m : v.mrMsi) {
+      PrintOut(DateToStrYMD(v.mtToriBi) + u'\t' + m.msTekiyo + u'\t' + m.mrK[0].msSKamoku + u'\t' +
                CurrToStr(m.mrK[0].myKingaku) + u'\t' + m.mrK[1].msSKamoku + u'\t' + CurrToStr(m.mrK[1].myKingaku));
     }
   }
@@ -80,14 +111,18 @@ int WebPaste(CliArgs& args) {
   if (save && !made.mcMade.isEmpty()) {
     // The vouchers wait for check, as the program makes them; a save needs
     // them checked, as the list's content check does.
-    for (PIDDenpyo e : made.mcMade) {
-      RDenForm form = DenRecordForm(e->mrDp, e->mrDp.meDenSyu);
+    for (qsizetype i = 0; i < made.mcMade.size(); ++i) {
+      RDenForm form = DenRecordForm(vouchers[i], vouchers[i].meDenSyu);
       if (!CheckDenForm(form, book.Accounts(), book.Settings().meKKType, cli->prompt, true).mbOk) {
-        throw CliUserError(QStringLiteral("伝票番号 ") + e->mrDp.msDenNo +
-                           QStringLiteral(" はチェックを通りません。保存しませんでした。"));
+        const bool blank = HasBlankSide(vouchers[i]);
+        throw CliUserError(
+            QStringLiteral("伝票番号 ") + vouchers[i].msDenNo +
+            QStringLiteral(" はチェックを通りません。保存しませんでした。") +
+            (blank ? QStringLiteral("\r\n(相手科目が空欄です。--other で相手科目を指定して下さい)") : QString()));
       }
-      TDenID id = e->miDenID;
-      ops.EntDenpyo(id, DenpyoToText(e->mrDp), {});
+      TDenID id = made.mcMade[i]->miDenID;
+      if (!ops.EntDenpyo(id, DenpyoToText(vouchers[i]), {}))
+        throw CliUserError(QStringLiteral("伝票を登録出来ませんでした。保存しませんでした。"));
     }
     if (book.CheckBeforeSave(0) != idYes) throw CliUserError(QStringLiteral("保存しませんでした。"));
     if (!book.SaveVoucherFiles()) throw CliUserError(QStringLiteral("保存に失敗しました。"));
@@ -98,5 +133,6 @@ int WebPaste(CliArgs& args) {
 
 }  // namespace
 
-TALLYO_CLI_COMMAND("web-paste", "web-paste DIR --html FILE [--account NAME] [--save]  vouchers from a saved bank page",
-                   WebPaste);
+TALLYO_CLI_COMMAND(
+    "web-paste", "web-paste DIR --html FILE [--account NAME] [--other NAME] [--save]  vouchers from a saved bank page",
+    WebPaste);

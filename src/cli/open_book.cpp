@@ -77,9 +77,7 @@ std::unique_ptr<CliBook> OpenCliBook(const QString& dir, const QString& workDir,
   // finished or rolled back (never in a book read for reference).
   if (!reference) {
     cli->lock = std::make_unique<TBookLock>(dir, kCliBookLockWait, [](int seconds) {
-      PrintErr(QStringLiteral("他のプロセスがこの帳簿を使用中です。待機しています... (%1/%2)")
-                   .arg(seconds)
-                   .arg(kCliBookLockWait.count()));
+      PrintErr(BookLockWaitText(seconds, int(kCliBookLockWait.count())));
       return true;
     });
     if (!cli->lock->Locked() && cli->lock->HeldElsewhere()) throw CliUserError(cli->lock->Refusal());

@@ -96,7 +96,7 @@ bool Fail(QString* error, int code) {
 }
 
 // Writes all of bytes to fd, going on after interruptions.
-bool WriteAll(int fd, const QByteArray& bytes) {
+bool WriteAll(int fd, QByteArrayView bytes) {
   const char* p = bytes.constData();
   qsizetype left = bytes.size();
   while (left > 0) {
@@ -153,5 +153,68 @@ bool WriteFileAtomic(const QString& path, const QByteArray& bytes, QString* erro
     return false;
   }
   SyncFolderOf(path);
+  return true;
+}
+
+bool OpenRegularFileForRead(QFile& file, const QString& path, qint64 maxBytes, QString* error) {
+  // Non-blocking: opening a FIFO for reading would wait for a writer.
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    if (error) *error = SysErrorText(errno);
+    return false;
+  }
+  struct stat st;
+  QString refusal;
+  if (::fstat(fd, &st) != 0) {
+    refusal = SysErrorText(errno);
+  } else if (!S_ISREG(st.st_mode)) {
+    refusal = QStringLiteral("通常のファイルではありません");
+  } else if (st.st_size > maxBytes) {
+    refusal = QStringLiteral("ファイルが大きすぎます(%1バイトまで)").arg(maxBytes);
+  } else if (const int flags = ::fcntl(fd, F_GETFL); flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    refusal = SysErrorText(errno);
+  } else if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    refusal = file.errorString();
+  } else {
+    return true;
+  }
+  ::close(fd);
+  if (error) *error = refusal;
+  return false;
+}
+
+bool CopyFileVia(const QString& source, const QString& temp, const QString& target, QString* error) {
+  // Copied in pieces of this size.
+  constexpr size_t kPiece = size_t(1) << 16;
+  const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return Fail(error, errno);
+  const QByteArray tempName = QFile::encodeName(temp);
+  const int out = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (out < 0) {
+    const int code = errno;
+    ::close(in);
+    return Fail(error, code);
+  }
+  QByteArray piece(qsizetype(kPiece), Qt::Uninitialized);
+  int code = 0;
+  for (;;) {
+    const ssize_t n = ::read(in, piece.data(), kPiece);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) code = errno;
+    if (n <= 0) break;
+    if (!WriteAll(out, QByteArrayView(piece.constData(), n))) {
+      code = errno;
+      break;
+    }
+  }
+  ::close(in);
+  if (code == 0 && ::fsync(out) != 0) code = errno;
+  if (::close(out) != 0 && code == 0) code = errno;
+  if (code == 0 && ::rename(tempName.constData(), QFile::encodeName(target).constData()) != 0) code = errno;
+  if (code != 0) {
+    ::unlink(tempName.constData());
+    return Fail(error, code);
+  }
+  SyncFolderOf(target);
   return true;
 }

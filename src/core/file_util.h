@@ -3,6 +3,8 @@
 
 #include <QString>
 
+class QFile;
+
 // Renames source to target, replacing a target file in one step (there is
 // no moment without a target); failures are ignored.
 void ReplaceFile(const QString& source, const QString& target);
@@ -51,3 +53,16 @@ QString TempNameFor(const QString& path);
 // Makes the renames and creations in the folder of path durable (fsync of
 // the folder); best effort.
 void SyncFolderOf(const QString& path);
+// Copies source to target through the new file temp (a name of
+// TempNameFor's form, on target's file system; it may lie in another
+// folder): the copy is written and flushed to the disk under temp and then
+// renamed to target, so that a kill leaves either no target or the whole
+// copy, and at most temp, which its name marks as this process's. False
+// with error filled on failure; temp is then gone and target untouched.
+bool CopyFileVia(const QString& source, const QString& temp, const QString& target, QString* error = nullptr);
+// Opens path into file for reading when it is a regular file (a link to
+// one is followed) of at most maxBytes: a device ("/dev/zero"), a FIFO or
+// a folder is refused without blocking, so that nothing waits for a writer
+// or reads without end. False with error filled (why, without the path)
+// otherwise. The caller still reads at most maxBytes: the file may grow.
+bool OpenRegularFileForRead(QFile& file, const QString& path, qint64 maxBytes, QString* error = nullptr);

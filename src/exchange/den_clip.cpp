@@ -193,7 +193,7 @@ RDenClipPaste DenpyoTxtClipPaste(TDenpyoOps& ops, const TClipHTML& clip, IPrompt
     TDenID id = -1;
     const PIDDenpyo e = ops.EntDenpyo(id, PreparePastedDenpyo(text, book.InputUserName(), replaceYear),
                                       SEntDenpyoOpt{eedGetDenNo, eedUnChk});
-    if (!e) break;  // reference mode: nothing may change
+    if (!e) break;  // refused (reference mode, a balance out of range): the rest is not taken
     e->mbSelItem = true;
     paste.mcEntered << e;
   }

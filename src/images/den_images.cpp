@@ -139,10 +139,12 @@ bool TDenImages::CopyDenImgFile(RIDDenpyo& e, const QString& source, QString& st
   const QString target = JoinPath(folder, saved ? kDenImgProvisional + name : name);
   if (!Confined(target)) return false;
   QFile::remove(target);
-  QFile in(source);
-  if (!in.copy(target)) {
+  // Copied under a temporary name in the voucher folder, where the next
+  // open removes what a killed copy left, and renamed into place whole.
+  QString error;
+  if (!CopyFileVia(source, TempNameFor(JoinPath(dir, kDenImgCopyName)), target, &error)) {
     prompt_.ShowMessage(QStringLiteral("ファイルの書き込みに失敗しました:") + target + kCrLf + QLatin1Char('(') +
-                            in.errorString() + QLatin1Char(')'),
+                            error + QLatin1Char(')'),
                         mb::OK | mb::IconError);
     return false;
   }

@@ -9,6 +9,8 @@
 #include <map>
 #include <memory>
 
+#include "storage/abandoned_files.h"
+
 namespace {
 
 // How often a waiting process looks again.
@@ -45,6 +47,10 @@ QString BookLockPath(const QString& voucherDir) {
   return dir + QStringLiteral(".lock");
 }
 
+QString BookLockWaitText(int seconds, int most) {
+  return QStringLiteral("他のプロセスがこの帳簿を使用中です。待機しています... (%1/%2)").arg(seconds).arg(most);
+}
+
 TBookLock::TBookLock(const QString& voucherDir, std::chrono::milliseconds wait, const TWaitTick& tick)
     : path_(BookLockPath(voucherDir)) {
   QMutexLocker guard(&HeldMutex());
@@ -57,7 +63,13 @@ TBookLock::TBookLock(const QString& voucherDir, std::chrono::milliseconds wait, 
   // Never stale by age: only a lock of a process that is gone is taken over.
   file->setStaleLockTime(0);
   QDeadlineTimer deadline(wait);
-  for (int polls = 1; !file->tryLock(0); ++polls) {
+  // A lock file a killed process left empty or cut short names no process
+  // to wait for: it is removed once it is older than a write of it takes.
+  const auto tryLock = [&] {
+    RemoveAbandonedLock(path_, std::chrono::milliseconds(0));
+    return file->tryLock(0);
+  };
+  for (int polls = 1; !tryLock(); ++polls) {
     if (file->error() != QLockFile::LockFailedError) {
       refusal_ = QStringLiteral("ロックファイルを作成できません:") + QDir::toNativeSeparators(path_);
       return;
@@ -73,6 +85,11 @@ TBookLock::TBookLock(const QString& voucherDir, std::chrono::milliseconds wait, 
   }
   Held().emplace(path_, RHeld{std::move(file), 1});
   locked_ = true;
+}
+
+bool TBookLock::AnyHeldHere() {
+  QMutexLocker guard(&HeldMutex());
+  return !Held().empty();
 }
 
 TBookLock::~TBookLock() {

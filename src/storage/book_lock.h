@@ -8,9 +8,11 @@
 // carry-forward renames the folder.
 //
 // The lock is a QLockFile (host and process id inside): a lock of a
-// process of this computer that no longer runs is taken over; a lock of a
-// live process, or of another computer, is never taken over by age, as a
-// carry-forward may hold it for minutes. Within one process the lock is
+// process of this computer that no longer runs is taken over, and so is an
+// empty or cut short lock file (a process killed while writing it) once it
+// is older than kUnwrittenLockGrace; a lock of a live process, or of
+// another computer, is never taken over by age, as a carry-forward may
+// hold it for minutes. Within one process the lock is
 // shared: a second TBookLock of the same folder is granted at once and the
 // file is removed when the last one ends, so a command holding it may call
 // routines that take it again.
@@ -24,6 +26,9 @@
 
 // "D:/Books/DENPYO.lock" for the voucher folder "D:/Books/DENPYO/".
 QString BookLockPath(const QString& voucherDir);
+// What a process waiting for the lock shows: the seconds waited of the
+// most it waits.
+QString BookLockWaitText(int seconds, int most);
 
 class TBookLock {
  public:
@@ -37,6 +42,9 @@ class TBookLock {
   TBookLock& operator=(const TBookLock&) = delete;
 
   bool Locked() const { return locked_; }
+  // Whether this process holds the lock of some book: a carry-forward
+  // holding its book's lock also writes the new year's folder under it.
+  static bool AnyHeldHere();
   // Not had because another live process holds it (rather than because no
   // lock file can be made beside the folder).
   bool HeldElsewhere() const { return heldElsewhere_; }

@@ -11,6 +11,10 @@ inline const QString kDenImgProvisional = QStringLiteral("[仮]");
 // The folder of a saved voucher's images, and of a deleted one's.
 inline const QString kDenImgFolderExt = QStringLiteral(".FLDR");
 inline const QString kDenImgFolderBakExt = QStringLiteral(".FLDRBAK");
+// The stand-in name in the voucher folder whose temporary names
+// (TempNameFor) an image is copied under before it is renamed into its
+// image folder; the open removes those a killed copy left.
+inline const QString kDenImgCopyName = QStringLiteral("IMAGECOPY.IMG");
 
 // The name as shown and compared: without a leading "[仮]".
 QString DenImgPlainName(const QString& name);

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/parallel.h"
+
 namespace {
 
 // "*" and "?" wildcard match of text against pattern, comparing characters
@@ -190,6 +192,12 @@ RFolderScan ScanFolderUnsorted(const QString& folder, QLatin1StringView ext, RFi
   const bool testsDecode = NeedsDecodedName(fileTests);
   names = RFileNameText();
   std::vector<std::pair<qsizetype, qsizetype>> spans;  // where each name lies in the text
+  // The named regular files whose stamps are still to be looked up: the
+  // name's position and its raw name's start in rawNames (NUL ended).
+  // Looked up after the listing on every core: a folder of a hundred
+  // thousand vouchers takes a system call per file.
+  std::vector<std::pair<size_t, qsizetype>> toStamp;
+  QByteArray rawNames;
   const QByteArray dirPath = QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder);
   DIR* dir = opendir(dirPath.constData());
   if (!dir) return scan;
@@ -202,11 +210,13 @@ RFolderScan ScanFolderUnsorted(const QString& folder, QLatin1StringView ext, RFi
     }
     bool isFile = entry->d_type == DT_REG;
     RFileStamp stamp;
-    if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK || (named && stamps)) {
+    bool stamped = false;
+    if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
       // Relative to the open folder: no path to make per file.
       struct stat st;
       isFile = fstatat(dirfd(dir), entry->d_name, &st, 0) == 0 && S_ISREG(st.st_mode);
       if (isFile) stamp = StampOf(st);
+      stamped = true;
     }
     if (!isFile) continue;
     const QByteArrayView raw(entry->d_name);
@@ -226,13 +236,29 @@ RFolderScan ScanFolderUnsorted(const QString& folder, QLatin1StringView ext, RFi
       else
         names.msText += decodedName();
       spans.emplace_back(at, names.msText.size() - at);
-      if (stamps) names.mlStamps.push_back(stamp);
+      if (stamps) {
+        if (!stamped) {
+          toStamp.emplace_back(names.mlStamps.size(), rawNames.size());
+          rawNames.append(entry->d_name, qsizetype(std::strlen(entry->d_name)) + 1);
+        }
+        names.mlStamps.push_back(stamp);
+      }
     }
     if (testsDecode) decodedName();
     for (qsizetype i = 0; i < fileTests.size(); ++i) {
       if (fileTests[i].Matches(entry->d_name, name)) scan.files[i] << decodedName();
     }
   }
+  const int folderFd = dirfd(dir);
+  PrepareInParallel(
+      int(toStamp.size()),
+      [&](int i, int) {
+        const auto [index, at] = toStamp[size_t(i)];
+        struct stat st;
+        if (fstatat(folderFd, rawNames.constData() + at, &st, 0) == 0 && S_ISREG(st.st_mode))
+          names.mlStamps[index] = StampOf(st);
+      },
+      [](int) { return true; });
   closedir(dir);
   names.mlNames.reserve(spans.size());
   for (const auto& [at, size] : spans) names.mlNames.emplace_back(names.msText.constData() + at, size);

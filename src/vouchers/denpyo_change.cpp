@@ -8,10 +8,12 @@ bool TDenpyoOps::Merge2Denpyo(PIDDenpyo base, PIDDenpyo merged) {
   if (IsNewInputRow(*base) || IsNewInputRow(*merged) || base->mbDelFlg || merged->mbDelFlg) return false;
   book_.EnsureRead(*base);
   book_.EnsureRead(*merged);
+  RDenpyo joined = base->mrDp;
+  if (joined.meDenSyu != merged->mrDp.meDenSyu) joined.meDenSyu = eds振替;
+  joined.mrMsi += merged->mrDp.mrMsi;
+  if (!BalancesStayInRange(base, base->mbInvFlg ? nullptr : &joined, base->mbKariJime)) return false;
   SubLines(*base);
-  RDenpyo& v = base->mrDp;
-  if (v.meDenSyu != merged->mrDp.meDenSyu) v.meDenSyu = eds振替;
-  v.mrMsi += merged->mrDp.mrMsi;
+  base->mrDp = joined;
   AddLines(*base);
   base->msDLStat.include(sds未チェック);
   book_.RefreshListColumns(*base);
@@ -22,8 +24,9 @@ bool TDenpyoOps::Merge2Denpyo(PIDDenpyo base, PIDDenpyo merged) {
 bool TDenpyoOps::SetDelDenpyo(PIDDenpyo e) {
   // Deleting twice would take the voucher's lines out of the balances twice.
   if (book_.RefMode() || !e || IsNewInputRow(*e) || e->mbDelFlg) return false;
-  e->mbDelFlg = true;
   book_.EnsureRead(*e);
+  if (!BalancesStayInRange(e, nullptr, false)) return false;
+  e->mbDelFlg = true;
   e->msDLStat.include(sds未登録);
   SubLines(*e);
   book_.RefreshListColumns(*e);
@@ -34,6 +37,7 @@ bool TDenpyoOps::SetDelDenpyo(PIDDenpyo e) {
 bool TDenpyoOps::SetInvDenpyo(PIDDenpyo e) {
   if (book_.RefMode() || !e || IsNewInputRow(*e)) return false;
   book_.EnsureRead(*e);
+  if (!BalancesStayInRange(e, nullptr, false)) return false;
   e->msDLStat.exclude(sds未チェック);
   e->msDLStat.include(sds未登録);
   // A deleted voucher no longer counts: its lines are out already.
@@ -50,6 +54,7 @@ bool TDenpyoOps::SetKariJimeDenpyo(PIDDenpyo e, bool pbSet) {
     book_.EnsureRead(*e);
     const RDenpyo& v = e->mrDp;
     TBalanceLists& b = book_.Balances();
+    if (!MovesStayInRange({{&v, true, true, pbSet ? +1 : -1}})) return false;
     if (pbSet) {
       b.CalcDenZanAdd(v.meDenSyu, v.msUpdUName, v.mrMsi, e->msDLStat, e->msFName, true, true);
     } else {

@@ -33,9 +33,10 @@ PIDDenpyo TDenpyoOps::MakeNewDenpyo(const QString& psRDenpyo, bool pbGetNewDenNo
   SDLStat initial = psAddDLStat;
   initial.include(sds未登録);
   initial.exclude(sds新入力行);  // only the trailing row may carry it
+  Stamp(rec, book_.InputUserName());
+  if (!BalancesStayInRange(nullptr, &rec, pbKJMode)) return nullptr;
   RIDDenpyo& e = TakeNewInputRow(QStringLiteral("0342"), initial);
   e.mbKariJime = pbKJMode;
-  Stamp(rec, book_.InputUserName());
   if (pbGetNewDenNo) rec.msDenNo = denNo_.GetNo();
   return PutNew(e, rec, false);
 }
@@ -52,9 +53,10 @@ PIDDenpyo TDenpyoOps::MakeCopyDenpyo(PIDDenpyo src) {
     rec.mtToriBi = 0;
     initial.include(sds未チェック);
   }
+  Stamp(rec, book_.InputUserName());
+  if (!BalancesStayInRange(nullptr, &rec, false)) return nullptr;
   RIDDenpyo& e = TakeNewInputRow(QStringLiteral("033"), initial);
   e.mbKariJime = false;
-  Stamp(rec, book_.InputUserName());
   rec.msDenNo = denNo_.GetNo();
   return PutNew(e, rec, true);
 }
@@ -71,10 +73,11 @@ PIDDenpyo TDenpyoOps::MakeAkaDenpyo(PIDDenpyo src) {
   }
   const bool kariJime = src->mbKariJime;
   const QString sourceNo = src->mrDp.msDenNo;
-  RIDDenpyo& e = TakeNewInputRow(QStringLiteral("032"), initial);
-  e.mbKariJime = kariJime;
   Stamp(rec, book_.InputUserName());
   MakeReverse(rec, book_.Settings().meAkaDenGenType);
+  if (!BalancesStayInRange(nullptr, &rec, kariJime)) return nullptr;
+  RIDDenpyo& e = TakeNewInputRow(QStringLiteral("032"), initial);
+  e.mbKariJime = kariJime;
   rec.msDenNo = book_.Settings().msAkaDenPrefix + sourceNo;
   return PutNew(e, rec, true);
 }
@@ -101,9 +104,10 @@ PIDDenpyo TDenpyoOps::MakeNewDenpy1Mei(const RDenpyNMei& r) {
   rec.mrMsi = {line};
   rec.mtToriBi = r.mtToriBi;
 
+  Stamp(rec, r.msUName.isEmpty() ? book_.InputUserName() : r.msUName);
+  if (!BalancesStayInRange(nullptr, &rec, false)) return nullptr;
   RIDDenpyo& e = TakeNewInputRow(QStringLiteral("034"), SDLStat{sds未登録, sds未チェック});
   e.mbKariJime = false;
-  Stamp(rec, r.msUName.isEmpty() ? book_.InputUserName() : r.msUName);
   rec.msDenNo = denNo_.GetNo();
   return PutNew(e, rec, true);
 }
@@ -115,11 +119,8 @@ PIDDenpyo TDenpyoOps::MakeNewDenpyNMei(const RDenpyNMei& r, PIDDenpyo merge) {
   RDenpyo rec;
   RDMeisai oldFirst;
   if (merge) {
-    SubLines(*merge);
     rec = merge->mrDp;
     if (!rec.mrMsi.isEmpty()) oldFirst = rec.mrMsi.first();
-    merge->msDLStat.include(sds未登録);
-    merge->msDLStat.include(sds未チェック);
   }
   rec.meDenSyu = book_.Accounts().IsKakeiKamoku(r.msSKamoku) ? eds家計 : eds振替;
   rec.mrMsi.clear();
@@ -138,10 +139,19 @@ PIDDenpyo TDenpyoOps::MakeNewDenpyNMei(const RDenpyNMei& r, PIDDenpyo merge) {
     first.mrK[kCreditSide] = oldFirst.mrK[kCreditSide];
   }
 
-  RIDDenpyo* e = merge;
   if (!merge) {
     rec.mtToriBi = r.mtToriBi;
     Stamp(rec, r.msUName.isEmpty() ? book_.InputUserName() : r.msUName);
+  }
+  const bool counts = !merge || !merge->mbInvFlg;
+  if (!BalancesStayInRange(merge, counts ? &rec : nullptr, merge && merge->mbKariJime)) return nullptr;
+  if (merge) {
+    SubLines(*merge);
+    merge->msDLStat.include(sds未登録);
+    merge->msDLStat.include(sds未チェック);
+  }
+  RIDDenpyo* e = merge;
+  if (!merge) {
     e = &TakeNewInputRow(QStringLiteral("0341"), SDLStat{sds未登録, sds未チェック});
     e->mbKariJime = false;
     rec.msDenNo = denNo_.GetNo();

@@ -2,7 +2,11 @@
 // the questions about a voucher and opening one in the entry window.
 #include "vouchers/denpyo_ops.h"
 
+#include <array>
+
 #include "core/dates.h"
+#include "core/money_range.h"
+#include "core/numbers.h"
 #include "core/sides.h"
 #include "core/tallyo_error.h"
 #include "storage/den_file.h"
@@ -67,6 +71,38 @@ void TDenpyoOps::SubLines(const RIDDenpyo& e) {
   book_.Balances().CalcDenZanSub(v.meDenSyu, v.msUpdUName, v.mrMsi, e.msDLStat, e.msFName, e.mbKariJime, false);
 }
 
+bool TDenpyoOps::BalancesStayInRange(const RIDDenpyo* out, const RDenpyo* in, bool inKariJime) {
+  // The voucher's own totals first: they name the fault better.
+  if (in) {
+    std::array<Money, 2> sums{0, 0};
+    for (const RDMeisai& m : in->mrMsi) {
+      for (int side = 0; side < 2; ++side) {
+        if (AddMoney(sums[side], m.mrK[side].myKingaku)) continue;
+        const QString what = in->meDenSyu == eds家計 ? QStringLiteral("金額の合計")
+                             : side == kDebitSide    ? QStringLiteral("借方の合計")
+                                                     : QStringLiteral("貸方の合計");
+        prompt_.ShowMessage(
+            what + QStringLiteral("が金額の範囲(±") + FormatMoneyGrid(kMoneyMax) + QStringLiteral(")を超えています。"),
+            mb::OK | mb::IconWarning);
+        return false;
+      }
+    }
+  }
+  QVector<RBalanceMove> moves;
+  if (out && !out->mbDelFlg && !out->mbInvFlg) moves.push_back({&out->mrDp, out->mbKariJime, false, -1});
+  if (in) moves.push_back({in, inKariJime, false, +1});
+  return MovesStayInRange(moves);
+}
+
+bool TDenpyoOps::MovesStayInRange(const QVector<RBalanceMove>& moves) {
+  const QString account = book_.Balances().AccountLeavingRange(moves);
+  if (account.isNull()) return true;
+  prompt_.ShowMessage(QStringLiteral("「") + account + QStringLiteral("」の残高が金額の範囲(±") +
+                          FormatMoneyGrid(kMoneyMax) + QStringLiteral(")を超えるため、この操作は出来ません。"),
+                      mb::OK | mb::IconWarning);
+  return false;
+}
+
 PIDDenpyo TDenpyoOps::FindDenpyo(TDenID id) const {
   for (const auto& e : book_.Vouchers()) {
     if (e->miDenID == id && !IsNewInputRow(*e)) return e.get();
@@ -88,10 +124,14 @@ PIDDenpyo TDenpyoOps::EntDenpyo(TDenID& piID, const QString& psDen, SEntDenpyoOp
 
   PIDDenpyo target = piID == -1 ? nullptr : FindDenpyo(piID);
   const bool isNew = target == nullptr;
+  // A fixed voucher is corrected with a red voucher, never edited.
+  if (target && !book_.IsCanDeleteDenpyo(*target)) return nullptr;
+  if (rec.msUpdUName.isEmpty()) rec.msUpdUName = book_.InputUserName();
+  const bool kariJime = isNew ? book_.KariJimeMode() && rec.meDenSyu == eds振期末 : target->mbKariJime;
+  if (!BalancesStayInRange(target, opt.has(eedInvFlg) ? nullptr : &rec, kariJime && !opt.has(eedInvFlg)))
+    return nullptr;
   RDenpyo old;
   if (target) {
-    // A fixed voucher is corrected with a red voucher, never edited.
-    if (!book_.IsCanDeleteDenpyo(*target)) return nullptr;
     old = target->mrDp;
     // A deleted voucher's lines were taken out when it was deleted.
     if (!target->mbDelFlg) SubLines(*target);
@@ -118,7 +158,6 @@ PIDDenpyo TDenpyoOps::EntDenpyo(TDenID& piID, const QString& psDen, SEntDenpyoOp
 
   const TDateTime now = AppNow();
   rec.mtUpdDateTime = now;
-  if (rec.msUpdUName.isEmpty()) rec.msUpdUName = book_.InputUserName();
   if (isNew) {
     rec.msEntUName = rec.msUpdUName;
     rec.mtEntDate = now;

@@ -11,7 +11,9 @@
 // voucher and appending a fresh one.
 //
 // Nothing changes in reference mode: the changing operations do nothing and
-// answer nullptr or false there.
+// answer nullptr or false there. Nor does an operation change anything when
+// it would take a balance out of the money range (at any step of booking):
+// it says which account's balance and answers nullptr or false.
 #pragma once
 
 #include <QList>
@@ -97,6 +99,13 @@ class TDenpyoOps {
   void Stamp(RDenpyo& v, const QString& user) const;
   void AddLines(const RIDDenpyo& e);
   void SubLines(const RIDDenpyo& e);
+  // Whether in's debit and credit totals lie in the money range, and every
+  // balance stays in it when out (an entry as booked now; null, deleted or
+  // invalid: nothing) is taken out and then in is booked (null: nothing);
+  // else the user is told which total or account's balance would leave it,
+  // and false.
+  bool BalancesStayInRange(const RIDDenpyo* out, const RDenpyo* in, bool inKariJime);
+  bool MovesStayInRange(const QVector<RBalanceMove>& moves);
   bool IsNewInputRow(const RIDDenpyo& e) const { return e.msDLStat.has(sds新入力行); }
   bool Changeable(RIDDenpyo& e) { return !book_.RefMode() && book_.IsCanDeleteDenpyo(e); }
   PIDDenpyo EditingEntry() const;

@@ -84,12 +84,10 @@ void CopyQZExtraFiles(TQZOutput& output, const QString& folder, EKKType type, co
     const QString userCopy = tpl + QLatin1Char('[') + userName + QLatin1Char(']') + name;
     const QString source = QFileInfo::exists(userCopy) ? userCopy : tpl + name;
     const QString path = folder + target;
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) throw TQZWriteError(source, in.errorString());
+    const QByteArray bytes = ReadTemplateFile(source);
     // A byte copy: the form is not ours to re-encode.
     TQZFileWriter out(path, output.Settings().miDirOpt == kXlDirFixed, false);
-    out.WriteBytes(in.readAll());
-    if (in.error() != QFileDevice::NoError) throw TQZWriteError(source, in.errorString());
+    out.WriteBytes(bytes);
     out.Commit();
     output.AddCreateQZFLst(path);
   }

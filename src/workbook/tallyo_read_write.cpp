@@ -24,6 +24,20 @@ const QString kOptionsEnd = QStringLiteral("</WorksheetOptions>");
 
 }  // namespace
 
+void OpenTemplateFile(QFile& in, const QString& path, qint64 maxBytes) {
+  QString error;
+  if (!OpenRegularFileForRead(in, path, maxBytes, &error)) throw TQZWriteError(path, error);
+}
+
+QByteArray ReadTemplateFile(const QString& path) {
+  QFile in(path);
+  OpenTemplateFile(in, path);
+  QByteArray bytes = in.read(kTemplateMaxBytes + 1);
+  if (in.error() != QFileDevice::NoError) throw TQZWriteError(path, in.errorString());
+  if (bytes.size() > kTemplateMaxBytes) throw TQZWriteError(path, QStringLiteral("ファイルが大きすぎます"));
+  return bytes;
+}
+
 // --- TQZFileWriter ------------------------------------------------------------
 
 TQZFileWriter::TQZFileWriter(const QString& path, bool keepBackup, bool withBom)
@@ -132,7 +146,9 @@ void TTallyoReadWrite::ReadNext(const QString& psFN_TPLU8, const QString& psTplN
 
 bool TTallyoReadWrite::Stream(const QString& path, const QString& errorCode) {
   QFile in(path);
-  if (!in.open(QIODevice::ReadOnly)) throw TQZWriteError(path, in.errorString());
+  const qint64 most = WorkbookMode() ? kWorkbookMaxBytes : kTemplateMaxBytes;
+  OpenTemplateFile(in, path, most);
+  qint64 total = 0;
   quint8 state = InitRW();
   bool first = true;
   // The lines are cut from blocks read ahead; a line is valid until the next.
@@ -158,6 +174,8 @@ bool TTallyoReadWrite::Stream(const QString& path, const QString& errorCode) {
       at = 0;
       const QByteArray more = in.read(kReadBlock);
       if (more.isEmpty()) atEnd = true;
+      total += more.size();
+      if (total > most) throw TQZWriteError(path, QStringLiteral("ファイルが大きすぎます"));
       block += more;
     }
   };
@@ -294,11 +312,8 @@ void PreRWFamily(TQZOutput& output, const QString& srcFName, const QString& psDN
     rbErrBrk = true;
     return;
   }
-  QFile in(source);
-  if (!in.open(QIODevice::ReadOnly)) throw TQZWriteError(source, in.errorString());
+  QByteArray bytes = ReadTemplateFile(source);
   TQZFileWriter out(target, output.Settings().miDirOpt == kXlDirFixed);
-  QByteArray bytes = in.readAll();
-  if (in.error() != QFileDevice::NoError) throw TQZWriteError(source, in.errorString());
   if (bytes.startsWith(kBom)) bytes.remove(0, kBom.size());
   out.Write(QString::fromUtf8(bytes));
   out.Commit();

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <QByteArrayMatcher>
+#include <QFile>
 #include <QSaveFile>
 #include <QString>
 #include <memory>
@@ -20,6 +21,18 @@
 #include <vector>
 
 #include "workbook/qz_output.h"
+
+// Templates are read only as regular files of at most this size (a
+// template that is a device or a FIFO, or far too large, is refused: it
+// would read without end or wait for ever); the family workbook that
+// workbook mode reads back is the program's own, of at most the second.
+inline constexpr qint64 kTemplateMaxBytes = qint64(64) << 20;
+inline constexpr qint64 kWorkbookMaxBytes = qint64(4) << 30;
+// Opens a template (or workbook) file for reading within the bound, or
+// throws TQZWriteError naming it and why.
+void OpenTemplateFile(QFile& in, const QString& path, qint64 maxBytes = kTemplateMaxBytes);
+// A template's whole content, read so.
+QByteArray ReadTemplateFile(const QString& path);
 
 // A file could not be read or written: the path and the system's reason.
 class TQZWriteError : public std::runtime_error {

@@ -199,7 +199,9 @@ TEST_F(CliAdd, AmountsAreNumbersOrExpressionsAndStayInTheMoneyRange) {
       {S(u"出"), {S(u"x,消耗品費,\"1,980\",,")}, "1980", nullptr},
       {S(u"出"), {S(u"x,消耗品費,１９８０,,")}, "1980", nullptr},
       {S(u"出"), {S(u"x,消耗品費,¥500,,")}, "500", nullptr},
-      {S(u"振"), {S(u"x,消耗品費,") + top + S(u",現金,") + top}, "922337203685477.5807", nullptr},
+      // Against an account no other voucher moves: the vouchers above took
+      // 現金 below 0, and the top amount would take it out of the range.
+      {S(u"振"), {S(u"x,消耗品費,") + top + S(u",借入金,") + top}, "922337203685477.5807", nullptr},
       {S(u"出"), {S(u"x,消耗品費,1e3,,")}, nullptr, u"「1e3」は金額として読めません"},
       {S(u"出"), {S(u"x,消耗品費,12a,,")}, nullptr, u"金額として読めません"},
       {S(u"出"), {S(u"x,消耗品費,1980*,,")}, nullptr, u"構文不正"},
@@ -229,4 +231,21 @@ TEST_F(CliAdd, AmountsAreNumbersOrExpressionsAndStayInTheMoneyRange) {
       EXPECT_EQ(Files(), before);
     }
   }
+}
+
+// Each voucher within the range, but the balance they make is not: the
+// second is refused (exit 2) and nothing of it is written; the balance
+// stays what the first made, and a voucher that brings it back is taken.
+TEST_F(CliAdd, AVoucherThatWouldTakeABalanceOutOfTheMoneyRangeIsRefused) {
+  const QString top = "922337203685477.5807";
+  ASSERT_EQ(Add(S(u"振"), {S(u"x,現金,") + top + S(u",売上,") + top}).exitCode, 0);
+  const QStringList before = Files();
+  const CliResult r = Add(S(u"振"), {S(u"y,現金,1,売上,1")});
+  EXPECT_EQ(r.exitCode, 2) << r.out.toStdString();
+  EXPECT_TRUE(r.err.contains(S(u"「現金」の残高が金額の範囲(±922,337,203,685,477.5807)を超えるため")))
+      << r.err.toStdString();
+  EXPECT_EQ(Files(), before);
+  EXPECT_EQ(Row(S(u"現金")), S(u"現金\t0\t") + top);
+  ASSERT_EQ(Add(S(u"出"), {S(u"z,消耗品費,1,,")}).exitCode, 0);
+  EXPECT_EQ(Row(S(u"現金")), S(u"現金\t0\t922337203685476.5807"));
 }

@@ -137,10 +137,43 @@ TEST_F(CliClip, APastedVoucherWhoseTotalLeavesTheMoneyRangeIsRefused) {
     if (save) args << "--save";
     const CliResult r = RunCli(args);
     EXPECT_EQ(r.exitCode, 2) << r.out.toStdString();
-    EXPECT_TRUE(r.err.contains(save ? S(u"借方の合計が金額の範囲(±922,337,203,685,477.5807)を超えています。")
-                                    : S(u"の合計が金額の範囲を超えています。")))
+    EXPECT_TRUE(r.err.contains(S(u"借方の合計が金額の範囲(±922,337,203,685,477.5807)を超えています。")))
         << r.err.toStdString();
     EXPECT_FALSE(r.out.contains("-0.0002")) << r.out.toStdString();
     EXPECT_TRUE(Listed(to_).isEmpty());
   }
+}
+
+// A saving paste takes all of its vouchers or none: one that would take a
+// balance out of the money range stops it with nothing saved.
+TEST_F(CliClip, APasteWhoseVoucherWouldTakeABalanceOutOfTheMoneyRangeSavesNothing) {
+  AddTo(to_, S(u"振"), {S(u"x,現金,922337203685477.5807,売上,922337203685477.5807")});
+  AddTo(from_, S(u"入"), {S(u"売上,現金,,売上,300")});
+  const CliResult copy = RunCli({"copy", from_, "--number", "2", "--number", "3"});
+  ASSERT_EQ(copy.exitCode, 0) << copy.err.toStdString();
+  const QString file = Write("two.txt", copy.out.toUtf8());
+  const QStringList before = Listed(to_);
+  const CliResult r = RunCli({"paste", to_, "--from", file, "--save"});
+  EXPECT_EQ(r.exitCode, 2) << r.err.toStdString();
+  EXPECT_TRUE(r.err.contains(S(u"「現金」の残高が金額の範囲"))) << r.err.toStdString();
+  EXPECT_TRUE(r.err.contains(S(u"保存しませんでした"))) << r.err.toStdString();
+  EXPECT_EQ(Listed(to_), before);
+}
+
+// The program leaves the other side of a passbook row blank for the user;
+// a saving web paste needs it named (--other) and then saves every row.
+TEST_F(CliClip, AWebPasteSavesThePassbookWithTheOtherSideNamed) {
+  const QString page = QStringLiteral(TALLYO_SOURCE_DIR "/tests/exchange/web_pages/passbook.html");
+  AddTo(to_, S(u"振"), {S(u"期首,貸付金,100000,元入金,100000")});
+  CliResult r = RunCli({"web-paste", to_, "--html", page, "--account", S(u"貸付金"), "--save"});
+  EXPECT_EQ(r.exitCode, 2) << r.err.toStdString();
+  EXPECT_TRUE(r.err.contains("--other")) << r.err.toStdString();
+  EXPECT_EQ(Listed(to_).size(), 1);
+  r = RunCli({"web-paste", to_, "--html", page, "--account", S(u"貸付金"), "--other", S(u"雑費"), "--save"});
+  EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+  EXPECT_TRUE(r.lines().value(1).endsWith(S(u"\t雑費\t3300\t貸付金\t3300"))) << r.out.toStdString();
+  EXPECT_EQ(Listed(to_), (QStringList{S(u"振\t100000"), S(u"振\t12000"), S(u"振\t3300"), S(u"振\t1200")}));
+  EXPECT_EQ(RunCli({"check", to_}).exitCode, 0);
+  EXPECT_EQ(RunCli({"web-paste", to_, "--html", page, "--account", S(u"貸付金"), "--other", S(u"無い科目")}).exitCode,
+            2);
 }

@@ -2,9 +2,13 @@
 // (soffice) and the checker tools; their names contain "ReadBack" and they
 // are skipped, saying why, where either is missing.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
+#include <QFile>
+#include <QProcess>
 #include <QSysInfo>
+#include <functional>
 
 #include "support/linkage_book_fixture.h"
 #include "support/temp_dir.h"
@@ -76,6 +80,50 @@ TEST_F(CliWorkbook, AMissingTemplateGivesItsMessageAndExitTwo) {
       << r.err.toStdString();
   EXPECT_TRUE(r.out.isEmpty());
   EXPECT_EQ(RunCli({"workbook", book_, "--book", "kakeibo", "--year", "2025"}).exitCode, 2);
+}
+
+// A template that is no regular file (a link to a device, a FIFO) or is far
+// too large is refused with a message naming it, at once: nothing waits
+// for a writer or reads without end.
+TEST_F(CliWorkbook, ATemplateThatIsNoRegularFileOrTooLargeIsRefusedByName) {
+  struct Case {
+    const char* name;
+    std::function<bool(const QString& path)> make;
+    const char16_t* reason;
+  };
+  const Case cases[] = {
+      {"a link to /dev/zero", [](const QString& path) { return QFile::link("/dev/zero", path); },
+       u"通常のファイルではありません"},
+      {"a FIFO", [](const QString& path) { return mkfifo(QFile::encodeName(path).constData(), 0600) == 0; },
+       u"通常のファイルではありません"},
+      {"a file of 65 MB",
+       [](const QString& path) {
+         QFile f(path);
+         return f.open(QIODevice::WriteOnly) && f.resize(qint64(65) << 20);
+       },
+       u"ファイルが大きすぎます"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    for (bool fileMode : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (fileMode ? ", file mode" : ", workbook mode"));
+      const QString templates = tmp_.filePath(QStringLiteral("templates%1").arg(++n));
+      ASSERT_TRUE(QDir().mkpath(templates));
+      for (const QString& name : QDir(TALLYO_SOURCE_DIR "/templates").entryList(QDir::Files))
+        ASSERT_TRUE(c.make(templates + "/" + name)) << name.toStdString();
+      QProcess p;
+      QStringList args{"workbook", book_, "--book", "aoiro", "--year", "2025", "--out", out_, "--templates", templates};
+      if (fileMode) args << "--file-mode";
+      p.start(TALLYO_CLI_PATH, args);
+      const bool ended = p.waitForFinished(30000);
+      if (!ended) p.kill(), p.waitForFinished();
+      ASSERT_TRUE(ended);
+      const QString err = QString::fromUtf8(p.readAllStandardError());
+      EXPECT_EQ(p.exitCode(), 2) << err.toStdString();
+      EXPECT_TRUE(err.contains(QDir::toNativeSeparators(templates) + "/")) << err.toStdString();
+      EXPECT_TRUE(err.contains(QString::fromUtf16(c.reason))) << err.toStdString();
+    }
+  }
 }
 
 TEST_F(CliWorkbook, ReadBackOfTheLinkageWorkbookGivesTheBooksFigures) {

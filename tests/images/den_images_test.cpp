@@ -325,3 +325,16 @@ TEST(DenImgFolderTest, FreeNamesAppendOneBeforeTheExtension) {
     EXPECT_EQ(FreeDenImgName(dir, c.wanted), c.free) << c.wanted.toStdString();
   }
 }
+
+// An image is copied under a temporary name of this process in the voucher
+// folder (where the next open removes what a killed copy left) and renamed
+// into its folder whole: nothing else is left anywhere.
+TEST_F(DenImagesTest, ACopyLeavesNoTemporaryFileBehind) {
+  auto book = OpenWithSaved(eds入金);
+  TDenImages images(*book, prompt_);
+  const QStringList before = Files(den_);
+  ASSERT_EQ(Add(images, *entry_, Source("a.jpg", QByteArray(200000, 'x'))), "a.jpg");
+  EXPECT_EQ(Files(den_), before);
+  EXPECT_EQ(Files(den_ + "/$1,A.FLDR"), QStringList{S(u"[仮]a.jpg")});
+  EXPECT_EQ(ReadAll(den_ + S(u"/$1,A.FLDR/[仮]a.jpg")), QByteArray(200000, 'x'));
+}

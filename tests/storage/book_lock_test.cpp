@@ -65,4 +65,16 @@ TEST(BookLock, ALockOfAProcessThatEndedIsTakenOver) {
   EXPECT_TRUE(lock.Locked()) << lock.Refusal().toStdString();
 }
 
+// A process killed while it wrote the lock file left it empty: such a file
+// is waited for while it may still be being written, and taken over once it
+// is older than writing one takes.
+TEST(BookLock, AnEmptyLockFileIsTakenOverOnceItIsNotBeingWritten) {
+  TestTempDir tmp;
+  const QString den = tmp.filePath("den");
+  WriteAll(BookLockPath(den), QByteArray());
+  EXPECT_FALSE(TBookLock(den, 0ms).Locked());
+  TBookLock lock(den, 5000ms);
+  EXPECT_TRUE(lock.Locked()) << lock.Refusal().toStdString();
+}
+
 }  // namespace

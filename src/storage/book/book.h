@@ -65,6 +65,7 @@ struct RBookFolders {
   bool mbRefMode = false;
 };
 
+class TBookLock;
 class TIniDenNo;
 class TRecoveryCopies;
 struct RRecoveryCopy;
@@ -125,6 +126,7 @@ class TBook {
   // (kWorkLockName); a save that cannot have it within the wait (15 s
   // unless set) writes nothing there and says so. Under the lock, the
   // temporary files a killed save left in the work folder are removed.
+  // Every save first takes the book's lock (LockForSave).
   bool SaveBook(bool provisional);
   void SetWorkLockWait(std::chrono::milliseconds wait) { workLockWait_ = wait; }
   // The 全て保存 command.
@@ -133,8 +135,11 @@ class TBook {
   // aside, leaving every work folder alone: a headless change to a book
   // whose work files are kept elsewhere (they are rebuilt from the voucher
   // folder there).
-  // False, with the message shown, when a file could not be written.
+  // False, with the message shown, when a file could not be written (or
+  // the book's lock not had).
   bool SaveVoucherFiles();
+  // How long a save waits for the book's lock another process holds.
+  static constexpr std::chrono::seconds kSaveLockWait{30};
 
   // --- recovery copies -------------------------------------------------------
   // At start, after the load (the desktop program's; headless callers that
@@ -234,6 +239,13 @@ class TBook {
   // copies, other names through pool (a reading thread's own).
   void ShareNames(RDenpyo& voucher, TNamePool& pool) const;
   bool EscPressed();
+  // The book's lock (book_lock.h) for a save, into lock: none needed in a
+  // process that holds a book's lock already (a command, a carry-forward),
+  // else waited for up to kSaveLockWait, the wait on the status line, the
+  // user's input processed (the progress's Step) and Esc giving up. False,
+  // the refusal shown, when another process keeps it; where no lock file
+  // can be made at all the save goes on without one.
+  bool LockForSave(std::unique_ptr<TBookLock>& lock);
   bool WriteWorkFiles(bool provisional, QString& failedPath, QString& error, bool& escaped);
   bool WriteVoucherEntry(RIDDenpyo& entry, QString& failedPath, QString& error);
   bool SaveLedgerItems(QString& failedPath, QString& error, bool& escaped);

@@ -22,6 +22,7 @@
 #include "storage/class_change_remains.h"
 #include "storage/data_files.h"
 #include "storage/den_file.h"
+#include "storage/den_img_folder.h"
 #include "storage/dir_search.h"
 #include "storage/history_step.h"
 
@@ -550,8 +551,9 @@ void TBook::RemoveAbandonedTempFilesOf(const QStringList& names) const {
   static const QStringList kOwnExts = {QStringLiteral(".DEN"), QStringLiteral(".KS"), QStringLiteral(".BAK"),
                                        QStringLiteral(".DAT"), QStringLiteral(".INI")};
   const auto ownFile = [](const QString& target) {
-    return std::any_of(kOwnExts.begin(), kOwnExts.end(),
-                       [&target](const QString& ext) { return target.size() > ext.size() && HasFileExt(target, ext); });
+    return target == kDenImgCopyName || std::any_of(kOwnExts.begin(), kOwnExts.end(), [&target](const QString& ext) {
+             return target.size() > ext.size() && HasFileExt(target, ext);
+           });
   };
   RemoveAbandonedTempFiles(folders_.msDenpyoDir, names, ownFile, kAbandonedTempAge);
   // The carry-forward's marker is written beside the voucher folder.

@@ -2,6 +2,7 @@
 // a change of validity, deleted files moved aside, then fresh work files.
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
@@ -19,6 +20,7 @@
 #include "storage/abandoned_files.h"
 #include "storage/book/book.h"
 #include "storage/book/work_files.h"
+#include "storage/book_lock.h"
 #include "storage/data_files.h"
 #include "storage/den_file.h"
 #include "storage/den_img_folder.h"
@@ -369,9 +371,42 @@ bool TBook::SaveLedgerItems(QString& failedPath, QString& error, bool& escaped) 
   return true;
 }
 
+bool TBook::LockForSave(std::unique_ptr<TBookLock>& lock) {
+  // A command or a carry-forward saves under the lock it holds (the
+  // carry-forward writes the new year in a folder of another name).
+  if (TBookLock::AnyHeldHere()) return true;
+  // How often a waiting save looks again.
+  constexpr std::chrono::milliseconds kPoll{100};
+  QElapsedTimer waited;
+  waited.start();
+  for (bool waiting = false;;) {
+    lock = std::make_unique<TBookLock>(folders_.msDenpyoDir, std::chrono::milliseconds(0));
+    if (lock->Locked() || !lock->HeldElsewhere()) {
+      if (waiting) progress_.End(ersEnd);
+      return true;
+    }
+    // A new wait: Esc starts unpressed; the bar counts the seconds.
+    if (!waiting) progress_.Start(ersComm, int(kSaveLockWait.count()));
+    waiting = true;
+    const int seconds = int(waited.elapsed() / 1000);
+    status_.ShowStatus(BookLockWaitText(seconds, int(kSaveLockWait.count())), EStatusStyle::Normal);
+    progress_.Step(seconds);
+    if (progress_.CancelRequested() || waited.hasExpired(std::chrono::milliseconds(kSaveLockWait).count())) {
+      progress_.End(ersAbort);
+      prompt_.ShowMessage(lock->Refusal() + kCrLf + QStringLiteral("保存しませんでした。"), mb::OK | mb::IconWarning);
+      status_.ShowStatus(QStringLiteral("処理中断!"), EStatusStyle::Highlighted);
+      lock.reset();
+      return false;
+    }
+    QThread::msleep(static_cast<unsigned long>(kPoll.count()));
+  }
+}
+
 bool TBook::SaveBook(bool provisional) {
   RequireNewInputRow(QStringLiteral("0051"));
   if (folders_.mbRefMode) return false;  // nothing is ever written in reference mode
+  std::unique_ptr<TBookLock> bookLock;
+  if (!LockForSave(bookLock)) return false;
   // The whole save is one step of the history: its records are chained
   // when it ends. Without the history nothing is written.
   std::optional<THistoryStep> history;
@@ -459,6 +494,8 @@ bool TBook::WriteDataExecute() {
 bool TBook::SaveVoucherFiles() {
   RequireNewInputRow(QStringLiteral("0051"));
   if (folders_.mbRefMode) return false;
+  std::unique_ptr<TBookLock> bookLock;
+  if (!LockForSave(bookLock)) return false;
   THistoryStep history(folders_.msDenpyoDir, inputUser_);
   if (!history.Ok()) {
     prompt_.ShowMessage(history.Refusal(), mb::IconError);

@@ -1,5 +1,10 @@
+#include <QLockFile>
+#include <chrono>
+#include <thread>
+
 #include "core/text_util.h"
 #include "storage/book/book_fixture.h"
+#include "storage/book_lock.h"
 
 TEST_F(BookFixture, SavingOnlyTheNewInputRowWritesNoList) {
   auto book = Open();
@@ -180,4 +185,52 @@ TEST_F(BookFixture, DeletedBeforeItsFirstSaveChangesNoBalance) {
   ASSERT_TRUE(book->RecalcGenZanExecute());
   EXPECT_EQ(Current(*book, u"現金"), 0);
   EXPECT_EQ(book->Balances().List(0)[book->Balances().ScanZandakaLst(S(u"現金"))].miNewUpdDen, 0);
+}
+
+// Another process holding the book's lock (here a lock file this process's
+// book lock does not know, as another process's would be): a save waits,
+// saying so, and saves once it is free.
+TEST_F(BookFixture, ASaveWaitsForTheBooksLockAnotherProcessHolds) {
+  auto book = Open();
+  RIDDenpyo& e = Enter(*book, Voucher(eds出金, 1, "1", S(u"雑費"), S(u"現金"), 10));
+  QLockFile other(BookLockPath(den_));
+  ASSERT_TRUE(other.tryLock(0));
+  std::thread release([&other] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    other.unlock();
+  });
+  const bool saved = book->SaveBook(false);
+  release.join();
+  EXPECT_TRUE(saved);
+  EXPECT_TRUE(QFileInfo::exists(den_ + "/" + e.msFName));
+  EXPECT_TRUE(status_.texts.contains(BookLockWaitText(1, 30))) << status_.texts.join('|').toStdString();
+  EXPECT_FALSE(book->Modified());
+}
+
+// Esc during the wait gives it up: nothing is written, the book stays
+// changed, and the message names the lock file.
+TEST_F(BookFixture, EscWhileASaveWaitsForTheBooksLockWritesNothing) {
+  auto book = Open();
+  RIDDenpyo& e = Enter(*book, Voucher(eds出金, 1, "1", S(u"雑費"), S(u"現金"), 10));
+  QLockFile other(BookLockPath(den_));
+  ASSERT_TRUE(other.tryLock(0));
+  for (bool voucherFilesOnly : {false, true}) {
+    SCOPED_TRACE(voucherFilesOnly);
+    progress_.steps = 0;
+    progress_.cancelled = false;
+    progress_.cancelAfter = 3;
+    prompt_.clear();
+    EXPECT_FALSE(voucherFilesOnly ? book->SaveVoucherFiles() : book->SaveBook(false));
+    EXPECT_TRUE(e.msFName.isEmpty());
+    EXPECT_EQ(QDir(den_).entryList({"*.DEN"}, QDir::Files), QStringList());
+    EXPECT_TRUE(WorkFiles().isEmpty()) << WorkFiles().join('|').toStdString();
+    EXPECT_TRUE(book->Modified());
+    ASSERT_EQ(prompt_.texts().size(), 1);
+    EXPECT_TRUE(prompt_.texts()[0].contains(QFileInfo(BookLockPath(den_)).fileName()))
+        << prompt_.texts()[0].toStdString();
+  }
+  progress_.cancelAfter = -1;
+  progress_.cancelled = false;
+  other.unlock();
+  EXPECT_TRUE(book->SaveBook(false));
 }
