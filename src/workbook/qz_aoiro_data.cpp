@@ -484,7 +484,8 @@ QString HinnNameKey(const QString& name) {
 
 QString HinnShownName(const QString& name) { return name.isEmpty() ? kSonota : name; }
 
-bool CollectAoiroData(TBook& book, const RDenpyoOpsSettings& settings, IProgress& progress, RAoiroData& data) {
+bool CollectAoiroData(TBook& book, const RDenpyoOpsSettings& settings, IProgress& progress, RAoiroData& data,
+                      const TVoucherFilter& takes) {
   const TKamokuLst& accounts = book.Accounts();
   data.accounts = &accounts;
   for (int i = 0; i < accounts.CountKamokuLst(); ++i) {
@@ -504,7 +505,9 @@ bool CollectAoiroData(TBook& book, const RDenpyoOpsSettings& settings, IProgress
   if (list.empty() || !list.back()->msDLStat.has(sds新入力行)) throw ETallyoError(kUnit, QStringLiteral("008"));
   std::vector<RIDDenpyo*> sorted;
   sorted.reserve(list.size());
-  for (size_t i = 0; i + 1 < list.size(); ++i) sorted.push_back(list[i].get());
+  for (size_t i = 0; i + 1 < list.size(); ++i) {
+    if (!takes || takes(*list[i])) sorted.push_back(list[i].get());
+  }
   std::stable_sort(sorted.begin(), sorted.end(), [](const RIDDenpyo* a, const RIDDenpyo* b) {
     if (a->mtLI_ToriBi != b->mtLI_ToriBi) return a->mtLI_ToriBi < b->mtLI_ToriBi;
     if (a->msLI_DenNo != b->msLI_DenNo) return DenNoLess(a->msLI_DenNo, b->msLI_DenNo);

@@ -139,10 +139,15 @@ RRentFigures RentFiguresOf(const RAoiroData& data, const QString& account);
 // "製品" for a general book, "農産物" for a farm book.
 QString GetProdLabel(EKKType type);
 
+// Which vouchers of the book a gathering takes, by their list entry (every
+// voucher when empty).
+using TVoucherFilter = std::function<bool(const RIDDenpyo&)>;
+
 // Gathers the figures. False when Esc was pressed (data then incomplete).
 // Raises ETallyoError "#008" when the voucher list does not end in its
 // new-input row.
-bool CollectAoiroData(TBook& book, const RDenpyoOpsSettings& settings, IProgress& progress, RAoiroData& data);
+bool CollectAoiroData(TBook& book, const RDenpyoOpsSettings& settings, IProgress& progress, RAoiroData& data,
+                      const TVoucherFilter& takes = {});
 
 // The name key of a product row: spaces as "_", "_その他_" for an empty name
 // and for "(その他)".
