@@ -71,7 +71,7 @@ QStringList ChartCsvLines(const RChartData& data) {
   const bool breakdown = IsBreakdownKind(data.kind);
   QStringList heading{QuoteCsvText(data.labelHeader)};
   for (const RChartSeries& s : data.series) heading << QuoteCsvText(s.name);
-  if (breakdown) heading << QStringLiteral("割合");
+  if (breakdown) heading << QuoteCsvText(QStringLiteral("割合"));
   QStringList lines{heading.join(QLatin1Char(','))};
   const Money total = breakdown && !data.series.isEmpty() ? SeriesTotal(data.series.first()) : 0;
   for (qsizetype row = 0; row < data.labels.size(); ++row) {

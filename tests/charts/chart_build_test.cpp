@@ -129,5 +129,5 @@ TEST(ChartCsv, HasAHeadingAndOneLineOfPlainAmountsPerLabelWithSharesForABreakdow
   data.labels = {S(u"通信費"), S(u"雑費")};
   data.series = {{S(u"金額"), EChartShow::Bar, {30000 * kMoneyScale, 12345 * kMoneyScale + 5000}}};
   EXPECT_EQ(ChartCsvLines(data),
-            (QStringList{S(u"\"科目\",\"金額\",割合"), S(u"\"通信費\",30000,70.8"), S(u"\"雑費\",12345.5,29.2")}));
+            (QStringList{S(u"\"科目\",\"金額\",\"割合\""), S(u"\"通信費\",30000,70.8"), S(u"\"雑費\",12345.5,29.2")}));
 }

@@ -5,6 +5,7 @@
 #include <QMap>
 #include <QXmlStreamReader>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "core/numbers.h"
@@ -120,7 +121,7 @@ TEST_F(CliChart, BreakdownsListTheCategoriesLargestFirstWithTheirShares) {
       EXPECT_EQ(amount, expected.value(rows[i][0], -1)) << rows[i][0].toStdString();
       EXPECT_LE(amount, previous);
       previous = amount;
-      EXPECT_EQ(rows[i][2], ShareText(amount, total));
+      EXPECT_EQ(rows[i][2], QString::number(std::round(1000.0 * amount / total) / 10, 'f', 1));
     }
   }
 }

@@ -4,8 +4,9 @@
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
-#include <QDateTime>
-#include <QDateTimeAxis>
+#include <QCoreApplication>
+#include <QCategoryAxis>
+#include <QDate>
 #include <QFileInfo>
 #include <QGraphicsScene>
 #include <QHorizontalBarSeries>
@@ -148,35 +149,33 @@ void Breakdown(QChart& chart, const RChartData& data) {
   chart.setTitle(data.title + QStringLiteral("  合計 ") + FormatMoneyInt(total) + QStringLiteral("円"));
 }
 
-// A line per account over the days of the year.
+// A line per account over the days of the year, the months marked below.
 void DailyLines(QChart& chart, const RChartData& data) {
   double low = 0, high = 0;
   int colour = 0;
-  QVector<qint64> days;
-  for (const QString& label : data.labels) {
-    days << QDateTime(QDate::fromString(label, QStringLiteral("yyyy/MM/dd")), QTime(0, 0)).toMSecsSinceEpoch();
-  }
   for (const RChartSeries& s : data.series) {
     Bounds(s, low, high);
     auto* line = new QLineSeries;
     line->setName(s.name);
-    for (int i = 0; i < s.values.size() && i < days.size(); ++i) line->append(days[i], Yen(s.values[i]));
+    for (int day = 0; day < s.values.size(); ++day) line->append(day, Yen(s.values[day]));
     line->setPen(QPen(kMoreLines[colour++ % std::size(kMoreLines)], kLineWidth));
     chart.addSeries(line);
   }
-  auto* axis = new QDateTimeAxis;
-  axis->setFormat(QStringLiteral("M月"));
-  axis->setLabelsFont(LabelFont());
-  axis->setTickCount(kMonthsInYear + 1);
-  if (!days.isEmpty()) {
-    const QDate first = QDate::fromString(data.labels.first(), QStringLiteral("yyyy/MM/dd"));
-    axis->setRange(QDateTime(first, QTime(0, 0)), QDateTime(first.addYears(1), QTime(0, 0)));
+  // Each month's label stands in the middle of its days.
+  auto* months = new QCategoryAxis;
+  months->setLabelsFont(LabelFont());
+  const QDate first = QDate::fromString(data.labels.value(0), QStringLiteral("yyyy/MM/dd"));
+  if (first.isValid()) {
+    for (int m = 1; m <= kMonthsInYear; ++m) {
+      months->append(MonthLabel(m), first.daysTo(QDate(first.year(), m, 1).addMonths(1)));
+    }
+    months->setRange(0, first.daysTo(first.addYears(1)));
   }
-  chart.addAxis(axis, Qt::AlignBottom);
+  chart.addAxis(months, Qt::AlignBottom);
   QValueAxis* amounts = AmountAxis(low, high);
   chart.addAxis(amounts, Qt::AlignLeft);
   for (QAbstractSeries* s : chart.series()) {
-    s->attachAxis(axis);
+    s->attachAxis(months);
     s->attachAxis(amounts);
   }
 }
