@@ -2,6 +2,7 @@
 // placed where it was last (settings "SUBCHART_*"), drawn for the book year
 // and following the book's changes and saves.
 #include <QMdiArea>
+#include <QMenuBar>
 
 #include "ui/chart_window.h"
 #include "ui/kept_sub_window.h"

@@ -1,11 +1,12 @@
 // The chart window: opened by its command, drawn for the book year, kept in
 // step with the vouchers entered, every kind with its choices, the image
 // exported and copied, and its place remembered.
-#include <QChartView>
 #include <QClipboard>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMdiSubWindow>
@@ -33,6 +34,11 @@ class ChartWindowTest : public MainWindowFixture {
     while (!done() && clock.elapsed() < kWaitMs) QApplication::processEvents(QEventLoop::AllEvents, 20);
     return done();
   }
+  // The items the chart's view shows (bars, lines, labels).
+  static int DrawnItems(const TfrmChart& chart) {
+    const auto* view = chart.findChild<QGraphicsView*>(QStringLiteral("chartView"));
+    return view && view->scene() ? static_cast<int>(view->scene()->items().size()) : 0;
+  }
   static Money MarchOf(const TfrmChart& chart, const QString& series) {
     const RChartSeries* s = chart.Data().Series(series);
     return s ? s->values.value(2) : -1;
@@ -51,7 +57,7 @@ TEST_F(ChartWindowTest, TheChartCommandShowsTheMonthlyChartOfTheYearAndFollowsTh
   EXPECT_EQ(chart->Data().kind, EChartKind::Monthly);
   EXPECT_EQ(chart->Data().title, S(u"月別損益 2025年"));
   EXPECT_EQ(MarchOf(*chart, S(u"収入")), 1000 * kMoneyScale);
-  EXPECT_FALSE(chart->View()->chart()->series().isEmpty());
+  EXPECT_GT(DrawnItems(*chart), 0);
 
   Enter(*window, TestVoucher(eds出金, 6, S(u"消耗品費"), S(u"現金"), 300));
   EXPECT_TRUE(WaitFor([&] { return MarchOf(*chart, S(u"支出")) == 300 * kMoneyScale; }));
@@ -91,7 +97,7 @@ TEST_F(ChartWindowTest, EveryKindIsDrawnWithItsOwnChoices) {
     EXPECT_EQ(shown("cmbChartMonth"), c.monthShown);
     EXPECT_EQ(shown("cmbChartUser"), c.userShown);
     EXPECT_EQ(chart->findChild<QToolButton*>("btnChartAccounts")->isVisible(), c.accountsShown);
-    EXPECT_FALSE(chart->View()->chart()->title().isEmpty());
+    EXPECT_GT(DrawnItems(*chart), 0);
   }
   // The balance of 現金 at the end of March: 1,000 paid out in the month.
   chart->Choose(EChartKind::Balance, 2025, 0, {}, {S(u"現金")});

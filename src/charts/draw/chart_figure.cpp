@@ -3,9 +3,9 @@
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QCoreApplication>
-#include <QCategoryAxis>
 #include <QDate>
 #include <QFileInfo>
 #include <QGraphicsScene>
