@@ -1,10 +1,13 @@
 // The figures of the monthly chart (月別損益) of a 100,000-voucher book,
 // gathered once the book is open, against opening that book in the same
-// run. The target: ready within 200 ms of the open (shortest_ms), whatever
-// the machine: x_open tells how it compares with the open itself.
+// run. The target: ready within 200 ms of the open (shortest_ms; on a
+// machine busy with other work shortest_cpu_ms, the processor time of the
+// one thread, says more); x_open tells how it compares with the open
+// itself.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <memory>
 
 #include "bench_book.h"
@@ -23,6 +26,13 @@ TBenchBook& Book() {
 }
 
 double gOpenMs = 0;
+
+// The processor time of this thread, in ms.
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
 void BM_OpenBook(benchmark::State& state) {
   TBenchBook& b = Book();
@@ -50,17 +60,21 @@ void BM_Chart(benchmark::State& state, EChartKind kind) {
   request.kind = kind;
   request.year = kYear;
   double shortest = 0;
+  double shortestCpu = 0;
   for (auto _ : state) {
     RChartData data;
+    const double cpu = ThreadCpuMs();
     const auto start = std::chrono::steady_clock::now();
     if (!BuildChart(s.book, request, RChartSettings{}, s.progress, data)) {
       state.SkipWithError("the chart was not built");
       break;
     }
     KeepShortest(shortest, MsSince(start));
+    KeepShortest(shortestCpu, ThreadCpuMs() - cpu);
     benchmark::DoNotOptimize(data.series.size());
   }
   state.counters["shortest_ms"] = shortest;
+  state.counters["shortest_cpu_ms"] = shortestCpu;
   state.counters["x_target"] = shortest / kTargetMs;
   state.counters["x_open"] = gOpenMs > 0 ? shortest / gOpenMs : 0;
 }

@@ -128,10 +128,27 @@ bool IsMoneyKind(EKKind kind) {
 
 bool BuildAoiro(TBook& book, const RChartRequest& request, const RChartSettings& settings, IProgress& progress,
                 RChartData& out) {
+  // One scan gives the monthly figures and the expense entries; the
+  // balances the workbook also needs are left out.
+  RExpenseMonths expenses;
+  const TKamokuLst& accounts = book.Accounts();
+  for (int i = 0; i < accounts.CountKamokuLst(); ++i) {
+    if (accounts.At(i).mr.meKKind == ekk経費 && !accounts.CurrentNameAt(i).isEmpty()) {
+      expenses.accounts << accounts.CurrentNameAt(i);
+    }
+  }
+  RAoiroScope scope;
+  scope.takes = TYearFilter(request.year);
+  scope.balances = false;
+  scope.ordered = false;
+  scope.entryAccounts = expenses.accounts;
+  scope.entrySink = [&expenses](const QString& account, const RKeihiRec& e) {
+    if (e.Tsuki >= 1 && e.Tsuki <= kMonths) expenses.amounts[account][e.Tsuki - 1] += e.Genkin + e.Sonota;
+  };
   RAoiroData data;
-  if (!CollectAoiroData(book, settings.denSettings, progress, data, TYearFilter(request.year))) return false;
-  out = request.kind == EChartKind::Monthly ? MonthlyChartOf(data, request.year)
-                                            : ExpensesChartOf(data, request.year, request.month);
+  if (!CollectAoiroData(book, settings.denSettings, progress, data, scope)) return false;
+  out = request.kind == EChartKind::Monthly ? MonthlyChartOf(data, expenses, request.year)
+                                            : ExpensesChartOf(expenses, request.year, request.month);
   return true;
 }
 
@@ -207,7 +224,7 @@ bool BuildBalance(TBook& book, const RChartRequest& request, IProgress& progress
 
 }  // namespace
 
-RChartData MonthlyChartOf(const RAoiroData& data, int year) {
+RChartData MonthlyChartOf(const RAoiroData& data, const RExpenseMonths& expenseMonths, int year) {
   RChartData out = MonthRows(EChartKind::Monthly, YearTitle(EChartKind::Monthly, year));
   RChartSeries sales = MonthSeries(QStringLiteral("売上"), EChartShow::Hidden);
   RChartSeries kaji = MonthSeries(QStringLiteral("家事消費"), EChartShow::Hidden);
@@ -221,9 +238,9 @@ RChartData MonthlyChartOf(const RAoiroData& data, int year) {
     zatsu.values[m] = t.ZatSyu;
     purchases.values[m] = t.GenSii + t.KakeSii;
   }
-  data.cKeihiLst.ForEach(data.msExpenseAccounts, [&](const QString&, const RKeihiRec& e) {
-    if (e.Tsuki >= 1 && e.Tsuki <= kMonths) expenses.values[e.Tsuki - 1] += e.Genkin + e.Sonota;
-  });
+  for (const auto& months : expenseMonths.amounts) {
+    for (int m = 0; m < kMonths; ++m) expenses.values[m] += months[m];
+  }
   RChartSeries income = MonthSeries(QStringLiteral("収入"), EChartShow::Bar);
   RChartSeries spending = MonthSeries(QStringLiteral("支出"), EChartShow::Bar);
   RChartSeries profit = MonthSeries(QStringLiteral("損益"), EChartShow::Line);
@@ -236,15 +253,18 @@ RChartData MonthlyChartOf(const RAoiroData& data, int year) {
   return out;
 }
 
-RChartData ExpensesChartOf(const RAoiroData& data, int year, int month) {
-  QHash<QString, Money> totals;
-  data.cKeihiLst.ForEach(data.msExpenseAccounts, [&](const QString& account, const RKeihiRec& e) {
-    if (month == 0 || e.Tsuki == month) totals[account] += e.Genkin + e.Sonota;
-  });
+RChartData ExpensesChartOf(const RExpenseMonths& expenses, int year, int month) {
   QVector<Money> amounts;
-  for (const QString& a : data.msExpenseAccounts) amounts << totals.value(a);
+  for (const QString& a : expenses.accounts) {
+    const std::array<Money, kMonths> months = expenses.amounts.value(a);
+    Money total = 0;
+    for (int m = 0; m < kMonths; ++m) {
+      if (month == 0 || m + 1 == month) total += months[m];
+    }
+    amounts << total;
+  }
   return Breakdown(EChartKind::Expenses, YearTitle(EChartKind::Expenses, year, month), QStringLiteral("科目"),
-                   data.msExpenseAccounts, amounts);
+                   expenses.accounts, amounts);
 }
 
 RChartData HouseholdChartOf(const TKakeiboLayout& layout, int year, const QString& entry) {

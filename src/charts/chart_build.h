@@ -15,7 +15,9 @@
 // not changed (its vouchers may be read in). Single thread.
 #pragma once
 
+#include <QHash>
 #include <QStringList>
+#include <array>
 
 #include "charts/chart_data.h"
 #include "core/ui_interfaces.h"
@@ -54,8 +56,15 @@ QStringList ChartUsersOf(const TBook& book);
 // 事業主預金), in account-list order, by current name.
 QStringList AccountsOfBalanceChart(TBook& book);
 
+// The expense accounts' entries of the expense book (経費帳), summed per
+// account (current name) and month (index 0 = January).
+struct RExpenseMonths {
+  QStringList accounts;  // the accounts of kind 経費, in account-list order
+  QHash<QString, std::array<Money, kChartMonths>> amounts;
+};
+
 // The charts of gathered figures (BuildChart's steps, for the tests).
-RChartData MonthlyChartOf(const RAoiroData& data, int year);
-RChartData ExpensesChartOf(const RAoiroData& data, int year, int month);
+RChartData MonthlyChartOf(const RAoiroData& data, const RExpenseMonths& expenses, int year);
+RChartData ExpensesChartOf(const RExpenseMonths& expenses, int year, int month);
 RChartData HouseholdChartOf(const TKakeiboLayout& layout, int year, const QString& entry);
 RChartData HouseholdExpensesChartOf(const TKakeiboLayout& layout, int year, int month, const QString& entry);

@@ -20,6 +20,8 @@ enum class EChartKind {
   Balance,            // 残高の推移: the daily balance of money accounts
 };
 inline constexpr int kChartKindCount = 5;
+// The months of a year's chart.
+inline constexpr int kChartMonths = 12;
 
 // How a series is drawn.
 enum class EChartShow {

@@ -118,20 +118,22 @@ void TfrmChart::GetDefWinPos(int& top, int& left, int& width, int& height) const
 
 void TfrmChart::SetBookYear(int year) {
   bookYear_ = year;
+  year_->clear();  // the year chosen is the book's again
   Reload();
-  const int at = year_->findData(year);
-  if (at >= 0) year_->setCurrentIndex(at);
 }
 
 void TfrmChart::FillYears() {
-  const int chosen = year_->currentData().isValid() ? year_->currentData().toInt() : bookYear_;
   QList<int> years = mayBuild_() ? ChartYearsOf(book_) : QList<int>{};
+  // The book year, unless no voucher is dated in it (a book year set
+  // ahead): then the latest year of the vouchers.
+  const int fallback = years.contains(bookYear_) || years.isEmpty() ? bookYear_ : years.last();
+  const int chosen = year_->currentData().isValid() ? year_->currentData().toInt() : fallback;
   if (bookYear_ > 0 && !years.contains(bookYear_)) years << bookYear_;
   std::sort(years.begin(), years.end());
   year_->clear();
   for (int y : years) year_->addItem(QString::number(y) + QStringLiteral("年"), y);
   int at = year_->findData(chosen);
-  if (at < 0) at = year_->findData(bookYear_);
+  if (at < 0) at = year_->findData(fallback);
   if (at < 0) at = year_->count() - 1;
   year_->setCurrentIndex(at);
 }
@@ -218,8 +220,10 @@ void TfrmChart::RefreshLater() {
 
 void TfrmChart::Refresh() {
   refresh_.stop();
-  if (!isVisible() && !data_.labels.isEmpty()) {
-    stale_ = true;  // drawn when shown again
+  if (!isVisible()) {
+    // Drawn when shown, at the size it is shown at: a chart laid out in a
+    // window not yet shown keeps the cut-short axis titles of that layout.
+    stale_ = true;
     return;
   }
   if (!mayBuild_()) {

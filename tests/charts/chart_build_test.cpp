@@ -1,6 +1,8 @@
 // The charts' figures from a small book: what the household book's page and
 // month carries, its opening rows and the vouchers of another year do to
 // them, and the shares of a breakdown.
+#include <QMap>
+
 #include "charts/chart_build.h"
 #include "workbook/aoiro_fixture.h"
 #include "workbook/cre_qz_kakeibo_data.h"
@@ -110,6 +112,37 @@ TEST_F(ChartBuild, WithoutChosenAccountsTheBalanceChartShowsTheMoneyAccountsThat
   for (const RChartSeries& s : days.series) names << s.name;
   EXPECT_EQ(names, (QStringList{S(u"現金"), PurseName()}));
   EXPECT_TRUE(AccountsOfBalanceChart(*book_).contains(S(u"普通預金")));
+}
+
+TEST_F(ChartBuild, TheMonthlyExpensesAndTheBreakdownAreTheExpenseBooksEntries) {
+  // Shared payments, bank and credit counter-accounts and a return: the
+  // expense book splits them between its columns; the charts take its sums.
+  AddVoucher(eds出金, 2, 3,
+             {{S(u"文具"), S(u"消耗品費"), 3000, S(u"現金"), 5000}, {S(u"切手"), S(u"通信費"), 2000, {}, 0}});
+  AddVoucher(eds振替, 2, 9, {{S(u"電話"), S(u"通信費"), 7000, S(u"普通預金"), 7000}});
+  AddVoucher(eds振替, 4, 1, {{S(u"家賃"), S(u"地代家賃"), 90000, S(u"未払金"), 90000}});
+  AddVoucher(eds振替, 4, 2, {{S(u"返品"), S(u"普通預金"), 500, S(u"消耗品費"), 500}});
+  AddVoucher(eds入金, 4, 5, {{S(u"売上"), S(u"現金"), 1000, S(u"売上"), 1000}});
+  AppendAccounts(S(u"未払金\t\t未払金\t1\t0\t\t1\r\n"));
+  Open();
+  const RAoiroData book = Collect();
+  QMap<QString, Money> perAccount;
+  Money february = 0, april = 0;
+  for (const QString& account : book.msExpenseAccounts) {
+    for (const RKeihiRec& e : KeihiEntriesOf(book, account)) {
+      perAccount[account] += e.Genkin + e.Sonota;
+      (e.Tsuki == 2 ? february : april) += e.Genkin + e.Sonota;
+    }
+  }
+  ASSERT_EQ(perAccount.value(S(u"通信費")), 9000 * kMoneyScale);
+  const RChartData monthly = Build(Request(EChartKind::Monthly));
+  EXPECT_EQ(monthly.Series(S(u"経費"))->values[1], february);
+  EXPECT_EQ(monthly.Series(S(u"経費"))->values[3], april);
+  const RChartData breakdown = Build(Request(EChartKind::Expenses));
+  ASSERT_EQ(breakdown.labels.size(), 3);
+  for (int i = 0; i < breakdown.labels.size(); ++i) {
+    EXPECT_EQ(breakdown.series[0].values[i], perAccount.value(breakdown.labels[i])) << i;
+  }
 }
 
 TEST(ChartShares, AreRoundedToTenthsOfAPercentHalfAwayFromZero) {

@@ -35,6 +35,8 @@ constexpr qreal kLineWidth = 2.5;
 // Grid lines of the amount axis.
 constexpr int kAmountTicks = 6;
 constexpr int kMonthsInYear = 12;
+// The top of the amount axis of a chart without amounts, in yen.
+constexpr double kLeastTop = 1000;
 
 double Yen(Money value) { return static_cast<double>(value) / static_cast<double>(kMoneyScale); }
 
@@ -66,7 +68,7 @@ QValueAxis* AmountAxis(double low, double high) {
   axis->setLabelsFont(LabelFont());
   axis->setTitleText(QStringLiteral("金額(円)"));
   axis->setTitleFont(LabelFont());
-  axis->setRange(std::min(0.0, low), std::max(high, 1.0));
+  axis->setRange(std::min(0.0, low), std::max(high, kLeastTop));
   axis->setTickCount(kAmountTicks);
   axis->applyNiceNumbers();
   return axis;
