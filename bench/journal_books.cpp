@@ -2,8 +2,9 @@
 // 100,000-voucher book, against opening that book from its voucher files in
 // the same run, and the peak memory of the output against the open book
 // (the rows are laid out as small records and streamed into the workbook,
-// not held as written text). Targets: at most 3x the open time, a peak at
-// most 1.5x the open book.
+// not held as written text), as XML Spreadsheet 2003 and as .xlsx (the
+// XML converted in libxlsxwriter's constant-memory mode). Targets: at
+// most 3x the open time, a peak at most 1.5x the open book.
 #include <benchmark/benchmark.h>
 
 #include <QTemporaryDir>
@@ -48,7 +49,7 @@ void BM_OpenBook(benchmark::State& state) {
   state.counters["open_book_MB"] = gOpenBookMb;
 }
 
-void BM_JournalBooks(benchmark::State& state, ELedgerForm form) {
+void BM_JournalBooks(benchmark::State& state, ELedgerForm form, EQZWorkbookFormat format) {
   TBenchBook& b = Book();
   b.RemoveWorkFiles();
   TBenchSession s(b.den, b.work);
@@ -60,6 +61,7 @@ void BM_JournalBooks(benchmark::State& state, ELedgerForm form) {
     QTemporaryDir out;
     if (!out.isValid()) qFatal("cannot make a temporary folder");
     RQZSettings settings;
+    settings.meFormat = format;
     settings.miDirOpt = kXlDirFixed;
     settings.msDirPath = out.path();
     TQZOutput output(settings, BenchTemplates(), b.work, s.prompt, s.status, s.progress);
@@ -87,10 +89,18 @@ void BM_JournalBooks(benchmark::State& state, ELedgerForm form) {
 }  // namespace
 
 BENCHMARK(BM_OpenBook)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_JournalBooks, standard_ledger, ELedgerForm::Standard)
+BENCHMARK_CAPTURE(BM_JournalBooks, standard_ledger, ELedgerForm::Standard, EQZWorkbookFormat::Xml2003)
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_JournalBooks, balance_ledger, ELedgerForm::Balance)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_JournalBooks, balance_ledger, ELedgerForm::Balance, EQZWorkbookFormat::Xml2003)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_JournalBooks, standard_ledger_xlsx, ELedgerForm::Standard, EQZWorkbookFormat::Xlsx)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_JournalBooks, balance_ledger_xlsx, ELedgerForm::Balance, EQZWorkbookFormat::Xlsx)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "accounts/allocation_category.h"
 #include "assets/ks_kinds.h"
 #include "assets/ks_kisyu_den.h"
 #include "assets/ks_list.h"
@@ -198,7 +199,9 @@ RDMeisai VoucherLine(const QString& tag, const QString& debit, const QString& cr
   return m;
 }
 
-void AppendLines(QVector<RDMeisai>& lines, const RKSCreDenS& p) {
+// privateAccount: the debit account of a depreciation line's private share
+// (empty: left blank for the user).
+void AppendLines(QVector<RDMeisai>& lines, const RKSCreDenS& p, const QString& privateAccount) {
   const QString tag = KSDenTag(p.meKTKnd, p.msShisanMei);
   const QString& asset = p.msSKamSyurui;
   switch (p.meKTKnd) {
@@ -206,7 +209,7 @@ void AppendLines(QVector<RDMeisai>& lines, const RKSCreDenS& p) {
     case EKTSyokyaku:
     case EKTWarimashi:
       lines << VoucherLine(tag, kDepreciationAccount, asset, p.myHitsuGaku);
-      if (p.myHitsuGaku != p.myGoKin) lines << VoucherLine(tag, QString(), asset, p.myGoKin - p.myHitsuGaku);
+      if (p.myHitsuGaku != p.myGoKin) lines << VoucherLine(tag, privateAccount, asset, p.myGoKin - p.myHitsuGaku);
       break;
     case EKTBaikyaku: lines << VoucherLine(tag, QString(), asset, p.myGoKin); break;
     case EKTIdo:
@@ -220,7 +223,8 @@ void AppendLines(QVector<RDMeisai>& lines, const RKSCreDenS& p) {
   }
 }
 
-QVector<RDenpyo> GroupVouchers(const QVector<RKSCreDenS>& unmatched, const TKamokuLst& accounts) {
+QVector<RDenpyo> GroupVouchers(const QVector<RKSCreDenS>& unmatched, const TKamokuLst& accounts,
+                               const QString& privateAccount) {
   QVector<RDenpyo> out;
   const RKSCreDenS* prev = nullptr;
   for (const RKSCreDenS& p : unmatched) {
@@ -232,7 +236,7 @@ QVector<RDenpyo> GroupVouchers(const QVector<RKSCreDenS>& unmatched, const TKamo
       v.mtToriBi = p.mtTsukiHi;
       out << v;
     }
-    AppendLines(out.last().mrMsi, p);
+    AppendLines(out.last().mrMsi, p, privateAccount);
     prev = &p;
   }
   return out;
@@ -244,6 +248,15 @@ bool ListEndsInNewInputRow(const TBook& book) {
 }
 
 }  // namespace
+
+QString KSPrivateShareAccount(TBook& book) {
+  if (!book.Settings().mbKsKajiKashi) return QString();
+  // An unreadable share table only loses its choice of account: the
+  // default household account of depreciation is taken.
+  RAllocations table;
+  ReadAllocationFile(book.Folders().msDenpyoDir, table);
+  return AllocationCategoryOf(table, book.Accounts(), kDepreciationAccount);
+}
 
 QString KSDenTag(int kind, const QString& name) { return kTagOpen + KTKndToStr(kind) + kTagSep + name + kTagClose; }
 
@@ -268,7 +281,7 @@ RKSDenPlan PlanKSDen(TBook& book, int year) {
       plan.disagreeingDen << m.first;
     }
   }
-  plan.toCreate = GroupVouchers(unmatched, accounts);
+  plan.toCreate = GroupVouchers(unmatched, accounts, KSPrivateShareAccount(book));
   return plan;
 }
 

@@ -64,6 +64,12 @@ struct RKSDenPlan {
 // The remark tag of a ledger line: "《" + kind text + "::" + asset name + "》".
 QString KSDenTag(int kind, const QString& name);
 
+// The debit account of a depreciation line's private share (the part beyond
+// the business-use share): with the book setting KS_KAJI_JIGYONUSHIKASHI on,
+// the household account the business-share table names for 減価償却費 (by
+// default 家計その他); off, empty, and the line is left for the user.
+QString KSPrivateShareAccount(TBook& book);
+
 // Plans the run for year. Marks (mbSelItem) the items of every account
 // whose opening check fails. The items must have been read.
 RKSDenPlan PlanKSDen(TBook& book, int year);

@@ -15,6 +15,7 @@
 #include "storage/input_user.h"
 #include "vouchers/den_check.h"
 #include "vouchers/denpyo_ops.h"
+#include "vouchers/entry_model.h"
 
 namespace {
 
@@ -210,6 +211,93 @@ int DelOrInv(CliArgs& args, bool invalidate, const char* usage) {
   return kExitOk;
 }
 
+const char* const kEditUsage =
+    "edit DIR --number N [--work WORKDIR] [--user NAME] [--date yyyy/mm/dd] [--line "
+    "\"SUMMARY,DEBIT,AMOUNT,CREDIT,AMOUNT\" "
+    "...] [--summary TEXT]";
+
+// Changes a voucher as the entry window's commit does: the lines given
+// replace all lines (in the voucher's own format), the date and the first
+// line's summary replace theirs; the rest stays. The checks of the commit
+// run (not for an invalid voucher), then the book is saved.
+int Edit(CliArgs& args) {
+  const QString work = args.TakeValue(QStringLiteral("--work"));
+  const QString user = CheckedUser(args.TakeValue(QStringLiteral("--user")));
+  const QString number = args.TakeValue(QStringLiteral("--number"));
+  const QString dateText = args.TakeValue(QStringLiteral("--date"));
+  const QStringList lines = args.TakeValues(QStringLiteral("--line"));
+  const QString summary = args.TakeValue(QStringLiteral("--summary"));
+  const QString dir = OneDir(args, kEditUsage);
+  if (number.isEmpty() || (dateText.isEmpty() && lines.isEmpty() && summary.isEmpty())) throw CliUsageError(kEditUsage);
+  const TDateTime date = StrToDateYMD(dateText);
+  if (!dateText.isEmpty() && date == 0) throw CliUserError(QStringLiteral("日付が読み取れません: ") + dateText);
+
+  auto cli = OpenCliBook(dir, work, false, user);
+  RefuseReferenceChange(*cli);
+  TBook& book = *cli->book;
+  if (book.RefMode()) throw CliUserError(QStringLiteral("参照モードでは変更出来ません。"));
+  TIniDenNo denNo(dir, cli->prompt);
+  TDenpyoOps ops(book, cli->prompt, cli->status, denNo);
+  const PIDDenpyo e = FindByNumber(ops, number);
+  book.EnsureRead(*e);
+  const EDenSyu kind = e->mrDp.meDenSyu;
+  RDenForm form = lines.isEmpty() ? DenRecordForm(e->mrDp, kind) : BuildForm(kind, e->mrDp.mtToriBi, user, lines);
+  form.meDenSyu = kind;
+  form.msDenNo = e->mrDp.msDenNo;
+  form.msUpdUName = user;
+  if (date != 0) form.mtToriBi = date;
+  if (!summary.isEmpty()) {
+    if (form.rows.isEmpty()) form.rows << RDenFormRow{};
+    form.rows[0].msTekiyo = OneLineCellText(summary);
+  }
+  SEntDenpyoOpt opt;
+  if (e->mbInvFlg) {
+    opt.include(eedInvFlg);
+  } else {
+    NoAnswerPrompt prompt;
+    const RDenCheck check = CheckDenForm(form, book.Accounts(), book.Settings().meKKType, prompt);
+    if (!check.mbOk) return kExitUser;
+    if (!check.msTip.isEmpty()) PrintErr(check.msTip);
+  }
+  TDenID id = e->miDenID;
+  if (!ops.EntDenpyo(id, DenpyoToText(DenFormRecord(form, edfmCommit)), opt))
+    throw CliUserError(QStringLiteral("伝票を変更出来ませんでした: ") + number);
+  Save(book, !work.isEmpty());
+  PrintOut(QStringLiteral("1件を変更"));
+  return kExitOk;
+}
+
+const char* const kRestoreUsage = "restore DIR --number N [--work WORKDIR] [--user NAME]";
+
+// Makes an invalid voucher valid again, as unticking 無効 and committing in
+// the entry window does (with the commit's checks), then saves.
+int Restore(CliArgs& args) {
+  const QString work = args.TakeValue(QStringLiteral("--work"));
+  const QString user = CheckedUser(args.TakeValue(QStringLiteral("--user")));
+  const QString number = args.TakeValue(QStringLiteral("--number"));
+  const QString dir = OneDir(args, kRestoreUsage);
+  if (number.isEmpty()) throw CliUsageError(kRestoreUsage);
+  auto cli = OpenCliBook(dir, work, false, user);
+  RefuseReferenceChange(*cli);
+  TBook& book = *cli->book;
+  TIniDenNo denNo(dir, cli->prompt);
+  TDenpyoOps ops(book, cli->prompt, cli->status, denNo);
+  const PIDDenpyo e = FindByNumber(ops, number);
+  if (!e->mbInvFlg) throw CliUserError(QStringLiteral("無効な伝票ではありません: ") + number);
+  book.EnsureRead(*e);
+  RDenForm form = DenRecordForm(e->mrDp, e->mrDp.meDenSyu);
+  form.msUpdUName = user;
+  NoAnswerPrompt prompt;
+  const RDenCheck check = CheckDenForm(form, book.Accounts(), book.Settings().meKKType, prompt);
+  if (!check.mbOk) return kExitUser;
+  TDenID id = e->miDenID;
+  if (!ops.EntDenpyo(id, DenpyoToText(DenFormRecord(form, edfmCommit)), {}))
+    throw CliUserError(QStringLiteral("伝票を変更出来ませんでした: ") + number);
+  Save(book, !work.isEmpty());
+  PrintOut(QStringLiteral("1件を有効に設定"));
+  return kExitOk;
+}
+
 const char* const kDeleteUsage = "delete DIR --number N [--work WORKDIR] [--user NAME]";
 const char* const kInvalidateUsage = "invalidate DIR --number N [--work WORKDIR] [--user NAME]";
 
@@ -219,5 +307,7 @@ int Invalidate(CliArgs& args) { return DelOrInv(args, true, kInvalidateUsage); }
 }  // namespace
 
 TALLYO_CLI_COMMAND("add", "add DIR --kind K --date D --line L...  enter one voucher (K: 入 出 振 家 末)", Add);
+TALLYO_CLI_COMMAND("edit", "edit DIR --number N [--date D] [--line L...] [--summary S]  change a voucher", Edit);
+TALLYO_CLI_COMMAND("restore", "restore DIR --number N           make an invalid voucher valid again", Restore);
 TALLYO_CLI_COMMAND("delete", "delete DIR --number N         delete a voucher that is not fixed", Delete);
 TALLYO_CLI_COMMAND("invalidate", "invalidate DIR --number N     invalidate a voucher that is not fixed", Invalidate);

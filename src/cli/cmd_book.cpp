@@ -26,7 +26,9 @@ int NewBook(CliArgs& args) {
   const RKamokuFileResult written = WriteDefaultKamokuFile(dir, type);
   if (!written.mbOk) throw CliUserError(written.msMessage);
   QString error;
-  if (!WriteBookKKType(dir, type, false, &error)) {
+  // A new book debits the private share of depreciation to a household
+  // account (see RBookSettings::mbKsKajiKashi).
+  if (!WriteBookKKType(dir, type, false, &error) || !WriteBookKsKajiKashi(dir, true, false, &error)) {
     throw CliUserError(QStringLiteral("ファイルの書き込みに失敗しました:") + JoinPath(dir, QStringLiteral("%DEN.INI")) +
                        QStringLiteral("\r\n(") + error + QLatin1Char(')'));
   }

@@ -3,9 +3,10 @@
 // answered "continue" (their texts go to standard error); the path of every
 // file written is printed. The books are laid out with the program
 // settings (ledger form, rows per page, month carries, the household
-// option) of the settings file the desktop program would read, or of
-// --settings; --ledger-form, --rows-per-page and --month-carry override
-// them for one run.
+// option, the file format) of the settings file the desktop program would
+// read, or of --settings; --ledger-form, --rows-per-page, --month-carry and
+// --format (xlsx, xml or files; --file-mode is files) override them for
+// one run.
 #include <QDir>
 #include <QFileInfo>
 
@@ -28,8 +29,10 @@ namespace {
 
 const char* const kUsage =
     "workbook DIR [--work W] --book aoiro|journal|ledger|trial|cash|deposit|receivable|payable|bills-receivable|"
-    "bills-payable|subsidiary|household --year Y [--from-month M --to-month M] [--out OUTDIR] [--file-mode] "
-    "[--templates DIR] [--settings FILE] [--ledger-form standard|balance] [--rows-per-page N] [--month-carry on|off] "
+    "bills-payable|subsidiary|household --year Y [--from-month M --to-month M] [--out OUTDIR] [--format "
+    "xlsx|xml|files] "
+    "[--file-mode] [--templates DIR] [--settings FILE] [--ledger-form standard|balance] [--rows-per-page N] "
+    "[--month-carry on|off] "
     "[--accounts NAME,...] [--user NAME,...]";
 
 // The smallest and largest rows per page a run may ask for.
@@ -85,6 +88,21 @@ RQZBookSettings BookSettings(const QString& file, const QString& ledgerForm, con
   return s;
 }
 
+// The format of the run: --format, --file-mode, else the settings file's.
+int FileFormat(const QString& file, const QString& formatText, bool fileMode) {
+  if (fileMode) {
+    if (!formatText.isEmpty() && formatText != QLatin1String("files")) Usage();
+    return kXlFormatFiles;
+  }
+  if (formatText.isEmpty()) {
+    return QZFileFormatOf(ReadQZSettings(*OpenCliSettings(file)));
+  }
+  static const QStringList names{QStringLiteral("xlsx"), QStringLiteral("xml"), QStringLiteral("files")};
+  const qsizetype at = names.indexOf(formatText);
+  if (at < 0) Usage();
+  return static_cast<int>(at);
+}
+
 // Prints the files of the run that exist (a run without data removes the
 // workbook it had prepared).
 int Finish(const TQZOutput& output, EQZRunResult result) {
@@ -122,6 +140,7 @@ int Workbook(CliArgs& args) {
   const QString toText = args.TakeValue(QStringLiteral("--to-month"));
   const QString out = args.TakeValue(QStringLiteral("--out"));
   const bool fileMode = args.TakeFlag(QStringLiteral("--file-mode"));
+  const QString formatText = args.TakeValue(QStringLiteral("--format"));
   const QString templates = args.TakeValue(QStringLiteral("--templates"));
   const QString ledgerForm = args.TakeValue(QStringLiteral("--ledger-form"));
   const QString accountsText = args.TakeValue(QStringLiteral("--accounts"));
@@ -144,6 +163,7 @@ int Workbook(CliArgs& args) {
   const int from = Month(fromText, 1);
   const int to = Month(toText, 12);
   const RQZBookSettings bookSettings = BookSettings(settingsFile, ledgerForm, rowsText, monthCarry);
+  const int format = FileFormat(settingsFile, formatText, fileMode);
 
   if (!out.isEmpty()) RefuseOutputFolder(out, dir);
   auto cli = OpenCliBook(dir, work);
@@ -160,7 +180,7 @@ int Workbook(CliArgs& args) {
   }
 
   RQZSettings settings;
-  settings.meMode = fileMode ? EQZMode::File : EQZMode::Workbook;
+  ApplyQZFileFormat(format, settings);
   if (!out.isEmpty()) {
     settings.miDirOpt = kXlDirFixed;
     settings.msDirPath = QDir(out).absolutePath();
@@ -207,7 +227,7 @@ int Workbook(CliArgs& args) {
 
 }  // namespace
 
-TALLYO_CLI_COMMAND(
-    "workbook",
-    "workbook DIR --book aoiro|journal|...|subsidiary|household --year Y [--out OUTDIR] [--file-mode]  workbook files",
-    Workbook);
+TALLYO_CLI_COMMAND("workbook",
+                   "workbook DIR --book aoiro|journal|...|subsidiary|household --year Y [--out OUTDIR] [--format "
+                   "xlsx|xml|files]  workbook files",
+                   Workbook);

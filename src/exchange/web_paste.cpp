@@ -8,6 +8,7 @@
 #include "core/text_util.h"
 #include "exchange/clip_html.h"
 #include "exchange/html_table.h"
+#include "exchange/statement_headings.h"
 #include "storage/book/book.h"
 #include "vouchers/denpyo_ops.h"
 
@@ -84,25 +85,13 @@ void JoinTimeColumns(QStringList& rows) {
   }
 }
 
-bool HasDateWord(const QString& s) {
-  return s.contains(QStringLiteral("日付")) || s.contains(QStringLiteral("取引日")) ||
-         s.contains(QStringLiteral("日時"));
-}
-bool HasPaymentWord(const QString& s) {
-  return s.contains(QStringLiteral("支払")) || s.contains(QStringLiteral("支出")) ||
-         (s.contains(QStringLiteral("出金")) && !s.contains(QStringLiteral("入出金")));
-}
-bool HasReceiptWord(const QString& s) {
-  return s.contains(QStringLiteral("預り")) || s.contains(QStringLiteral("預かり")) ||
-         s.contains(QStringLiteral("収入")) || s.contains(QStringLiteral("入金"));
-}
-bool HasInOutWord(const QString& s) {
-  return s.contains(QStringLiteral("入出金")) && !s.contains(QStringLiteral("入出金内容"));
-}
-bool HasBalanceWord(const QString& s) { return (s.contains(u'残') || s.contains(u'貸')) && s.contains(u'高'); }
-bool HasSummaryWord(const QString& s) {
-  return s.contains(QStringLiteral("摘要")) || s.contains(QStringLiteral("内容")) || s.contains(QStringLiteral("備考"));
-}
+// The word tests of the staging rows are those of the statement files.
+bool HasDateWord(const QString& s) { return IsDateHeading(s); }
+bool HasPaymentWord(const QString& s) { return IsPaymentHeading(s); }
+bool HasReceiptWord(const QString& s) { return IsReceiptHeading(s); }
+bool HasInOutWord(const QString& s) { return IsSignedHeading(s); }
+bool HasBalanceWord(const QString& s) { return IsBalanceHeading(s); }
+bool HasSummaryWord(const QString& s) { return IsSummaryHeading(s); }
 
 // Full-width forms to their plain forms (digits, comma, minus, slash).
 QString Plain(const QString& text) { return text.normalized(QString::NormalizationForm_KC).trimmed(); }
@@ -201,11 +190,7 @@ RWebPastePage ReadWebPastePage(const QByteArray& html, bool rmTag) {
   return page;
 }
 
-QString MakeWebPasteKey(const QString& text) {
-  quint64 h = 0;
-  for (QChar c : text) h = (2 * h + c.unicode()) % 4294967295ULL;
-  return QString::number(h);
-}
+QString MakeWebPasteKey(const QString& text) { return HeadingRowKey(text); }
 
 QVector<RWebPasteSKamokuLst> ReadWebPasteSKamokuLst(const QString& stored, const TKamokuLst& accounts) {
   QVector<RWebPasteSKamokuLst> list;
@@ -261,6 +246,8 @@ void TTmpDenLst::ClearLst() {
   status_.clear();
   statusEmphasised_ = false;
   lbオリコ伝票データ = lbニコス伝票データ = false;
+  lbFromStatement = lbCardStatement = lbMatchSummary = false;
+  for (int c = 0; c < kWebColumns; ++c) origins_[c] = c - 1;
   widths_.fill(64);
   widths_[ewcMark] = 32;
 }
@@ -273,6 +260,11 @@ void TTmpDenLst::SetLst(int i, const QString& sLst) {
   const QStringList f = sLst.split(u'\t');
   for (int c = 0; c < f.size() && c < kWebSetLstColumns; ++c) r.mcCells[c + 1] = f[c];
   r.mbObject = true;
+  r.mbInBook = false;
+}
+
+void TTmpDenLst::SetOrigin(int col, int source) {
+  if (col >= 0 && col < kWebColumns) origins_[col] = source;
 }
 
 bool TTmpDenLst::GetValid(int i) const { return HasObject(i) && !rows_[i].mcCells[ewcMark].isEmpty(); }
@@ -332,9 +324,13 @@ void TTmpDenLst::Arrange(const QVector<int>& order) {
   };
   heading_ = reorder(heading_);
   for (RRow& r : rows_) r.mcCells = reorder(r.mcCells);
-  std::array<int, kWebColumns> w{};
-  for (int i = 0; i < kWebColumns; ++i) w[i] = all[i] < 0 ? 64 : widths_[all[i]];
+  std::array<int, kWebColumns> w{}, o{};
+  for (int i = 0; i < kWebColumns; ++i) {
+    w[i] = all[i] < 0 ? 64 : widths_[all[i]];
+    o[i] = all[i] < 0 ? -1 : origins_[all[i]];
+  }
   widths_ = w;
+  origins_ = o;
 }
 
 void TTmpDenLst::SetFirstLineMidashi(bool on) {
@@ -387,13 +383,13 @@ bool TTmpDenLst::MoveColumn(int from, int to) {
   auto move = [from, to](QStringList& cells) { cells.move(from, to); };
   move(heading_);
   for (RRow& r : rows_) move(r.mcCells);
-  const int w = widths_[from];
-  if (from < to) {
-    std::rotate(widths_.begin() + from, widths_.begin() + from + 1, widths_.begin() + to + 1);
-  } else {
-    std::rotate(widths_.begin() + to, widths_.begin() + from, widths_.begin() + from + 1);
+  for (auto* a : {&widths_, &origins_}) {
+    if (from < to) {
+      std::rotate(a->begin() + from, a->begin() + from + 1, a->begin() + to + 1);
+    } else {
+      std::rotate(a->begin() + to, a->begin() + from, a->begin() + from + 1);
+    }
   }
-  widths_[to] = w;
   return true;
 }
 
@@ -405,6 +401,7 @@ void TTmpDenLst::SetStatus(const QString& text, bool emphasised) {
 }
 
 EWebLayout TTmpDenLst::Recognise() {
+  if (lbFromStatement) return lbCardStatement ? EWebLayout::Card : EWebLayout::Bank;
   const QString first = RowText(0);
   if (first.contains(QStringLiteral("ご利用先など")) && first.contains(QStringLiteral("手数料・利息")) &&
       first.contains(QStringLiteral("当月"))) {
@@ -448,8 +445,9 @@ void TTmpDenLst::RecogniseCard(EWebLayout layout) {
 
 void TTmpDenLst::RecogniseBank() {
   if (!firstLineMidashi_ && !lbSetFirstLineMidashi) {
-    const QString first = RowText(0);
-    if (HasDateWord(first) && (HasPaymentWord(first) || HasInOutWord(first))) SetFirstLineMidashi(true);
+    const QStringList first = rows_.value(0).mcCells;
+    const auto any = [&first](bool (*test)(const QString&)) { return std::any_of(first.begin(), first.end(), test); };
+    if (any(HasDateWord) && (any(HasPaymentWord) || any(HasInOutWord))) SetFirstLineMidashi(true);
   } else if (!firstLineMidashi_ && lbSetFirstLineMidashi) {
     SetFirstLineMidashi(true);
   }
@@ -565,11 +563,20 @@ void TTmpDenLst::FillBalanceBox(bool balanceColumn) {
 }
 
 bool TTmpDenLst::BalanceCheck(const QString& account, Money current, const TScanMeisai& scan) {
+  if (!scan) return BalanceCheckRows(account, current, TScanStagedRow());
+  return BalanceCheckRows(account, current,
+                          [&scan](const QString& a, const QString& r, const QString& p, TDateTime d, const QString&) {
+                            return scan(a, r, p, d);
+                          });
+}
+
+bool TTmpDenLst::BalanceCheckRows(const QString& account, Money current, const TScanStagedRow& scan) {
   SetStatus(QStringLiteral("残高等チェック中..."));
   Money total = 0;
   for (int i = 0; i < RowCount(); ++i) {
     if (!GetValid(i)) continue;
     RRow& r = rows_[i];
+    r.mbInBook = false;
     const TDateTime date = WebDate(r.mcCells[ewcDate], lsDefYear);
     if (date == 0) {
       r.mcCells[ewcMark].clear();
@@ -579,8 +586,9 @@ bool TTmpDenLst::BalanceCheck(const QString& account, Money current, const TScan
     QString payment = MoneyText(r.mcCells[ewcPayment]);
     if (receipt == u"0" && !payment.isEmpty() && payment != u"0") receipt.clear();
     if (payment == u"0" && !receipt.isEmpty() && receipt != u"0") payment.clear();
-    if (scan && scan(account, receipt, payment, date) != -1) {
+    if (scan && scan(account, receipt, payment, date, lbMatchSummary ? GetTekiyo(i).trimmed() : QString()) != -1) {
       r.mcCells[ewcMark].clear();
+      r.mbInBook = true;
       continue;
     }
     r.mcCells[ewcMark] = QStringLiteral("1");
@@ -595,6 +603,29 @@ bool TTmpDenLst::BalanceCheck(const QString& account, Money current, const TScan
   return false;
 }
 
+namespace {
+
+QString FoldedSummary(const QString& text) {
+  QString t = text.normalized(QString::NormalizationForm_KC).toCaseFolded();
+  t.remove(u' ');
+  return t;
+}
+
+}  // namespace
+
+bool SimilarSummary(const QString& a, const QString& b) {
+  const QString x = FoldedSummary(a), y = FoldedSummary(b);
+  if (x.isEmpty() || y.isEmpty() || x.contains(y) || y.contains(x)) return true;
+  const QString& shorter = x.size() <= y.size() ? x : y;
+  const QString& longer = x.size() <= y.size() ? y : x;
+  if (shorter.size() < 2) return false;
+  int shared = 0;
+  for (qsizetype i = 0; i + 1 < shorter.size(); ++i) {
+    if (longer.contains(QStringView(shorter).mid(i, 2))) ++shared;
+  }
+  return 2 * shared >= shorter.size() - 1;  // at least half of the pairs
+}
+
 QString WebBalanceMismatch(Money difference) {
   return QStringLiteral("残高が一致しません。(") + FormatMoneyGrid(difference < 0 ? -difference : difference) +
          QStringLiteral(" 円)");
@@ -603,7 +634,7 @@ QString WebBalanceMismatch(Money difference) {
 // --- matching and making ---------------------------------------------------------------------
 
 TDenID TScanMeisaiState::ScanMeisai(const QString& account, const QString& receipt, const QString& payment,
-                                    TDateTime date) {
+                                    TDateTime date, const QString& summary) {
   const bool debit = !receipt.isEmpty();
   const Money amount = LenientStrToCurr(debit ? receipt : payment);
   const int side = debit ? 0 : 1;
@@ -616,6 +647,7 @@ TDenID TScanMeisaiState::ScanMeisai(const QString& account, const QString& recei
     for (int l = 0; l < e->mrDp.mrMsi.size(); ++l) {
       const RKariKashi& k = e->mrDp.mrMsi[l].mrK[side];
       if (accounts.SLS(k.msSKamoku) != name || k.myKingaku != amount) continue;
+      if (!summary.isEmpty() && !SimilarSummary(summary, e->mrDp.mrMsi[l].msTekiyo)) continue;
       const std::array<qint64, 3> key{qint64(e->miDenID), l, side};
       if (matched_.contains(key)) continue;
       matched_ << key;
@@ -632,29 +664,49 @@ RWebPasteResult MakeWebPasteVouchers(TDenpyoOps& ops, const TTmpDenLst& lst, con
   QVector<TDateTime> dates;
   for (int i = 0; i < lst.RowCount(); ++i) {
     if (!lst.GetValid(i)) continue;
-    RDenpyMeiTSS r{lst.GetTekiyo(i), lst.GetSyuunyuu(i), lst.GetShisyutsu(i)};
+    // A statement file's summary is its own columns, without the page's padding.
+    const QString summary = lst.lbFromStatement ? lst.GetTekiyo(i).trimmed() : lst.GetTekiyo(i);
+    RDenpyMeiTSS r{summary, lst.GetSyuunyuu(i), lst.GetShisyutsu(i)};
     if (r.msSyuunyuu == u"0" && !r.msShisyutsu.isEmpty() && r.msShisyutsu != u"0") r.msSyuunyuu.clear();
     if (r.msShisyutsu == u"0" && !r.msSyuunyuu.isEmpty() && r.msSyuunyuu != u"0") r.msShisyutsu.clear();
     rows << r;
     dates << lst.GetToriBi(i);
   }
-  if (lst.lbオリコ伝票データ || lst.lbニコス伝票データ) {
+  if (lst.IsCard()) {
     if (rows.isEmpty()) return result;
-    RDenpyNMei n;
-    n.msSKamoku = account;
-    n.meDenSyu = EDS_BTM;
-    n.mtToriBi = dates.last();
-    n.mars = rows;
-    Money income = 0, expenditure = 0;
-    for (const RDenpyMeiTSS& r : rows) {
-      income += LenientStrToCurr(r.msSyuunyuu);
-      expenditure += LenientStrToCurr(r.msShisyutsu);
+    // A card statement file makes one voucher per payment date; a page,
+    // one voucher dated on its last row.
+    QVector<TDateTime> groups;
+    if (lst.lbCardStatement) {
+      for (TDateTime d : dates) {
+        if (!groups.contains(d)) groups << d;
+      }
+    } else {
+      groups << dates.last();
     }
-    const bool fits = merge && income == 0 && expenditure != 0 && merge->msDLStat.has(sds未チェック) &&
-                      ops.Is一行明細貸方金額一致(merge, expenditure);
-    if (PIDDenpyo e = ops.MakeNewDenpyNMei(n, fits ? merge : nullptr)) result.mcMade << e;
-    result.msStatus = lst.lbオリコ伝票データ ? QStringLiteral("オリコ伝票データ1件を追加")
-                                             : QStringLiteral("ニコス伝票データ1件を追加");
+    for (TDateTime day : groups) {
+      RDenpyNMei n;
+      n.msSKamoku = account;
+      n.meDenSyu = EDS_BTM;
+      n.mtToriBi = day;
+      for (int i = 0; i < rows.size(); ++i) {
+        if (!lst.lbCardStatement || dates[i] == day) n.mars << rows[i];
+      }
+      Money income = 0, expenditure = 0;
+      for (const RDenpyMeiTSS& r : n.mars) {
+        income += LenientStrToCurr(r.msSyuunyuu);
+        expenditure += LenientStrToCurr(r.msShisyutsu);
+      }
+      const bool fits = merge && groups.size() == 1 && income == 0 && expenditure != 0 &&
+                        merge->msDLStat.has(sds未チェック) && ops.Is一行明細貸方金額一致(merge, expenditure);
+      if (PIDDenpyo e = ops.MakeNewDenpyNMei(n, fits ? merge : nullptr)) result.mcMade << e;
+    }
+    if (lst.lbCardStatement) {
+      result.msStatus = FormatCount(result.mcMade.size()) + QStringLiteral("件を追加");
+    } else {
+      result.msStatus = lst.lbオリコ伝票データ ? QStringLiteral("オリコ伝票データ1件を追加")
+                                               : QStringLiteral("ニコス伝票データ1件を追加");
+    }
     return result;
   }
   for (int i = 0; i < rows.size(); ++i) {

@@ -53,11 +53,13 @@ void SetWebPasteSKamoku(QVector<RWebPasteSKamokuLst>& list, const QString& baseK
 enum EWebCol : int { ewcMark = 0, ewcDate = 1, ewcPayment = 2, ewcReceipt = 3, ewcBalance = 4, ewcSummary = 5 };
 constexpr int kWebColumns = 26;
 constexpr int kWebSetLstColumns = 19;  // SetLst fills columns 1..19
-enum class EWebLayout { Bank, Orico, Nicos };
+enum class EWebLayout { Bank, Orico, Nicos, Card };
 
 // A matcher of one staged row against the vouchers already in the book:
 // (account, receipt, payment, date) -> the voucher found, or -1.
 using TScanMeisai = std::function<TDenID(const QString&, const QString&, const QString&, TDateTime)>;
+// The same with the row's summary (empty unless lbMatchSummary).
+using TScanStagedRow = std::function<TDenID(const QString&, const QString&, const QString&, TDateTime, const QString&)>;
 
 class TTmpDenLst {
  public:
@@ -74,7 +76,16 @@ class TTmpDenLst {
   QString Cell(int row, int col) const;  // row −1: the heading row
   void SetCell(int row, int col, const QString& text);
   bool HasObject(int row) const { return row >= 0 && row < rows_.size() && rows_[row].mbObject; }
+  // The row was found in the book by the last balance check.
+  bool InBook(int row) const { return row >= 0 && row < rows_.size() && rows_[row].mbInBook; }
+  // The pasted or file column shown at col (−1: an inserted empty column);
+  // it follows every rearrangement and drag.
+  int Origin(int col) const { return col >= 0 && col < kWebColumns ? origins_[col] : -1; }
+  void SetOrigin(int col, int source);
   int ColumnWidth(int col) const { return widths_[col]; }
+  void SetColumnWidth(int col, int width) {
+    if (col >= 0 && col < kWebColumns) widths_[col] = width;
+  }
 
   // The dialog's state.
   QString lsDefYear;
@@ -82,6 +93,13 @@ class TTmpDenLst {
   bool lbSetFirstLineMidashi = false;
   bool lbオリコ伝票データ = false;
   bool lbニコス伝票データ = false;
+  // Rows laid out by a statement file (see statement_staging.h): showing
+  // keeps their layout and marks.
+  bool lbFromStatement = false;
+  bool lbCardStatement = false;  // a card statement file: one voucher per payment date
+  bool lbMatchSummary = false;   // an existing voucher covers a row only with a similar summary
+  // Any card layout: the rows are taken without an account's balance.
+  bool IsCard() const { return lbオリコ伝票データ || lbニコス伝票データ || lbCardStatement; }
 
   // Recognises the layout (on the rows as they were filled), marks the
   // rows and fills the balance box; the status memo tells a card layout.
@@ -111,11 +129,14 @@ class TTmpDenLst {
   // their mark; true when the account's balance (current) plus the marked
   // rows equals the balance box.
   bool BalanceCheck(const QString& account, Money current, const TScanMeisai& scan);
+  // The same, the matcher given each row's summary (when lbMatchSummary).
+  bool BalanceCheckRows(const QString& account, Money current, const TScanStagedRow& scan);
 
  private:
   struct RRow {
     QStringList mcCells;
     bool mbObject = false;
+    bool mbInBook = false;
   };
   void RecogniseBank();
   void RecogniseCard(EWebLayout layout);
@@ -131,6 +152,7 @@ class TTmpDenLst {
   QVector<RRow> rows_;
   QStringList heading_;
   std::array<int, kWebColumns> widths_{};
+  std::array<int, kWebColumns> origins_{};
   bool firstLineMidashi_ = false;
   bool sortLin_ = false;
   QString balanceText_;
@@ -149,7 +171,9 @@ class TScanMeisaiState {
  public:
   explicit TScanMeisaiState(TBook& book) : book_(book) {}
   void InitScanMeisai() { matched_.clear(); }
-  TDenID ScanMeisai(const QString& account, const QString& receipt, const QString& payment, TDateTime date);
+  // summary: when not empty, only a line with a similar summary matches.
+  TDenID ScanMeisai(const QString& account, const QString& receipt, const QString& payment, TDateTime date,
+                    const QString& summary = QString());
 
  private:
   TBook& book_;
@@ -167,5 +191,9 @@ struct RWebPasteResult {
 // lines are replaced when its total matches (nullptr: none).
 RWebPasteResult MakeWebPasteVouchers(TDenpyoOps& ops, const TTmpDenLst& lst, const QString& account,
                                      PIDDenpyo merge = nullptr);
+// Whether two summaries tell the same movement: after folding widths and
+// dropping spaces, one holds the other or they share most of their pairs
+// of characters.
+bool SimilarSummary(const QString& a, const QString& b);
 // "残高が一致しません。(" + |difference| + " 円)".
 QString WebBalanceMismatch(Money difference);

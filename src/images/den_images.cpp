@@ -5,12 +5,14 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 #include <algorithm>
+#include <optional>
 
 #include "core/file_util.h"
 #include "core/link_guard.h"
 #include "core/text_util.h"
 #include "storage/den_file.h"
 #include "storage/den_img_folder.h"
+#include "storage/history_step.h"
 
 namespace {
 
@@ -194,7 +196,19 @@ bool TDenImages::DeleteImage(RIDDenpyo& e, const QString& shown) {
   const bool foreign =
       state == e伝イメ_仮コピ && !IsNewInput(e) && !e.msFName.isEmpty() && !added_.value(e.miDenID).contains(name);
   if (foreign && !(e.meLI_DenSyu == eds家計 || e.mbLI_CanDeleteFlg)) return false;
-  if (!Confined(path) || !QFile::remove(path)) return false;
+  if (!Confined(path)) return false;
+  // A confirmed image leaves the book on record.
+  std::optional<THistoryStep> history;
+  if (state == e伝イメ_削除可) {
+    history.emplace(book_.Folders().msDenpyoDir, book_.InputUserName());
+    QString error;
+    const QString rel = DenImgFolderName(e.msFName) + QLatin1Char('/') + QFileInfo(path).fileName();
+    if (!history->Intend(ImageRecord(hist::kImageRemove, book_.Folders().msDenpyoDir, rel), &error)) {
+      prompt_.ShowMessage(history->Ok() ? error : history->Refusal(), mb::OK | mb::IconError);
+      return false;
+    }
+  }
+  if (!QFile::remove(path)) return false;
   added_[e.miDenID].remove(name);
   if (!IsNewInput(e)) SetDenDLSSub(e);
   return true;
@@ -324,6 +338,20 @@ void TDenImages::ConfirmTempFolder(RIDDenpyo& e) {
     return;
   }
   if (!Confined(folder)) return;  // the name stays recorded
+  // Each image is on record before it becomes part of the book.
+  THistoryStep history(dir, book_.InputUserName());
+  const QString folderName = DenImgFolderName(e.msFName);
+  for (const QString& name : FilesOf(temp)) {
+    if (IsDenImgProvisional(name)) continue;
+    QString error;
+    if (!history.Intend(ImageRecord(hist::kImageAdd, dir, folderName + QLatin1Char('/') + name, JoinPath(temp, name)),
+                        &error)) {
+      prompt_.ShowMessage(
+          kDenImgFolderRenameFail + folder + QStringLiteral("\r\n") + (history.Ok() ? error : history.Refusal()),
+          mb::OK | mb::IconError);
+      return;  // the name stays recorded: the next save tries again
+    }
+  }
   // A folder of that name already there keeps its files; the new ones join.
   const bool moved = QFileInfo::exists(folder) ? MergeDenImgFolder(temp, folder) : QDir().rename(temp, folder);
   if (!moved) {
@@ -343,6 +371,7 @@ void TDenImages::ConfirmTempFolder(RIDDenpyo& e) {
 
 void TDenImages::ConfirmProvisional(RIDDenpyo& e) {
   const QString folder = FolderOf(e);
+  THistoryStep history(book_.Folders().msDenpyoDir, book_.InputUserName());
   QSet<QString> left;
   bool escaping = true;
   for (const QString& name : added_.value(e.miDenID)) {
@@ -350,7 +379,10 @@ void TDenImages::ConfirmProvisional(RIDDenpyo& e) {
     if (!QFileInfo(from).isFile()) continue;
     const QString to =
         JoinPath(folder, QFileInfo::exists(JoinPath(folder, name)) ? FreeDenImgName(folder, name) : name);
-    if (!QFile::rename(from, to)) {
+    QString error;
+    const QString rel = DenImgFolderName(e.msFName) + QLatin1Char('/') + QFileInfo(to).fileName();
+    if (!history.Intend(ImageRecord(hist::kImageAdd, book_.Folders().msDenpyoDir, rel, from), &error) ||
+        !QFile::rename(from, to)) {
       prompt_.ShowMessage(kDenImgFileRenameFail + from, mb::OK | mb::IconError);
       left.insert(name);
       continue;

@@ -12,8 +12,9 @@ const QString kGeneral = QStringLiteral("GENERAL");
 // sections when those are changed.
 bool FollowsSectionChange(const RAppSettingKey& k) {
   if (k.meSection == easSortFilt) return true;
-  static const QStringList carried = {"NFUSE",          "KUSE",           "ORD_KAMOKULST", "WEBPASTE_SKAMOKU_LST",
-                                      "MEMOCALC_GZCAP", "MEMOCALC_INPVAL"};
+  static const QStringList carried = {
+      "NFUSE",          "KUSE",           "ORD_KAMOKULST", "WEBPASTE_SKAMOKU_LST", "CSV_IMPORT_PROFILES",
+      "MEMOCALC_GZCAP", "MEMOCALC_INPVAL"};
   return carried.contains(k.msKey);
 }
 

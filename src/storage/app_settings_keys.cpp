@@ -49,6 +49,8 @@ void AddComputer(std::vector<K>& k) {
             eavBool, "1");
   k.push_back({"WATCH_INTERVAL_DEN_DIR", easComputer, eavInt, "1", 1});
   k.push_back({"AFTER_CREATE_QZ", easComputer, eavInt, "1", 0, 3});
+  // The format of a workbook (XLXML_2003 on): 0 .xlsx, 1 XML Spreadsheet 2003.
+  k.push_back({"XLFILE_FORMAT", easComputer, eavInt, "0", 0, 1});
   k.push_back({"KSRECALC_GENKIN", easComputer, eavInt, "2", 0, 2});
   k.push_back({"KKD_LIMIT", easComputer, eavInt, "1", 0, 2});
   k.push_back({"LOD_DEN_SYU", easComputer, eavInt, "1", 0, 5});
@@ -86,7 +88,7 @@ void AddSelectable(std::vector<K>& k) {
   k.push_back({"DLDSP_DUP_KAMOKU", easSortFilt, eavInt, "0", 0, 1});
 
   AddFamily(k, {"NFUSE", "KUSE"}, easKamokuDK, eavLongText, "-1");
-  AddFamily(k, {"ORD_KAMOKULST", "WEBPASTE_SKAMOKU_LST"}, easKamokuDK, eavLongText, "");
+  AddFamily(k, {"ORD_KAMOKULST", "WEBPASTE_SKAMOKU_LST", "CSV_IMPORT_PROFILES"}, easKamokuDK, eavLongText, "");
   k.push_back({"WEB_PASTE_KEY_VAL_RMTAG", easKamokuDK, eavBool, "0"});
 
   k.push_back({"DSPZANEXP", easGenZanList, eavLongText, ""});

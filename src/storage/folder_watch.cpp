@@ -4,6 +4,14 @@
 #include <QFileInfo>
 #include <algorithm>
 
+#include "storage/allocation_file.h"
+
+namespace {
+// The share table's name before its extension: its backup ".BAK" and its
+// temporary files are unwatched with it.
+const QString kAllocationFileBase = kAllocationFileName.section(QLatin1Char('.'), 0, 0) + QLatin1Char('.');
+}  // namespace
+
 QString WatchStartFailedMsg(const QString& folder) {
   return QStringLiteral("伝票フォルダの監視が開始出来ません。\r\n[") + folder + u']';
 }
@@ -16,8 +24,15 @@ std::chrono::milliseconds WatchInterval(int intervalSetting) {
 }
 
 bool IsUnwatchedName(const QString& fileName) {
+  // The history grows with every change, a save's or not; the changes it
+  // records are seen in the files they change. The business-share table is
+  // read afresh by every use, like the book settings: a change to it needs
+  // no rebuild.
   return fileName.startsWith(QStringLiteral("%DEN.INI"), Qt::CaseInsensitive) ||
-         fileName.startsWith(QStringLiteral("DEN.INI"), Qt::CaseInsensitive);
+         fileName.startsWith(QStringLiteral("DEN.INI"), Qt::CaseInsensitive) ||
+         fileName.startsWith(QStringLiteral("$HISTORY."), Qt::CaseInsensitive) ||
+         fileName.startsWith(QLatin1Char('$') + kAllocationFileBase, Qt::CaseInsensitive) ||
+         fileName.startsWith(kAllocationFileBase, Qt::CaseInsensitive);
 }
 
 TFolderWatch::TFolderWatch(IPrompt& prompt) : prompt_(prompt) {

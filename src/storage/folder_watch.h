@@ -10,6 +10,8 @@
 //
 // The book settings file is not watched: every number draw rewrites it
 // through a temporary file and a rename, and its lock file comes and goes.
+// Nor is the book's history ("$HISTORY.LOG", "$HISTORY.PENDING"): it grows
+// with every change, which the watch sees in the files changed.
 //
 // This process's own writes are not reported. Around a save the book either
 // suspends the watch and resumes it afterwards (the folder as it then is
@@ -41,8 +43,8 @@ QString WatchStartFailedMsg(const QString& folder);
 inline constexpr int kWatchIntervalMostSeconds = 60;
 std::chrono::milliseconds WatchInterval(int intervalSetting);
 
-// Files of the folder that are not watched: the book settings file in both
-// forms, its backup, temporary and lock files.
+// Files of the folder that are not watched: the book settings file and the
+// business-share table in both forms, their backup, temporary and lock files.
 bool IsUnwatchedName(const QString& fileName);
 
 class TFolderWatch {

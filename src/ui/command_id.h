@@ -39,6 +39,7 @@
   X(DenTxtClipCopy)           \
   X(DenTxtClipPaste)          \
   X(DenWebPaste)              \
+  X(DenCsvImport)             \
   X(DenpyoMerge)              \
   X(EditDelete1)              \
   X(DenpyoInv)                \
@@ -95,6 +96,7 @@
   X(RebuildDenWork)           \
   X(ModeKariJime)             \
   X(KasHikateKeijyo)          \
+  X(KajiAnbun)                \
   X(AddDspZanExp)             \
   X(GenZanTxtClipCopy)        \
   X(DelDspZanExp)             \

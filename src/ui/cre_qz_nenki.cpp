@@ -1,5 +1,6 @@
 #include "ui/cre_qz_nenki.h"
 
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -12,6 +13,7 @@
 #include "core/numbers.h"
 #include "core/ui_interfaces.h"
 #include "ui/bllon_msg.h"
+#include "workbook/qz_output.h"
 
 namespace {
 
@@ -52,6 +54,15 @@ TfrmCreQZNenki::TfrmCreQZNenki(QWidget* parent) : QDialog(parent) {
   period->addWidget(txtKimatsu);
   period->addWidget(new QLabel(QStringLiteral("月")));
   period->addStretch();
+  // In the order of kXlFormatXlsx, kXlFormatXml, kXlFormatFiles.
+  cmbFormat = new QComboBox;
+  cmbFormat->setObjectName(QStringLiteral("cmbFormat"));
+  cmbFormat->addItems({QStringLiteral(".xlsx (Excel 2007以降の形式)"), QStringLiteral("xmlスプレッド 2003形式"),
+                       QStringLiteral("シート毎のファイル (.XLS)")});
+  auto* format = new QHBoxLayout;
+  format->addWidget(new QLabel(QStringLiteral("出力形式")));
+  format->addWidget(cmbFormat);
+  format->addStretch();
   auto* note = new QLabel(QStringLiteral("月範囲は伝票のフィルタ条件を示すものではありません。"));
   note->setWordWrap(true);
   note->setMinimumWidth(kNoteWidth);
@@ -80,7 +91,11 @@ TfrmCreQZNenki::TfrmCreQZNenki(QWidget* parent) : QDialog(parent) {
   btnStart = new QPushButton(QStringLiteral("開始(&S)"));
   btnStart->setDefault(true);
   btnCancel = new QPushButton(QStringLiteral("キャンセル(&C)"));
+  btnInfo = new QPushButton(QStringLiteral("決算書情報(&I)..."));
+  btnInfo->setObjectName(QStringLiteral("btnStatementInfo"));
+  btnInfo->hide();
   auto* buttons = new QHBoxLayout;
+  buttons->addWidget(btnInfo);
   buttons->addStretch();
   buttons->addWidget(btnStart);
   buttons->addWidget(btnCancel);
@@ -88,11 +103,15 @@ TfrmCreQZNenki::TfrmCreQZNenki(QWidget* parent) : QDialog(parent) {
   auto* all = new QVBoxLayout(this);
   all->addLayout(period);
   all->addWidget(note);
+  all->addLayout(format);
   all->addWidget(pnlSel, 1);
   all->addLayout(buttons);
   all->setSizeConstraint(QLayout::SetFixedSize);
   dgSelKamoku->setMinimumSize(260, 200);
 
+  connect(btnInfo, &QPushButton::clicked, this, [this] {
+    if (infoAction_) infoAction_();
+  });
   connect(btnStart, &QPushButton::clicked, this, &TfrmCreQZNenki::StartClicked);
   connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(btnSelAll, &QPushButton::clicked, this, &TfrmCreQZNenki::SelectAll);
@@ -102,12 +121,22 @@ TfrmCreQZNenki::TfrmCreQZNenki(QWidget* parent) : QDialog(parent) {
   ShowPanel(false);
 }
 
+void TfrmCreQZNenki::SetInfoAction(std::function<void()> action) {
+  infoAction_ = std::move(action);
+  btnInfo->setVisible(static_cast<bool>(infoAction_));
+}
+
 QString TfrmCreQZNenki::NenDo() const { return txtNenDo->text(); }
 void TfrmCreQZNenki::SetNenDo(const QString& text) { txtNenDo->setText(text); }
 QString TfrmCreQZNenki::Kisyu() const { return txtKisyu->text(); }
 void TfrmCreQZNenki::SetKisyu(const QString& text) { txtKisyu->setText(text); }
 QString TfrmCreQZNenki::Kimatsu() const { return txtKimatsu->text(); }
 void TfrmCreQZNenki::SetKimatsu(const QString& text) { txtKimatsu->setText(text); }
+
+int TfrmCreQZNenki::FileFormat() const { return cmbFormat->currentIndex(); }
+void TfrmCreQZNenki::SetFileFormat(int format) {
+  cmbFormat->setCurrentIndex(format >= kXlFormatXlsx && format <= kXlFormatFiles ? format : kXlFormatXlsx);
+}
 
 QString TfrmCreQZNenki::Lst(int row) const {
   const QTableWidgetItem* item = dgSelKamoku->item(row, kNameCol);

@@ -1,12 +1,16 @@
 // 出力年度 (TfrmCreQZNenki): the modal dialog every workbook command shows
 // before it writes: the year and the first and last month of the output,
-// and for some books a list of accounts or items to tick. The main window
+// the file format (.xlsx, XML Spreadsheet 2003 or one file per sheet; the
+// settings' choice, which the main window keeps when changed here), and
+// for some books a list of accounts or items to tick. The main window
 // creates it once and keeps it. User-interface thread only.
 #pragma once
 
 #include <QDialog>
 #include <QString>
+#include <functional>
 
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -25,6 +29,9 @@ class TfrmCreQZNenki : public QDialog {
   void SetKisyu(const QString& text);
   QString Kimatsu() const;
   void SetKimatsu(const QString& text);
+  // The format: kXlFormatXlsx, kXlFormatXml or kXlFormatFiles.
+  int FileFormat() const;
+  void SetFileFormat(int format);
 
   // The selection list: writing row i grows the list to i + 1 rows and
   // shows the panel; a new row is ticked.
@@ -38,6 +45,11 @@ class TfrmCreQZNenki : public QDialog {
   void SetHeading(const QString& text);
   QString Heading() const;
 
+  // 決算書情報(&I)...: shown while an action is set (the linkage workbook),
+  // which the button runs; null hides it.
+  void SetInfoAction(std::function<void()> action);
+  QPushButton* InfoButton() const { return btnInfo; }
+
   // 開始(&S): with a list, at least one row must be ticked.
   void StartClicked();
   void SelectAll();
@@ -45,6 +57,7 @@ class TfrmCreQZNenki : public QDialog {
   QLineEdit* NenDoBox() const { return txtNenDo; }
   QLineEdit* KisyuBox() const { return txtKisyu; }
   QLineEdit* KimatsuBox() const { return txtKimatsu; }
+  QComboBox* FormatBox() const { return cmbFormat; }
   QTableWidget* Grid() const { return dgSelKamoku; }
   QPushButton* StartButton() const { return btnStart; }
   QPushButton* CancelButton() const { return btnCancel; }
@@ -59,10 +72,13 @@ class TfrmCreQZNenki : public QDialog {
   QLineEdit* txtNenDo;
   QLineEdit* txtKisyu;
   QLineEdit* txtKimatsu;
+  QComboBox* cmbFormat;
   QWidget* pnlSel;
   QLabel* lblHeading;
   QPushButton* btnSelAll;
   QTableWidget* dgSelKamoku;
+  QPushButton* btnInfo;
+  std::function<void()> infoAction_;
   QPushButton* btnStart;
   QPushButton* btnCancel;
   bool lbLstVal = false;

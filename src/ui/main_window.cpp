@@ -184,12 +184,12 @@ void TfrmTallyo::CreateMenus() {
   add(edit, {sep, ECmd::EditCut1});
   edit->addAction(ProxyItem("Copy"));
   edit->addAction(ProxyItem("Paste"));
-  add(edit, {ECmd::DenWebPaste});
+  add(edit, {ECmd::DenWebPaste, ECmd::DenCsvImport});
   edit->addAction(ProxyItem("Insert"));
   edit->addAction(ProxyItem("Delete"));
   add(edit, {ECmd::DenpyoAkaCopy, ECmd::DenpyoMerge, ECmd::DenpyoSyncDT});
   QMenu* yearEnd = edit->addMenu(QStringLiteral("固定資産等期末処理(&K)"));
-  add(yearEnd, {ECmd::SetGenkaSyokyaku, ECmd::CreateKSDen, ECmd::KasHikateKeijyo});
+  add(yearEnd, {ECmd::SetGenkaSyokyaku, ECmd::CreateKSDen, ECmd::KasHikateKeijyo, ECmd::KajiAnbun});
   add(edit, {ECmd::KkdInpNext, ECmd::KkdInpDct, sep});
   edit->addAction(ProxyItem("Flush"));
   add(edit, {sep, ECmd::ChkDLFlagB, ECmd::UnchDLFlagB, sep, ECmd::SelDLFlagB});

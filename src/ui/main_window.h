@@ -37,6 +37,7 @@ class QProgressBar;
 class TfrmCreQZNenki;
 class ClsParser;
 struct RDenAssist;
+struct RWebPasteResult;
 class TDenpyoOps;
 class TfrmSubDenList;
 class TfrmSubDenpyo;
@@ -186,6 +187,10 @@ class TfrmTallyo : public QMainWindow, public IStatus, public IProgress, public 
   // How further processes are started (tests replace it).
   using TProcessStarter = std::function<void(const RProcessStart&)>;
   void SetProcessStarter(TProcessStarter starter) { startProcess_ = std::move(starter); }
+  // How CSVファイルから伝票データを取込 asks for its file (tests replace it):
+  // the chosen file's path, empty when cancelled.
+  using TFilePick = std::function<QString(QWidget*)>;
+  void SetCsvFilePick(TFilePick pick) { csvFilePick_ = std::move(pick); }
   QMenu* Menu(const QString& title) const;
   bool lbRefMode = false;
   bool lbOpCancel = false;
@@ -234,6 +239,10 @@ class TfrmTallyo : public QMainWindow, public IStatus, public IProgress, public 
   void BindLedgerCommands();
   void ShowLedgerWindow();
   void AfterLedgerVouchers();
+  // 家事按分: the business-share window and its year-end run
+  // (main_window_allocation.cpp).
+  void ShowKajiAnbunWindow();
+  bool RunKajiAnbun(int year);
   // Settling one window's unfinished edit before a command: entered, kept
   // for check, or the command cancelled (its caption on the status line).
   bool SettleEntryEdit(ECmd id);
@@ -304,6 +313,14 @@ class TfrmTallyo : public QMainWindow, public IStatus, public IProgress, public 
   // ignores the account remembered for the page.
   void DenWebPasteExecute(Qt::KeyboardModifiers mods);
   void DenpyoWebPaste(bool ignoreRemembered);
+  // The rows kept in the staging window made into vouchers, as web paste
+  // makes them; the voucher list, the balances and the status follow.
+  RWebPasteResult MakeStagedVouchers(TfrmTmpDenLst& dialog);
+  // CSVファイルから伝票データを取込 (main_window_csv_import.cpp): a bank or
+  // card statement file on the staging window with the layout remembered
+  // for its heading row; Shift held ignores it.
+  void DenCsvImportExecute(Qt::KeyboardModifiers mods);
+  void DenpyoCsvImport(const QString& path, bool ignoreRemembered);
   void CreQZSHIWAKEExecute();
   // One subsidiary book (CreQZGENKINSUI … CreQZSHIHARAITE) or all six
   // (CreQZHOJYO).
@@ -324,6 +341,9 @@ class TfrmTallyo : public QMainWindow, public IStatus, public IProgress, public 
   // The period dialog with the action's hint as caption; fillList, when
   // given, fills its selection list. True on 開始.
   bool AskQZPeriod(ECmd action, const std::function<void(TfrmCreQZNenki&)>& fillList);
+  // The output dialog's format chosen (kXlFormatXlsx ..) written to the
+  // settings (XLXML_2003, XLFILE_FORMAT) for the next output.
+  void KeepQZFileFormat(int format);
   // The action after output, when the run was done and left a file.
   void FinishQZCommand(EQZRunResult result, const TQZOutput& output);
   void AfterCreateQZ(int action, const QString& folder, const QStringList& files);
@@ -351,6 +371,7 @@ class TfrmTallyo : public QMainWindow, public IStatus, public IProgress, public 
   TfrmSubKoteiShisan* ledger_ = nullptr;
   TfrmKamoku* kamokuForm_ = nullptr;
   TfrmTmpDenLst* tmpDenLst_ = nullptr;
+  TFilePick csvFilePick_;
   class TfrmSearch* searchDialog_ = nullptr;
   TfrmSubGenZanList* genZan_ = nullptr;
   class TfrmChart* chart_ = nullptr;

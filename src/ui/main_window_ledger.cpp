@@ -144,6 +144,7 @@ void TfrmTallyo::BindLedgerCommands() {
     TDesktopClipHTML clip;
     WhileLocked([&] { DaichoTxtClipPaste(*ledger_, *this, prompt_, clip); });
   });
+  bind(ECmd::KajiAnbun, [this] { ShowKajiAnbunWindow(); });
   bind(ECmd::KasHikateKeijyo, [this] {
     const Money rate = ParseHikKuriireWari(settings_.Str(QStringLiteral("HIK_KURIIRE_WARI")));
     WhileLocked([&] { KasHikateKeijyoExecute(*ops_, folders_.miNendoYear, rate, false, prompt_, *this); });

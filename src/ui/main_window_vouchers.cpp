@@ -206,6 +206,7 @@ void TfrmTallyo::BindVoucherCommands() {
                             w->settings_.Bool(QStringLiteral("DTC_REPLACE_YEAR")));
        }},
       {ECmd::DenWebPaste, [](TfrmTallyo* w, Qt::KeyboardModifiers m, bool) { w->DenWebPasteExecute(m); }},
+      {ECmd::DenCsvImport, [](TfrmTallyo* w, Qt::KeyboardModifiers m, bool) { w->DenCsvImportExecute(m); }},
       {ECmd::KisyuZanTxtClipCopy,
        [](TfrmTallyo* w, auto, bool) {
          // Only while the opening-balance window is open.

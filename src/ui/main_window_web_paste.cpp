@@ -66,7 +66,16 @@ void TfrmTallyo::DenpyoWebPaste(bool ignoreRemembered) {
     lst.lbSetFirstLineMidashi = !lst.lsEntSKamoku.isEmpty();
   }
   if (dialog.exec() != QDialog::Accepted) return;
+  const RWebPasteResult made = MakeStagedVouchers(dialog);
+  if (dialog.IsCardStatement()) return;
+  if (!page.msKeyText.isEmpty() && !dialog.Account().isEmpty()) {
+    SetWebPasteSKamoku(remembered, page.msKeyText, dialog.Account());
+    settings_.SetStr(kRememberedKey, WebPasteSKamokuLstText(remembered));
+  }
+}
 
+RWebPasteResult TfrmTallyo::MakeStagedVouchers(TfrmTmpDenLst& dialog) {
+  const TTmpDenLst& lst = dialog.Lst();
   denList_->Grid()->setFocus();
   const bool card = dialog.IsCardStatement();
   // A card statement may replace the lines of the one-line voucher open
@@ -87,12 +96,8 @@ void TfrmTallyo::DenpyoWebPaste(bool ignoreRemembered) {
     ops_->NewDenpyoExecute();
   }
   DispStatus(made.msStatus, made.mcMade.isEmpty(), false);
-  if (card) return;
-  if (made.mbBalanceChecked && made.myDifference != 0) {
+  if (!card && made.mbBalanceChecked && made.myDifference != 0 && !lst.lbFromStatement) {
     ShowBllonMsg(denList_, WebBalanceMismatch(made.myDifference), mb::NonModal | mb::IconWarning);
   }
-  if (!page.msKeyText.isEmpty() && !dialog.Account().isEmpty()) {
-    SetWebPasteSKamoku(remembered, page.msKeyText, dialog.Account());
-    settings_.SetStr(kRememberedKey, WebPasteSKamokuLstText(remembered));
-  }
+  return made;
 }

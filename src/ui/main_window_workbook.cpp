@@ -16,6 +16,7 @@
 #include "ui/command_table.h"
 #include "ui/cre_qz_nenki.h"
 #include "ui/main_window.h"
+#include "ui/statement_info_window.h"
 #include "vouchers/denpyo_ops.h"
 #include "vouchers/kashi_hikate.h"
 #include "workbook/cre_qz_aoiro.h"
@@ -85,16 +86,27 @@ bool TfrmTallyo::AskQZPeriod(ECmd action, const std::function<void(TfrmCreQZNenk
   if (!creQZNenki_) creQZNenki_ = new TfrmCreQZNenki(this);
   TfrmCreQZNenki& dialog = *creQZNenki_;
   dialog.ClearLst();
+  dialog.SetInfoAction(nullptr);
   if (fillList) fillList(dialog);
   dialog.setWindowTitle(CommandHint(CommandOf(action)));
   dialog.SetNenDo(lsNenDo);
   dialog.SetKisyu(lsKisyu);
   dialog.SetKimatsu(lsKimatsu);
+  const int format = QZFileFormatOf(ReadQZSettings(settings_));
+  dialog.SetFileFormat(format);
   if (dialog.exec() != QDialog::Accepted) return false;
   lsNenDo = dialog.NenDo();
   lsKisyu = dialog.Kisyu();
   lsKimatsu = dialog.Kimatsu();
+  if (dialog.FileFormat() != format) KeepQZFileFormat(dialog.FileFormat());
   return true;
+}
+
+void TfrmTallyo::KeepQZFileFormat(int format) {
+  // The settings window shows the same two keys.
+  bool ok = settings_.SetBool(QStringLiteral("XLXML_2003"), format != kXlFormatFiles);
+  if (format != kXlFormatFiles) ok = settings_.SetInt(QStringLiteral("XLFILE_FORMAT"), format) && ok;
+  if (!ok) prompt_.ShowMessage(settings_.WriteErrorText(), mb::OK | mb::IconError);
 }
 
 void TfrmTallyo::FinishQZCommand(EQZRunResult result, const TQZOutput& output) {
@@ -108,7 +120,13 @@ void TfrmTallyo::CreQZAOIROExecute() {
   const int decFract = settings_.Int(QStringLiteral("ASS_DEC_FRACT"), kDefaultDecFract);
   const Money rate = ParseHikKuriireWari(settings_.Str(QStringLiteral("HIK_KURIIRE_WARI")));
   if (!QZCheckBeforeOutput(*book_, *ops_, QZNenDoYear(lsNenDo), decFract, rate, true, prompt_, *this)) return;
-  if (!AskQZPeriod(ECmd::CreQZAOIRO, nullptr)) return;
+  const auto offerInfo = [this](TfrmCreQZNenki& dialog) {
+    dialog.SetInfoAction([this, &dialog] {
+      TfrmStatementInfo info(book_->Folders().msDenpyoDir, lbRefMode, &dialog);
+      info.exec();
+    });
+  };
+  if (!AskQZPeriod(ECmd::CreQZAOIRO, offerInfo)) return;
 
   TQZOutput output(ReadQZSettings(settings_), lsTallyoTPLPath, book_->Folders().msWorkDir, prompt_, *this, *this);
   output.StartCommand();

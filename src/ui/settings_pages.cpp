@@ -471,8 +471,15 @@ QWidget* TfrmConfig::BuildXLExtPage() {
                                    QStringLiteral("XL_SPC_SYO_LIN"), blank));
   ksLayout->addWidget(blank);
   l->addWidget(ks);
-  l->addWidget(BindCheck(QStringLiteral("chkXML2003"), QStringLiteral("xmlスプレッド 2003形式で出力する。"),
+  // A workbook per family of books in the format below, or (off) one
+  // HTML-table file per sheet.
+  l->addWidget(BindCheck(QStringLiteral("chkXML2003"),
+                         QStringLiteral("帳簿毎に1つのブックにまとめて出力する。(オフ: シート毎のファイル)"),
                          QStringLiteral("XLXML_2003"), page));
+  l->addWidget(BindRadio(QStringLiteral("rgXLFileFormat"), QStringLiteral("ブックの形式"),
+                         {QStringLiteral(".xlsx (Excel 2007以降の形式。大きな帳簿も速く開けます)"),
+                          QStringLiteral("xmlスプレッド 2003形式")},
+                         QStringLiteral("XLFILE_FORMAT"), page));
   l->addStretch();
   return page;
 }

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
@@ -16,6 +17,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 #include "accounts/kamoku_load.h"
 #include "accounts/kamoku_lst.h"
@@ -32,6 +34,7 @@ constexpr int kCaptionHeight = 22;
 constexpr int kSummaryParts = 3;  // columns 5, 6 and 7 share the caption 摘要
 const QColor kCaptionFace = QColor::fromRgb(0xD4, 0xD0, 0xC8);
 const QColor kEmphasis = QColor::fromRgb(0xFF, 0xFF, 0x80);
+const QColor kInBookFace = QColor::fromRgb(0xE4, 0xE4, 0xE4);  // rows the book already holds
 
 QString RoleCaption(int col) {
   switch (col) {
@@ -66,7 +69,10 @@ class TfrmTmpDenLst::TStagingModel : public QAbstractTableModel {
     const QString cell = lst_.Cell(row, col);
     switch (role) {
       case Qt::DisplayRole: return DisplayText(row, col, cell);
-      case Qt::ToolTipRole: return col == ewcMark ? QVariant() : QVariant(cell);
+      case Qt::ToolTipRole:
+        if (lst_.InBook(row)) return QStringLiteral("帳簿に登録済みの取引です");
+        return col == ewcMark ? QVariant() : QVariant(cell);
+      case Qt::BackgroundRole: return lst_.InBook(row) ? QVariant(kInBookFace) : QVariant();
       case Qt::CheckStateRole:
         if (col != ewcMark || !lst_.HasObject(row)) return {};
         return lst_.GetValid(row) ? Qt::Checked : Qt::Unchecked;
@@ -190,6 +196,7 @@ void TfrmTmpDenLst::BuildControls() {
           [this](const QModelIndex& current) { model_->SetCurrentRow(current.row()); });
   dgTmpDenLst->installEventFilter(this);
   dgTmpDenLst->viewport()->installEventFilter(this);
+  head->viewport()->installEventFilter(this);
 
   cmbSKamoku = new QComboBox(this);
   cmbSKamoku->setObjectName(QStringLiteral("cmbSKamoku"));
@@ -265,7 +272,15 @@ int TfrmTmpDenLst::exec() {
     }
   }
   cmbSKamoku->setFocus();
-  return QDialog::exec();
+  const int answer = QDialog::exec();
+  statementBase_ = nullptr;
+  breakNote_.clear();
+  return answer;
+}
+
+void TfrmTmpDenLst::SetStatementBase(std::function<Money(const QString&)> base, const QString& breakNote) {
+  statementBase_ = std::move(base);
+  breakNote_ = breakNote;
 }
 
 QString TfrmTmpDenLst::Account() const { return cmbSKamoku->currentText(); }
@@ -298,15 +313,23 @@ bool TfrmTmpDenLst::RunBalanceCheck() {
   lst_.SetStatus(QStringLiteral("残高等チェック中..."));
   ShowState();
   scan_.InitScanMeisai();
-  const int row = book_.Balances().ScanZandakaLst(account);
-  const Money current = row < 0 ? 0 : book_.Balances().List(0)[row].mrZ.myGenZan;
+  Money current = 0;
+  if (statementBase_) {
+    current = statementBase_(account);
+  } else if (const int row = book_.Balances().ScanZandakaLst(account); row >= 0) {
+    current = book_.Balances().List(0)[row].mrZ.myGenZan;
+  }
   bool agrees = false;
   model_->Reset([&] {
-    agrees =
-        lst_.BalanceCheck(account, current, [this](const QString& a, const QString& r, const QString& p, TDateTime d) {
-          return scan_.ScanMeisai(a, r, p, d);
+    agrees = lst_.BalanceCheckRows(
+        account, current, [this](const QString& a, const QString& r, const QString& p, TDateTime d, const QString& s) {
+          return scan_.ScanMeisai(a, r, p, d, s);
         });
   });
+  if (!breakNote_.isEmpty()) {
+    lst_.SetStatus(breakNote_ + QStringLiteral(" ") + lst_.Status(), true);
+    agrees = false;
+  }
   ApplyWidths();
   ShowState();
   if (afterScan_) afterScan_();
@@ -321,6 +344,9 @@ void TfrmTmpDenLst::ColumnDragged(int fromVisual, int toVisual) {
     const QSignalBlocker block(head);
     head->moveSection(toVisual, fromVisual);
   }
+  // A drag by the mouse lands on the column under the pointer (the header
+  // itself may place it beside that column).
+  if (releasedAt_ >= 0) toVisual = std::exchange(releasedAt_, -1);
   if (fromVisual == ewcMark || toVisual == ewcMark) return;
   ClearStatus();
   model_->Reset([&] { lst_.MoveColumn(fromVisual, toVisual); });
@@ -378,6 +404,18 @@ void TfrmTmpDenLst::ClearStatus() {
 }
 
 bool TfrmTmpDenLst::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == dgTmpDenLst->horizontalHeader()->viewport()) {
+    // Seen before the header handles the release and reports the move.
+    if (event->type() == QEvent::MouseButtonRelease) {
+      const int x = static_cast<QMouseEvent*>(event)->position().toPoint().x();
+      releasedAt_ = dgTmpDenLst->horizontalHeader()->visualIndexAt(x);
+      QMetaObject::invokeMethod(
+          this, [this] { releasedAt_ = -1; }, Qt::QueuedConnection);
+    } else if (event->type() == QEvent::MouseButtonPress) {
+      releasedAt_ = -1;
+    }
+    return false;
+  }
   if (watched == cmbSKamoku && event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {

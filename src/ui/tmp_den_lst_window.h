@@ -41,9 +41,15 @@ class TfrmTmpDenLst : public QDialog {
 
   QString Account() const;
   Money Balance() const { return lst_.Balance(); }
-  bool IsCardStatement() const { return lst_.lbオリコ伝票データ || lst_.lbニコス伝票データ; }
+  bool IsCardStatement() const { return lst_.IsCard(); }
   // Called after each balance check (the voucher list repaints).
   void SetAfterScan(std::function<void()> afterScan) { afterScan_ = std::move(afterScan); }
+  // For a statement file: what the rows are added to for an account (its
+  // balance in the book at the statement's end, see statement_book.h)
+  // instead of its current balance, and a note of balances that do not
+  // follow in the file itself (shown with every check, which then fails).
+  // Null and empty (as web paste has them) after each exec().
+  void SetStatementBase(std::function<Money(const QString&)> base, const QString& breakNote);
 
   // Choosing the account as a click in the drop-down does: the
   // counterparty name, then the balance check; true when the balance agrees.
@@ -80,6 +86,9 @@ class TfrmTmpDenLst : public QDialog {
   TTmpDenLst lst_;
   TScanMeisaiState scan_;
   std::function<void()> afterScan_;
+  std::function<Money(const QString&)> statementBase_;
+  QString breakNote_;
+  int releasedAt_ = -1;  // the header's visual index under the pointer when a drag ended
   TStagingModel* model_ = nullptr;
   TCaptionStrip* strip_ = nullptr;
   QTableView* dgTmpDenLst = nullptr;

@@ -16,6 +16,8 @@
 #include "core/numbers.h"
 #include "core/sides.h"
 #include "core/tallyo_error.h"
+#include "storage/allocation_file.h"
+#include "storage/history_step.h"
 #include "storage/book/work_files.h"
 #include "storage/book_lock.h"
 #include "storage/book_settings.h"
@@ -137,10 +139,11 @@ bool CopyFolder(const QString& source, const QString& target) {
   return true;
 }
 
-// The account file and the book settings file, in the forms that exist.
+// The account file, the book settings file and the business-share table,
+// in the forms that exist.
 QStringList BookFileNames(const QString& dir) {
   QStringList out;
-  for (const QString& name : {kKamokuFileName, kBookSettingsName}) {
+  for (const QString& name : {kKamokuFileName, kBookSettingsName, kAllocationFileName}) {
     for (const QString& form : {QStringLiteral("$") + name, QStringLiteral("%") + name, name}) {
       if (QFileInfo(JoinPath(dir, form)).isFile()) out << form;
     }
@@ -583,6 +586,13 @@ RKurikoshiResult KurikoshiSyori(TBook& book, IPrompt& prompt, IStatus& status, R
   }
   m.msPhase = kPhaseArchived;
   WriteMarker(markerPath, m, &error);
+  // The finished year's history ends with the carry-forward; the new year
+  // started its own with the opening vouchers.
+  RHistRecord carried;
+  carried.msAction = hist::kCarryForward;
+  carried.msNote = QStringLiteral("繰越処理: 新年度の伝票フォルダ ") + QDir::toNativeSeparators(m.msVoucherDir);
+  if (QFileInfo::exists(HistoryPath(m.msArchiveDir)))
+    AppendHistoryRecords(m.msArchiveDir, book.InputUserName(), {carried}, &error);
   if (stopAt(EKurikoshiStep::ArchiveFinished)) return result;
 
   if (!book.SaveBook(false)) {

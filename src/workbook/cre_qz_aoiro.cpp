@@ -9,6 +9,8 @@
 #include "assets/ks_list_row.h"
 #include "core/file_util.h"
 #include "storage/book/book.h"
+#include "workbook/qz_statement_writer.h"
+#include "workbook/statement_info.h"
 
 namespace {
 
@@ -102,11 +104,18 @@ EQZRunResult CreQZAOIRO(TBook& book, TQZOutput& output, const RAoiroRun& run) {
     output.Progress().End(ersErr);
     return EQZRunResult::Failed;
   }
+  // Where the writers fill the workbook: folder, or a folder of its own
+  // when the workbook becomes an .xlsx.
+  const QString sheets = output.SheetFolder(folder);
+  if (sheets.isEmpty()) {
+    output.Progress().End(ersErr);
+    return EQZRunResult::Failed;
+  }
   bool rbErrBrk = false;
-  QString rsFName = folder + TAOReadWrite::kSrcFName;
+  QString rsFName = sheets + TAOReadWrite::kSrcFName;
   const RQZPeriod& p = run.period;
   const bool book_ = output.WorkbookMode();
-  Sheet(output, rbErrBrk, rsFName, [&] { TAOReadWrite::PreRW(output, folder, rbErrBrk); });
+  Sheet(output, rbErrBrk, rsFName, [&] { TAOReadWrite::PreRW(output, sheets, rbErrBrk); });
   auto sheet = [&](auto&& makeWriter, const QString& name, bool sectioned) {
     if (rbErrBrk) return;
     if (output.EscPressed()) {
@@ -123,28 +132,37 @@ EQZRunResult CreQZAOIRO(TBook& book, TQZOutput& output, const RAoiroRun& run) {
       }
     });
   };
-  sheet([&] { return std::make_unique<TAORW期首期末資産表>(output, folder, data, p); },
+  sheet([&] { return std::make_unique<TAORW期首期末資産表>(output, sheets, data, p); },
         QStringLiteral("期首期末資産表"), false);
-  sheet([&] { return std::make_unique<TAORW月別売上集計表>(output, folder, data, p); },
+  sheet([&] { return std::make_unique<TAORW月別売上集計表>(output, sheets, data, p); },
         QStringLiteral("月別売上集計表"), false);
-  sheet([&] { return std::make_unique<TAORW収入金額棚卸高内訳>(output, folder, data, p); },
+  sheet([&] { return std::make_unique<TAORW収入金額棚卸高内訳>(output, sheets, data, p); },
         QStringLiteral("収入金額棚卸高内訳"), false);
-  sheet([&] { return std::make_unique<TAORW経費帳>(output, folder, data, p); }, QStringLiteral("経費帳"), true);
-  sheet([&] { return std::make_unique<TAORW事業主帳>(output, folder, data, p); }, QStringLiteral("事業主帳"), true);
+  sheet([&] { return std::make_unique<TAORW経費帳>(output, sheets, data, p); }, QStringLiteral("経費帳"), true);
+  sheet([&] { return std::make_unique<TAORW事業主帳>(output, sheets, data, p); }, QStringLiteral("事業主帳"), true);
   const std::vector<RKsis> ledger =
       rbErrBrk ? std::vector<RKsis>{} : CopyVwKsisList(book, run.miYear, run.miDecFract, run.msKLSortSeq);
   const RQZSettings& s = output.Settings();
   const RKsPrintRule rule{s.mbPackKLin, s.mbSpcInvLin, s.mbSpcSyoLin};
-  sheet([&] { return std::make_unique<TAORW固定資産台帳>(output, folder, ledger, rule, p); },
+  sheet([&] { return std::make_unique<TAORW固定資産台帳>(output, sheets, ledger, rule, p); },
         QStringLiteral("固定資産台帳"), false);
-  sheet([&] { return std::make_unique<TAORW貸倒引当金計算表>(output, folder, data, p, book.Accounts()); },
+  sheet([&] { return std::make_unique<TAORW貸倒引当金計算表>(output, sheets, data, p, book.Accounts()); },
         QStringLiteral("貸倒引当金計算表"), false);
   if (book_) {
     const RRentFigures rent = RentFiguresOf(data, TAORWRentBreakdown::kAccount);
-    sheet([&] { return std::make_unique<TAORWRentBreakdown>(output, folder, rent); }, TAORWRentBreakdown::kSheet,
+    sheet([&] { return std::make_unique<TAORWRentBreakdown>(output, sheets, rent); }, TAORWRentBreakdown::kSheet,
+          false);
+    TStatementInfo info;
+    QString infoError;
+    if (!info.Load(TStatementInfo::PathIn(book.Folders().msDenpyoDir), &infoError)) {
+      output.ShowError(QZWriteFailedText(TStatementInfo::PathIn(book.Folders().msDenpyoDir), infoError));
+    }
+    const RStatementFill fill = rbErrBrk ? RStatementFill{} : BuildStatementFill(data, info);
+    sheet([&] { return std::make_unique<TAORWStatementPages>(output, folder, fill); }, TAORWStatementPages::kSheet,
           false);
   }
   if (!rbErrBrk && output.EscPressed()) return Escaped(output);
+  Sheet(output, rbErrBrk, rsFName, [&] { output.PublishWorkbooks(folder); });
   Sheet(output, rbErrBrk, rsFName, [&] { CopyQZExtraFiles(output, folder, data.meType, run.msUserName); });
   if (rbErrBrk) {
     if (output.EscPressed()) return Escaped(output);

@@ -27,11 +27,18 @@ EQZRunResult CreQZHojyoBooks(TBook& book, TQZOutput& output, const RHojyoRun& ru
     output.Progress().End(ersErr);
     return EQZRunResult::Failed;
   }
+  // Where the writers fill the workbook: folder, or a folder of its own
+  // when the workbook becomes an .xlsx.
+  const QString sheets = output.SheetFolder(folder);
+  if (sheets.isEmpty()) {
+    output.Progress().End(ersErr);
+    return EQZRunResult::Failed;
+  }
   const bool workbook = output.WorkbookMode();
   bool rbErrBrk = false;
-  QString rsFName = folder + THCRReadWrite::kSrcFName;
+  QString rsFName = sheets + THCRReadWrite::kSrcFName;
   try {
-    THCRReadWrite::PreRW(output, folder, rbErrBrk);
+    THCRReadWrite::PreRW(output, sheets, rbErrBrk);
   } catch (const TQZWriteError& e) {
     output.ShowError(QZWriteFailedText(e.File(), e.Reason()));
     rbErrBrk = true;
@@ -70,7 +77,7 @@ EQZRunResult CreQZHojyoBooks(TBook& book, TQZOutput& output, const RHojyoRun& ru
     try {
       // Only the two pairs of books share one template sheet.
       const bool pair = which == EHojyoBook::Receivable || which == EHojyoBook::Payable;
-      THCRWriter writer(output, folder, layout, bills ? &savedBills : pair ? &savedPair : nullptr);
+      THCRWriter writer(output, sheets, layout, bills ? &savedBills : pair ? &savedPair : nullptr);
       const QString sheet = THCRWriter::SheetName(which);
       if (workbook) {
         writer.ReadWrite(THCRWriter::TemplateName(which), THCRWriter::FileName(which), sheet, bookBroke, rsFName);
@@ -95,14 +102,20 @@ EQZRunResult CreQZHojyoBooks(TBook& book, TQZOutput& output, const RHojyoRun& ru
     if (output.EscPressed()) return Escaped(output);
   }
   if (workbook) {
-    TTHCR対象外シート削除 remover(output, folder);
+    TTHCR対象外シート削除 remover(output, sheets);
     try {
       if (withData == 0) {
         remover.DeleteWorkbook();
       } else {
         bool broke = false;
         remover.ReadWrite(QString(), QString(), QStringLiteral("現金出納帳"), broke, rsFName);
+        if (failed.isEmpty()) output.PublishWorkbooks(folder);
       }
+    } catch (const TQZEscaped&) {
+      return Escaped(output);
+    } catch (const TQZWriteError& e) {
+      failed << THCRReadWrite::kSrcFName;
+      reason = QZWriteFailedText(e.File(), e.Reason());
     } catch (const std::exception& e) {
       failed << THCRReadWrite::kSrcFName;
       reason = QZWriteFailedText(rsFName, QString::fromUtf8(e.what()));

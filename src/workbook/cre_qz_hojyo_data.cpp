@@ -145,6 +145,7 @@ void AddMonthCarryRows(RHChoKamokuInfRec& a, int rowsPerPage, const QString& nen
 void ThinMonths(RHChoKamokuInfRec& a, bool normalOnly) {
   QString shown;
   for (RHChoRec& r : a.mcHCho) {
+    if (r.LineStat == gslTekiyoCont) continue;
     const bool thinned = r.LineStat == gslNormal || (!normalOnly && r.LineStat == gslJigetsuKuri);
     if (thinned && r.Tsuki == shown) {
       r.Tsuki.clear();

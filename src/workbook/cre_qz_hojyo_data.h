@@ -33,6 +33,7 @@ enum EHChoRecLineStat {
   gslKugiriKei,
   gslLastLin,
   gslPageTop,
+  gslTekiyoCont,  // the rest of the summary above, on a row of its own
 };
 
 struct RHChoRec {

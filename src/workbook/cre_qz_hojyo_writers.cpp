@@ -212,13 +212,16 @@ void THCRWriter::Generate() {
   }
   QString head = sHedBuf;
   if (WorkbookMode()) ReplaceEvery(head, QStringLiteral("UriKaiMei"), HojyoBookTitle(w));
+  StartPageCount();
   Write(head);
   int written = 0;
   for (const auto& a : layout_.Accounts()) {
+    BreakPage();
     Write(Heading(*a));
     int onPage = 0;
     for (const RHChoRec& r : a->mcHCho) {
       if (r.LineStat == gslZengetsuKuri) {
+        BreakPage();
         Write(Heading(*a));
         onPage = 0;
       }
@@ -226,6 +229,7 @@ void THCRWriter::Generate() {
       ++written;
       ++onPage;
       if (r.LineStat == gslGuiNext) {
+        BreakPage();
         Write(Heading(*a));
         onPage = 0;
       }
@@ -237,17 +241,21 @@ void THCRWriter::Generate() {
       for (; written < pageRows; ++written) Write(sections_.value(hs空行));
     }
   }
-  Write(sFotBuf);
+  Write(WorkbookMode() ? WithPageBreaks(sFotBuf) : sFotBuf);
 }
 
 void THCRWriter::GenerateBills() {
   const EHojyoBook w = layout_.Which();
   QString head = sHedBuf;
   if (WorkbookMode()) ReplaceEvery(head, QStringLiteral("UkeShiMei"), HojyoBookTitle(w));
+  StartPageCount();
   Write(head);
   for (const auto& a : layout_.Accounts()) {
     for (const RHChoRec& r : a->mcHCho) {
-      if (r.LineStat == gslPageTop) Write(Heading(*a));
+      if (r.LineStat == gslPageTop) {
+        BreakPage();
+        Write(Heading(*a));
+      }
       if (r.LineStat != gslNormal && r.LineStat != gslPageTop) {
         Write(QString());
         continue;
@@ -271,7 +279,7 @@ void THCRWriter::GenerateBills() {
       Step();
     }
   }
-  Write(sFotBuf);
+  Write(WorkbookMode() ? WithPageBreaks(sFotBuf) : sFotBuf);
 }
 
 void TTHCR対象外シート削除::OnStat(quint8& state) {

@@ -41,22 +41,27 @@ EQZRunResult CreQZKakeibo(TBook& book, TQZOutput& output, const RKakeiboRun& run
   }
   const QString folder = output.OutputFolder();
   if (folder.isEmpty()) return Failed(output);
+  // Where the writer fills the workbook: folder, or a folder of its own
+  // when the workbook becomes an .xlsx.
+  const QString sheets = output.SheetFolder(folder);
+  if (sheets.isEmpty()) return Failed(output);
   RKakeiboParams params = run.params;
   params.msNenDo = run.period.msNenDo;
   params.msKimatsu = run.period.msKimatsu;
   params.msKmMatsuBi = run.period.msKmMatsuBi;
   bool rbErrBrk = false;
-  QString rsFName = folder + TQZKReadWrite::kSrcFName;
+  QString rsFName = sheets + TQZKReadWrite::kSrcFName;
   try {
-    TQZKReadWrite::PreRW(output, folder, rbErrBrk);
+    TQZKReadWrite::PreRW(output, sheets, rbErrBrk);
     if (rbErrBrk) return Failed(output);
-    TQZK家計簿 writer(output, folder, book, run.entries, lists, params);
+    TQZK家計簿 writer(output, sheets, book, run.entries, lists, params);
     if (output.WorkbookMode()) {
       writer.ReadWrite(TQZK家計簿::TemplateName(), QString(), TQZK家計簿::SheetName(), rbErrBrk, rsFName);
     } else {
       writer.ReadNext(TQZK家計簿::TemplateName(), TQZK家計簿::SheetName(), rbErrBrk, rsFName);
     }
     if (!writer.Failed().isEmpty()) rbErrBrk = true;
+    if (!rbErrBrk) output.PublishWorkbooks(folder);
   } catch (const TQZEscaped&) {
     return Escaped(output);
   } catch (const TQZWriteError& e) {

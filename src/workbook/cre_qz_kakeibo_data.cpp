@@ -20,6 +20,10 @@ namespace {
 const QString kUnit = QStringLiteral("CreateQZKakeiboFile");
 const QString kZenkiKurikoshi = QStringLiteral("前期繰越");
 constexpr int kMinRowsPerPage = 4;
+// What the template's summary column prints on one line, in half-width
+// units: its 112 points as LibreOffice prints the summary font, less the
+// cell's padding (measured on the printed page).
+constexpr int kSummaryColumnWidth = 22;
 
 bool IsHolderKind(EKKind kind) { return kind == ekk事業主現金 || kind == ekk事業主預金 || kind == ekk事業主負債; }
 
@@ -142,6 +146,19 @@ RHChoRec& TKakeiboLayout::NewHolderRow(RHChoKamokuInfRec& r, const QDate& date) 
   return AppendHChoRow(r, params_.rowsPerPage, std::move(row));
 }
 
+void TKakeiboLayout::WrapSummary(RHChoKamokuInfRec& a, bool noBalance) {
+  QStringList parts = SplitToWidth(a.mcHCho.back().Tekiyo, kSummaryColumnWidth);
+  if (parts.size() <= 1) return;
+  a.mcHCho.back().Tekiyo = parts.takeFirst();
+  for (QString& part : parts) {
+    AddPageCarryRows(a, params_.rowsPerPage, noBalance);
+    RHChoRec row;
+    row.LineStat = gslTekiyoCont;
+    row.Tekiyo = std::move(part);
+    AppendHChoRow(a, params_.rowsPerPage, std::move(row));
+  }
+}
+
 bool TKakeiboLayout::IsHolder(const QString& account) const {
   return kamoku_.IsVldKamoku(account) && IsHolderKind(kamoku_.GetKKind(account));
 }
@@ -176,6 +193,7 @@ void TKakeiboLayout::Household(const RDenpyo& v) {
         row.Tekiyo = Summary(v, line, side);
         const Money amount = m.mrK[side].myKingaku;
         Post(*r, row, m.mrK[OtherSide(side)].msSKamoku, side == kCreditSide ? -amount : amount);
+        WrapSummary(*r, false);
       }
     }
   }
@@ -233,6 +251,7 @@ void TKakeiboLayout::Business(const RDenpyo& v) {
         row.Tekiyo = Summary(v, line, side);
         const QString counter = counts[other] == 1 ? m.mrK[other].msSKamoku : KakeiboSonotaName();
         Post(*r, row, counter, side == kCreditSide ? -amount : amount);
+        WrapSummary(*r, false);
         continue;
       }
       const QString c =
@@ -249,6 +268,7 @@ void TKakeiboLayout::Business(const RDenpyo& v) {
       Post(*book, row, a, negate ? -amount : amount);
       row.ZanKin.clear();
       AppendHChoRow(*book, params_.rowsPerPage, std::move(row));
+      WrapSummary(*book, true);
     }
   }
 }

@@ -75,6 +75,9 @@ class TKakeiboLayout {
   bool IsHolder(const QString& account) const;
   RHChoKamokuInfRec* CounterpartFor(const QString& other);
   RHChoRec& NewHolderRow(RHChoKamokuInfRec& r, const QDate& date);
+  // Moves the part of the last row's summary that the summary column cannot
+  // hold onto continuation rows below it.
+  void WrapSummary(RHChoKamokuInfRec& a, bool noBalance);
   QString Summary(const RDenpyo& v, int line, int side) const;
   void Post(RHChoKamokuInfRec& a, RHChoRec& row, const QString& counter, Money amount) const;
   void Close(RHChoKamokuInfRec& a, bool holder);

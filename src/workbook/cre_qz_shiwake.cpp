@@ -42,8 +42,12 @@ EQZRunResult CreQZSHIWAKE(TBook& book, TQZOutput& output, const RShiwakeRun& run
   }
   const QString folder = output.OutputFolder();
   if (folder.isEmpty()) return Failed(output);
+  // Where the writers fill the workbook: folder, or a folder of its own
+  // when the workbook becomes an .xlsx.
+  const QString sheets = output.SheetFolder(folder);
+  if (sheets.isEmpty()) return Failed(output);
   bool rbErrBrk = false;
-  QString rsFName = folder + TSWKReadWrite::kSrcFName;
+  QString rsFName = sheets + TSWKReadWrite::kSrcFName;
   const bool workbook = output.WorkbookMode();
   // Runs one writer; a failure is shown with the file and the reason and
   // stops the run. An inconsistency inside a writer ends it silently.
@@ -78,32 +82,33 @@ EQZRunResult CreQZSHIWAKE(TBook& book, TQZOutput& output, const RShiwakeRun& run
   auto remove = [&](const QString& sheet) {
     if (!workbook) return;
     step([&] {
-      TSWKRWシート削除 writer(output, folder);
+      TSWKRWシート削除 writer(output, sheets);
       writer.ReadWrite(Template(sheet), sheet + QStringLiteral(".XLS"), sheet, rbErrBrk, rsFName);
     });
   };
-  step([&] { TSWKReadWrite::PreRW(output, folder, rbErrBrk); });
+  step([&] { TSWKReadWrite::PreRW(output, sheets, rbErrBrk); });
   step([&] {
-    TSWKRW仕訳帳 writer(output, folder, layout, run.period);
+    TSWKRW仕訳帳 writer(output, sheets, layout, run.period);
     sectioned(writer, kJournal);
   });
   if (params.form == ELedgerForm::Standard) {
     step([&] {
-      TSWKRW総勘定標準式 writer(output, folder, layout, run.period);
+      TSWKRW総勘定標準式 writer(output, sheets, layout, run.period);
       sectioned(writer, kStandard);
     });
     remove(kBalance);
   } else {
     remove(kStandard);
     step([&] {
-      TSWKRW総勘定残高式 writer(output, folder, layout, run.period);
+      TSWKRW総勘定残高式 writer(output, sheets, layout, run.period);
       sectioned(writer, kBalance);
     });
   }
   step([&] {
-    TSWKRW合計残高試算表 writer(output, folder, layout, run.period);
+    TSWKRW合計残高試算表 writer(output, sheets, layout, run.period);
     sectioned(writer, kTrial);
   });
+  step([&] { output.PublishWorkbooks(folder); });
   if (rbErrBrk) {
     if (output.EscPressed()) return Escaped(output);
     return Failed(output);

@@ -156,7 +156,11 @@ TSWKRW仕訳帳::TSWKRW仕訳帳(TQZOutput& output, const QString& psDName, cons
 void TSWKRW仕訳帳::Generate() {
   QString head = sHedBuf;
   ReplaceEvery(head, QStringLiteral("NenDo"), period_.msNenDo);
+  StartPageCount();
   Write(head);
+  // The carry row to the next page ends with that page's heading, as many
+  // rows as the sheet's own heading.
+  const int headingRows = RowsWritten();
   const bool book = WorkbookMode();
   std::vector<TQZRowPlan::RStep> steps{{"Tsuki"},   {"Hi"},           {"KrKamo"}, {"KsKamo"},
                                        {"MotoCyo"}, {"KrKin"},        {"KsKin"},  {"TekiStyle", kEvery},
@@ -192,9 +196,10 @@ void TSWKRW仕訳帳::Generate() {
       v[11] = top ? kTopRule.workbook : QString();
     }
     WriteRow(plans[static_cast<size_t>(section)], v);
+    if (section == jsGuiNext) BreakPageAt(RowsWritten() - headingRows);
     Step();
   }
-  Write(sFotBuf);
+  Write(book ? WithPageBreaks(sFotBuf) : sFotBuf);
 }
 
 // --- 総勘定元帳 (標準式) ----------------------------------------------------------
@@ -274,6 +279,7 @@ void TSWKRW総勘定標準式::Generate() {
   }
   next_ = TQZRowPlan(Section(ssGuiNext), {{"KrKin"}, {"KsKin"}, {"Kamo", kEvery}});
   last_ = TQZRowPlan(Section(ssLast), {{"KrKin"}, {"KsKin"}});
+  StartPageCount();
   Write(sHedBuf);
   const int pageRows = layout_.Params().standardRows;
   QString v[3];
@@ -281,6 +287,7 @@ void TSWKRW総勘定標準式::Generate() {
     const auto& debit = a->mcSkjLst[kDebitSide];
     const auto& credit = a->mcSkjLst[kCreditSide];
     if (debit.size() != credit.size()) throw ETallyoError(kUnit, QStringLiteral("019"));
+    BreakPage();
     Write(Heading(*a));
     int written = 0;
     for (size_t i = 0; i < debit.size(); ++i) {
@@ -291,6 +298,7 @@ void TSWKRW総勘定標準式::Generate() {
         v[1] = r1.HasKin() ? AmountText(r1.amount) : QString();
         v[2] = Escaped(r0.Teki);
         WriteRow(next_, v);
+        BreakPage();
         Write(Heading(*a));
         written = 0;
         continue;
@@ -312,7 +320,7 @@ void TSWKRW総勘定標準式::Generate() {
     for (int i = written; i < pageRows; ++i) Write(Section(ssSpcLin));
     Step();
   }
-  Write(sFotBuf);
+  Write(book ? WithPageBreaks(sFotBuf) : sFotBuf);
 }
 
 // --- 総勘定元帳 (残高式) ----------------------------------------------------------
@@ -336,6 +344,7 @@ void TSWKRW総勘定残高式::Generate() {
   const TQZRowPlan normal(Section(bsNor), steps);
   const TQZRowPlan next(Section(bsGuiNext), {{"KrKin"}, {"KsKin"}, {"Kamo", kEvery}, {"Zandaka"}});
   const TQZRowPlan last(Section(bsLast), {{"KrKin"}, {"KsKin"}});
+  StartPageCount();
   Write(sHedBuf);
   const int pageRows = layout_.Params().balanceRows;
   QString v[10];
@@ -344,6 +353,7 @@ void TSWKRW総勘定残高式::Generate() {
   };
   for (const auto& a : layout_.Ledger()) {
     if (a.get() == layout_.Profit()) continue;
+    BreakPage();
     Write(Heading(*a));
     int written = 0;
     for (const RSoukanZanRec& r : a->mcSkzLst) {
@@ -371,6 +381,7 @@ void TSWKRW総勘定残高式::Generate() {
           v[2] = Escaped(r.Teki);
           v[3] = Amount(r.ZanKin);
           WriteRow(next, v);
+          BreakPage();
           Write(Heading(*a));
           written = 0;
           continue;
@@ -386,7 +397,7 @@ void TSWKRW総勘定残高式::Generate() {
     for (int i = written; i < pageRows; ++i) Write(Section(bsSpcLin));
     Step();
   }
-  Write(sFotBuf);
+  Write(book ? WithPageBreaks(sFotBuf) : sFotBuf);
 }
 
 // --- 合計残高試算表 -----------------------------------------------------------

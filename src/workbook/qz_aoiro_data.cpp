@@ -469,8 +469,12 @@ RRentFigures RentFiguresOf(const RAoiroData& data, const QString& account) {
   for (const RIDDenpyo* e : vouchers.front()) {
     for (const RDMeisai& m : e->mrDp.mrMsi) {
       const QString& debit = m.mrK[kDebitSide].msSKamoku;
-      if (current(m.mrK[kCreditSide].msSKamoku) != account || accounts.Find(debit) < 0) continue;
-      if (accounts.GetKKind(debit) == ekk事業主貸) household += m.mrK[kCreditSide].myKingaku;
+      const QString& credit = m.mrK[kCreditSide].msSKamoku;
+      const bool toHousehold = accounts.Find(debit) >= 0 && accounts.GetKKind(debit) == ekk事業主貸;
+      const bool fromHousehold = accounts.Find(credit) >= 0 && accounts.GetKKind(credit) == ekk事業主貸;
+      if (current(credit) == account && toHousehold) household += m.mrK[kCreditSide].myKingaku;
+      // The transfer turned round (its red voucher, or a share brought back).
+      if (current(debit) == account && fromHousehold) household -= m.mrK[kDebitSide].myKingaku;
     }
   }
   r.paid = r.business + household;

@@ -133,7 +133,8 @@ struct RRentFigures {
 // For the rent account (current name): the household share is what lines
 // crediting the account move to an account of kind 事業主貸 (the household
 // expense accounts are of that kind too), the usual year-end transfer of
-// the private part.
+// the private part, less what lines debiting it take back from such an
+// account (a red voucher of that transfer).
 RRentFigures RentFiguresOf(const RAoiroData& data, const QString& account);
 
 // "製品" for a general book, "農産物" for a farm book.

@@ -676,7 +676,9 @@ QString TAORW固定資産台帳::RowOf(const RKsis* entry, int position) const {
       // workbook cell is typed String already and would print it.
       c[klcRate] = WorkbookMode() ? QStringLiteral("1/3") : QStringLiteral("'1/3");
     } else if (method == ESHSyogaku) {
-      for (int col : {klcMethod, klcLife, klcRate, klcOrdinary, klcTotal, klcShare, klcBalance}) {
+      // Expensed at once: the cost stands in [ホ], [ト] and [リ] as on the
+      // ledger list, so the 計 row adds up the same rows in every column.
+      for (int col : {klcMethod, klcLife, klcRate, klcShare, klcBalance}) {
         c[col] = QStringLiteral(" ");
       }
       c[klcMonths] = QStringLiteral("-/12");

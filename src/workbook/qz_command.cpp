@@ -23,6 +23,8 @@ bool QZCheckBeforeOutput(TBook& book, TDenpyoOps& ops, int year, int decFract, M
 RQZSettings ReadQZSettings(const TAppSettings& settings) {
   RQZSettings s;
   s.meMode = settings.Bool(QStringLiteral("XLXML_2003")) ? EQZMode::Workbook : EQZMode::File;
+  s.meFormat = settings.Int(QStringLiteral("XLFILE_FORMAT")) == kXlFormatXml ? EQZWorkbookFormat::Xml2003
+                                                                             : EQZWorkbookFormat::Xlsx;
   s.miDirOpt = settings.Int(QStringLiteral("XLDIR_OPT"), kXlDirAuto);
   s.msDirPath = settings.Folder(QStringLiteral("XLDIR_PATH"));
   s.miAfterCreate = settings.Int(QStringLiteral("AFTER_CREATE_QZ"), 1);

@@ -28,7 +28,8 @@ class TAppSettings;
 bool QZCheckBeforeOutput(TBook& book, TDenpyoOps& ops, int year, int decFract, Money allowanceRate, bool ledgerChecks,
                          IPrompt& prompt, IStatus& status);
 
-// XLXML_2003, XLDIR_OPT, XLDIR_PATH, AFTER_CREATE_QZ and the XL_ keys.
+// XLXML_2003, XLFILE_FORMAT, XLDIR_OPT, XLDIR_PATH, AFTER_CREATE_QZ and the
+// XL_ keys.
 RQZSettings ReadQZSettings(const TAppSettings& settings);
 
 // The settings the books are laid out with: the general ledger's form,

@@ -5,6 +5,9 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "workbook/tallyo_read_write.h"
+#include "workbook/xlsx_convert.h"
+
 #ifndef TALLYO_TEMPLATE_SHARE_DIR
 #define TALLYO_TEMPLATE_SHARE_DIR "/usr/local/share/tallyo/QZTemplate"
 #endif
@@ -44,6 +47,50 @@ void TQZOutput::AddCreateQZFLst(const QString& path) {
 void TQZOutput::StartCommand() {
   created_.clear();
   lsHojyoDName.clear();
+  staging_.reset();
+  stagingFor_.clear();
+}
+
+QString TQZOutput::SheetFolder(const QString& folder) {
+  if (!Xlsx() || folder.isEmpty()) return folder;
+  if (staging_ && stagingFor_ == folder) return WithSlash(staging_->path());
+  stagingFor_ = folder;
+  staging_ = std::make_unique<QTemporaryDir>(folder + QStringLiteral(".tallyo-xml-XXXXXX"));
+  if (!staging_->isValid()) {
+    ShowError(QZFolderFailedText(staging_->path().isEmpty() ? folder : staging_->path()));
+    staging_.reset();
+    return QString();
+  }
+  return WithSlash(staging_->path());
+}
+
+void TQZOutput::PublishWorkbooks(const QString& folder) {
+  if (!Xlsx() || !staging_) return;
+  const QString staged = WithSlash(staging_->path());
+  int rows = 0;
+  RXlsxOptions options;
+  options.tempFolder = staging_->path();
+  options.step = [this, &rows] {
+    progress_.Step(rows += kXlsxStepRows);
+    if (progress_.CancelRequested()) throw TQZEscaped();
+  };
+  for (qsizetype i = 0; i < created_.size(); ++i) {
+    const QString xml = created_[i];
+    if (!xml.startsWith(staged) || !xml.endsWith(QStringLiteral(".xml"), Qt::CaseInsensitive)) continue;
+    if (!QFileInfo::exists(xml)) {
+      // A family that wrote nothing removed its workbook.
+      created_.removeAt(i--);
+      continue;
+    }
+    const QString xlsx = folder + QFileInfo(xml).completeBaseName() + QStringLiteral(".xlsx");
+    progress_.Start(ersSavinESC, 0);
+    WriteXlsxFile(xml, xlsx, settings_.miDirOpt == kXlDirFixed, options);
+    QFile::remove(xml);
+    created_[i] = xlsx;
+    if (created_.indexOf(xlsx) < i) created_.removeAt(i--);
+  }
+  staging_.reset();
+  stagingFor_.clear();
 }
 
 QString TQZOutput::OutputFolder() {
@@ -99,6 +146,16 @@ QString QZWriteFailedText(const QString& file, const QString& reason) {
 QString QZEscText() {
   return QStringLiteral(
       "Escキーにより書き込み処理を中断しました。\r\n(書き込み途中ファイルが壊れている可能性があります)");
+}
+
+int QZFileFormatOf(const RQZSettings& settings) {
+  if (settings.meMode == EQZMode::File) return kXlFormatFiles;
+  return settings.meFormat == EQZWorkbookFormat::Xml2003 ? kXlFormatXml : kXlFormatXlsx;
+}
+
+void ApplyQZFileFormat(int format, RQZSettings& settings) {
+  settings.meMode = format == kXlFormatFiles ? EQZMode::File : EQZMode::Workbook;
+  settings.meFormat = format == kXlFormatXml ? EQZWorkbookFormat::Xml2003 : EQZWorkbookFormat::Xlsx;
 }
 
 QString QZDoneStatusText(const QString& folder) {

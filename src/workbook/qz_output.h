@@ -2,12 +2,20 @@
 // the template folder, the output folder of the command (a new "QZA_"
 // folder under the work folder, or the fixed folder of the settings), the
 // list of files written, and the user's side (messages, progress and Esc).
+//
+// Workbooks written as .xlsx: the engine fills its XML workbooks in a
+// hidden folder of its own inside the output folder (SheetFolder); once
+// every sheet is written, PublishWorkbooks converts each into an .xlsx of
+// the output folder, under a temporary name renamed last, and the hidden
+// folder goes with the command.
 // The main window and tallyo-cli each own one per command. Single thread.
 #pragma once
 
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
+#include <memory>
 
 #include "core/ui_interfaces.h"
 #include "workbook/qz_text.h"
@@ -16,8 +24,21 @@
 constexpr int kXlDirAuto = 0;   // a new folder under the work folder per command
 constexpr int kXlDirFixed = 1;  // XLDIR_PATH
 
+// The file format of workbook mode.
+enum class EQZWorkbookFormat { Xlsx, Xml2003 };
+
+// The three ways a workbook command can write, as the output dialog and
+// tallyo-cli name them: XLXML_2003 chooses a workbook per family of books
+// or one file per sheet, XLFILE_FORMAT the workbook's format.
+constexpr int kXlFormatXlsx = 0;   // one .xlsx per family of books
+constexpr int kXlFormatXml = 1;    // one XML Spreadsheet 2003 per family
+constexpr int kXlFormatFiles = 2;  // one HTML-table .XLS per sheet
+
 struct RQZSettings {
   EQZMode meMode = EQZMode::Workbook;  // XLXML_2003
+  // XLFILE_FORMAT (0 .xlsx, 1 XML). The settings file's default is .xlsx
+  // (ReadQZSettings); a run set up in code writes XML unless it says so.
+  EQZWorkbookFormat meFormat = EQZWorkbookFormat::Xml2003;
   int miDirOpt = kXlDirAuto;           // XLDIR_OPT
   QString msDirPath;                   // XLDIR_PATH
   int miAfterCreate = 1;               // AFTER_CREATE_QZ
@@ -38,6 +59,8 @@ class TQZOutput {
   const RQZSettings& Settings() const { return settings_; }
   EQZMode Mode() const { return settings_.meMode; }
   bool WorkbookMode() const { return settings_.meMode == EQZMode::Workbook; }
+  // Workbook mode writing .xlsx.
+  bool Xlsx() const { return WorkbookMode() && settings_.meFormat == EQZWorkbookFormat::Xlsx; }
   // lsTallyoTPLPath, with a trailing "/".
   const QString& TemplateFolder() const { return templateFolder_; }
 
@@ -56,6 +79,18 @@ class TQZOutput {
   // The automatic folder for a given time (for tests).
   QString MakeAutoWorkDName(const QDateTime& now, bool& pbErrBrk);
 
+  // The folder the writers fill their workbooks in, with a trailing "/":
+  // folder itself, or for .xlsx a hidden folder made inside it (once per
+  // command; empty when it cannot be made, after the message).
+  QString SheetFolder(const QString& folder);
+  // .xlsx: every XML workbook the command wrote into SheetFolder becomes
+  // an .xlsx of folder (listed in place of the XML, which is removed);
+  // with a fixed output folder a file already there is kept as ".BAK".
+  // Nothing to do in the other formats. Throws TQZWriteError naming the
+  // file, TQZEscaped on Esc; a file not finished is never left under its
+  // final name.
+  void PublishWorkbooks(const QString& folder);
+
   IPrompt& Prompt() { return prompt_; }
   IStatus& Status() { return status_; }
   IProgress& Progress() { return progress_; }
@@ -71,6 +106,8 @@ class TQZOutput {
   IProgress& progress_;
   QStringList created_;
   QString lsHojyoDName;
+  std::unique_ptr<QTemporaryDir> staging_;  // .xlsx: where the XML workbooks are filled
+  QString stagingFor_;                      // the output folder staging_ lies in
 };
 
 // The messages of the engine.
@@ -79,3 +116,7 @@ QString QZFolderFailedText(const QString& path);     // "出力フォルダ作�
 QString QZWriteFailedText(const QString& file, const QString& reason);
 QString QZEscText();
 QString QZDoneStatusText(const QString& folder);
+
+// One of the three ways (kXlFormatXlsx ..) as mode and format, and back.
+void ApplyQZFileFormat(int format, RQZSettings& settings);
+int QZFileFormatOf(const RQZSettings& settings);

@@ -116,3 +116,50 @@ RTagRowNos ParseTagRowNos(const QString& line) {
   nos.second = NextTagNumber(line, pos);
   return nos;
 }
+
+namespace {
+
+// Characters a Japanese line never starts with: they hang at the end of the
+// line before instead.
+bool NeverStartsALine(char32_t c) {
+  return c <= 0xFFFF &&
+         QStringView(u"、。，．）〕］｝〉》」』】〙〗・：；！？ー)]},.").contains(QChar(static_cast<char16_t>(c)));
+}
+
+int CharWidth(char32_t c) {
+  if (c < 0x1100) return 1;
+  if (c >= 0xFF61 && c <= 0xFF9F) return 1;  // half-width katakana
+  return 2;
+}
+
+}  // namespace
+
+int PrintWidth(QStringView text) {
+  int width = 0;
+  for (const char32_t c : text.toUcs4()) width += CharWidth(c);
+  return width;
+}
+
+QStringList SplitToWidth(const QString& text, int width) {
+  QStringList parts;
+  const QList<uint> chars = text.toUcs4();
+  qsizetype start = 0;
+  while (start < chars.size()) {
+    int used = 0;
+    qsizetype end = start;
+    qsizetype lastSpace = -1;
+    while (end < chars.size() && used + CharWidth(chars[end]) <= width) {
+      used += CharWidth(chars[end]);
+      if (chars[end] == ' ' || chars[end] == 0x3000) lastSpace = end;
+      ++end;
+    }
+    if (end == start) ++end;  // a character wider than the whole piece
+    while (end < chars.size() && NeverStartsALine(chars[end])) ++end;
+    if (end < chars.size() && lastSpace > start && (lastSpace - start) * 2 >= end - start) end = lastSpace + 1;
+    const QList<uint> piece = chars.mid(start, end - start);
+    parts << QString::fromUcs4(reinterpret_cast<const char32_t*>(piece.constData()), piece.size()).trimmed();
+    start = end;
+  }
+  if (parts.isEmpty()) parts << QString();
+  return parts;
+}

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include "core/types.h"
 
@@ -48,3 +49,11 @@ struct RTagRowNos {
   int second = 0;
 };
 RTagRowNos ParseTagRowNos(const QString& line);
+
+// Printed width in half-width units: 2 for a full-width character, 1 for
+// ASCII and half-width katakana.
+int PrintWidth(QStringView text);
+// Cuts text into pieces of at most width units, at a space where one falls
+// in the second half of a piece; closing brackets and punctuation stay on
+// the line they close (beyond the width); never splits a surrogate pair.
+QStringList SplitToWidth(const QString& text, int width);

@@ -17,6 +17,10 @@ constexpr qint64 kReadBlock = 1 << 20;
 // Output is gathered in memory and written in pieces of about this size.
 constexpr qsizetype kFlushBytes = 1 << 20;
 const QByteArray kLineBreak("\r\n");
+// The start of a row of a workbook sheet, and the end of a sheet's options.
+const QString kRowStart = QStringLiteral("<Row");
+const QByteArray kRowStartBytes("<Row");
+const QString kOptionsEnd = QStringLiteral("</WorksheetOptions>");
 
 }  // namespace
 
@@ -226,7 +230,26 @@ bool TTallyoReadWrite::Collect(QString& buffer, const QString& tag) {
 
 void TTallyoReadWrite::Write(const QString& block) {
   if (!lcFsWk) throw ETallyoError(kUnit, QStringLiteral("0093"));
+  rowsWritten_ += static_cast<int>(block.count(kRowStart));
   lcFsWk->WriteBlock(block);
+}
+
+void TTallyoReadWrite::StartPageCount() {
+  rowsWritten_ = 0;
+  pageBreaks_.clear();
+}
+
+void TTallyoReadWrite::BreakPageAt(int row) {
+  if (row > 0 && (pageBreaks_.empty() || pageBreaks_.back() < row)) pageBreaks_.push_back(row);
+}
+
+QString TTallyoReadWrite::WithPageBreaks(const QString& footer) const {
+  const qsizetype at = footer.indexOf(kOptionsEnd);
+  if (at < 0 || pageBreaks_.empty()) return footer;
+  QString breaks = QStringLiteral("<PageBreaks xmlns=\"urn:schemas-microsoft-com:office:excel\"><RowBreaks>");
+  for (int row : pageBreaks_) breaks += QStringLiteral("<RowBreak><Row>%1</Row></RowBreak>").arg(row);
+  breaks += QStringLiteral("</RowBreaks></PageBreaks>\r\n");
+  return QString(footer).insert(at, breaks);
 }
 
 QByteArray& TTallyoReadWrite::BeginRow() {
@@ -237,6 +260,9 @@ QByteArray& TTallyoReadWrite::BeginRow() {
 
 void TTallyoReadWrite::EndRow() {
   QByteArray& out = lcFsWk->Pending();
+  for (qsizetype at = out.indexOf(kRowStartBytes, rowStart_); at >= 0; at = out.indexOf(kRowStartBytes, at + 1)) {
+    ++rowsWritten_;
+  }
   if (out.size() - rowStart_ < 2 || !out.endsWith(kLineBreak)) out += kLineBreak;
   lcFsWk->Flushed();
 }

@@ -17,6 +17,7 @@
 #include <QString>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 #include "workbook/qz_output.h"
 
@@ -131,6 +132,17 @@ class TTallyoReadWrite {
   // writer leaves as they are.
   void CopyRaw(quint8& state, const QString& tag, quint8 next) { PassRaw(state, tag, next, true); }
   void SkipRaw(quint8& state, const QString& tag, quint8 next) { PassRaw(state, tag, next, false); }
+  // Printed pages of a generated sheet: the rows written since
+  // StartPageCount are counted ("<Row" elements), BreakPage makes the
+  // next row written begin a page (not before the sheet's first row),
+  // BreakPageAt a row counted from the start, and WithPageBreaks puts the
+  // breaks into a workbook sheet's footer before "</WorksheetOptions>" (as
+  // <PageBreaks>, which spreadsheet programs print by).
+  void StartPageCount();
+  int RowsWritten() const { return rowsWritten_; }
+  void BreakPage() { BreakPageAt(rowsWritten_); }
+  void BreakPageAt(int row);
+  QString WithPageBreaks(const QString& footer) const;
   // Opens lcFsWk on path for a writer that opens its own output; the file
   // joins the list of written files.
   void OpenOutput(const QString& path);
@@ -170,6 +182,8 @@ class TTallyoReadWrite {
 
   TQZOutput& output_;
   int steps_ = 0;
+  int rowsWritten_ = 0;
+  std::vector<int> pageBreaks_;
   RRawRule raw_;
   qsizetype rowStart_ = 0;
 };

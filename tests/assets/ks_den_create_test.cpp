@@ -3,6 +3,9 @@
 #include "assets/ks_den_fixture.h"
 #include "core/sides.h"
 #include "core/tallyo_error.h"
+#include "storage/allocation_file.h"
+#include "storage/book_settings.h"
+#include "support/text_literal.h"
 
 namespace {
 
@@ -101,6 +104,42 @@ TEST_F(KsDenCreate, ADepreciationLineOfEightyPercentBusinessUseGivesTwoVoucherLi
   EXPECT_EQ(r.created[0]->mrDp.meDenSyu, eds振替);
   EXPECT_TRUE(Run().created.isEmpty());
   EXPECT_EQ(rstatus_.texts.back(), "0件の伝票を追加");
+}
+
+// The private share's line: blank for the user in a book without the
+// setting; with it, the household account the share table names for
+// 減価償却費, by default 家計その他.
+TEST_F(KsDenCreate, ThePrivateShareOfDepreciationGoesToTheHouseholdAccountTheBookSettingAsksFor) {
+  const struct {
+    const char* what;
+    bool setting;
+    const char16_t* chosen;   // the table's household account for 減価償却費
+    const char16_t* debited;  // the private line's debit account
+  } cases[] = {
+      {"setting off", false, u"交通･通信", u""},
+      {"setting on, nothing chosen", true, u"", u"家計その他"},
+      {"setting on, chosen", true, u"交通･通信", u"交通･通信"},
+      {"setting on, not a household account", true, u"現金", u"家計その他"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // A book of its own for each case.
+    den_ = tmp_.filePath(QStringLiteral("den%1").arg(++n));
+    work_ = tmp_.filePath(QStringLiteral("work%1").arg(n));
+    ASSERT_TRUE(QDir().mkpath(den_));
+    WriteDefaultKamokuFile(den_, ekk一般用);
+    ASSERT_TRUE(WriteBookKsKajiKashi(den_, c.setting, false));
+    RAllocations table;
+    if (!QString::fromUtf16(c.chosen).isEmpty()) SetAllocationCategory(table, "減価償却費", S(c.chosen));
+    ASSERT_TRUE(WriteAllocationFile(den_, table, false));
+    OpenWithVouchers();
+    Enter(ItemWith(Depreciation(Yen(100000), Yen(80000))));
+    const RKSDenRunResult r = Run();
+    ASSERT_EQ(r.created.size(), 2);
+    const QString tag = KSDenTag(EKTSyokyaku, "机");
+    EXPECT_EQ(LinesOf(r.created[1]->mrDp).value(1), tag + "," + S(c.debited) + ",20000,工具器具備品,20000");
+  }
 }
 
 TEST_F(KsDenCreate, AChangedLedgerAmountIsReportedAsDisagreeingAndNothingIsCreatedForIt) {

@@ -53,9 +53,11 @@ TEST_F(CliAdd, AVoucherGetsTheNextNumberAndCountsInTheBalances) {
   EXPECT_TRUE(r.lines()[0].startsWith("2\t"));
   EXPECT_EQ(Row(S(u"現金")), S(u"現金\t0\t-650"));
   EXPECT_EQ(Row(S(u"現金"), "A"), S(u"現金\t0\t-650"));
-  // Without a work folder nothing but the voucher files and the book settings.
-  EXPECT_EQ(Files().size(), 4);
+  // Without a work folder nothing but the voucher files, the book settings
+  // and the book's history.
+  EXPECT_EQ(Files().size(), 5);
   EXPECT_EQ(DenFiles().size(), 2);
+  EXPECT_TRUE(Files().contains("$HISTORY.LOG"));
 }
 
 TEST_F(CliAdd, AVoucherFailingTheChecksWritesNothing) {

@@ -97,6 +97,9 @@ class CliBooksConsistency : public CliBookFixture {
   QHash<QString, TSheet> WriteAndReadBack(const QStringList& options, const QString& file) {
     const QString out = tmp_.filePath("out-" + QString::number(++runs_));
     QStringList args{"workbook", book_, "--year", QString::number(kYear), "--out", out};
+    if (file.endsWith(".xml"))
+      args << "--format"
+           << "xml";
     const CliResult r = RunCli(args + options);
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     const QString path = QDir(out).filePath(file);

@@ -98,14 +98,19 @@ TEST_F(CliLinks, DeletingAVoucherMovesNoFileThroughALinkedImageFolder) {
 }
 
 TEST_F(CliLinks, AWorkbookIsNotWrittenThroughALinkAtItsOutputName) {
-  const QString out = tmp_.filePath("out");
-  ASSERT_TRUE(QDir().mkpath(out));
-  ASSERT_TRUE(QFile::link(outside_ + "/canary.txt", out + S(u"/QZAOIRO連係.xml")));
-  const auto before = FilesUnder(outside_);
-  const CliResult r = RunCli({"workbook", book_, "--book", "aoiro", "--year", "2025", "--out", out});
-  EXPECT_NE(r.exitCode, 0);
-  EXPECT_TRUE(r.err.contains(S(u"QZAOIRO連係.xml"))) << r.err.toStdString();
-  EXPECT_EQ(FilesUnder(outside_), before);
+  for (const char* format : {"xml", "xlsx"}) {
+    SCOPED_TRACE(format);
+    const QString out = tmp_.filePath(QStringLiteral("out-") + format);
+    const QString name = S(u"QZAOIRO連係.") + format;
+    ASSERT_TRUE(QDir().mkpath(out));
+    ASSERT_TRUE(QFile::link(outside_ + "/canary.txt", out + "/" + name));
+    const auto before = FilesUnder(outside_);
+    const CliResult r =
+        RunCli({"workbook", book_, "--book", "aoiro", "--year", "2025", "--out", out, "--format", format});
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_TRUE(r.err.contains(name)) << r.err.toStdString();
+    EXPECT_EQ(FilesUnder(outside_), before);
+  }
 }
 
 TEST_F(CliLinks, AWorkbookIsNotWrittenIntoTheVoucherFolderOrTheRoot) {

@@ -112,12 +112,14 @@ TEST_F(CliStatement, ReadBackOfAProfitableYearCapsTheSpecialDeductionByTheIncome
 
 namespace {
 
-// A farm book: the linkage sheet of its assets keeps 普通預金 and 未収金 on
-// their own rows, which the general pages must still count.
+// A farm book on the general form (the statement information's 様式): the
+// linkage sheet of its assets keeps 普通預金 and 未収金 on their own rows,
+// which the general pages must still count.
 class CliFarmStatement : public CliStatement {
  protected:
   void SetUp() override {
     MakeBook("farm", {"--farm"});
+    Ok({"statement-info", book_, "--set", S(u"様式=一般用")});
     AddAccountsOfTheirKind({u"普通預金"});
     Add(u"振", u"2025/01/01", {u"開業資金,現金,500000,元入金,500000"});
     Add(u"振", u"2025/01/01", {u"開業資金,普通預金,1000000,元入金,1000000"});

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QSysInfo>
 
 #include "support/linkage_book_fixture.h"
+#include "support/temp_dir.h"
 
 TEST_F(CliWorkbook, PrintsEveryFileWritten) {
   const CliResult r = RunCli({"workbook", book_, "--book", "aoiro", "--year", "2025", "--out", out_, "--file-mode"});
@@ -23,7 +25,45 @@ TEST_F(CliWorkbook, TheQuestionsBeforeOutputGoToStandardErrorAndAreAnsweredGoOn)
   const CliResult r = RunCli({"workbook", book_, "--book", "aoiro", "--year", "2025", "--out", out_});
   EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
   EXPECT_TRUE(r.err.contains(S(u"固定資産台帳 2025年度分の減価償却費が記録されていません。"))) << r.err.toStdString();
-  EXPECT_EQ(r.lines(), QStringList{QDir(out_).filePath(S(u"QZAOIRO連係.xml"))});
+  EXPECT_EQ(r.lines(), QStringList{QDir(out_).filePath(S(u"QZAOIRO連係.xlsx"))});
+}
+
+TEST_F(CliWorkbook, TheFormatIsTheOptionElseTheSettingsElseXlsx) {
+  struct Case {
+    QStringList options;
+    QString settings;  // the settings file's computer section lines
+    QStringList written;
+  };
+  const QString xml2003 = S(u"仕訳帳総勘定元帳.xml");
+  const QString xlsx = S(u"仕訳帳総勘定元帳.xlsx");
+  const QStringList files{S(u"仕訳帳.XLS"), S(u"総勘定元帳.XLS"), S(u"合計残高試算表.XLS")};
+  const Case cases[] = {
+      {{}, "", {xlsx}},
+      {{"--format", "xml"}, "", {xml2003}},
+      {{"--format", "files"}, "", files},
+      {{"--file-mode"}, "", files},
+      {{}, "XLFILE_FORMAT=1", {xml2003}},
+      {{}, "XLXML_2003=0", files},
+      {{"--format", "xlsx"}, "XLFILE_FORMAT=1", {xlsx}},
+  };
+  int run = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options.join(' ').toStdString() + " / " + c.settings.toStdString());
+    const QString out = tmp_.filePath("format" + QString::number(++run));
+    const QString ini = tmp_.filePath("format" + QString::number(run) + ".INI");
+    WriteAll(ini, ("[GENERAL]\r\n[" + QSysInfo::machineHostName() + "]\r\n" + c.settings + "\r\n").toUtf8());
+    const CliResult r =
+        RunCli(QStringList{"workbook", book_, "--book", "journal", "--year", "2025", "--out", out, "--settings", ini} +
+               c.options);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    QStringList expected;
+    for (const QString& f : c.written) expected << QDir(out).filePath(f);
+    EXPECT_EQ(r.lines(), expected);
+    for (const QString& f : expected) EXPECT_TRUE(QFileInfo::exists(f)) << f.toStdString();
+  }
+  EXPECT_EQ(RunCli({"workbook", book_, "--book", "journal", "--year", "2025", "--format", "ods"}).exitCode, 2);
+  EXPECT_EQ(
+      RunCli({"workbook", book_, "--book", "journal", "--year", "2025", "--format", "xml", "--file-mode"}).exitCode, 2);
 }
 
 TEST_F(CliWorkbook, AMissingTemplateGivesItsMessageAndExitTwo) {
@@ -115,4 +155,30 @@ TEST_F(CliWorkbook, ReadBackOfTheFileModeExpenseBookEndsInItsTotals) {
   EXPECT_EQ(totals.value(4), QString::number(cash));
   EXPECT_EQ(totals.value(5), QString::number(other));
   EXPECT_EQ(totals.mid(4, 2), (QStringList{"3450", "1200"}));
+}
+
+TEST_F(CliWorkbook, ASmallAssetShowsItsCostInTheSameColumnsOnTheStatementAsOnTheLedgerList) {
+  RequireReadBackTools();
+  if (IsSkipped()) return;
+  Ok({"asset-add", book_, "--account", S(u"工具器具備品"), "--name", S(u"棚"), "--acquired", "2025/05/01", "--method",
+      S(u"少額減価償却資産"), "--cost", "250000"});
+  Ok({"depreciate", book_, "--name", S(u"棚"), "--through", "2025"});
+  QStringList listed;
+  for (const QString& line : Ok({"assets", book_, "--year", "2025"}).lines()) {
+    if (line.contains(S(u"\t棚\t"))) listed = line.split('\t').replaceInStrings(",", "");
+  }
+  ASSERT_EQ(listed.size(), 18);
+
+  const TSheet sheet =
+      ReadBack(WriteCheckedWorkbook({"--book", "aoiro"}, S(u"QZAOIRO連係.xml"))).value(S(u"固定資産台帳"));
+  const QStringList row = Row(sheet, "3");
+  const QStringList total = Row(sheet, S(u"計"));
+  // [ホ] ordinary, [ト] total and [リ] expense: filled on both, and the
+  // sheet's 計 adds the small asset into every one of them.
+  for (const int column : {11, 13, 15}) {
+    EXPECT_EQ(row.value(column).trimmed(), listed.value(column)) << column;
+    EXPECT_EQ(row.value(column).trimmed(), "250000") << column;
+  }
+  EXPECT_EQ(total.value(11), total.value(13));
+  EXPECT_EQ(total.value(13), total.value(15));
 }

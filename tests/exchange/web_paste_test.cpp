@@ -94,12 +94,18 @@ TEST(WebPasteStaging, APassbookPageIsLaidOutMarkedAndBalanced) {
 }
 
 TEST(WebPasteStaging, HeadingWordsDecideTheRoles) {
-  // No payment word: an empty payment column; a signed 入出金 column splits.
-  TTmpDenLst a = Staged(
-      "<table><tr><td>日付</td><td>お引出し</td><td>お預入れ</td></tr>"
-      "<tr><td>3/1</td><td>100</td><td>5</td></tr></table>");
-  EXPECT_FALSE(a.FirstLineMidashi());  // no payment word: no heading either
-  EXPECT_EQ(a.Cell(0, ewcPayment), QString());
+  // A passbook page's お取引日 / お取引内容 / お引出し / お預入れ / 残高 are
+  // the statement files' headings; a signed 入出金 column splits.
+  TTmpDenLst a = Staged(S(u"<table><tr><td>お取引日</td><td>お取引内容</td><td>お引出し</td><td>お預入れ</td>"
+                          u"<td>残高</td></tr><tr><td>3/1</td><td>ATM</td><td>100</td><td></td><td>900</td></tr>"
+                          u"<tr><td>3/2</td><td>振込</td><td></td><td>5</td><td>905</td></tr></table>")
+                            .toUtf8());
+  EXPECT_TRUE(a.FirstLineMidashi());
+  EXPECT_EQ(Roles(a, -1).mid(1, 5),
+            (QStringList{S(u"お取引日"), S(u"お引出し"), S(u"お預入れ"), S(u"残高"), S(u"お取引内容")}));
+  EXPECT_EQ(a.GetShisyutsu(0), "100");
+  EXPECT_EQ(a.GetSyuunyuu(1), "5");
+  EXPECT_EQ(a.BalanceText(), "905");
   TTmpDenLst b = Staged(
       "<table><tr><td>取引日</td><td>入出金</td><td>残高</td><td>内容</td></tr>"
       "<tr><td>3/1</td><td>-1,500</td><td>8,500</td><td>ATM</td></tr>"

@@ -116,10 +116,12 @@ TEST_F(FolderWatchTest, TheBookSettingsFileAndItsLockAreNotWatched) {
   Write("%den.ini.AbC123", "temporary");
   QDir(dir_.path()).mkdir("$a,1.FLDR");  // sub-folders are not watched either
   EXPECT_FALSE(watch_.CheckNow());
-  for (const char* name : {"%DEN.INI", "DEN.INI", "%DEN.INI.LOCK", "%DEN.INI.LOCK.rmlock", "DEN.INI.BAK"}) {
+  for (const char* name : {"%DEN.INI", "DEN.INI", "%DEN.INI.LOCK", "%DEN.INI.LOCK.rmlock", "DEN.INI.BAK",
+                           "$KAJIANBUN.DAT", "$KAJIANBUN.BAK", "$KAJIANBUN.DAT.12-3.TMP", "KAJIANBUN.DAT"}) {
     EXPECT_TRUE(IsUnwatchedName(name)) << name;
   }
-  for (const char* name : {"$DEN.DAT", "%KAMOKU.INI", "$x,DEN.INI.DEN"}) EXPECT_FALSE(IsUnwatchedName(name)) << name;
+  for (const char* name : {"$DEN.DAT", "%KAMOKU.INI", "$x,DEN.INI.DEN", "$KAJIANBUN,1.DEN"})
+    EXPECT_FALSE(IsUnwatchedName(name)) << name;
 }
 
 TEST_F(FolderWatchTest, NeverRunsWithTheSettingOffOrInReferenceMode) {

@@ -65,14 +65,17 @@ class CliBookFixture : public ::testing::Test {
   }
 
   // Writes one book of the year 2025 into out_ with tallyo-cli workbook
-  // (the --book and further options in options), expects that it printed
-  // only the file named fileName, and checks that file with xmlss-check.
-  // Answers the file's path.
+  // (the --book and further options in options; a fileName ending in
+  // ".xml" asks for that format), expects that it printed only the file
+  // named fileName, and checks an XML workbook with xmlss-check. Answers
+  // the file's path.
   QString WriteCheckedWorkbook(const QStringList& options, const QString& fileName) {
-    const CliResult r = Ok(QStringList{"workbook", book_, "--year", "2025", "--out", out_} + options);
+    const bool xml = fileName.endsWith(".xml") && !options.contains("--format");
+    const CliResult r = Ok(QStringList{"workbook", book_, "--year", "2025", "--out", out_} + options +
+                           (xml ? QStringList{"--format", "xml"} : QStringList{}));
     const QString file = QDir(out_).filePath(fileName);
     EXPECT_EQ(r.lines(), QStringList{file});
-    ExpectValidWorkbook(file);
+    if (fileName.endsWith(".xml")) ExpectValidWorkbook(file);
     return file;
   }
 

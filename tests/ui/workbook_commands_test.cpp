@@ -251,3 +251,25 @@ TEST_F(WorkbookCommands, TheHouseholdCommandOffersTheWholeBookAndTheUsersAndWrit
   EXPECT_TRUE(Read(u"家計簿.XLS").contains("2500"));
   EXPECT_TRUE(QFileInfo::exists(out_ + "[" + user + S(u"]家計簿.XLS")));
 }
+
+TEST_F(WorkbookCommands, TheOutputDialogShowsTheFormatOfTheSettingsAndKeepsTheOneChosen) {
+  Open();
+  Enter(eds入金, 1, u"現金", u"売上", 1000);
+  ModalDriver driver;
+  int shown = -1;
+  driver.Then([&shown](QWidget* modal) {
+    auto* dialog = qobject_cast<TfrmCreQZNenki*>(modal);
+    ASSERT_NE(dialog, nullptr);
+    shown = dialog->FileFormat();
+    dialog->SetFileFormat(kXlFormatXlsx);
+    dialog->StartButton()->click();
+  });
+  window_->Execute("CreQZSHIWAKE");
+  EXPECT_TRUE(driver.Done());
+  EXPECT_EQ(shown, kXlFormatFiles);  // the fixture writes one file per book
+  EXPECT_TRUE(QFileInfo::exists(out_ + S(u"仕訳帳総勘定元帳.xlsx")));
+  EXPECT_FALSE(QFileInfo::exists(out_ + S(u"仕訳帳.XLS")));
+  EXPECT_EQ(window_->StatusText(), DoneText());
+  EXPECT_TRUE(settings_.Bool("XLXML_2003"));
+  EXPECT_EQ(settings_.Int("XLFILE_FORMAT"), kXlFormatXlsx);
+}

@@ -106,6 +106,9 @@ struct RentCase {
   const char16_t* debit;  // the year-end line 借方 / 地代家賃 (none when empty)
   Money amount;
   Money paid, business;
+  // The line cancelled by its red voucher (sides swapped) and booked anew
+  // with this amount (none when 0).
+  Money rebooked = 0;
 };
 
 void PrintTo(const RentCase& c, std::ostream* os) { *os << QString::fromUtf16(c.name).toStdString(); }
@@ -118,6 +121,7 @@ const RentCase kRentCases[] = {
     {u"moved to 住居･光熱", u"住居･光熱", 96000, 240000, 144000},
     // A refund is no household share: it lowers both.
     {u"refunded", u"普通預金", 20000, 220000, 220000},
+    {u"moved, cancelled by its red voucher and moved anew", u"住居･光熱", 96000, 240000, 140000, 100000},
 };
 
 }  // namespace
@@ -127,6 +131,10 @@ TEST_P(AoiroRent, RentPaidAddsTheHouseholdShareMovedOutAndTheExpenseIsTheBusines
   AddVoucher(eds振替, 1, 25, {{S(u"家賃1月"), S(u"地代家賃"), 120000, S(u"普通預金"), 120000}});
   AddVoucher(eds振替, 2, 25, {{S(u"家賃2月"), S(u"地代家賃"), 120000, S(u"普通預金"), 120000}});
   if (c.amount != 0) AddVoucher(eds振期末, 12, 31, {{S(u"家事分"), S(c.debit), c.amount, S(u"地代家賃"), c.amount}});
+  if (c.rebooked != 0) {
+    AddVoucher(eds振期末, 12, 31, {{S(u"家事分"), S(u"地代家賃"), c.amount, S(c.debit), c.amount}});
+    AddVoucher(eds振期末, 12, 31, {{S(u"家事分"), S(c.debit), c.rebooked, S(u"地代家賃"), c.rebooked}});
+  }
   Open();
   const RRentFigures r = RentFiguresOf(Collect(), S(u"地代家賃"));
   EXPECT_EQ(r.paid, c.paid * kMoneyScale);

@@ -104,7 +104,7 @@ TEST(AoiroTemplate, DepreciationRatesPrintWithTheirThreeDecimals) {
   const QString text = TemplateText(u"$QZAOIRO連係.xml");
   const QRegularExpression cell(QStringLiteral("<Cell ss:StyleID=\"([^\"]*)\""));
   for (const auto& [sheet, body] : Worksheets(text)) {
-    if (sheet != S(u"減価償却費の計算") && sheet != S(u"固定資産台帳")) continue;
+    if (sheet != S(u"減価償却費の計算") && sheet != S(u"農業減価償却費") && sheet != S(u"固定資産台帳")) continue;
     int rows = 0;
     for (const QString& line : body.split(QStringLiteral("\r\n"))) {
       // The entry rows: the rate is their tenth cell.

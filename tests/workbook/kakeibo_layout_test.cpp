@@ -6,6 +6,7 @@
 
 #include "workbook/aoiro_fixture.h"
 #include "workbook/cre_qz_kakeibo_data.h"
+#include "workbook/qz_text.h"
 
 namespace {
 
@@ -237,3 +238,63 @@ TEST_F(KakeiboLayout, MovesBetweenHouseholdMoneyHoldersAreTransfersInBothBooksAn
 }
 
 }  // namespace
+
+TEST_F(KakeiboLayout, ASummaryWiderThanItsColumnContinuesOnRowsOfItsOwnAndTheMonthIsNotRepeated) {
+  const QString longText = S(u"株式会社サンプル商事 事務用品 コピー用紙 トナー 封筒 まとめ買い");
+  AddVoucher(eds家計, 4, 3, {{longText, S(u"食費"), 300, kSaifu, 300}});
+  OneLine(eds家計, 4, 4, S(u"食費"), kSaifu, 200);
+  OneLine(eds家計, 4, 5, S(u"食費"), kSaifu, 100);
+  OneLine(eds家計, 4, 6, S(u"食費"), kSaifu, 100);
+  Layout(6);
+  const auto& rows = Book(S(u"現金出納帳[財布]"))->mcHCho;
+  QString joined;
+  int continued = 0;
+  for (const RHChoRec& r : rows) {
+    if (r.LineStat == gslTekiyoCont) {
+      ++continued;
+      EXPECT_TRUE(r.Kin[0].isEmpty() && r.Kin[1].isEmpty() && r.ZanKin.isEmpty() && r.Tsuki.isEmpty());
+      EXPECT_EQ(r.amount[1], 0);
+    }
+    if (r.LineStat == gslNormal || r.LineStat == gslTekiyoCont) {
+      EXPECT_LE(PrintWidth(r.Tekiyo), 22) << r.Tekiyo.toStdString();
+    }
+  }
+  EXPECT_GE(continued, 1);
+  // The continuation rows count as rows of the page: the carry still
+  // closes the sixth row, with the page's spending.
+  ASSERT_GT(rows.size(), 5u);
+  EXPECT_EQ(rows[5].LineStat, gslGuiNext);
+  EXPECT_EQ(rows[5].Kin[1], "600");
+  // The text reads whole across the rows, and the next entry of the same
+  // month shows no month again.
+  for (size_t i = 0; i < rows.size() && rows[i].LineStat != gslGuiNext; ++i) {
+    if (rows[i].LineStat == gslNormal && rows[i].Kin[1] == "300") joined = rows[i].Tekiyo;
+    if (rows[i].LineStat == gslTekiyoCont) joined += QLatin1Char(' ') + rows[i].Tekiyo;
+    if (rows[i].LineStat == gslNormal && rows[i].Kin[1] == "200") {
+      EXPECT_EQ(rows[i].Tsuki, "");
+    }
+  }
+  EXPECT_EQ(joined.simplified(), longText.simplified());
+}
+
+TEST(SplitToWidth, CutsAtTheWidthPreferringASpaceAndKeepsEveryCharacter) {
+  struct Case {
+    const char16_t* text;
+    int width;
+    std::vector<const char16_t*> parts;
+  } cases[] = {
+      {u"短い", 30, {u"短い"}},
+      {u"", 30, {u""}},
+      {u"あいうえおかきくけこ", 10, {u"あいうえお", u"かきくけこ"}},
+      {u"abcde fghij", 8, {u"abcde", u"fghij"}},
+      {u"abc defghij", 8, {u"abc defg", u"hij"}},  // a space too early is no place to cut
+      {u"ｱｲｳｴｵｶｷｸ", 4, {u"ｱｲｳｴ", u"ｵｶｷｸ"}},
+      {u"a𠀋b", 3, {u"a𠀋", u"b"}},
+      {u"摘要〔振替〕。", 12, {u"摘要〔振替〕。"}},  // closing marks hang at the line's end
+  };
+  for (const Case& c : cases) {
+    QStringList expected;
+    for (const char16_t* p : c.parts) expected << QString::fromUtf16(p);
+    EXPECT_EQ(SplitToWidth(QString::fromUtf16(c.text), c.width), expected) << QString::fromUtf16(c.text).toStdString();
+  }
+}

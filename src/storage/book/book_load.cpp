@@ -23,6 +23,7 @@
 #include "storage/data_files.h"
 #include "storage/den_file.h"
 #include "storage/dir_search.h"
+#include "storage/history_step.h"
 
 namespace {
 
@@ -67,6 +68,9 @@ RBookResult TBook::LoadAccounts(bool firstRun) {
     accounts_.InitLst(settings_.meKKType);
     const RKamokuFileResult written = WriteDefaultKamokuFile(folders_.msDenpyoDir, settings_.meKKType);
     if (!written.mbOk) prompt_.ShowMessage(written.msMessage, mb::IconError);
+    // A book made now debits the private share of depreciation to a
+    // household account (RBookSettings::mbKsKajiKashi).
+    if (written.mbOk && WriteBookKsKajiKashi(folders_.msDenpyoDir, true, false)) settings_.mbKsKajiKashi = true;
   } else if (!found) {
     // The book goes on with the built-in accounts, but the user must know
     // that the book's own list was not there.
@@ -582,6 +586,14 @@ void TBook::LoadLedgerItems(const QStringList& files) {
 }
 
 RBookResult TBook::OpenBook(bool firstRun, bool rebuild) {
+  // A save that a killed run left half-recorded is finished or undone
+  // before the folder is read.
+  if (!folders_.mbRefMode) {
+    QString historyError;
+    if (!SettlePendingHistory(folders_.msDenpyoDir, &historyError)) {
+      prompt_.ShowMessage(QStringLiteral("履歴を記録できません:") + historyError, mb::IconWarning);
+    }
+  }
   // With a voucher list to read, the folder is searched for ledger items
   // meanwhile on another thread; a rebuild lists the folder anyway.
   ETextEncoding listEncoding = ETextEncoding::Utf8;

@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QThread>
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 #include "balances/balance_lists.h"
@@ -22,6 +23,7 @@
 #include "storage/den_file.h"
 #include "storage/den_img_folder.h"
 #include "storage/dir_search.h"
+#include "storage/history_step.h"
 
 namespace {
 
@@ -157,6 +159,17 @@ bool TBook::WriteVoucherEntry(RIDDenpyo& e, QString& failedPath, QString& error)
     e.msFName = oldName;
     return false;
   }
+  // The record goes to the history's pending file before the file changes.
+  THistoryStep history(folder, inputUser_);
+  const QString action = oldName.isEmpty() ? hist::kAdd
+                         : !classMismatch  ? hist::kChange
+                         : e.mbInvFlg      ? hist::kInvalidate
+                                           : hist::kRestore;
+  if (!history.Intend(FileWriteRecord(action, folder, oldName, e.msFName, EncodeText(text, enc, true), text), &error)) {
+    failedPath = HistoryPath(folder);
+    e.msFName = oldName;
+    return false;
+  }
   const QString oldPath = PathInFolder(folder, oldName);
   if (classMismatch && !oldPath.isEmpty() && QFileInfo(oldPath).isFile() &&
       DenFileEncoding(oldName) == DenFileEncoding(e.msFName)) {
@@ -267,6 +280,18 @@ bool TBook::WriteWorkFiles(bool provisional, QString& failedPath, QString& error
 void TBook::MoveDeletedAside(RIDDenpyo& e) {
   imageHooks_->VoucherDeleting(e);
   const QString path = PathInFolder(folders_.msDenpyoDir, e.msFName);
+  if (!path.isEmpty() && QFileInfo::exists(path)) {
+    // Without its record in the history the file stays: the next save
+    // tries again.
+    THistoryStep history(folders_.msDenpyoDir, inputUser_);
+    QString error;
+    if (!history.Intend(FileRemoveRecord(hist::kDelete, folders_.msDenpyoDir, e.msFName), &error)) {
+      prompt_.ShowMessage(QStringLiteral("ファイルの書き込みに失敗しました:") + HistoryPath(folders_.msDenpyoDir) +
+                              kCrLf + QLatin1Char('(') + error + QLatin1Char(')'),
+                          mb::IconError);
+      return;
+    }
+  }
   e.msFName.clear();
   if (path.isEmpty()) return;
   BackupExisting(path);
@@ -299,9 +324,16 @@ bool TBook::SaveLedgerItems(QString& failedPath, QString& error, bool& escaped) 
   for (auto& k : ledger_) {
     progress_.Step(++done);
     if (EscPressed()) return escaped = true, false;
+    THistoryStep history(folder, inputUser_);
     if (k->mbDelFlg) {
       const QString path = PathInFolder(folder, k->msFName);
-      if (!path.isEmpty()) BackupExisting(path);
+      if (!path.isEmpty() && QFileInfo::exists(path)) {
+        if (!history.Intend(FileRemoveRecord(hist::kItemDelete, folder, k->msFName), &error)) {
+          failedPath = HistoryPath(folder);
+          return false;
+        }
+        BackupExisting(path);
+      }
       k->msFName.clear();
       continue;
     }
@@ -311,10 +343,22 @@ bool TBook::SaveLedgerItems(QString& failedPath, QString& error, bool& escaped) 
     if (mismatch && !k->mbInvFlg)
       prompt_.ShowMessage(QStringLiteral("[frmMain]なんかすっげーえらー#005111"), mb::IconError);
     const QString mismatchedName = mismatch ? k->msFName : QString();
+    const QString oldName = k->msFName;
     if (k->msFName.isEmpty() || mismatch) k->msFName = MakeKSFileName(folder, k->mrKs.msBango, k->mbInvFlg);
+    // The name the item is written under (an older ANSI name becomes UTF-8).
+    const QString newName =
+        (IsInvalidDenName(k->msFName) ? QStringLiteral("J") : QStringLiteral("$")) + k->msFName.mid(1);
+    const QString text = KoteiShisanToText(k->mrKs);
+    if (!history.Intend(FileWriteRecord(oldName.isEmpty() ? hist::kItemAdd : hist::kItemChange, folder, oldName,
+                                        newName, EncodeText(text, ETextEncoding::Utf8, true), text),
+                        &error)) {
+      failedPath = HistoryPath(folder);
+      k->msFName = oldName;
+      return false;
+    }
     ETextEncoding enc;
     const QString path = KsFileForWrite(folder, k->msFName, enc, folders_.mbRefMode);
-    if (!WriteTextFile(path, enc, KoteiShisanToText(k->mrKs), &error, EKeepBackup::Yes)) {
+    if (!WriteTextFile(path, enc, text, &error, EKeepBackup::Yes)) {
       failedPath = path;
       return false;
     }
@@ -328,6 +372,16 @@ bool TBook::SaveLedgerItems(QString& failedPath, QString& error, bool& escaped) 
 bool TBook::SaveBook(bool provisional) {
   RequireNewInputRow(QStringLiteral("0051"));
   if (folders_.mbRefMode) return false;  // nothing is ever written in reference mode
+  // The whole save is one step of the history: its records are chained
+  // when it ends. Without the history nothing is written.
+  std::optional<THistoryStep> history;
+  if (!provisional) {
+    history.emplace(folders_.msDenpyoDir, inputUser_);
+    if (!history->Ok()) {
+      prompt_.ShowMessage(history->Refusal(), mb::IconError);
+      return false;
+    }
+  }
   if (!provisional) observer_->SuspendFolderWatch();
   status_.ShowStatus(QStringLiteral("データ処理中 (Escキーで処理中断)"), EStatusStyle::Normal);
   progress_.Start(ersSaving, 0);  // a new long operation: Esc starts unpressed
@@ -405,6 +459,11 @@ bool TBook::WriteDataExecute() {
 bool TBook::SaveVoucherFiles() {
   RequireNewInputRow(QStringLiteral("0051"));
   if (folders_.mbRefMode) return false;
+  THistoryStep history(folders_.msDenpyoDir, inputUser_);
+  if (!history.Ok()) {
+    prompt_.ShowMessage(history.Refusal(), mb::IconError);
+    return false;
+  }
   for (size_t i = 0; i + 1 < vouchers_.size(); ++i) {
     RIDDenpyo& e = *vouchers_[i];
     if (e.mbDelFlg) {

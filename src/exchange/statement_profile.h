@@ -1,0 +1,46 @@
+// The remembered layouts of statement files: per heading row (its text
+// hashed as web paste hashes a page's first row), the column roles, the
+// account and how years of two digits read, so that the next month's file
+// of the same bank needs no choices. Each profile also has a name (the
+// account's, unless given) by which tallyo-cli picks it.
+//
+// Stored in the setting "CSV_IMPORT_PROFILES": one line per profile of
+// comma-separated quoted fields (key, name, account, date, payment date,
+// payment, receipt, signed, balance, summary columns joined by ";", card
+// 0/1, years), the lines joined by CR LF and escaped as the web paste list
+// is (EscapeFieldText).
+//
+// Threads: any; values only.
+#pragma once
+
+#include <QString>
+#include <QVector>
+
+#include "exchange/statement_csv.h"
+
+struct RStatementProfile {
+  QString msKey;  // HeadingRowKey of the heading row's text
+  QString msName;
+  QString msAccount;
+  RStatementLayout mrLayout;
+};
+
+QVector<RStatementProfile> ReadStatementProfiles(const QString& stored);
+QString StatementProfilesText(const QVector<RStatementProfile>& profiles);
+// The profile remembered for a heading row's text; null when none.
+const RStatementProfile* FindProfileByKeyText(const QVector<RStatementProfile>& profiles, const QString& keyText);
+const RStatementProfile* FindProfileByName(const QVector<RStatementProfile>& profiles, const QString& name);
+// Replaces the profile of the same key (or appends it).
+void RememberStatementProfile(QVector<RStatementProfile>& profiles, const RStatementProfile& profile);
+
+// Reads a statement file with the profile its heading row is remembered
+// under (or, when no heading row is recognised, the first profile whose
+// heading row the file holds); without a profile the headings decide.
+// used: the profile read with (null: none). ignoreProfiles: read as if
+// none were remembered (Shift held).
+bool ReadStatementRemembered(const QByteArray& bytes, const QString& defYear,
+                             const QVector<RStatementProfile>& profiles, bool ignoreProfiles,
+                             const RStatementProfile*& used, RStatement& out);
+// Reads a statement file with the given profile's layout.
+bool ReadStatementWithProfile(const QByteArray& bytes, const QString& defYear, const RStatementProfile& profile,
+                              RStatement& out);

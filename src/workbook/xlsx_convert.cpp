@@ -1,0 +1,765 @@
+#include "workbook/xlsx_convert.h"
+
+#include <sys/stat.h>
+#include <xlsxwriter.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryFile>
+#include <QXmlStreamReader>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "core/file_util.h"
+#include "core/link_guard.h"
+#include "workbook/tallyo_read_write.h"
+#include "workbook/xlsx_formula.h"
+#include "workbook/xlsx_style.h"
+
+namespace {
+
+// Excel's limit of a sheet name, in characters.
+constexpr int kMaxSheetName = 31;
+// Column widths: points of the XML form to screen pixels.
+constexpr double kPixelsPerPoint = 96.0 / 72.0;
+// Excel's header and footer margin, in inches.
+constexpr double kDefaultHeaderMargin = 0.3;
+// The merged areas a sheet counts fit in 16 bits in libxlsxwriter.
+constexpr uint16_t kMaxMergeCount = UINT16_MAX;
+
+QString Attr(const QXmlStreamReader& r, const char* name) { return XmlssAttr(r.attributes(), QLatin1StringView(name)); }
+
+int IntAttr(const QXmlStreamReader& r, const char* name, int fallback) {
+  bool ok = false;
+  const int v = Attr(r, name).toInt(&ok);
+  return ok ? v : fallback;
+}
+
+QByteArray Utf8(const QString& s) { return s.toUtf8(); }
+
+// A part of a merged area in a later row, padded with formatted blanks
+// when that row is written.
+struct RPad {
+  lxw_col_t first;
+  lxw_col_t last;
+  lxw_format* format;
+};
+
+// Print titles or print area given by a defined name, applied once the
+// sheet exists.
+struct RPrintName {
+  QString sheet;
+  QString name;
+  QString ref;
+};
+
+// The sheet a reference like "=Sheet!R3" or "='A B'!C1:C2" names, and the
+// reference after the "!".
+bool SplitSheetRef(const QString& refersTo, QString& sheet, QString& ref) {
+  QString t = refersTo.trimmed();
+  if (t.startsWith(QLatin1Char('='))) t.remove(0, 1);
+  const qsizetype bang = t.lastIndexOf(QLatin1Char('!'));
+  if (bang < 0) return false;
+  sheet = t.left(bang);
+  if (sheet.size() >= 2 && sheet.startsWith(QLatin1Char('\'')) && sheet.endsWith(QLatin1Char('\''))) {
+    sheet = sheet.mid(1, sheet.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
+  }
+  ref = t.mid(bang + 1);
+  return true;
+}
+
+// The row breaks of each worksheet, found by a quick look through the
+// workbook's lines before it is read (the breaks come after a sheet's
+// rows, too late to start its further parts): the engine writes each
+// sheet's start and its breaks on lines of their own. A workbook written
+// otherwise answers nothing here; its sheets then keep at most Excel's
+// limit of breaks.
+std::vector<std::vector<lxw_row_t>> KnownBreaks(const QString& path) {
+  static const QByteArray sheetStart("<Worksheet ");
+  static const QByteArray breakRow("<RowBreak><Row>");
+  std::vector<std::vector<lxw_row_t>> out;
+  QFile in(path);
+  if (!in.open(QIODevice::ReadOnly)) return out;
+  while (!in.atEnd()) {
+    const QByteArray line = in.readLine();
+    for (qsizetype at = line.indexOf(sheetStart); at >= 0; at = line.indexOf(sheetStart, at + 1)) out.emplace_back();
+    if (out.empty()) continue;
+    for (qsizetype at = line.indexOf(breakRow); at >= 0; at = line.indexOf(breakRow, at + 1)) {
+      const qsizetype from = at + breakRow.size();
+      const qsizetype end = line.indexOf('<', from);
+      bool ok = false;
+      const uint row = line.mid(from, end - from).toUInt(&ok);
+      if (ok && row > 0) out.back().push_back(row);
+    }
+  }
+  return out;
+}
+
+class TConverter {
+ public:
+  TConverter(QXmlStreamReader& reader, lxw_workbook* workbook, const QString& xmlPath, const RXlsxOptions& options)
+      : r_(reader),
+        wb_(workbook),
+        xmlPath_(xmlPath),
+        options_(options),
+        styles_(workbook),
+        knownBreaks_(KnownBreaks(xmlPath)) {}
+
+  void Run() {
+    // One root element; nothing is read after it.
+    if (!r_.readNextStartElement() || r_.name() != QLatin1String("Workbook")) {
+      if (r_.hasError()) Damaged(r_.errorString());
+      Damaged(QStringLiteral("Workbook がありません"));
+    }
+    ReadWorkbook();
+    if (r_.hasError()) Damaged(r_.errorString());
+    if (sheets_ == 0) Damaged(QStringLiteral("シートがありません"));
+    ApplyPrintNames();
+  }
+
+ private:
+  [[noreturn]] void Damaged(const QString& why) {
+    throw TQZWriteError(xmlPath_,
+                        QStringLiteral("ワークブックが壊れています(%1行目: %2)").arg(r_.lineNumber()).arg(why));
+  }
+
+  void ReadWorkbook() {
+    while (r_.readNextStartElement()) {
+      const auto n = r_.name();
+      if (n == QLatin1String("Styles")) {
+        ReadStyles();
+      } else if (n == QLatin1String("Names")) {
+        ReadNames(QString());
+      } else if (n == QLatin1String("Worksheet")) {
+        ReadWorksheet();
+      } else {
+        r_.skipCurrentElement();
+      }
+    }
+  }
+
+  void ReadStyles() {
+    while (r_.readNextStartElement()) {
+      if (r_.name() != QLatin1String("Style")) {
+        r_.skipCurrentElement();
+        continue;
+      }
+      const QString id = Attr(r_, "ID");
+      RXmlssStyle s;
+      s.parent = Attr(r_, "Parent");
+      while (r_.readNextStartElement()) {
+        const auto n = r_.name();
+        if (n == QLatin1String("Font")) {
+          s.font = r_.attributes();
+        } else if (n == QLatin1String("Alignment")) {
+          s.alignment = r_.attributes();
+        } else if (n == QLatin1String("Interior")) {
+          s.interior = r_.attributes();
+        } else if (n == QLatin1String("NumberFormat")) {
+          s.numberFormat = Attr(r_, "Format");
+        } else if (n == QLatin1String("Borders")) {
+          QHash<QString, QXmlStreamAttributes> borders;
+          while (r_.readNextStartElement()) {
+            if (r_.name() == QLatin1String("Border")) borders.insert(Attr(r_, "Position"), r_.attributes());
+            r_.skipCurrentElement();
+          }
+          s.borders = borders;
+          continue;
+        }
+        r_.skipCurrentElement();
+      }
+      styles_.Add(id, std::move(s));
+    }
+  }
+
+  // Defined names; sheet is empty for the workbook's own.
+  void ReadNames(const QString& sheet) {
+    while (r_.readNextStartElement()) {
+      if (r_.name() == QLatin1String("NamedRange")) {
+        const QString name = Attr(r_, "Name");
+        const QString refersTo = Attr(r_, "RefersTo");
+        if (name == QLatin1String("Print_Titles") || name == QLatin1String("Print_Area")) {
+          QString target, ref;
+          if (SplitSheetRef(refersTo, target, ref))
+            printNames_.push_back({sheet.isEmpty() ? target : sheet, name, ref});
+        } else if (!name.isEmpty() && !refersTo.isEmpty()) {
+          const QString qualified = sheet.isEmpty() ? name : QLatin1Char('\'') + sheet + QStringLiteral("'!") + name;
+          // A name Excel does not accept is left out: it only names cells.
+          workbook_define_name(wb_, Utf8(qualified).constData(), Utf8(R1C1ToA1(refersTo, 0, 0)).constData());
+        }
+      }
+      r_.skipCurrentElement();
+    }
+  }
+
+  QString SheetName(const QString& wanted) {
+    QString name = wanted;
+    static const QRegularExpression bad(QStringLiteral("[\\[\\]:*?/\\\\]"));
+    name.replace(bad, QStringLiteral("_"));
+    if (name.isEmpty()) name = QStringLiteral("Sheet");
+    name = name.left(kMaxSheetName);
+    QString tried = name;
+    for (int n = 2; workbook_validate_sheet_name(wb_, Utf8(tried).constData()) != LXW_NO_ERROR; ++n) {
+      const QString suffix = QStringLiteral("(%1)").arg(n);
+      tried = name.left(kMaxSheetName - suffix.size()) + suffix;
+    }
+    return tried;
+  }
+
+  void ReadWorksheet() {
+    const QString name = SheetName(Attr(r_, "Name"));
+    sheetName_ = name;
+    parts_.clear();
+    sheetSetup_.clear();
+    pageSetup_.clear();
+    const std::vector<lxw_row_t> known = sheets_ < static_cast<int>(knownBreaks_.size())
+                                             ? knownBreaks_[static_cast<size_t>(sheets_)]
+                                             : std::vector<lxw_row_t>{};
+    splits_.clear();
+    // A printed page more than Excel's limit of breaks in a sheet starts a
+    // further sheet, "name(2)" and on, so that every page keeps its break.
+    for (size_t i = LXW_BREAKS_MAX; i < known.size(); i += LXW_BREAKS_MAX + 1) splits_.push_back(known[i]);
+    nextSplit_ = 0;
+    rowBase_ = 0;
+    ++sheets_;
+    AddPart(name);
+    nextRow_ = 0;
+    defaultRowHeight_ = LXW_DEF_ROW_HEIGHT;
+    columnStyles_.clear();
+    pads_.clear();
+    breaks_.clear();
+    while (r_.readNextStartElement()) {
+      const auto n = r_.name();
+      if (n == QLatin1String("Names")) {
+        ReadNames(name);
+      } else if (n == QLatin1String("Table")) {
+        ReadTable();
+      } else if (n == QLatin1String("WorksheetOptions")) {
+        ReadOptions();
+      } else {
+        r_.skipCurrentElement();
+      }
+    }
+    PadThrough(UINT32_MAX);
+    FinishParts();
+    ws_ = nullptr;
+  }
+
+  // A worksheet for the rows from rowBase_ on, set up as the sheet so far.
+  void AddPart(const QString& wanted) {
+    const QString name = parts_.empty() ? wanted : SheetName(wanted);
+    ws_ = workbook_add_worksheet(wb_, Utf8(name).constData());
+    if (ws_ == nullptr) Damaged(QStringLiteral("シート「%1」を追加できません").arg(name));
+    parts_.push_back({ws_, rowBase_});
+    partsOf_[sheetName_].push_back(ws_);
+    for (const auto& set : sheetSetup_) set(ws_);
+  }
+
+  // Rows from split on go to the next part.
+  void StartPart(lxw_row_t split) {
+    // A merged area does not reach over a printed page: nothing of it is
+    // left for the rows of the next part.
+    PadThrough(split - 1);
+    pads_.clear();
+    rowBase_ = split;
+    AddPart(sheetName_ + QStringLiteral("(%1)").arg(parts_.size() + 1));
+  }
+
+  // Each part gets the page set-up and its own breaks.
+  void FinishParts() {
+    for (size_t i = 0; i < parts_.size(); ++i) {
+      lxw_worksheet* ws = parts_[i].ws;
+      for (const auto& set : pageSetup_) set(ws);
+      const lxw_row_t from = parts_[i].base;
+      const lxw_row_t to = i + 1 < parts_.size() ? parts_[i + 1].base : LXW_ROW_MAX;
+      std::vector<lxw_row_t> breaks;
+      for (lxw_row_t b : breaks_) {
+        if (b > from && b < to) breaks.push_back(b - from);
+      }
+      if (breaks.empty()) continue;
+      if (breaks.size() > LXW_BREAKS_MAX) breaks.resize(LXW_BREAKS_MAX);
+      breaks.push_back(0);
+      worksheet_set_h_pagebreaks(ws, breaks.data());
+    }
+  }
+
+  using TSetter = std::function<void(lxw_worksheet*)>;
+  // Set-up every part of the sheet gets: the columns and the default row
+  // height as each part is made, the page set-up once the sheet is read.
+  // A sheet set-up goes to the part being written at once.
+  void Setup(std::vector<TSetter>& list, TSetter set) {
+    set(ws_);
+    list.push_back(std::move(set));
+  }
+  void Page(TSetter set) { pageSetup_.push_back(std::move(set)); }
+  void Page(void (*set)(lxw_worksheet*)) { pageSetup_.push_back(set); }
+
+  // The row of the current part for a row of the sheet.
+  lxw_row_t R(lxw_row_t row) const { return row - rowBase_; }
+
+  void ReadTable() {
+    bool ok = false;
+    const double h = Attr(r_, "DefaultRowHeight").toDouble(&ok);
+    if (ok && h > 0) {
+      defaultRowHeight_ = h;
+      Setup(sheetSetup_, [h](lxw_worksheet* ws) { worksheet_set_default_row(ws, h, LXW_FALSE); });
+    }
+    tableStyle_ = Attr(r_, "StyleID");
+    int nextCol = 0;
+    while (r_.readNextStartElement()) {
+      const auto n = r_.name();
+      if (n == QLatin1String("Column")) {
+        nextCol = ReadColumn(nextCol);
+      } else if (n == QLatin1String("Row")) {
+        ReadRow();
+      } else {
+        r_.skipCurrentElement();
+      }
+    }
+  }
+
+  int ReadColumn(int nextCol) {
+    const int first = IntAttr(r_, "Index", nextCol + 1) - 1;
+    const int last = first + std::max(0, IntAttr(r_, "Span", 0));
+    if (first < 0 || last >= LXW_COL_MAX) Damaged(QStringLiteral("列番号が範囲外です"));
+    bool hasWidth = false;
+    const double width = Attr(r_, "Width").toDouble(&hasWidth);
+    const QString style = Attr(r_, "StyleID");
+    lxw_row_col_options opt{};
+    opt.hidden = Attr(r_, "Hidden") == QLatin1String("1");
+    const uint32_t pixels = hasWidth ? static_cast<uint32_t>(width * kPixelsPerPoint + 0.5) : LXW_DEF_COL_WIDTH_PIXELS;
+    lxw_format* format = style.isEmpty() ? nullptr : styles_.Format(style);
+    Setup(sheetSetup_, [=](lxw_worksheet* ws) {
+      lxw_row_col_options o = opt;
+      worksheet_set_column_pixels_opt(ws, static_cast<lxw_col_t>(first), static_cast<lxw_col_t>(last), pixels, format,
+                                      &o);
+    });
+    if (!style.isEmpty()) {
+      for (int c = first; c <= last; ++c) columnStyles_.insert(c, style);
+    }
+    r_.skipCurrentElement();
+    return last + 1;
+  }
+
+  // Writes the padding of merged areas in the rows up to row.
+  void PadThrough(lxw_row_t row) {
+    while (!pads_.empty() && pads_.begin()->first <= row) {
+      const lxw_row_t at = pads_.begin()->first;
+      for (const RPad& p : pads_.begin()->second) {
+        for (lxw_col_t c = p.first; c <= p.last; ++c) worksheet_write_blank(ws_, R(at), c, p.format);
+      }
+      pads_.erase(pads_.begin());
+    }
+  }
+
+  void ReadRow() {
+    const int index = IntAttr(r_, "Index", static_cast<int>(nextRow_) + 1) - 1;
+    if (index < static_cast<int>(nextRow_) || index >= static_cast<int>(LXW_ROW_MAX)) {
+      Damaged(QStringLiteral("行番号が前の行以前か範囲外です"));
+    }
+    const auto row = static_cast<lxw_row_t>(index);
+    while (nextSplit_ < splits_.size() && row >= splits_[nextSplit_]) StartPart(splits_[nextSplit_++]);
+    PadThrough(row);
+    bool hasHeight = false;
+    const double height = Attr(r_, "Height").toDouble(&hasHeight);
+    const QString rowStyle = Attr(r_, "StyleID");
+    const bool hidden = Attr(r_, "Hidden") == QLatin1String("1");
+    if (hasHeight || !rowStyle.isEmpty() || hidden) {
+      lxw_row_col_options opt{};
+      opt.hidden = hidden;
+      worksheet_set_row_opt(ws_, R(row), hasHeight ? height : defaultRowHeight_,
+                            rowStyle.isEmpty() ? nullptr : styles_.Format(rowStyle), &opt);
+    }
+    int col = 0;
+    while (r_.readNextStartElement()) {
+      if (r_.name() == QLatin1String("Cell")) {
+        col = ReadCell(row, col, rowStyle);
+      } else {
+        r_.skipCurrentElement();
+      }
+    }
+    nextRow_ = row + 1;
+    if (++rows_ % kXlsxStepRows == 0 && options_.step) options_.step();
+  }
+
+  QString CellStyle(const QString& own, const QString& rowStyle, int col) const {
+    if (!own.isEmpty()) return own;
+    if (!rowStyle.isEmpty()) return rowStyle;
+    const QString column = columnStyles_.value(col);
+    return column.isEmpty() ? tableStyle_ : column;
+  }
+
+  void AddMerge(lxw_row_t r1, lxw_col_t c1, lxw_row_t r2, lxw_col_t c2) {
+    // libxlsxwriter's own merge writes its blanks at once, into later rows
+    // too, which constant-memory mode cannot take before the rows between
+    // are written; the area is listed here and padded row by row.
+    auto* m = static_cast<lxw_merged_range*>(calloc(1, sizeof(lxw_merged_range)));
+    if (m == nullptr) throw std::bad_alloc();
+    m->first_row = r1;
+    m->first_col = c1;
+    m->last_row = r2;
+    m->last_col = c2;
+    STAILQ_INSERT_TAIL(ws_->merged_ranges, m, list_pointers);
+    if (ws_->merged_range_count < kMaxMergeCount) ++ws_->merged_range_count;
+  }
+
+  int ReadCell(lxw_row_t row, int nextCol, const QString& rowStyle) {
+    const int col = IntAttr(r_, "Index", nextCol + 1) - 1;
+    const int across = std::max(0, IntAttr(r_, "MergeAcross", 0));
+    const int down = std::max(0, IntAttr(r_, "MergeDown", 0));
+    if (col < nextCol - 1 || col < 0 || col + across >= LXW_COL_MAX ||
+        row + static_cast<lxw_row_t>(down) >= LXW_ROW_MAX) {
+      Damaged(QStringLiteral("列番号が範囲外です"));
+    }
+    lxw_format* format = styles_.Format(CellStyle(Attr(r_, "StyleID"), rowStyle, col));
+    const QString formula = Attr(r_, "Formula");
+    const auto c = static_cast<lxw_col_t>(col);
+    QString type;
+    QString value;
+    bool hasData = false;
+    while (r_.readNextStartElement()) {
+      if (r_.name() == QLatin1String("Data")) {
+        type = Attr(r_, "Type");
+        value = r_.readElementText(QXmlStreamReader::IncludeChildElements);
+        hasData = true;
+      } else {
+        r_.skipCurrentElement();
+      }
+    }
+    if (!formula.isEmpty()) {
+      // Without a computed value: LibreOffice computes the cell on opening
+      // (a cached value would be shown as it is), Excel computes the whole
+      // workbook as the file asks.
+      worksheet_write_formula_str(ws_, R(row), c, Utf8(R1C1ToA1(formula, static_cast<int>(R(row)), col)).constData(),
+                                  format, "");
+    } else if (!hasData) {
+      worksheet_write_blank(ws_, R(row), c, format);
+    } else {
+      WriteValue(R(row), c, type, value, format);
+    }
+    if (across > 0 || down > 0) {
+      const auto lastCol = static_cast<lxw_col_t>(col + across);
+      const auto lastRow = row + static_cast<lxw_row_t>(down);
+      AddMerge(R(row), c, R(lastRow), lastCol);
+      for (lxw_col_t x = c + 1; x <= lastCol; ++x) worksheet_write_blank(ws_, R(row), x, format);
+      for (lxw_row_t y = row + 1; y <= lastRow; ++y) pads_[y].push_back({c, lastCol, format});
+    }
+    return col + across + 1;
+  }
+
+  void WriteValue(lxw_row_t row, lxw_col_t col, const QString& type, const QString& value, lxw_format* format) {
+    if (type == QLatin1String("Number")) {
+      bool ok = false;
+      const double d = value.trimmed().toDouble(&ok);
+      if (ok) {
+        worksheet_write_number(ws_, row, col, d, format);
+      } else if (value.trimmed().isEmpty()) {
+        worksheet_write_blank(ws_, row, col, format);
+      } else {
+        worksheet_write_string(ws_, row, col, Utf8(value).constData(), format);
+      }
+    } else if (type == QLatin1String("DateTime")) {
+      const QDateTime t = QDateTime::fromString(value.trimmed(), Qt::ISODateWithMs);
+      if (!t.isValid()) {
+        worksheet_write_string(ws_, row, col, Utf8(value).constData(), format);
+        return;
+      }
+      const QDate d = t.date();
+      const QTime tm = t.time();
+      lxw_datetime dt{d.year(), d.month(), d.day(), tm.hour(), tm.minute(), tm.second() + tm.msec() / 1000.0};
+      worksheet_write_datetime(ws_, row, col, &dt, format);
+    } else if (type == QLatin1String("Boolean")) {
+      worksheet_write_boolean(ws_, row, col, value.trimmed() != QLatin1String("0") && !value.trimmed().isEmpty(),
+                              format);
+    } else if (value.isEmpty()) {
+      worksheet_write_blank(ws_, row, col, format);
+    } else {
+      worksheet_write_string(ws_, row, col, Utf8(value).constData(), format);
+    }
+  }
+
+  // <WorksheetOptions>: the page set-up, the row breaks and the view.
+  void ReadOptions() {
+    bool fit = false;
+    int fitWidth = 1;
+    int fitHeight = 1;
+    int freezeRows = 0;
+    int freezeCols = 0;
+    bool frozen = false;
+    bool screenGrid = true;
+    bool printGrid = false;
+    while (r_.readNextStartElement()) {
+      const auto n = r_.name();
+      if (n == QLatin1String("PageSetup")) {
+        ReadPageSetup();
+      } else if (n == QLatin1String("FitToPage")) {
+        fit = true;
+        r_.skipCurrentElement();
+      } else if (n == QLatin1String("Print")) {
+        while (r_.readNextStartElement()) {
+          const auto p = r_.name();
+          const QString text = r_.readElementText(QXmlStreamReader::SkipChildElements).trimmed();
+          if (p == QLatin1String("PaperSizeIndex")) {
+            const auto paper = static_cast<uint8_t>(text.toInt());
+            Page([paper](lxw_worksheet* ws) { worksheet_set_paper(ws, paper); });
+          }
+          if (p == QLatin1String("FitWidth")) fitWidth = text.toInt();
+          if (p == QLatin1String("FitHeight")) fitHeight = text.toInt();
+          if (p == QLatin1String("Scale") && text.toInt() > 0) {
+            const auto scale = static_cast<uint16_t>(text.toInt());
+            Page([scale](lxw_worksheet* ws) { worksheet_set_print_scale(ws, scale); });
+          }
+          if (p == QLatin1String("Gridlines")) printGrid = true;
+        }
+      } else if (n == QLatin1String("PageBreaks")) {
+        ReadBreaks();
+      } else if (n == QLatin1String("DoNotDisplayGridlines")) {
+        screenGrid = false;
+        r_.skipCurrentElement();
+      } else if (n == QLatin1String("FreezePanes")) {
+        frozen = true;
+        r_.skipCurrentElement();
+      } else if (n == QLatin1String("SplitHorizontal")) {
+        freezeRows = r_.readElementText().trimmed().toInt();
+      } else if (n == QLatin1String("SplitVertical")) {
+        freezeCols = r_.readElementText().trimmed().toInt();
+      } else if (n == QLatin1String("Zoom")) {
+        const int zoom = r_.readElementText().trimmed().toInt();
+        if (zoom >= 10 && zoom <= 400) {
+          Page([zoom](lxw_worksheet* ws) { worksheet_set_zoom(ws, static_cast<uint16_t>(zoom)); });
+        }
+      } else if (n == QLatin1String("Visible")) {
+        if (r_.readElementText().trimmed() != QLatin1String("SheetVisible")) Page(worksheet_hide);
+      } else {
+        r_.skipCurrentElement();
+      }
+    }
+    if (!screenGrid || printGrid) {
+      const lxw_gridlines grid = screenGrid  ? LXW_SHOW_ALL_GRIDLINES
+                                 : printGrid ? LXW_SHOW_PRINT_GRIDLINES
+                                             : LXW_HIDE_ALL_GRIDLINES;
+      Page([grid](lxw_worksheet* ws) { worksheet_gridlines(ws, grid); });
+    }
+    if (fit) {
+      Page([fitWidth, fitHeight](lxw_worksheet* ws) {
+        worksheet_fit_to_pages(ws, static_cast<uint16_t>(fitWidth), static_cast<uint16_t>(fitHeight));
+      });
+    }
+    if (frozen && (freezeRows > 0 || freezeCols > 0)) {
+      Page([freezeRows, freezeCols](lxw_worksheet* ws) {
+        worksheet_freeze_panes(ws, static_cast<lxw_row_t>(freezeRows), static_cast<lxw_col_t>(freezeCols));
+      });
+    }
+  }
+
+  void ReadPageSetup() {
+    double left = -1, right = -1, top = -1, bottom = -1;
+    while (r_.readNextStartElement()) {
+      const auto n = r_.name();
+      if (n == QLatin1String("Layout")) {
+        const QString orientation = Attr(r_, "Orientation");
+        if (orientation == QLatin1String("Landscape")) Page(worksheet_set_landscape);
+        if (orientation == QLatin1String("Portrait")) Page(worksheet_set_portrait);
+        if (Attr(r_, "CenterHorizontal") == QLatin1String("1")) Page(worksheet_center_horizontally);
+        if (Attr(r_, "CenterVertical") == QLatin1String("1")) Page(worksheet_center_vertically);
+        const int start = IntAttr(r_, "StartPageNumber", 0);
+        if (start > 0) Page([start](lxw_worksheet* ws) { worksheet_set_start_page(ws, static_cast<uint16_t>(start)); });
+      } else if (n == QLatin1String("Header") || n == QLatin1String("Footer")) {
+        const QString data = Attr(r_, "Data");
+        bool ok = false;
+        const double margin = Attr(r_, "Margin").toDouble(&ok);
+        if (!data.isEmpty()) {
+          lxw_header_footer_options opt{};
+          opt.margin = ok && margin > 0 ? margin : kDefaultHeaderMargin;
+          const QByteArray text = Utf8(data);
+          if (n == QLatin1String("Header")) {
+            Page([text, opt](lxw_worksheet* ws) {
+              lxw_header_footer_options o = opt;
+              worksheet_set_header_opt(ws, text.constData(), &o);
+            });
+          } else {
+            Page([text, opt](lxw_worksheet* ws) {
+              lxw_header_footer_options o = opt;
+              worksheet_set_footer_opt(ws, text.constData(), &o);
+            });
+          }
+        }
+      } else if (n == QLatin1String("PageMargins")) {
+        auto margin = [&](const char* name) {
+          bool ok = false;
+          const double v = Attr(r_, name).toDouble(&ok);
+          return ok ? v : -1;
+        };
+        left = margin("Left");
+        right = margin("Right");
+        top = margin("Top");
+        bottom = margin("Bottom");
+      }
+      r_.skipCurrentElement();
+    }
+    Page([=](lxw_worksheet* ws) { worksheet_set_margins(ws, left, right, top, bottom); });
+  }
+
+  void ReadBreaks() {
+    while (r_.readNextStartElement()) {
+      if (r_.name() != QLatin1String("RowBreaks")) {
+        r_.skipCurrentElement();
+        continue;
+      }
+      while (r_.readNextStartElement()) {
+        if (r_.name() != QLatin1String("RowBreak")) {
+          r_.skipCurrentElement();
+          continue;
+        }
+        while (r_.readNextStartElement()) {
+          if (r_.name() == QLatin1String("Row")) {
+            bool ok = false;
+            const int at = r_.readElementText().trimmed().toInt(&ok);
+            if (ok && at > 0) breaks_.push_back(static_cast<lxw_row_t>(at));
+          } else {
+            r_.skipCurrentElement();
+          }
+        }
+      }
+    }
+  }
+
+  void ApplyPrintNames() {
+    for (const RPrintName& p : printNames_) {
+      for (lxw_worksheet* ws : partsOf_.value(p.sheet)) ApplyPrintName(p, ws);
+    }
+  }
+
+  void ApplyPrintName(const RPrintName& p, lxw_worksheet* ws) {
+    static const QRegularExpression rows(QStringLiteral("^R(\\d+)(?::R(\\d+))?$"));
+    static const QRegularExpression cols(QStringLiteral("^C(\\d+)(?::C(\\d+))?$"));
+    static const QRegularExpression area(QStringLiteral("^R(\\d+)C(\\d+):R(\\d+)C(\\d+)$"));
+    {
+      for (const QString& part : p.ref.split(QLatin1Char(','))) {
+        QString sheet, ref = part.trimmed();
+        if (ref.contains(QLatin1Char('!'))) SplitSheetRef(ref, sheet, ref);
+        const auto n = [](const QRegularExpressionMatch& m, int i, int fallback) {
+          return m.captured(i).isEmpty() ? fallback : m.captured(i).toInt() - 1;
+        };
+        if (const auto m = rows.match(ref); m.hasMatch()) {
+          const int first = n(m, 1, 0);
+          if (p.name == QLatin1String("Print_Titles")) {
+            worksheet_repeat_rows(ws, static_cast<lxw_row_t>(first), static_cast<lxw_row_t>(n(m, 2, first)));
+          } else {
+            worksheet_print_area(ws, static_cast<lxw_row_t>(first), 0, static_cast<lxw_row_t>(n(m, 2, first)),
+                                 LXW_COL_MAX - 1);
+          }
+        } else if (const auto m = cols.match(ref); m.hasMatch()) {
+          const int first = n(m, 1, 0);
+          if (p.name == QLatin1String("Print_Titles")) {
+            worksheet_repeat_columns(ws, static_cast<lxw_col_t>(first), static_cast<lxw_col_t>(n(m, 2, first)));
+          } else {
+            worksheet_print_area(ws, 0, static_cast<lxw_col_t>(first), LXW_ROW_MAX - 1,
+                                 static_cast<lxw_col_t>(n(m, 2, first)));
+          }
+        } else if (const auto m = area.match(ref); m.hasMatch() && p.name == QLatin1String("Print_Area")) {
+          worksheet_print_area(ws, static_cast<lxw_row_t>(n(m, 1, 0)), static_cast<lxw_col_t>(n(m, 2, 0)),
+                               static_cast<lxw_row_t>(n(m, 3, 0)), static_cast<lxw_col_t>(n(m, 4, 0)));
+        }
+      }
+    }
+  }
+
+  QXmlStreamReader& r_;
+  lxw_workbook* wb_;
+  QString xmlPath_;
+  const RXlsxOptions& options_;
+  TXlsxStyles styles_;
+  lxw_worksheet* ws_ = nullptr;
+  QString sheetName_;
+  int sheets_ = 0;
+  lxw_row_t nextRow_ = 0;
+  double defaultRowHeight_ = LXW_DEF_ROW_HEIGHT;
+  QString tableStyle_;
+  QHash<int, QString> columnStyles_;
+  std::map<lxw_row_t, std::vector<RPad>> pads_;
+  std::vector<lxw_row_t> breaks_;
+  std::vector<RPrintName> printNames_;
+  // The parts of the sheet being read: its worksheet and first row each.
+  struct RPart {
+    lxw_worksheet* ws;
+    lxw_row_t base;
+  };
+  std::vector<RPart> parts_;
+  QHash<QString, std::vector<lxw_worksheet*>> partsOf_;  // by the sheet's name
+  std::vector<TSetter> sheetSetup_;
+  std::vector<TSetter> pageSetup_;
+  // The breaks of each sheet known before reading (KnownBreaks), the rows
+  // where the parts of the current sheet begin, and the part now written.
+  std::vector<std::vector<lxw_row_t>> knownBreaks_;
+  std::vector<lxw_row_t> splits_;
+  size_t nextSplit_ = 0;
+  lxw_row_t rowBase_ = 0;
+  long long rows_ = 0;
+};
+
+// Frees a workbook that was not closed (a failed or stopped conversion).
+struct TWorkbookHolder {
+  lxw_workbook* wb = nullptr;
+  ~TWorkbookHolder() {
+    if (wb != nullptr) lxw_workbook_free(wb);
+  }
+};
+
+}  // namespace
+
+void ConvertXmlssToXlsx(const QString& xmlPath, const QString& xlsxPath, const RXlsxOptions& options) {
+  QFile in(xmlPath);
+  if (!in.open(QIODevice::ReadOnly)) throw TQZWriteError(xmlPath, in.errorString());
+  QXmlStreamReader reader(&in);
+  const QByteArray tmp = QFile::encodeName(options.tempFolder);
+  lxw_workbook_options opt{};
+  opt.constant_memory = LXW_TRUE;
+  opt.tmpdir = options.tempFolder.isEmpty() ? nullptr : const_cast<char*>(tmp.constData());
+  TWorkbookHolder holder;
+  holder.wb = workbook_new_opt(QFile::encodeName(xlsxPath).constData(), &opt);
+  if (holder.wb == nullptr) throw TQZWriteError(xlsxPath, QStringLiteral("ワークブックを作成できません"));
+  TConverter(reader, holder.wb, xmlPath, options).Run();
+  if (in.error() != QFileDevice::NoError) throw TQZWriteError(xmlPath, in.errorString());
+  lxw_workbook* wb = holder.wb;
+  holder.wb = nullptr;  // workbook_close frees it, whatever it answers
+  const lxw_error err = workbook_close(wb);
+  if (err != LXW_NO_ERROR) throw TQZWriteError(xlsxPath, QString::fromUtf8(lxw_strerror(err)));
+}
+
+void WriteXlsxFile(const QString& xmlPath, const QString& xlsxPath, bool keepBackup, const RXlsxOptions& options) {
+  const QFileInfo target(xlsxPath);
+  // A link at the output name could lead the backup outside the folder.
+  if (!StaysInside(xlsxPath, target.absolutePath())) throw TQZWriteError(xlsxPath, LinkOutsideRefusal(xlsxPath));
+  // The temporary name is reserved in the target's folder so that the
+  // rename at the end stays on one file system.
+  QTemporaryFile reserve(target.absolutePath() + QStringLiteral("/.") + target.completeBaseName() +
+                         QStringLiteral("-XXXXXX.xlsx"));
+  if (!reserve.open()) throw TQZWriteError(xlsxPath, reserve.errorString());
+  const QString temporary = reserve.fileName();
+  reserve.close();
+  try {
+    ConvertXmlssToXlsx(xmlPath, temporary, options);
+    // The temporary file was made private; the workbook gets the
+    // permissions of any new file.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::chmod(QFile::encodeName(temporary).constData(), 0666 & ~mask);
+    if (keepBackup && QFileInfo::exists(xlsxPath)) KeepBackupOf(xlsxPath);
+    if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(xlsxPath).constData()) != 0) {
+      throw TQZWriteError(xlsxPath, QString::fromLocal8Bit(std::strerror(errno)));
+    }
+    reserve.setAutoRemove(false);
+  } catch (...) {
+    QFile::remove(temporary);
+    throw;
+  }
+}

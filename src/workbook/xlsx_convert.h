@@ -1,0 +1,44 @@
+// The .xlsx of a filled XML Spreadsheet 2003 workbook, written with
+// libxlsxwriter while the workbook is read once from the start
+// (QXmlStreamReader): the templates stay the one description of every
+// sheet and any workbook the engine writes converts without knowing its
+// books. Carried over: the cell styles, column widths, row heights and
+// default row height, cells at their ss:Index, merged cells (MergeAcross,
+// MergeDown), numbers, texts, dates and truth values, formulas (turned
+// from R1C1 into A1 references; they are written without a computed value
+// so that LibreOffice computes them on opening and Excel computes the
+// whole workbook, which the file asks for), defined names with the print
+// titles and print area, and the page set-up: paper, orientation,
+// margins, header and footer, fit to pages, scale, manual row breaks.
+//
+// Memory stays bounded whatever the size: libxlsxwriter's constant-memory
+// mode keeps one row at a time (its temporary files go to tempFolder), and
+// merged areas reaching into later rows are padded as those rows come.
+//
+// Single thread. Failures throw TQZWriteError naming the file (the XML
+// that could not be read or is damaged, the .xlsx that could not be
+// written); whatever options.step throws ends the conversion too. Either
+// way the .xlsx path may hold a partial file: callers write to a
+// temporary name (WriteXlsxFile).
+#pragma once
+
+#include <QString>
+#include <functional>
+
+struct RXlsxOptions {
+  // libxlsxwriter's temporary files; empty: the system's temporary folder.
+  QString tempFolder;
+  // Called once every kXlsxStepRows rows; may throw to stop.
+  std::function<void()> step;
+};
+
+// Rows converted between two calls of RXlsxOptions::step.
+inline constexpr int kXlsxStepRows = 256;
+
+void ConvertXmlssToXlsx(const QString& xmlPath, const QString& xlsxPath, const RXlsxOptions& options);
+
+// ConvertXmlssToXlsx into a temporary file beside xlsxPath, renamed to
+// xlsxPath only once complete; with keepBackup a file already at xlsxPath
+// is kept as ".BAK" first. A failure leaves xlsxPath as it was and no
+// temporary file behind.
+void WriteXlsxFile(const QString& xmlPath, const QString& xlsxPath, bool keepBackup, const RXlsxOptions& options);
