@@ -158,7 +158,7 @@ EQZRunResult CreQZAOIRO(TBook& book, TQZOutput& output, const RAoiroRun& run) {
       output.ShowError(QZWriteFailedText(TStatementInfo::PathIn(book.Folders().msDenpyoDir), infoError));
     }
     const RStatementFill fill = rbErrBrk ? RStatementFill{} : BuildStatementFill(data, info);
-    sheet([&] { return std::make_unique<TAORWStatementPages>(output, folder, fill); }, TAORWStatementPages::kSheet,
+    sheet([&] { return std::make_unique<TAORWStatementPages>(output, sheets, fill); }, TAORWStatementPages::kSheet,
           false);
   }
   if (!rbErrBrk && output.EscPressed()) return Escaped(output);

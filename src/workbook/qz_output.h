@@ -39,12 +39,12 @@ struct RQZSettings {
   // XLFILE_FORMAT (0 .xlsx, 1 XML). The settings file's default is .xlsx
   // (ReadQZSettings); a run set up in code writes XML unless it says so.
   EQZWorkbookFormat meFormat = EQZWorkbookFormat::Xml2003;
-  int miDirOpt = kXlDirAuto;           // XLDIR_OPT
-  QString msDirPath;                   // XLDIR_PATH
-  int miAfterCreate = 1;               // AFTER_CREATE_QZ
-  bool mbPackKLin = false;             // XL_PACK_KLIN
-  bool mbSpcInvLin = true;             // XL_SPC_INV_LIN
-  bool mbSpcSyoLin = true;             // XL_SPC_SYO_LIN
+  int miDirOpt = kXlDirAuto;  // XLDIR_OPT
+  QString msDirPath;          // XLDIR_PATH
+  int miAfterCreate = 1;      // AFTER_CREATE_QZ
+  bool mbPackKLin = false;    // XL_PACK_KLIN
+  bool mbSpcInvLin = true;    // XL_SPC_INV_LIN
+  bool mbSpcSyoLin = true;    // XL_SPC_SYO_LIN
 };
 
 // The program's own template folder: "QZTemplate/" beside the executable,

@@ -73,6 +73,7 @@ TEST_F(CreQZAOIROCommand, TheCommandAsksForThePeriodAndWritesTheWorkbookWhereThe
   settings_.SetInt("XLDIR_OPT", 1);
   settings_.SetFolder("XLDIR_PATH", out);
   settings_.SetInt("AFTER_CREATE_QZ", 0);
+  settings_.SetInt("XLFILE_FORMAT", 1);  // XML Spreadsheet 2003
   auto window = OpenProgram();
   window->SetTemplateFolder(QStringLiteral(TALLYO_SOURCE_DIR "/templates/"));
   ModalDriver driver;
