@@ -9,11 +9,18 @@ QVector<CliCommand>& Registry() {
 }
 }  // namespace
 
-CliRegistrar::CliRegistrar(const char* name, const char* usage, CliRun run) {
-  Registry().push_back({QString::fromUtf8(name), QString::fromUtf8(usage), std::move(run)});
+CliRegistrar::CliRegistrar(const char* name, const char* usage, CliRun run, bool draws) {
+  Registry().push_back({QString::fromUtf8(name), QString::fromUtf8(usage), std::move(run), draws});
 }
 
 const QVector<CliCommand>& CliCommands() { return Registry(); }
+
+bool CliCommandDraws(const QString& name) {
+  for (const CliCommand& c : Registry()) {
+    if (c.name == name) return c.draws;
+  }
+  return false;
+}
 
 namespace {
 // The line as it is written: a NUL would cut it short (and merge it with

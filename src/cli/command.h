@@ -70,16 +70,21 @@ struct CliCommand {
   QString name;
   QString usage;  // one line for --help
   CliRun run;
+  bool draws = false;  // runs with a QApplication on the offscreen platform
 };
 
 class CliRegistrar {
  public:
-  CliRegistrar(const char* name, const char* usage, CliRun run);
+  CliRegistrar(const char* name, const char* usage, CliRun run, bool draws = false);
 };
 
 const QVector<CliCommand>& CliCommands();
+// Whether the command of that name draws (see CliCommand::draws).
+bool CliCommandDraws(const QString& name);
 
 #define TALLYO_CLI_CONCAT2(a, b) a##b
 #define TALLYO_CLI_CONCAT(a, b) TALLYO_CLI_CONCAT2(a, b)
 #define TALLYO_CLI_COMMAND(name, usage, fn) \
   static const CliRegistrar TALLYO_CLI_CONCAT(cliRegistrar_, __LINE__)(name, usage, fn)
+#define TALLYO_CLI_DRAWING_COMMAND(name, usage, fn) \
+  static const CliRegistrar TALLYO_CLI_CONCAT(cliRegistrar_, __LINE__)(name, usage, fn, true)

@@ -1,6 +1,8 @@
 // tallyo-cli: headless commands on a book folder.
+#include <QApplication>
 #include <QCoreApplication>
 #include <exception>
+#include <memory>
 
 #include "cli/command.h"
 
@@ -16,11 +18,21 @@ void PrintHelp() {
       QStringLiteral("Exit codes: 0 success, 2 an error to act on (message on standard error), 1 an internal error."));
 }
 
+// A command that draws gets a QApplication on the offscreen platform, so
+// that it needs no display; the others a QCoreApplication.
+std::unique_ptr<QCoreApplication> MakeApplication(int& argc, char** argv) {
+  if (argc > 1 && CliCommandDraws(QString::fromLocal8Bit(argv[1]))) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    return std::make_unique<QApplication>(argc, argv);
+  }
+  return std::make_unique<QCoreApplication>(argc, argv);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  QStringList args = app.arguments().mid(1);
+  const std::unique_ptr<QCoreApplication> app = MakeApplication(argc, argv);
+  QStringList args = app->arguments().mid(1);
   if (args.isEmpty() || args[0] == QStringLiteral("--help") || args[0] == QStringLiteral("-h") ||
       args[0] == QStringLiteral("help")) {
     PrintHelp();

@@ -105,6 +105,9 @@ void AddScreen(std::vector<K>& k) {
               eavInt, "");
     AddFamily(k, {p + "FONT_STYLE", p + "FONT_NAME"}, easScreen, eavText, "");
   }
+  // The chart window's placement.
+  AddFamily(k, {"SUBCHART_TOP", "SUBCHART_LEFT", "SUBCHART_WIDTH", "SUBCHART_HEIGHT", "SUBCHART_WINDOWSTATE"},
+            easScreen, eavInt, "");
   AddFamily(k, {kFontKKamoku + "FONT_NAME", kFontKKamoku + "FONT_STYLE"}, easScreen, eavText, "");
   k.push_back({kFontKsMeisai + "FONT_SIZE", easScreen, eavInt, ""});
   AddFamily(k, {kFontKsMeisai + "FONT_STYLE", kFontKsMeisai + "FONT_NAME"}, easScreen, eavText, "");

@@ -86,6 +86,9 @@
   X(ForwardFlgDen)            \
   X(BackwardFlgDen)           \
   X(TglSumNouSu)              \
+  X(DspChart)                 \
+  X(ChartSaveImage)           \
+  X(ChartCopyImage)           \
   X(SetKamoku)                \
   X(RecalcGenZan)             \
   X(SelDenpyoProper)          \

@@ -28,6 +28,7 @@
 #include "storage/input_user.h"
 #include "storage/network_wait.h"
 #include "ui/bllon_msg.h"
+#include "ui/chart_window.h"
 #include "ui/command_keys.h"
 #include "ui/command_table.h"
 #include "ui/entry_window.h"
@@ -116,6 +117,7 @@ TfrmTallyo::TfrmTallyo(const RResolvedFolders& folders, TAppSettings& settings, 
   CreateSubForms();
   CreateImageList();
   BindWorkbookCommands();
+  BindChartCommands();
   CreateStatusPanel();
   ApplyProgramSettings();
   CreateMenuMarks();
@@ -213,7 +215,7 @@ void TfrmTallyo::CreateMenus() {
   add(view, {sep, ECmd::DspKisyuZan, sep});
   view->addAction(ProxyItem("Forward"));
   view->addAction(ProxyItem("Backward"));
-  add(view, {sep, ECmd::ForwardFlgDen, ECmd::BackwardFlgDen, sep, ECmd::TglSumNouSu});
+  add(view, {sep, ECmd::ForwardFlgDen, ECmd::BackwardFlgDen, sep, ECmd::TglSumNouSu, sep, ECmd::DspChart});
   CreateEditActions();
   for (QMenu* m : {edit, search, view}) connect(m, &QMenu::aboutToShow, this, [this] { RetargetProxies(); });
   connect(view, &QMenu::aboutToShow, this, [this] {
@@ -447,6 +449,7 @@ void TfrmTallyo::BindFrameCommands() {
     SetAllEnabled(false);
     book_->WriteDataExecute();
     SetAllEnabled(true);
+    if (chart_) chart_->RefreshLater();
     denpyo_->RefreshImages();
     ShowSavedVoucher();
   });
@@ -509,6 +512,7 @@ void TfrmTallyo::WritePlacements(bool atClose) {
     settings_.SetInt(key(i, i == kLedger ? "HEIGHT" : "WIDTH"), w.miWidth);
     settings_.SetInt(key(i, i == kLedger ? "WIDTH" : "HEIGHT"), w.miHeight);
   }
+  WriteChartPlacement(atClose);
   const bool maximized = isMaximized();
   settings_.SetInt(QStringLiteral("WINDOWSTATE"), maximized ? kWinStateMaximized : kWinStateNormal);
   if (maximized && !atClose) return;
@@ -525,6 +529,7 @@ void TfrmTallyo::WinResetPosExecute() {
     // A window closed with its frame's button comes back.
     if (subWindows_[i]->isHidden() && isVisible()) subWindows_[i]->show();
   }
+  ResetChartPlacement();
   resize(kMainWindowDesignedSize);
 }
 

@@ -154,6 +154,10 @@ class TfrmTallyo : public QMainWindow, public IStatus, public IProgress, public 
   TfrmSubDenpyo* Denpyo() const { return denpyo_; }
   TfrmSubGenZanList* GenZanList() const { return genZan_; }
   TfrmSubKoteiShisan* Ledger() const { return ledger_; }
+  // The chart window once it was shown (null before).
+  class TfrmChart* Chart() const {
+    return chart_;
+  }
   TDenpyoOps& Ops() { return *ops_; }
   class TFolderWatch* FolderWatch() const {
     return watch_.get();
@@ -324,6 +328,13 @@ class TfrmTallyo : public QMainWindow, public IStatus, public IProgress, public 
   // The household book: "(総合)" and the input users to choose from.
   void CreQZKakeiboExecute();
   void BindWorkbookCommands();
+  // The chart window (main_window_chart.cpp), made at its first showing
+  // and kept; its placement in the settings file beside the others'.
+  void ShowChartWindow();
+  void BindChartCommands();
+  void ReadChartPlacement();
+  void WriteChartPlacement(bool atClose);
+  void ResetChartPlacement();
   // The period of the first output: the year of the latest voucher, months
   // 1 to 12.
   void DefaultQZPeriod();
@@ -363,6 +374,8 @@ class TfrmTallyo : public QMainWindow, public IStatus, public IProgress, public 
   TFilePick csvFilePick_;
   class TfrmSearch* searchDialog_ = nullptr;
   TfrmSubGenZanList* genZan_ = nullptr;
+  class TfrmChart* chart_ = nullptr;
+  class TKeptSubWindow* chartFrame_ = nullptr;
   QMdiArea* mdi_ = nullptr;
   TTallyoSubForm* subForms_[kSubWindowCount] = {};
   QMdiSubWindow* subWindows_[kSubWindowCount] = {};

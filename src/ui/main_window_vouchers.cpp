@@ -11,6 +11,7 @@
 #include "balances/opening_balances.h"
 #include "calc/parser.h"
 #include "ui/bllon_msg.h"
+#include "ui/chart_window.h"
 #include "ui/command_table.h"
 #include "ui/desktop_clip.h"
 #include "ui/direction_icon.h"
@@ -260,10 +261,12 @@ void TfrmTallyo::VoucherListChanged() {
   if (kakoScan_) kakoScan_->Clear();
   SyncKakoDenScan();
   if (denList_) denList_->RebuildList(true);
+  if (chart_) chart_->RefreshLater();
 }
 
 void TfrmTallyo::BalancesChanged() {
   if (genZan_) genZan_->ReCalc();
+  if (chart_) chart_->RefreshLater();
 }
 
 void TfrmTallyo::ShowVoucherList() {
@@ -329,6 +332,7 @@ void TfrmTallyo::AfterBookLoaded() {
   SyncKakoDenScan();
   ledger_->SetBookYear(folders_.miNendoYear);
   ledger_->AfterBookLoaded();
+  if (chart_) chart_->SetBookYear(folders_.miNendoYear);
   // The entry window lets go of the voucher it showed: the load replaced
   // every entry (a reference window shows an empty, read-only form).
   if (!lbRefMode)

@@ -88,9 +88,11 @@ class TVoucherScan {
       : accounts_(accounts), settings_(settings), aite_(aite), data_(data) {}
   // The expense and owner's entries of the accounts named go to sink; the
   // others are only allocated (their counter shares still count).
-  void SetEntrySink(const QStringList* accounts, const TKeihiSink* sink) {
+  // memo: the entries get their summary texts.
+  void SetEntrySink(const QStringList* accounts, const TKeihiSink* sink, bool memo = true) {
     entryAccounts_ = accounts;
     entrySink_ = sink;
+    entryMemo_ = memo;
   }
 
   void Scan(const RDenpyo& v, TDenID id);
@@ -119,6 +121,7 @@ class TVoucherScan {
   TDenID id_ = 0;
   const QStringList* entryAccounts_ = nullptr;
   const TKeihiSink* entrySink_ = nullptr;
+  bool entryMemo_ = true;
 };
 
 RAlloc TVoucherScan::AllocCounter(int cs, Money a) {
@@ -312,7 +315,7 @@ void TVoucherScan::Entry(int line, int side, EKKind kind, bool returning, bool d
   }
   Q_UNUSED(kind);
   if (!wanted) return;
-  e.TekiMemo = GetSeiTekiNoStr(settings_, aite_, m.msTekiyo, v_->msDenNo, v_->meDenSyu, e.TekiKamo);
+  if (entryMemo_) e.TekiMemo = GetSeiTekiNoStr(settings_, aite_, m.msTekiyo, v_->msDenNo, v_->meDenSyu, e.TekiKamo);
   (*entrySink_)(account, e);
 }
 
@@ -488,7 +491,8 @@ QString HinnNameKey(const QString& name) {
 
 QString HinnShownName(const QString& name) { return name.isEmpty() ? kSonota : name; }
 
-bool CollectAoiroData(TBook& book, const RDenpyoOpsSettings& settings, IProgress& progress, RAoiroData& data) {
+bool CollectAoiroData(TBook& book, const RDenpyoOpsSettings& settings, IProgress& progress, RAoiroData& data,
+                      const RAoiroScope& scope) {
   const TKamokuLst& accounts = book.Accounts();
   data.accounts = &accounts;
   for (int i = 0; i < accounts.CountKamokuLst(); ++i) {
@@ -500,6 +504,7 @@ bool CollectAoiroData(TBook& book, const RDenpyoOpsSettings& settings, IProgress
   data.msProdLabel = GetProdLabel(data.meType);
   TVoucherScan scan(accounts, settings, book.AiteMap(), data);
   data.cKeihiLst = TKeihiSource(accounts, book.AiteMap(), settings);
+  if (scope.entrySink) scan.SetEntrySink(&scope.entryAccounts, &scope.entrySink, false);
   // The product row and the inventory row stand first, with zero values.
   scan.SyuuTanaAdd(ekk家事消費, kCreditSide, false, QString(), QString(), 0);
   scan.SyuuTanaAdd(ekk経費, kCreditSide, true, QString(), QString(), 0);
@@ -508,12 +513,16 @@ bool CollectAoiroData(TBook& book, const RDenpyoOpsSettings& settings, IProgress
   if (list.empty() || !list.back()->msDLStat.has(sds新入力行)) throw ETallyoError(kUnit, QStringLiteral("008"));
   std::vector<RIDDenpyo*> sorted;
   sorted.reserve(list.size());
-  for (size_t i = 0; i + 1 < list.size(); ++i) sorted.push_back(list[i].get());
-  std::stable_sort(sorted.begin(), sorted.end(), [](const RIDDenpyo* a, const RIDDenpyo* b) {
-    if (a->mtLI_ToriBi != b->mtLI_ToriBi) return a->mtLI_ToriBi < b->mtLI_ToriBi;
-    if (a->msLI_DenNo != b->msLI_DenNo) return DenNoLess(a->msLI_DenNo, b->msLI_DenNo);
-    return a->miDenID < b->miDenID;
-  });
+  for (size_t i = 0; i + 1 < list.size(); ++i) {
+    if (!scope.takes || scope.takes(*list[i])) sorted.push_back(list[i].get());
+  }
+  if (scope.ordered) {
+    std::stable_sort(sorted.begin(), sorted.end(), [](const RIDDenpyo* a, const RIDDenpyo* b) {
+      if (a->mtLI_ToriBi != b->mtLI_ToriBi) return a->mtLI_ToriBi < b->mtLI_ToriBi;
+      if (a->msLI_DenNo != b->msLI_DenNo) return DenNoLess(a->msLI_DenNo, b->msLI_DenNo);
+      return a->miDenID < b->miDenID;
+    });
+  }
 
   // The balances are recomputed on a copy: the book's own stay as they are.
   TBalanceLists balances = book.Balances();
@@ -527,7 +536,7 @@ bool CollectAoiroData(TBook& book, const RDenpyoOpsSettings& settings, IProgress
     book.EnsureRead(*e);
     const RDenpyo& v = e->mrDp;
     if (v.meDenSyu < eds入金 || v.meDenSyu > eds振期末) continue;
-    if (IsCalcTargetDen(*e)) {
+    if (scope.balances && IsCalcTargetDen(*e)) {
       balances.CalcDenZanAdd(v.meDenSyu, v.msUpdUName, v.mrMsi, e->msDLStat, e->msFName, e->mbKariJime, false);
     }
     if (IsCreateTargetDen(book, *e) && v.meDenSyu != eds家計) {
@@ -541,7 +550,7 @@ bool CollectAoiroData(TBook& book, const RDenpyoOpsSettings& settings, IProgress
     if (a.Sou2ndIx != b.Sou2ndIx) return a.Sou2ndIx < b.Sou2ndIx;
     return a.HinnMei < b.HinnMei;
   });
-  SumBalances(balances, accounts, book.KariJimeMode(), data);
+  if (scope.balances) SumBalances(balances, accounts, book.KariJimeMode(), data);
   std::stable_sort(data.cKasWrk.begin(), data.cKasWrk.end(), [](const RDenpyo& a, const RDenpyo& b) {
     if (a.mtToriBi != b.mtToriBi) return a.mtToriBi < b.mtToriBi;
     return a.mtUpdDateTime > b.mtUpdDateTime;

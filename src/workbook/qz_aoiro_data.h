@@ -140,10 +140,28 @@ RRentFigures RentFiguresOf(const RAoiroData& data, const QString& account);
 // "製品" for a general book, "農産物" for a farm book.
 QString GetProdLabel(EKKType type);
 
+// Which vouchers of the book a gathering takes, by their list entry (every
+// voucher when empty).
+using TVoucherFilter = std::function<bool(const RIDDenpyo&)>;
+
+// How much a gathering does: the workbook takes everything; a caller that
+// wants only the monthly figures and the entries' amounts (the charts)
+// leaves out the balances and has the entries handed over during the one
+// scan, without their summary texts (TekiMemo empty), and, as it only sums
+// them, in the order of the voucher list.
+struct RAoiroScope {
+  TVoucherFilter takes;
+  bool balances = true;       // raShisan and the その他の資産 pairs
+  bool ordered = true;        // the vouchers in voucher order (date, number, id), else in list order
+  QStringList entryAccounts;  // current names; their entries go to entrySink
+  TKeihiSink entrySink;
+};
+
 // Gathers the figures. False when Esc was pressed (data then incomplete).
 // Raises ETallyoError "#008" when the voucher list does not end in its
 // new-input row.
-bool CollectAoiroData(TBook& book, const RDenpyoOpsSettings& settings, IProgress& progress, RAoiroData& data);
+bool CollectAoiroData(TBook& book, const RDenpyoOpsSettings& settings, IProgress& progress, RAoiroData& data,
+                      const RAoiroScope& scope = {});
 
 // The name key of a product row: spaces as "_", "_その他_" for an empty name
 // and for "(その他)".
