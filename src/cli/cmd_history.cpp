@@ -3,6 +3,7 @@
 // says (docs/history-format.md).
 #include <QDate>
 
+#include "cli/cli_settings.h"
 #include "cli/open_book.h"
 #include "storage/history_check.h"
 #include "storage/history_step.h"
@@ -13,7 +14,8 @@ namespace {
 // verify found a difference between the book and its history.
 constexpr int kExitDiffers = 3;
 
-const char* const kHistoryUsage = "history DIR [--work W] [--number N] [--from yyyy/mm/dd --to yyyy/mm/dd]";
+const char* const kHistoryUsage =
+    "history DIR [--work W] [--number N] [--from yyyy/mm/dd --to yyyy/mm/dd] [--settings FILE]";
 const char* const kVerifyUsage = "verify DIR [--work W]";
 
 QDate ParseDay(const QString& text, const char* usage) {
@@ -36,6 +38,9 @@ int History(CliArgs& args) {
   const QString number = args.TakeValue(QStringLiteral("--number"));
   const QDate from = ParseDay(args.TakeValue(QStringLiteral("--from")), kHistoryUsage);
   const QDate to = ParseDay(args.TakeValue(QStringLiteral("--to")), kHistoryUsage);
+  // The period after which an entry is late: the desktop program's setting.
+  const int lateMonths = OpenCliSettings(args.TakeValue(QStringLiteral("--settings")))
+                             ->Int(kHistLateMonthsKey, kDefaultLateMonths);
   const QString dir = OneDir(args, kHistoryUsage);
   SettleFirst(dir, QString());
   const RHistoryRead read = ReadHistory(dir);
@@ -47,7 +52,7 @@ int History(CliArgs& args) {
     if ((from.isValid() && day < from) || (to.isValid() && day > to)) continue;
     QString line = r.msTime + u'\t' + r.msUser + u'\t' + HistActionText(r.msAction) + u'\t' + r.msNumber + u'\t' +
                    HistChanges(r).join(QStringLiteral("; "));
-    if (IsLateHistEntry(r, kDefaultLateMonths)) line += QStringLiteral("\t[遅延入力]");
+    if (IsLateHistEntry(r, lateMonths)) line += QStringLiteral("\t[遅延入力]");
     PrintOut(line);
   }
   for (const QString& p : read.maProblems) PrintErr(p);

@@ -2,6 +2,7 @@
 #include <QHash>
 
 #include "storage/app_settings.h"
+#include "storage/history_view.h"
 
 namespace {
 
@@ -35,6 +36,9 @@ void AddGeneral(std::vector<K>& k) {
   k.push_back({"ADDDENIFL_UNSET_TS", easGeneral, eavBool, "0"});
   k.push_back({"ASS_DEC_FRACT", easGeneral, eavInt, "2", 0, 3});
   k.push_back({"KLSORT_SEQ", easGeneral, eavLongText, ""});
+  // The history window flags a voucher entered more than this many months
+  // after its date (late entry).
+  k.push_back({kHistLateMonthsKey, easGeneral, eavInt, QString::number(kDefaultLateMonths), 1, kMaxLateMonths});
 }
 
 void AddComputer(std::vector<K>& k) {

@@ -44,3 +44,7 @@ QDate HistRecordDate(const RHistRecord& r);
 bool IsLateHistEntry(const RHistRecord& r, int months);
 // The default period after which an entry is late.
 inline constexpr int kDefaultLateMonths = 2;
+// The longest period the settings take (ten years).
+inline constexpr int kMaxLateMonths = 120;
+// The program setting that holds the period.
+inline const QString kHistLateMonthsKey = QStringLiteral("HIST_LATE_MONTHS");

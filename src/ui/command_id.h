@@ -89,6 +89,10 @@
   X(DspChart)                 \
   X(ChartSaveImage)           \
   X(ChartCopyImage)           \
+  X(DspDenHistory)            \
+  X(DspDaichoHistory)         \
+  X(DspBookHistory)           \
+  X(DspDelDenpyo)             \
   X(SetKamoku)                \
   X(RecalcGenZan)             \
   X(SelDenpyoProper)          \

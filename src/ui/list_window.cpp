@@ -287,6 +287,8 @@ void TfrmSubDenList::CreateContextMenu() {
   syncDate->setText(SyncDTCaption(esddYMDay, 0, false));
   pmDenList->addSeparator();
   item(u"伝票を無効にする", ECmd::DenpyoInv);
+  pmDenList->addSeparator();
+  item(u"伝票の変更履歴...", ECmd::DspDenHistory);
   lcKariJimeItems << pmDenList->addSeparator();
   lcKariJimeItems << item(u"仮〆伝票に設定", ECmd::ChkKJDen);
   lcKariJimeItems << item(u"仮〆伝票を解除", ECmd::UnchKJDen);

@@ -118,6 +118,7 @@ TfrmTallyo::TfrmTallyo(const RResolvedFolders& folders, TAppSettings& settings, 
   CreateImageList();
   BindWorkbookCommands();
   BindChartCommands();
+  BindHistoryCommands();
   CreateStatusPanel();
   ApplyProgramSettings();
   CreateMenuMarks();
@@ -215,7 +216,9 @@ void TfrmTallyo::CreateMenus() {
   add(view, {sep, ECmd::DspKisyuZan, sep});
   view->addAction(ProxyItem("Forward"));
   view->addAction(ProxyItem("Backward"));
-  add(view, {sep, ECmd::ForwardFlgDen, ECmd::BackwardFlgDen, sep, ECmd::TglSumNouSu, sep, ECmd::DspChart});
+  add(view, {sep, ECmd::ForwardFlgDen, ECmd::BackwardFlgDen, sep, ECmd::TglSumNouSu, sep, ECmd::DspChart, sep});
+  view->addAction(ProxyItem("History"));
+  add(view, {ECmd::DspBookHistory, ECmd::DspDelDenpyo});
   CreateEditActions();
   for (QMenu* m : {edit, search, view}) connect(m, &QMenu::aboutToShow, this, [this] { RetargetProxies(); });
   connect(view, &QMenu::aboutToShow, this, [this] {

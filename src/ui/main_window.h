@@ -36,6 +36,7 @@ class QMenu;
 class QProgressBar;
 class TfrmCreQZNenki;
 class ClsParser;
+struct RHistScope;
 struct RDenAssist;
 struct RWebPasteResult;
 class TDenpyoOps;
@@ -332,6 +333,10 @@ class TfrmTallyo : public QMainWindow, public IStatus, public IProgress, public 
   // and kept; its placement in the settings file beside the others'.
   void ShowChartWindow();
   void BindChartCommands();
+  // The history window (main_window_history.cpp): the selected voucher's or
+  // ledger item's versions, the whole book's changes, the deleted vouchers.
+  void BindHistoryCommands();
+  void ShowHistoryWindow(const RHistScope& scope);
   void ReadChartPlacement();
   void WriteChartPlacement(bool atClose);
   void ResetChartPlacement();

@@ -60,7 +60,7 @@ void TfrmTallyo::CreateActions() {
   // active window (see ProxyItems), which run them.
   for (ECmd id : {ECmd::SelKLAll, ECmd::SelDLAll, ECmd::SchKLFirst, ECmd::SchKLNext, ECmd::SchDLFirst, ECmd::SchDLNext,
                   ECmd::ForwardDaicho, ECmd::BackwardDaicho, ECmd::ForwardDen, ECmd::BackwardDen, ECmd::EditCopy1,
-                  ECmd::EditPaste1, ECmd::FlshEdtDenpyo}) {
+                  ECmd::EditPaste1, ECmd::FlshEdtDenpyo, ECmd::DspDenHistory, ECmd::DspDaichoHistory}) {
     Action(id)->setShortcut({});
   }
   BindFrameCommands();

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "core/numbers.h"
+#include "storage/history_view.h"
 #include "ui/fenk_combo.h"
 #include "ui/fenk_edit.h"
 #include "ui/fenk_grid.h"
@@ -298,6 +299,10 @@ QWidget* TfrmConfig::BuildDenpyoPage() {
   l->addWidget(BindCheck(QStringLiteral("chkAddDenIFUnTimStp"),
                          QStringLiteral("追加した伝票イメージファイルのタイムスタンプを更新しない。"),
                          QStringLiteral("ADDDENIFL_UNSET_TS"), page));
+  // The history window marks entries made this long after the voucher date.
+  TFenkEdit* late = BindInt(QStringLiteral("txtHistLateMonths"), kHistLateMonthsKey, page);
+  Row(l, {Label(QStringLiteral("変更履歴: 伝票日付から"), page), late,
+          Label(QStringLiteral("か月を過ぎた追加・変更を「遅延入力」として示す。"), page)});
   l->addStretch();
   return page;
 }

@@ -24,6 +24,7 @@
 #include "storage/den_file.h"
 #include "storage/den_img_folder.h"
 #include "storage/den_no.h"
+#include "storage/history_check.h"
 #include "storage/history_step.h"
 #include "vouchers/denpyo_ops.h"
 #include "vouchers/kari_jime.h"
@@ -67,6 +68,7 @@ struct RMarker {
   QString msProgramSettings;
   QStringList mlMovedBack;  // voucher files staged in the new year (provisional)
   QStringList mlDeleted;    // deleted vouchers' files to move aside in the archive
+  QString msUser;           // the input user who carries forward (for the history)
 };
 
 QJsonArray ToJson(const QStringList& list) { return QJsonArray::fromStringList(list); }
@@ -87,8 +89,22 @@ bool WriteMarker(const QString& path, const RMarker& m, QString* error) {
                 {"provisional", m.mbProvisional},
                 {"programSettings", m.msProgramSettings},
                 {"movedBack", ToJson(m.mlMovedBack)},
-                {"deleted", ToJson(m.mlDeleted)}};
+                {"deleted", ToJson(m.mlDeleted)},
+                {"user", m.msUser}};
   return WriteFileAtomic(path, QJsonDocument(o).toJson(), error);
+}
+
+// The finished year's history ends with the carry-forward (the new year
+// started its own with the opening vouchers). Once: a carry-forward that
+// the next start finishes after a kill may have recorded it already.
+void RecordCarryForward(const RMarker& m, QString* error) {
+  if (!QFileInfo::exists(HistoryPath(m.msArchiveDir))) return;
+  const RHistoryRead read = ReadHistory(m.msArchiveDir, false);
+  if (!read.maRecords.isEmpty() && read.maRecords.last().msAction == hist::kCarryForward) return;
+  RHistRecord carried;
+  carried.msAction = hist::kCarryForward;
+  carried.msNote = QStringLiteral("繰越処理: 新年度の伝票フォルダ ") + QDir::toNativeSeparators(m.msVoucherDir);
+  AppendHistoryRecords(m.msArchiveDir, m.msUser, {carried}, error);
 }
 
 bool ReadMarker(const QString& path, RMarker& m) {
@@ -103,6 +119,7 @@ bool ReadMarker(const QString& path, RMarker& m) {
   m.msWorkDir = o.value("workDir").toString();
   m.msWorkRel = o.value("workRel").toString();
   m.mbWorkInside = o.value("workInside").toBool();
+  m.msUser = o.value("user").toString();
   m.mbProvisional = o.value("provisional").toBool();
   m.msProgramSettings = o.value("programSettings").toString();
   // The marker is a file in a shared folder: only plain voucher file names
@@ -425,6 +442,7 @@ RKurikoshiResult KurikoshiSyori(TBook& book, IPrompt& prompt, IStatus& status, R
   if (m.mbWorkInside) m.msWorkRel = WithSlash(m.msWorkDir).mid(WithSlash(m.msVoucherDir).size());
   m.mbProvisional = book.KariJimeMode();
   m.msProgramSettings = plan.msProgramSettings;
+  m.msUser = book.InputUserName();
   const QString markerPath = KurikoshiMarkerPath(m.msVoucherDir);
   const auto fail = [&](const QString& text) {
     result.msMessage = text;
@@ -586,13 +604,7 @@ RKurikoshiResult KurikoshiSyori(TBook& book, IPrompt& prompt, IStatus& status, R
   }
   m.msPhase = kPhaseArchived;
   WriteMarker(markerPath, m, &error);
-  // The finished year's history ends with the carry-forward; the new year
-  // started its own with the opening vouchers.
-  RHistRecord carried;
-  carried.msAction = hist::kCarryForward;
-  carried.msNote = QStringLiteral("繰越処理: 新年度の伝票フォルダ ") + QDir::toNativeSeparators(m.msVoucherDir);
-  if (QFileInfo::exists(HistoryPath(m.msArchiveDir)))
-    AppendHistoryRecords(m.msArchiveDir, book.InputUserName(), {carried}, &error);
+  RecordCarryForward(m, &error);
   if (stopAt(EKurikoshiStep::ArchiveFinished)) return result;
 
   if (!book.SaveBook(false)) {
@@ -658,6 +670,12 @@ QString FinishPendingKurikoshi(const QString& voucherDir, bool* ok, const QStrin
   } else if (m.msPhase != kPhaseArchived) {
     if (ok) *ok = false;
     return QStringLiteral("繰越処理の記録が読めません:") + markerPath;
+  }
+  QString error;
+  RecordCarryForward(m, &error);
+  if (!error.isEmpty()) {
+    if (ok) *ok = false;
+    return QStringLiteral("履歴を記録できません:") + error + FoldersState(m);
   }
   if (!skipWork) ClearNewWorkFiles(m);
   QFile::remove(markerPath);

@@ -46,6 +46,32 @@ TEST_F(CliFind, PrintsTheVouchersMeetingEveryConditionAsListDoes) {
   EXPECT_EQ(Find({S(u"姓名、摘要,含む,a,b")}), QStringList{});
 }
 
+// Each search the electronic book rules ask for: by date, amount or
+// counterparty, by a range of dates or amounts, and by two conditions.
+TEST_F(CliFind, FindsByDateAmountCounterpartyTheirRangesAndAnyTwoCombined) {
+  const struct {
+    const char* what;
+    QStringList conds;
+    QStringList found;
+  } cases[] = {
+      {"a date", {S(u"日付,＝,2025/03/05")}, {S(u"出 2025/03/05 5500")}},
+      {"an amount", {S(u"合計,＝,20000")}, {S(u"入 2025/04/02 20000")}},
+      {"a counterparty", {S(u"姓名、摘要,含む,鈴木商店")}, {S(u"入 2025/04/02 20000")}},
+      {"a range of dates",
+       {S(u"日付,≧,2025/03/02"), S(u"日付,≦,2025/04/01")},
+       {S(u"出 2025/03/05 5500")}},
+      {"a range of amounts",
+       {S(u"合計,≧,5000"), S(u"合計,≦,8000")},
+       {S(u"出 2025/03/01 8000"), S(u"出 2025/03/05 5500")}},
+      {"a counterparty and a date", {S(u"姓名、摘要,含む,電"), S(u"日付,≦,2025/03/03")}, {S(u"出 2025/03/01 8000")}},
+      {"a counterparty and an amount", {S(u"姓名、摘要,含む,電"), S(u"合計,＜,6000")}, {S(u"出 2025/03/05 5500")}},
+      {"both ranges",
+       {S(u"日付,≧,2025/03/01"), S(u"日付,≦,2025/03/31"), S(u"合計,≧,6000"), S(u"合計,≦,9000")},
+       {S(u"出 2025/03/01 8000")}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Find(c.conds), c.found) << c.what;
+}
+
 TEST_F(CliFind, BadConditionsExitWithAMessage) {
   const struct {
     const char16_t* cond;

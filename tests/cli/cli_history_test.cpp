@@ -2,6 +2,7 @@
 // program saves is on record, and a book changed behind its back is found.
 #include <gtest/gtest.h>
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -221,6 +222,26 @@ TEST_F(CliHistory, ExportWritesTheYearsBooksAndHistoryAsCsvWithAHeader) {
 }  // namespace
 
 namespace {
+
+TEST_F(CliHistory, AnEntryMadeLongerThanTheSetPeriodAfterItsDateIsMarkedLate) {
+  const QDate today = QDate::currentDate();
+  for (const QDate& day : {today.addMonths(-3), today}) {
+    Ok({"add", book_, "--kind", S(u"出"), "--date", day.toString("yyyy/MM/dd"), "--line", S(u"切手,通信費,840,,")});
+  }
+  const auto late = [&](const QStringList& extra) {
+    QStringList marks;
+    for (const QString& line : Ok(QStringList{"history", book_} + extra).lines().filter(S(u"\t追加\t")))
+      marks << QString::number(line.endsWith(S(u"\t[遅延入力]")));
+    return marks;
+  };
+  EXPECT_EQ(late({}), (QStringList{"1", "0"}));  // two months unless set
+  const QString ini = QDir(book_).filePath("../late.INI");
+  QFile f(ini);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("[GENERAL]\r\nHIST_LATE_MONTHS=4\r\n");
+  f.close();
+  EXPECT_EQ(late({"--settings", ini}), (QStringList{"0", "0"}));
+}
 
 TEST_F(CliHistory, ACarryForwardEndsTheYearsHistoryAndTheNewYearRecordsItsOpeningVouchers) {
   AddOne();

@@ -7,8 +7,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLockFile>
+#include <algorithm>
 #include <functional>
 
+#include "storage/history_check.h"
 #include "ops_fixture.h"
 #include "storage/book/work_files.h"
 #include "storage/book_lock.h"
@@ -244,6 +246,18 @@ TEST_F(KurikoshiTest, AStopAfterAnyStepLeavesTheOldYearOrTheArchiveAndTheNewYear
       ExpectNewYearWhole();
     } else {
       ExpectOldYearWhole();
+    }
+    // The finished year's history ends with the carry-forward, recorded
+    // once whether the run or the finishing wrote it; an old year kept
+    // whole records none.
+    const RHistoryRead history = ReadHistory(c.newYear ? Archive() : den_, false);
+    ASSERT_FALSE(history.maRecords.isEmpty());
+    const auto carried = std::count_if(history.maRecords.begin(), history.maRecords.end(),
+                                       [](const RHistRecord& r) { return r.msAction == hist::kCarryForward; });
+    EXPECT_EQ(carried, c.newYear ? 1 : 0);
+    if (c.newYear) {
+      EXPECT_EQ(history.maRecords.last().msAction, hist::kCarryForward);
+      EXPECT_EQ(history.maRecords.last().msUser, S(u"山田"));
     }
   }
 }
