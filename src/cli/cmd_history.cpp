@@ -39,8 +39,8 @@ int History(CliArgs& args) {
   const QDate from = ParseDay(args.TakeValue(QStringLiteral("--from")), kHistoryUsage);
   const QDate to = ParseDay(args.TakeValue(QStringLiteral("--to")), kHistoryUsage);
   // The period after which an entry is late: the desktop program's setting.
-  const int lateMonths = OpenCliSettings(args.TakeValue(QStringLiteral("--settings")))
-                             ->Int(kHistLateMonthsKey, kDefaultLateMonths);
+  const int lateMonths =
+      OpenCliSettings(args.TakeValue(QStringLiteral("--settings")))->Int(kHistLateMonthsKey, kDefaultLateMonths);
   const QString dir = OneDir(args, kHistoryUsage);
   SettleFirst(dir, QString());
   const RHistoryRead read = ReadHistory(dir);

@@ -26,7 +26,7 @@ const QString kLateText = QStringLiteral("遅延入力");
 const QString kChangedMark = QStringLiteral("≠");
 const QColor kChangedBack(255, 236, 160);
 const QColor kLateBack(255, 205, 205);
-const QColor kLateText(170, 0, 0);
+const QColor kLateInk(170, 0, 0);
 // Chain breaks named above the list; more are counted.
 constexpr int kProblemsShown = 3;
 
@@ -80,7 +80,7 @@ class THistRecordTable : public QAbstractTableModel {
     const RHistRecord& r = all_[shown_[index.row()]];
     const bool late = index.column() == TfrmHistory::ehcLate && IsLateHistEntry(r, lateMonths_);
     if (role == Qt::BackgroundRole) return late ? QVariant(kLateBack) : QVariant();
-    if (role == Qt::ForegroundRole) return late ? QVariant(kLateText) : QVariant();
+    if (role == Qt::ForegroundRole) return late ? QVariant(kLateInk) : QVariant();
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
     switch (index.column()) {
       case TfrmHistory::ehcTime: return TimeText(r.msTime);
@@ -182,8 +182,9 @@ void TfrmHistory::BuildWindow() {
   fields_->horizontalHeader()->setSectionResizeMode(ehfNew, QHeaderView::Stretch);
   split->addWidget(records_);
   split->addWidget(fields_);
-  split->setStretchFactor(0, 3);
-  split->setStretchFactor(1, 2);
+  // The fields of one record want room as much as the list does.
+  split->setStretchFactor(0, 1);
+  split->setStretchFactor(1, 1);
   layout->addWidget(split, 1);
 
   auto* buttons = new QHBoxLayout;

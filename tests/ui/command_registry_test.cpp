@@ -105,14 +105,15 @@ TEST(CommandRules, EachCommandIsEnabledExactlyWhenItsRuleSays) {
        [](RCommandState&) {},
        {ECmd::SetKamoku, ECmd::WriteData, ECmd::NewDenpyo, ECmd::RecalcGenZan, ECmd::RebuildDenWork,
         ECmd::KurikoshiSyori, ECmd::CreQZAOIRO, ECmd::SchDLFirst, ECmd::SelDLAll, ECmd::AddDspZanExp, ECmd::NewDaicho,
-        ECmd::ForwardFlgDen, ECmd::FilterDLFlagB},
-       {ECmd::DenpyoDel, ECmd::DenpyoMerge, ECmd::UndoDLSort, ECmd::CanclDenpyo, ECmd::KkdInpDct, ECmd::DaichoDel,
-        ECmd::CanclDaicho, ECmd::SetGenkaSyokyaku, ECmd::DelDspZanExp, ECmd::GenZanTxtClipCopy,
-        ECmd::KisyuZanTxtClipCopy, ECmd::ChgDenFmtNyu, ECmd::EditCopy1, ECmd::SelDenpyoProper}},
+        ECmd::ForwardFlgDen, ECmd::FilterDLFlagB, ECmd::DspBookHistory, ECmd::DspDelDenpyo},
+       {ECmd::DspDenHistory, ECmd::DspDaichoHistory, ECmd::DenpyoDel, ECmd::DenpyoMerge, ECmd::UndoDLSort,
+        ECmd::CanclDenpyo, ECmd::KkdInpDct, ECmd::DaichoDel, ECmd::CanclDaicho, ECmd::SetGenkaSyokyaku,
+        ECmd::DelDspZanExp, ECmd::GenZanTxtClipCopy, ECmd::KisyuZanTxtClipCopy, ECmd::ChgDenFmtNyu, ECmd::EditCopy1,
+        ECmd::SelDenpyoProper}},
       {"one voucher selected in the list",
        [](RCommandState& s) { s.miListSelected = 1; },
        {ECmd::DenpyoDel, ECmd::DenpyoCopy, ECmd::DenpyoAkaCopy, ECmd::DenpyoInv, ECmd::ChkDLFlagB, ECmd::DenTxtClipCopy,
-        ECmd::SelDenpyoProper},
+        ECmd::SelDenpyoProper, ECmd::DspDenHistory},
        {ECmd::DenpyoMerge, ECmd::DenpyoSyncDT}},
       {"two vouchers selected",
        [](RCommandState& s) { s.miListSelected = 2; },
@@ -300,13 +301,13 @@ TEST_F(CommandPathTest, EveryCommandRunsInEveryWindowWithoutHarmWhenEverythingIs
   window->SetProcessStarter([](const RProcessStart&) {});
   window->Book().SetModified(false);
   const std::set<ECmd> leavesBook = {
-      ECmd::SchDLFirst,   ECmd::SchDLNext,     ECmd::SchKLFirst,     ECmd::SchKLNext,         ECmd::ForwardDen,
-      ECmd::BackwardDen,  ECmd::ForwardDaicho, ECmd::BackwardDaicho, ECmd::ForwardFlgDen,     ECmd::BackwardFlgDen,
-      ECmd::SelDLAll,     ECmd::SelKLAll,      ECmd::DenTxtClipCopy, ECmd::GenZanTxtClipCopy, ECmd::DaichoTxtClipCopy,
-      ECmd::RecalcGenZan, ECmd::WinResetPos,   ECmd::UndoDLSort,     ECmd::ResetFilterDL,     ECmd::CreQZAOIRO,
-      ECmd::CreQZSHIWAKE, ECmd::CreQZKakeibo,  ECmd::CreQZHOJYO,     ECmd::SetConfig,         ECmd::SetKamoku,
-      ECmd::DspKisyuZan,  ECmd::TglSumNouSu,   ECmd::DenpyoDel,      ECmd::DenpyoInv,         ECmd::KurikoshiSyori,
-      ECmd::StartRef};
+      ECmd::SchDLFirst,   ECmd::SchDLNext,     ECmd::SchKLFirst,       ECmd::SchKLNext,         ECmd::ForwardDen,
+      ECmd::BackwardDen,  ECmd::ForwardDaicho, ECmd::BackwardDaicho,   ECmd::ForwardFlgDen,     ECmd::BackwardFlgDen,
+      ECmd::SelDLAll,     ECmd::SelKLAll,      ECmd::DenTxtClipCopy,   ECmd::GenZanTxtClipCopy, ECmd::DaichoTxtClipCopy,
+      ECmd::RecalcGenZan, ECmd::WinResetPos,   ECmd::UndoDLSort,       ECmd::ResetFilterDL,     ECmd::CreQZAOIRO,
+      ECmd::CreQZSHIWAKE, ECmd::CreQZKakeibo,  ECmd::CreQZHOJYO,       ECmd::SetConfig,         ECmd::SetKamoku,
+      ECmd::DspKisyuZan,  ECmd::TglSumNouSu,   ECmd::DenpyoDel,        ECmd::DenpyoInv,         ECmd::KurikoshiSyori,
+      ECmd::StartRef,     ECmd::DspDenHistory, ECmd::DspDaichoHistory, ECmd::DspBookHistory,    ECmd::DspDelDenpyo};
   TRefusingAnswers refuse;
   for (ESubWindow w : {eswDenList, eswDenpyo, eswGenZanList, eswKoteiShisan}) {
     for (const RCommand& c : CommandTable()) {

@@ -118,8 +118,8 @@ TEST_F(ListSearchTest, SearchFilterSwitchesOnWithItsConditionsAndOff) {
 // dates, a range of amounts and a counterparty, any two rows combined.
 TEST_F(ListSearchTest, TheSearchFilterTakesRangesOfDatesAndAmountsAndACounterpartyCombined) {
   window_ = OpenProgram();
-  for (const auto& [day, yen, summary] : {std::tuple{2, 300, u"山田商店"}, {5, 8000, u"鈴木商店"},
-                                          {9, 12000, u"山田商店"}, {20, 9000, u"山田商店"}}) {
+  for (const auto& [day, yen, summary] :
+       {std::tuple{2, 300, u"山田商店"}, {5, 8000, u"鈴木商店"}, {9, 12000, u"山田商店"}, {20, 9000, u"山田商店"}}) {
     TDenID id = -1;
     const RDenpyo v = TestVoucher(eds出金, day, S(u"消耗品費"), S(u"現金"), yen, S(summary));
     ASSERT_NE(window_->Ops().EntDenpyo(id, DenpyoToText(v), {}), nullptr);
@@ -131,13 +131,15 @@ TEST_F(ListSearchTest, TheSearchFilterTakesRangesOfDatesAndAmountsAndACounterpar
     std::vector<std::array<const char16_t*, 3>> rows;
     QStringList summaries;
   } cases[] = {
-      {"a range of dates", {{u"日付", u"≧", u"2025/03/03"}, {u"日付", u"≦", u"2025/03/10"}},
+      {"a range of dates",
+       {{u"日付", u"≧", u"2025/03/03"}, {u"日付", u"≦", u"2025/03/10"}},
        {S(u"鈴木商店"), S(u"山田商店")}},
-      {"a range of amounts", {{u"合計", u"≧", u"5000"}, {u"合計", u"≦", u"10000"}},
-       {S(u"鈴木商店"), S(u"山田商店")}},
-      {"a counterparty and a range end of amounts", {{u"姓名、摘要", u"含む", u"山田"}, {u"合計", u"≧", u"5000"}},
+      {"a range of amounts", {{u"合計", u"≧", u"5000"}, {u"合計", u"≦", u"10000"}}, {S(u"鈴木商店"), S(u"山田商店")}},
+      {"a counterparty and a range end of amounts",
+       {{u"姓名、摘要", u"含む", u"山田"}, {u"合計", u"≧", u"5000"}},
        {S(u"山田商店"), S(u"山田商店")}},
-      {"a counterparty and a date", {{u"姓名、摘要", u"含む", u"山田"}, {u"日付", u"≦", u"2025/03/05"}},
+      {"a counterparty and a date",
+       {{u"姓名、摘要", u"含む", u"山田"}, {u"日付", u"≦", u"2025/03/05"}},
        {S(u"山田商店")}},
   };
   for (const auto& c : cases) {

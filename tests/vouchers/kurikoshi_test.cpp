@@ -10,10 +10,10 @@
 #include <algorithm>
 #include <functional>
 
-#include "storage/history_check.h"
 #include "ops_fixture.h"
 #include "storage/book/work_files.h"
 #include "storage/book_lock.h"
+#include "storage/history_check.h"
 #include "vouchers/kari_jime.h"
 #include "vouchers/kurikoshi.h"
 
