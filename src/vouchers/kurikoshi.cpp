@@ -16,6 +16,7 @@
 #include "core/numbers.h"
 #include "core/sides.h"
 #include "core/tallyo_error.h"
+#include "storage/abandoned_files.h"
 #include "storage/allocation_file.h"
 #include "storage/book/work_files.h"
 #include "storage/book_lock.h"
@@ -194,6 +195,11 @@ QString OldWorkDir(const RMarker& m) {
 QString FinishArchive(const RMarker& m, bool skipWork = false) {
   const QString workDir = m.msArchiveDir + QLatin1Char('/') + kArchiveWorkDir;
   if (!QDir().mkpath(workDir)) return QStringLiteral("フォルダ作成に失敗しました:") + workDir;
+  // A run stopped while copying left the temporary files of its writes here;
+  // the book's lock, held now, tells that no other process writes here.
+  RemoveAbandonedTempFiles(
+      workDir, QDir(workDir).entryList(QDir::Files | QDir::Hidden | QDir::System), [](const QString&) { return true; },
+      std::chrono::milliseconds(0));
   if (!m.msProgramSettings.isEmpty() && QFileInfo(m.msProgramSettings).isFile()) {
     CopyOver(m.msProgramSettings, JoinPath(workDir, QFileInfo(m.msProgramSettings).fileName()));
   }

@@ -8,12 +8,12 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
-#include <QTest>
 
 #include "core/dates.h"
 #include "core/numbers.h"
@@ -29,6 +29,19 @@
 #include "vouchers/denpyo_ops.h"
 
 namespace {
+
+// A household voucher stays changeable once saved; a payment does not.
+QString Household(const QDate& day, const QString& summary, int yen) {
+  RDenpyo v;
+  v.meDenSyu = eds家計;
+  v.mtToriBi = EncodeDate(day.year(), day.month(), day.day());
+  RDMeisai m;
+  m.msTekiyo = summary;
+  m.mrK[kDebitSide] = {S(u"事業主元入金"), -yen * kMoneyScale};
+  m.mrK[kCreditSide] = {S(u"食費"), -yen * kMoneyScale};
+  v.mrMsi = {m};
+  return DenpyoToText(v);
+}
 
 QString Payment(const QDate& day, const QString& summary, int yen) {
   RDenpyo v;
@@ -82,14 +95,16 @@ class HistoryWindowTest : public MainWindowFixture {
     const QDate today = QDate::currentDate();
     TDenID stationery = -1;
     TDenID stamps = -1;
-    EXPECT_NE(ops.EntDenpyo(stationery, Payment(today, S(u"文具"), 1980), {}), nullptr);
+    EXPECT_NE(ops.EntDenpyo(stationery, Household(today, S(u"文具"), 1980), {}), nullptr);
     EXPECT_NE(ops.EntDenpyo(stamps, Payment(today.addMonths(-5), S(u"切手"), 840), {}), nullptr);
     EXPECT_TRUE(window->Book().SaveBook(false));
     window->Book().SetInputUserName(S(u"佐藤"));
-    EXPECT_NE(ops.EntDenpyo(stationery, Payment(today, S(u"文具とノート"), 2500), {}), nullptr);
+    EXPECT_NE(ops.EntDenpyo(stationery, Household(today, S(u"文具とノート"), 2500), {}), nullptr);
     EXPECT_TRUE(window->Book().SaveBook(false));
     for (const auto& e : window->Book().Vouchers()) {
-      if (e->miDenID == stamps) EXPECT_TRUE(ops.SetDelDenpyo(e.get()));
+      if (e->miDenID == stamps) {
+        EXPECT_TRUE(ops.SetDelDenpyo(e.get()));
+      }
     }
     EXPECT_TRUE(window->Book().SaveBook(false));
     return window;
@@ -138,9 +153,9 @@ TEST_F(HistoryWindowTest, TheSelectedVouchersVersionsShowTheirChangedFieldsSideB
     QStringList marked = MarkedFields(w);
     marked.removeIf([](const QString& f) { return f.startsWith(S(u"更新日時")) || f.startsWith("SHA-256"); });
     EXPECT_EQ(marked, (QStringList{S(u"更新者: 山田 → 佐藤"), S(u"1行目 摘要: 文具 → 文具とノート"),
-                                   S(u"1行目 借方金額: 1,980 → 2,500"), S(u"1行目 貸方金額: 1,980 → 2,500")}));
-    EXPECT_EQ(FieldValue(w, S(u"1行目 借方科目"), TfrmHistory::ehfOld), S(u"消耗品費"));
-    EXPECT_EQ(FieldValue(w, S(u"1行目 借方科目"), TfrmHistory::ehfNew), S(u"消耗品費"));
+                                   S(u"1行目 借方金額: -1980 → -2500"), S(u"1行目 貸方金額: -1980 → -2500")}));
+    EXPECT_EQ(FieldValue(w, S(u"1行目 貸方科目"), TfrmHistory::ehfOld), S(u"食費"));
+    EXPECT_EQ(FieldValue(w, S(u"1行目 貸方科目"), TfrmHistory::ehfNew), S(u"食費"));
     // The first version: everything is new.
     SelectRow(w, 0);
     EXPECT_EQ(FieldValue(w, S(u"1行目 摘要"), TfrmHistory::ehfNew), S(u"文具"));
@@ -160,7 +175,8 @@ TEST_F(HistoryWindowTest, DeletedVouchersAreListedWithTheirLastContentAndLeadToT
     const QString number = w->CellText(0, TfrmHistory::ehcNumber);
     // Enter on the row: that voucher's whole history.
     w->Records()->setFocus();
-    QTest::keyClick(w->Records(), Qt::Key_Return);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(w->Records(), &enter);
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->windowTitle(), S(u"変更履歴 - 伝票 ") + number);
     EXPECT_EQ(Column(w, TfrmHistory::ehcKind), (QStringList{S(u"追加"), S(u"削除")}));
@@ -205,6 +221,7 @@ TEST_F(HistoryWindowTest, TheLatePeriodIsTheProgramSettingShownInTheSettingsWind
   EXPECT_EQ(settings_->Int(kHistLateMonthsKey), kDefaultLateMonths);
   {
     TfrmConfig config(*settings_, nullptr);
+    config.Fill(RConfigOpen{});
     auto* box = config.findChild<QLineEdit*>("txtHistLateMonths");
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->text(), "2");
@@ -221,8 +238,16 @@ TEST_F(HistoryWindowTest, TheCommandsSitInTheViewMenuAndTheListsPopUpMenu) {
   TBalloonAnswers answers;
   auto window = OpenWithHistory();
   QStringList view;
-  for (QAction* a : window->Menu(S(u"表示"))->actions()) view << a->text();
-  EXPECT_TRUE(view.contains(S(u"変更履歴(&H)...")));
+  QAction* history = nullptr;
+  for (QAction* a : window->Menu(S(u"表示"))->actions()) {
+    view << a->text();
+    if (a->objectName() == "proxyHistory") history = a;
+  }
+  // One key for the selected voucher's or ledger item's history, as the
+  // active window chooses.
+  ASSERT_NE(history, nullptr);
+  EXPECT_TRUE(history->shortcuts().contains(QKeySequence("Ctrl+H")));
+  EXPECT_EQ(window->Action(ECmd::DspBookHistory)->shortcut(), QKeySequence("Ctrl+Shift+H"));
   EXPECT_TRUE(view.contains(CommandOf(ECmd::DspBookHistory).msCaption));
   EXPECT_TRUE(view.contains(CommandOf(ECmd::DspDelDenpyo).msCaption));
   QAction* popUp = nullptr;

@@ -125,6 +125,8 @@ TEST_F(ListSearchTest, TheSearchFilterTakesRangesOfDatesAndAmountsAndACounterpar
     ASSERT_NE(window_->Ops().EntDenpyo(id, DenpyoToText(v), {}), nullptr);
   }
   window_->DenList()->RebuildList(false);
+  QMdiArea* area = window_->WorkSpace();
+  area->setActiveSubWindow(area->subWindowList()[0]);
   TfrmSubDenList* list = window_->DenList();
   const struct {
     const char* what;
