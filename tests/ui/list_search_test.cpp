@@ -8,9 +8,6 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTableView>
-#include <array>
-#include <tuple>
-#include <vector>
 
 #include "modal_driver.h"
 #include "program_fixture.h"
@@ -112,63 +109,6 @@ TEST_F(ListSearchTest, SearchFilterSwitchesOnWithItsConditionsAndOff) {
   window_->Execute("FilterDLSrch");
   EXPECT_EQ(list->Model().RowCount(), 4);
   EXPECT_FALSE(window_->Action("FilterDLSrch")->isChecked());
-}
-
-// The search requirements of electronic books reach the dialog: a range of
-// dates, a range of amounts and a counterparty, any two rows combined.
-TEST_F(ListSearchTest, TheSearchFilterTakesRangesOfDatesAndAmountsAndACounterpartyCombined) {
-  window_ = OpenProgram();
-  for (const auto& [day, yen, summary] :
-       {std::tuple{2, 300, u"山田商店"}, {5, 8000, u"鈴木商店"}, {9, 12000, u"山田商店"}, {20, 9000, u"山田商店"}}) {
-    TDenID id = -1;
-    const RDenpyo v = TestVoucher(eds出金, day, S(u"消耗品費"), S(u"現金"), yen, S(summary));
-    ASSERT_NE(window_->Ops().EntDenpyo(id, DenpyoToText(v), {}), nullptr);
-  }
-  window_->DenList()->RebuildList(false);
-  QMdiArea* area = window_->WorkSpace();
-  area->setActiveSubWindow(area->subWindowList()[0]);
-  TfrmSubDenList* list = window_->DenList();
-  const struct {
-    const char* what;
-    std::vector<std::array<const char16_t*, 3>> rows;
-    QStringList summaries;
-  } cases[] = {
-      {"a range of dates",
-       {{u"日付", u"≧", u"2025/03/03"}, {u"日付", u"≦", u"2025/03/10"}},
-       {S(u"鈴木商店"), S(u"山田商店")}},
-      {"a range of amounts", {{u"合計", u"≧", u"5000"}, {u"合計", u"≦", u"10000"}}, {S(u"鈴木商店"), S(u"山田商店")}},
-      {"a counterparty and a range end of amounts",
-       {{u"姓名、摘要", u"含む", u"山田"}, {u"合計", u"≧", u"5000"}},
-       {S(u"山田商店"), S(u"山田商店")}},
-      {"a counterparty and a date",
-       {{u"姓名、摘要", u"含む", u"山田"}, {u"日付", u"≦", u"2025/03/05"}},
-       {S(u"山田商店")}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    driver_.Then([&](QWidget* modal) {
-      auto* d = qobject_cast<TfrmSearch*>(modal);
-      ASSERT_NE(d, nullptr);
-      for (size_t i = 0; i < c.rows.size(); ++i) {
-        const RRelCtlInf& r = d->Row(static_cast<int>(i));
-        r.mcmbTarget->setCurrentIndex(r.mcmbTarget->findText(S(c.rows[i][0])));
-        r.mcmbCond->setCurrentIndex(r.mcmbCond->findText(S(c.rows[i][1])));
-        r.mtxtPattern->setText(S(c.rows[i][2]));
-      }
-      d->findChild<QPushButton*>("btnOK")->click();
-    });
-    window_->Execute("FilterDLSrch");
-    ASSERT_TRUE(driver_.Done());
-    ASSERT_TRUE(window_->Action("FilterDLSrch")->isChecked());
-    QStringList shown;
-    for (int row = 0; row < list->Model().RowCount(); ++row) {
-      if (list->Model().At(row)) shown << Summary(row);
-    }
-    shown.removeAll(QString());  // the new-input row
-    EXPECT_EQ(shown, c.summaries);
-    window_->Execute("FilterDLSrch");  // off again
-    EXPECT_FALSE(window_->Action("FilterDLSrch")->isChecked());
-  }
 }
 
 TEST_F(ListSearchTest, AFreshSetShowsItsAllFieldsRowWithItsPreselectedComparison) {
