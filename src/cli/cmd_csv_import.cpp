@@ -129,7 +129,4 @@ int CsvImport(CliArgs& args) {
 
 }  // namespace
 
-TALLYO_CLI_COMMAND("csv-import",
-                   "csv-import DIR --file FILE [--account NAME] [--other NAME] [--profile NAME] [--save]  vouchers "
-                   "from a bank or card statement file",
-                   CsvImport);
+TALLYO_CLI_COMMAND(kCsvImportUsage, "vouchers from a bank or card statement file", CsvImport);
