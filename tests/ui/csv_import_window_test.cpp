@@ -16,6 +16,7 @@
 #include "core/dates.h"
 #include "exchange/statement_profile.h"
 #include "modal_driver.h"
+#include "support/item_model_check.h"
 #include "support/main_window_fixture.h"
 #include "support/temp_dir.h"
 #include "ui/tmp_den_lst_window.h"
@@ -88,6 +89,7 @@ TEST_F(CsvImportWindow, APassbookFileIsReviewedInTheStagingWindowAndItsLayoutRem
   modal.Then([&](QWidget* shown) {
     auto* d = qobject_cast<TfrmTmpDenLst*>(shown);
     ASSERT_NE(d, nullptr);
+    CheckItemModel(d->Grid()->model());  // the staging rows as the grid shows them
     EXPECT_EQ(d->windowTitle(), S(u"CSVファイルから伝票データを取込 - meisai.csv"));
     EXPECT_EQ(Heading(d, ewcDate), S(u"お取引日"));
     EXPECT_EQ(Heading(d, ewcPayment), S(u"お引出し"));
