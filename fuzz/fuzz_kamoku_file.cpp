@@ -1,8 +1,9 @@
 // Fuzzes the account file reader ($KAMOKU.DAT): any bytes, decoded as the
 // file name's encoding implies (the first byte chooses UTF-8 or CP932),
 // each line read as an account record as the book's open reads them, the
-// name index rebuilt, the counter-account map built and the list written
-// back to text and read again. Only crashes and undefined behaviour count;
+// list written back to text and read again, then completed with the
+// built-in accounts of the book type (the second bit), sorted, searched
+// and its counter-account map built. Only crashes and undefined behaviour count;
 // what the reader refuses is checked by the tests.
 #include <cstddef>
 #include <cstdint>
@@ -22,7 +23,6 @@ TKamokuLst ReadLines(const QString& text) {
     QString error;
     if (!list.AddLstRcStr(line, &error)) break;
   }
-  list.RebuildIndex();
   return list;
 }
 
@@ -32,8 +32,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   const ETextEncoding encoding = data[0] & 1 ? ETextEncoding::Ansi : ETextEncoding::Utf8;
   const QByteArrayView bytes(reinterpret_cast<const char*>(data) + 1, static_cast<qsizetype>(size - 1));
-  const TKamokuLst list = ReadLines(DecodeText(bytes, encoding));
-  (void)BuildKamokuAiteMap(list);
+  TKamokuLst list = ReadLines(DecodeText(bytes, encoding));
   (void)ReadLines(KamokuFileText(list));
+  list.MatchSetDEF(data[0] & 2 ? ekk農業所得用 : ekk一般用);
+  list.SortKamokuLst(list.GetOrdKamokuLstStr());
+  (void)list.Find(QStringLiteral("現金"));
+  (void)list.GetLstNFUseStr();
+  (void)BuildKamokuAiteMap(list);
   return 0;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest-spi.h>
 
 #include <QAbstractTableModel>
+#include <string>
 
 #include "assets/ks_book_fixture.h"
 #include "assets/ks_list_view.h"
@@ -23,7 +24,15 @@ class TChildrenEverywhere : public QAbstractTableModel {
 
 TEST(ItemModelCheck, ABrokenModelFailsTheTest) {
   TChildrenEverywhere broken;
-  EXPECT_NONFATAL_FAILURE(CheckItemModel(&broken), "item model: ");
+  testing::TestPartResultArray failures;
+  {
+    testing::ScopedFakeTestPartResultReporter reporter(
+        testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+    CheckItemModel(&broken);
+  }
+  ASSERT_GE(failures.size(), 1);
+  EXPECT_TRUE(failures.GetTestPartResult(0).nonfatally_failed());
+  EXPECT_NE(std::string(failures.GetTestPartResult(0).message()).find("item model: FAIL!"), std::string::npos);
 }
 
 TEST(KsItemModels, TheDetailLinesKeepTheRulesThroughEditsAndReloads) {
