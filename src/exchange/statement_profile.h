@@ -13,9 +13,11 @@
 // Threads: any; values only.
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QVector>
 
+#include "accounts/kamoku_lst.h"
 #include "exchange/statement_csv.h"
 
 struct RStatementProfile {
@@ -32,6 +34,16 @@ const RStatementProfile* FindProfileByKeyText(const QVector<RStatementProfile>& 
 const RStatementProfile* FindProfileByName(const QVector<RStatementProfile>& profiles, const QString& name);
 // Replaces the profile of the same key (or appends it).
 void RememberStatementProfile(QVector<RStatementProfile>& profiles, const RStatementProfile& profile);
+
+// After an account edit, the account each profile names under its name
+// now: the list's current name for a name it still knows (a former name
+// the edit kept, or an account merged into another's history), else the
+// name renamed (former name -> name now, TKamokuEdit::Renames) gives. A
+// profile named after its account takes the new name too. A profile whose
+// account is gone keeps the name, which then proposes no account. True
+// when any profile changed.
+bool FollowAccountNames(QVector<RStatementProfile>& profiles, const TKamokuLst& accounts,
+                        const QHash<QString, QString>& renamed);
 
 // Reads a statement file with the profile its heading row is remembered
 // under (or, when no heading row is recognised, the first profile whose
