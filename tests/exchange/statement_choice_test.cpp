@@ -127,8 +127,8 @@ TEST(StatementChoice, AChosenRowIsReadStrictlyOrRefusedNamingTheLine) {
     const char16_t* says;
     bool choiceNeeded;
   } cases[] = {
-      {"a title line as the heading: its rows hold the heading", 1, &roles,
-       u"3行目「Day」(1列目)の日付が読めません: Day", false},
+      {"a title line of one column as the heading", 1, &roles, u"1行目の見出しに取引日と金額の列が見分けられません",
+       true},
       {"a line past the end", 9, &roles, u"9行目は見出しの行に出来ません", false},
       {"the roles in the wrong columns", 3, &shifted, u"4行目「Description」(2列目)の日付が読めません: ATM", false},
       {"the row without roles, its headings telling none", 3, nullptr,
