@@ -32,7 +32,6 @@ const char* const kCsvImportUsage =
     "  ROLES: one per column, comma-separated: date, paydate, out, in, amount (signed), balance, summary (up to 3), "
     "- (none)";
 constexpr int kExitBalanceDiffers = 3;
-const QString kProfilesKey = QStringLiteral("CSV_IMPORT_PROFILES");
 
 QByteArray ReadFile(const QString& path) {
   QFile file(path);
@@ -76,7 +75,8 @@ bool ReadChosen(const QByteArray& bytes, const QString& year, const RChosenLayou
 // its heading row is remembered under. account: the profile's, when not given.
 RStatement ReadStatement(const QByteArray& bytes, const QString& profileName, const RChosenLayout& chosen,
                          const QString& settingsFile, QString& account, const TKamokuLst& accounts) {
-  const QVector<RStatementProfile> profiles = ReadStatementProfiles(OpenCliSettings(settingsFile)->Str(kProfilesKey));
+  const QVector<RStatementProfile> profiles =
+      ReadStatementProfiles(OpenCliSettings(settingsFile)->Str(kStatementProfilesKey));
   const QString year = QString::number(DecodeDate(AppNow()).year());
   RStatement statement;
   const RStatementProfile* used = nullptr;

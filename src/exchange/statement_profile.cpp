@@ -47,6 +47,8 @@ const RStatementProfile* ProfileOfAnyRow(const QByteArray& bytes, const QVector<
 
 }  // namespace
 
+const QString kStatementProfilesKey = QStringLiteral("CSV_IMPORT_PROFILES");
+
 QVector<RStatementProfile> ReadStatementProfiles(const QString& stored) {
   QVector<RStatementProfile> list;
   for (const QString& line : UnescapeFieldText(stored).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
@@ -134,6 +136,14 @@ bool FollowAccountNames(QVector<RStatementProfile>& profiles, const TKamokuLst& 
     changed = true;
   }
   return changed;
+}
+
+void FollowAccountNamesInSettings(TAppSettings& settings, const TKamokuLst& accounts,
+                                  const QHash<QString, QString>& renamed) {
+  QVector<RStatementProfile> profiles = ReadStatementProfiles(settings.Str(kStatementProfilesKey));
+  if (FollowAccountNames(profiles, accounts, renamed)) {
+    settings.SetStr(kStatementProfilesKey, StatementProfilesText(profiles));
+  }
 }
 
 bool ReadStatementWithProfile(const QByteArray& bytes, const QString& defYear, const RStatementProfile& profile,

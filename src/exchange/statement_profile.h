@@ -4,7 +4,7 @@
 // of the same bank needs no choices. Each profile also has a name (the
 // account's, unless given) by which tallyo-cli picks it.
 //
-// Stored in the setting "CSV_IMPORT_PROFILES": one line per profile of
+// Stored in the setting kStatementProfilesKey: one line per profile of
 // comma-separated quoted fields (key, name, account, date, payment date,
 // payment, receipt, signed, balance, summary columns joined by ";", card
 // 0/1, years), the lines joined by CR LF and escaped as the web paste list
@@ -19,6 +19,9 @@
 
 #include "accounts/kamoku_lst.h"
 #include "exchange/statement_csv.h"
+#include "storage/app_settings.h"
+
+extern const QString kStatementProfilesKey;  // "CSV_IMPORT_PROFILES"
 
 struct RStatementProfile {
   QString msKey;  // HeadingRowKey of the heading row's text
@@ -44,6 +47,11 @@ void RememberStatementProfile(QVector<RStatementProfile>& profiles, const RState
 // when any profile changed.
 bool FollowAccountNames(QVector<RStatementProfile>& profiles, const TKamokuLst& accounts,
                         const QHash<QString, QString>& renamed);
+
+// The same on the profiles stored in the program settings
+// ("CSV_IMPORT_PROFILES"), written back when any changed.
+void FollowAccountNamesInSettings(TAppSettings& settings, const TKamokuLst& accounts,
+                                  const QHash<QString, QString>& renamed);
 
 // Reads a statement file with the profile its heading row is remembered
 // under (or, when no heading row is recognised, the first profile whose

@@ -304,10 +304,6 @@ class TfrmTallyo : public QMainWindow, public IStatus, public IProgress, public 
   // After a carry-forward: the displayed balances and the settings that
   // name accounts are written with the accounts' current names.
   void WriteCarriedSettings();
-  // The CSV import's remembered profiles name their accounts as the
-  // account list now does (renamed: former name -> name now, from an
-  // account edit; see FollowAccountNames).
-  void FollowAccountsInProfiles(const QHash<QString, QString>& renamed);
   // Puts a reference folder at the head of the reopen list.
   void PushReopen(const QString& folder);
   // The workbook commands (main_window_workbook.cpp): the period dialog,

@@ -11,6 +11,7 @@
 #include "core/dates.h"
 #include "core/numbers.h"
 #include "core/tallyo_error.h"
+#include "exchange/statement_profile.h"
 #include "exchange/web_paste.h"
 #include "storage/book/folders.h"
 #include "storage/folder_watch.h"
@@ -150,7 +151,7 @@ void TfrmTallyo::WriteCarriedSettings() {
   QVector<RWebPasteSKamokuLst> pages = ReadWebPasteSKamokuLst(settings_.Str(pagesKey), accounts);
   for (RWebPasteSKamokuLst& page : pages) page.msSKamoku = accounts.SLS(page.msSKamoku);
   settings_.SetStr(pagesKey, WebPasteSKamokuLstText(pages));
-  FollowAccountsInProfiles({});
+  FollowAccountNamesInSettings(settings_, accounts, {});
 }
 
 bool TfrmTallyo::ReopenBookAfterCarry() {

@@ -26,7 +26,6 @@
 
 namespace {
 
-const QString kProfilesKey = QStringLiteral("CSV_IMPORT_PROFILES");
 const QString kTitle = QStringLiteral("CSVファイルから伝票データを取込");
 
 QString PickCsvFile(QWidget* parent) {
@@ -50,7 +49,7 @@ void TfrmTallyo::DenpyoCsvImport(const QString& path, bool ignoreRemembered) {
     return;
   }
   const QByteArray bytes = file.readAll();
-  QVector<RStatementProfile> profiles = ReadStatementProfiles(settings_.Str(kProfilesKey));
+  QVector<RStatementProfile> profiles = ReadStatementProfiles(settings_.Str(kStatementProfilesKey));
   const QString defYear = denpyo_->Assist().msDefYear;
   RStatement read;
   const RStatementProfile* used = nullptr;
@@ -94,5 +93,5 @@ void TfrmTallyo::DenpyoCsvImport(const QString& path, bool ignoreRemembered) {
   profile.msName = used ? used->msName : (profile.msAccount.isEmpty() ? QFileInfo(path).baseName() : profile.msAccount);
   profile.mrLayout = StagedLayout(lst, statement());
   RememberStatementProfile(profiles, profile);
-  settings_.SetStr(kProfilesKey, StatementProfilesText(profiles));
+  settings_.SetStr(kStatementProfilesKey, StatementProfilesText(profiles));
 }

@@ -42,17 +42,11 @@ bool TfrmTallyo::SetKamokuExecute(bool initMode) {
     settings_.SetStr(QStringLiteral("NFUSE"), applied.mrUserStrs.msNFUse);
     settings_.SetStr(QStringLiteral("KUSE"), applied.mrUserStrs.msKUse);
     settings_.SetStr(QStringLiteral("ORD_KAMOKULST"), applied.mrUserStrs.msOrd);
-    FollowAccountsInProfiles(form.Edit().Renames());
+    FollowAccountNamesInSettings(settings_, book_->Accounts(), form.Edit().Renames());
     if (denpyo_) denpyo_->ResetInpCtl();
     if (denList_) denList_->ResetInpCtl(true);
   }
   SetAllEnabled(true);
   ResumeFolderWatch();
   return accepted;
-}
-
-void TfrmTallyo::FollowAccountsInProfiles(const QHash<QString, QString>& renamed) {
-  const QString key = QStringLiteral("CSV_IMPORT_PROFILES");
-  QVector<RStatementProfile> profiles = ReadStatementProfiles(settings_.Str(key));
-  if (FollowAccountNames(profiles, book_->Accounts(), renamed)) settings_.SetStr(key, StatementProfilesText(profiles));
 }

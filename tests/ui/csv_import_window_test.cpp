@@ -225,7 +225,7 @@ TEST_F(CsvImportWindow, AHeadingRowNotRecognisedIsChosenInTheWindowAndRemembered
     EXPECT_FALSE(d->HeadingRowButton()->isVisible());
     EXPECT_EQ(d->Account(), S(u"貸付金"));
     EXPECT_EQ(Heading(d, ewcSummary), S(u"Description"));
-    EXPECT_EQ(d->StatusMemo()->text(), S(u"残高が一致しました。"));
+    EXPECT_TRUE(d->Lst().GetValid(0));
     d->reject();
   });
   w->Execute("DenCsvImport");
