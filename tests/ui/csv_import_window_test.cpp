@@ -191,6 +191,7 @@ TEST_F(CsvImportWindow, AHeadingRowNotRecognisedIsChosenInTheWindowAndRemembered
     EXPECT_EQ(Heading(d, ewcDate), S(u"Day"));
     EXPECT_EQ(Heading(d, ewcPayment), S(u"Description"));
     EXPECT_TRUE(d->StatusMemo()->text().contains(S(u"ドラッグして下さい"))) << d->StatusMemo()->text().toStdString();
+    HoldForAScreenshot();
 
     // Description dragged by the mouse over the summary column lands there;
     // Withdrawal, Deposit and Balance move up into their roles.
