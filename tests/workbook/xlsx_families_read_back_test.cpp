@@ -12,6 +12,7 @@
 #include "workbook/cre_qz_hojyo.h"
 #include "workbook/cre_qz_kakeibo.h"
 #include "workbook/cre_qz_shiwake.h"
+#include "workbook/xlsx_month_charts.h"
 
 namespace {
 
@@ -128,13 +129,17 @@ class XlsxFamiliesReadBack : public AoiroFixture {
   }
 
   // The two read-backs hold the same sheets with the same cells; the
-  // sheets named in skipped are left out.
+  // sheets named in skipped are left out. The .xlsx has its chart sheets
+  // and their figures besides (chart_xlsx_test.cpp).
   void ExpectSameCells(EFamily family, const QStringList& skipped = {}) {
     const QHash<QString, TSheet> xml = ReadBack(Write(family, EQZWorkbookFormat::Xml2003));
     const QHash<QString, TSheet> xlsx = ReadBack(Write(family, EQZWorkbookFormat::Xlsx));
     QStringList names = xml.keys();
     names.sort();
     QStringList xlsxNames = xlsx.keys();
+    xlsxNames.removeIf([](const QString& name) {
+      return name == MonthlySalesChartName() || name == HouseholdFigureSheetName() || name.startsWith(S(u"グラフ"));
+    });
     xlsxNames.sort();
     ASSERT_EQ(xlsxNames, names);
     int compared = 0;
