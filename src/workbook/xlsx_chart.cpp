@@ -40,6 +40,10 @@ QString AddFigureSheet(lxw_workbook* wb, const RXlsxFigureSheet& sheet) {
   }
   lxw_worksheet* ws = workbook_add_worksheet(wb, name.constData());
   if (ws == nullptr) return sheet.name;
+  // Printed across one sheet of A4 landscape.
+  worksheet_set_landscape(ws);
+  worksheet_set_paper(ws, kPaperA4);
+  worksheet_fit_to_pages(ws, 1, 0);
   lxw_format* amount = workbook_add_format(wb);
   format_set_num_format(amount, kAmountFormat);
   size_t columns = 0;
