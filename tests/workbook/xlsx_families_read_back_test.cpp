@@ -133,13 +133,16 @@ class XlsxFamiliesReadBack : public AoiroFixture {
   // and their figures besides (chart_xlsx_test.cpp).
   void ExpectSameCells(EFamily family, const QStringList& skipped = {}) {
     const QHash<QString, TSheet> xml = ReadBack(Write(family, EQZWorkbookFormat::Xml2003));
-    const QHash<QString, TSheet> xlsx = ReadBack(Write(family, EQZWorkbookFormat::Xlsx));
-    QStringList names = xml.keys();
-    names.sort();
-    QStringList xlsxNames = xlsx.keys();
-    xlsxNames.removeIf([](const QString& name) {
+    QHash<QString, TSheet> xlsx = ReadBack(Write(family, EQZWorkbookFormat::Xlsx));
+    xlsx.removeIf([](QHash<QString, TSheet>::iterator sheet) {
+      const QString& name = sheet.key();
       return name == MonthlySalesChartName() || name == HouseholdFigureSheetName() || name.startsWith(S(u"グラフ"));
     });
+    QStringList names = xml.keys();
+    names.sort();
+    // A workbook of one sheet reads back under the file's name.
+    if (names.size() == 1 && xlsx.size() == 1) xlsx = {{names.front(), xlsx.begin().value()}};
+    QStringList xlsxNames = xlsx.keys();
     xlsxNames.sort();
     ASSERT_EQ(xlsxNames, names);
     int compared = 0;
