@@ -49,6 +49,11 @@ void TQZOutput::StartCommand() {
   lsHojyoDName.clear();
   staging_.reset();
   stagingFor_.clear();
+  charts_.clear();
+}
+
+void TQZOutput::AddXlsxCharts(const QString& xmlPath, const RXlsxCharts& charts) {
+  if (Xlsx()) charts_[QFileInfo(xmlPath).fileName()].Append(charts);
 }
 
 QString TQZOutput::SheetFolder(const QString& folder) {
@@ -84,6 +89,7 @@ void TQZOutput::PublishWorkbooks(const QString& folder) {
     }
     const QString xlsx = folder + QFileInfo(xml).completeBaseName() + QStringLiteral(".xlsx");
     progress_.Start(ersSavinESC, 0);
+    options.charts = charts_.value(QFileInfo(xml).fileName());
     WriteXlsxFile(xml, xlsx, settings_.miDirOpt == kXlDirFixed, options);
     QFile::remove(xml);
     created_[i] = xlsx;
@@ -91,6 +97,7 @@ void TQZOutput::PublishWorkbooks(const QString& folder) {
   }
   staging_.reset();
   stagingFor_.clear();
+  charts_.clear();
 }
 
 QString TQZOutput::OutputFolder() {

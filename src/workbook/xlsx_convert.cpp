@@ -729,6 +729,9 @@ void ConvertXmlssToXlsx(const QString& xmlPath, const QString& xlsxPath, const R
   if (holder.wb == nullptr) throw TQZWriteError(xlsxPath, QStringLiteral("ワークブックを作成できません"));
   TConverter(reader, holder.wb, xmlPath, options).Run();
   if (in.error() != QFileDevice::NoError) throw TQZWriteError(xmlPath, in.errorString());
+  if (const QString why = AddXlsxCharts(holder.wb, options.charts); !why.isEmpty()) {
+    throw TQZWriteError(xlsxPath, why);
+  }
   lxw_workbook* wb = holder.wb;
   holder.wb = nullptr;  // workbook_close frees it, whatever it answers
   const lxw_error err = workbook_close(wb);
