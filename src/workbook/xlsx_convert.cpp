@@ -91,7 +91,7 @@ std::vector<std::vector<lxw_row_t>> KnownBreaks(const QString& path) {
   static const QByteArrayMatcher findBreak(breakRow);
   // Read in blocks; the bytes after the last whole match are carried
   // over, enough for a tag and its row number.
-  constexpr qint64 kBlock = qint64(4) << 20;
+  constexpr qint64 kBlock = qint64(256) << 10;
   constexpr qsizetype kCarry = 64;
   std::vector<std::vector<lxw_row_t>> out;
   QFile in(path);
