@@ -500,6 +500,18 @@ class TConverter {
     if (ws_->merged_range_count < kMaxMergeCount) ++ws_->merged_range_count;
   }
 
+  // The format of a style id in a column: the rows of a book repeat
+  // their columns' styles, so the one last used in each column is kept.
+  lxw_format* FormatIn(int col, QStringView id) {
+    if (static_cast<size_t>(col) >= lastInColumn_.size()) lastInColumn_.resize(static_cast<size_t>(col) + 1);
+    RColumnFormat& last = lastInColumn_[static_cast<size_t>(col)];
+    if (last.format == nullptr || last.id != id) {
+      last.format = styles_.Format(id);
+      last.id = id.toString();
+    }
+    return last.format;
+  }
+
   // The text of the element the reader stands on with that of its
   // children, into text_ (its buffer is kept from cell to cell); the
   // reader ends on the element's end.
@@ -537,7 +549,7 @@ class TConverter {
         row + static_cast<lxw_row_t>(down) >= LXW_ROW_MAX) {
       Damaged(QStringLiteral("列番号が範囲外です"));
     }
-    lxw_format* format = styles_.Format(CellStyle(a.styleId, rowStyle, col));
+    lxw_format* format = FormatIn(col, CellStyle(a.styleId, rowStyle, col));
     const auto c = static_cast<lxw_col_t>(col);
     EDataType type = EDataType::None;
     while (r_.readNextStartElement()) {
@@ -799,7 +811,12 @@ class TConverter {
   double defaultRowHeight_ = LXW_DEF_ROW_HEIGHT;
   QString tableStyle_;
   QHash<int, QString> columnStyles_;
-  QString text_;  // the text of the cell being read
+  struct RColumnFormat {
+    QString id;
+    lxw_format* format = nullptr;
+  };
+  std::vector<RColumnFormat> lastInColumn_;  // by column, across sheets
+  QString text_;                             // the text of the cell being read
   QByteArray utf8_;
   QStringEncoder utf8Encoder_{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
   std::map<lxw_row_t, std::vector<RPad>> pads_;
