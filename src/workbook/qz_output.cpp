@@ -90,7 +90,14 @@ void TQZOutput::PublishWorkbooks(const QString& folder) {
     const QString xlsx = folder + QFileInfo(xml).completeBaseName() + QStringLiteral(".xlsx");
     progress_.Start(ersSavinESC, 0);
     options.charts = charts_.value(QFileInfo(xml).fileName());
-    WriteXlsxFile(xml, xlsx, settings_.miDirOpt == kXlDirFixed, options);
+    try {
+      WriteXlsxFile(xml, xlsx, settings_.miDirOpt == kXlDirFixed, options);
+    } catch (...) {
+      // Nothing of the failed command stays in the output folder.
+      staging_.reset();
+      stagingFor_.clear();
+      throw;
+    }
     QFile::remove(xml);
     created_[i] = xlsx;
     if (created_.indexOf(xlsx) < i) created_.removeAt(i--);
