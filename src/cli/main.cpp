@@ -12,8 +12,12 @@ void PrintHelp() {
   PrintOut(QStringLiteral("usage: tallyo-cli COMMAND [ARGS...]"));
   PrintOut(QString());
   PrintOut(QStringLiteral("Commands:"));
+  // A usage of several lines: the lines after the first are indented as
+  // the summary is.
   for (const CliCommand& c : CliCommands()) {
-    PrintOut(QStringLiteral("  ") + c.usage);
+    const QStringList lines = c.usage.split(QLatin1Char('\n'));
+    PrintOut(QStringLiteral("  ") + lines.first());
+    for (qsizetype i = 1; i < lines.size(); ++i) PrintOut(QStringLiteral("    ") + lines[i]);
     PrintOut(QStringLiteral("      ") + c.summary);
   }
   PrintOut(QString());

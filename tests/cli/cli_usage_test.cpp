@@ -12,8 +12,9 @@
 
 namespace {
 
-// Command name -> usage, from the "Commands:" part of --help: a usage line
-// is indented by two spaces, its summary below it by more.
+// Command name -> the first line of its usage, from the "Commands:" part of
+// --help: a usage's first line is indented by two spaces, its further lines
+// and its summary below it by more.
 QMap<QString, QString> HelpUsages() {
   const CliResult r = RunCli({"--help"});
   EXPECT_EQ(r.exitCode, 0);
@@ -68,7 +69,7 @@ TEST(CliUsage, AMisfitCallShowsTheUsageThatHelpShows) {
     const CliResult r = RunCli({it.key()});
     EXPECT_EQ(r.exitCode, 2) << it.key().toStdString();
     // The drawing commands' platform may add a line of its own.
-    EXPECT_TRUE(r.err.split(QLatin1Char('\n')).contains(QStringLiteral("usage: tallyo-cli ") + it.value()))
+    EXPECT_TRUE(r.err.contains(QStringLiteral("usage: tallyo-cli ") + it.value()))
         << it.key().toStdString() << ": " << r.err.toStdString();
   }
 }
