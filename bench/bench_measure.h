@@ -11,6 +11,7 @@
 #include <QString>
 #include <chrono>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <string>
 
@@ -33,6 +34,10 @@ inline long RssKb(const char* key) {
 inline double MsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
+
+// The CPU time of the whole process (all its threads) in milliseconds: on a
+// machine shared with other work it tells more than the wall time.
+inline double ProcessCpuMs() { return 1000.0 * static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
 
 // Keeps the shortest of the measured times; 0 means none measured yet.
 inline void KeepShortest(double& shortest, double ms) {

@@ -4,7 +4,9 @@
 // (the rows are laid out as small records and streamed into the workbook,
 // not held as written text), as XML Spreadsheet 2003 and as .xlsx (the
 // XML converted in libxlsxwriter's constant-memory mode). Targets: at
-// most 3x the open time, a peak at most 1.5x the open book.
+// most 3x the open time, a peak at most 1.5x the open book. The process's
+// CPU time is compared too (x_open_cpu): on a machine busy with other work
+// it is the ratio that still measures fairly.
 #include <benchmark/benchmark.h>
 
 #include <QTemporaryDir>
@@ -25,6 +27,7 @@ TBenchBook& Book() {
 }
 
 double gOpenMs = 0;
+double gOpenCpuMs = 0;
 double gOpenBookMb = 0;  // the process with the open book, before any output
 
 void BM_OpenBook(benchmark::State& state) {
@@ -36,9 +39,11 @@ void BM_OpenBook(benchmark::State& state) {
     state.ResumeTiming();
     auto s = std::make_unique<TBenchSession>(b.den, b.work);
     const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = ProcessCpuMs();
     s->book.OpenBook(false, false);
     benchmark::DoNotOptimize(s->book.Vouchers().size());
     KeepShortest(gOpenMs, MsSince(start));
+    KeepShortest(gOpenCpuMs, ProcessCpuMs() - cpuStart);
     state.PauseTiming();
     malloc_trim(0);
     gOpenBookMb = std::max(gOpenBookMb, RssKb("VmRSS:") / 1024.0);
@@ -46,6 +51,7 @@ void BM_OpenBook(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.counters["shortest_ms"] = gOpenMs;
+  state.counters["cpu_ms"] = gOpenCpuMs;
   state.counters["open_book_MB"] = gOpenBookMb;
 }
 
@@ -55,6 +61,7 @@ void BM_JournalBooks(benchmark::State& state, ELedgerForm form, EQZWorkbookForma
   TBenchSession s(b.den, b.work);
   s.book.OpenBook(false, false);
   double shortest = 0;
+  double shortestCpu = 0;
   double peakMb = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -71,17 +78,20 @@ void BM_JournalBooks(benchmark::State& state, ELedgerForm form, EQZWorkbookForma
     ResetPeakRss();
     state.ResumeTiming();
     const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = ProcessCpuMs();
     if (CreQZSHIWAKE(s.book, output, run) != EQZRunResult::Done) {
       state.SkipWithError("the output failed");
       break;  // the timer may not be paused after an error
     }
     KeepShortest(shortest, MsSince(start));
+    KeepShortest(shortestCpu, ProcessCpuMs() - cpuStart);
     state.PauseTiming();
     peakMb = std::max(peakMb, RssKb("VmHWM:") / 1024.0);
     state.ResumeTiming();
   }
   state.counters["shortest_ms"] = shortest;
   state.counters["x_open"] = gOpenMs > 0 ? shortest / gOpenMs : 0;
+  state.counters["x_open_cpu"] = gOpenCpuMs > 0 ? shortestCpu / gOpenCpuMs : 0;
   state.counters["peak_MB"] = peakMb;
   state.counters["x_open_book_memory"] = gOpenBookMb > 0 ? peakMb / gOpenBookMb : 0;
 }

@@ -110,6 +110,18 @@ QStringList TKamokuEdit::InUse(const QStringList& names) const {
 
 // --- edits ------------------------------------------------------------------
 
+QHash<QString, QString> TKamokuEdit::Renames() const {
+  QHash<QString, QString> renames;
+  for (const RKamokuEditRow& r : rows_) {
+    const QString now = LastSAKamoku(r.msSAKamoku);
+    if (now.isEmpty()) continue;
+    for (const QString& before : r.mrInf.mrAEsc.mcSAKamoku) {
+      if (before != now) renames.insert(before, now);
+    }
+  }
+  return renames;
+}
+
 int TKamokuEdit::AddLin(int current, bool copy) {
   const int at = rows_.isEmpty() ? 0 : qBound(0, current + 1, static_cast<int>(rows_.size()));
   RKamokuEditRow row;

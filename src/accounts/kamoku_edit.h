@@ -7,6 +7,7 @@
 // items). GUI-free, so the window, tallyo-cli and the tests share it.
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QVector>
 #include <functional>
@@ -67,6 +68,10 @@ class TKamokuEdit {
   void SetInitMode(bool on) { initMode_ = on; }
   // Row whose history shares a name with text; -1 when none.
   int FindRow(const QString& text) const;
+  // Every name an account had when the rows were filled (its former names
+  // included) -> the account's name now, for the accounts whose name
+  // changed; settings that remember accounts by name follow them with it.
+  QHash<QString, QString> Renames() const;
 
   // --- what may be edited ---------------------------------------------------
   bool IsUserRow(int row) const;

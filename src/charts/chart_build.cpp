@@ -12,12 +12,12 @@
 #include "storage/den_no.h"
 #include "vouchers/kari_jime.h"
 #include "workbook/cre_qz_kakeibo_data.h"
+#include "workbook/kakeibo_months.h"
 #include "workbook/qz_aoiro_data.h"
 
 namespace {
 
 const QString kMonthHeader = QStringLiteral("月");
-const QString kOpeningSummary = QStringLiteral("前期繰越");
 
 // The vouchers dated in a calendar year, by their list entry.
 class TYearFilter {
@@ -73,27 +73,6 @@ RChartData Breakdown(EChartKind kind, const QString& title, const QString& heade
   }
   out.series << series;
   return out;
-}
-
-// Calls f(row, month) for every posting row of a household record, with
-// the month it was posted in. The book shows a month only where it
-// changes: a row without one is of the month last shown above it.
-template <class F>
-void ForEachPosting(const RHChoKamokuInfRec& record, F f) {
-  int month = 0;
-  for (const RHChoRec& row : record.mcHCho) {
-    if (!row.Tsuki.isEmpty()) month = row.Tsuki.toInt();
-    if (row.LineStat != gslNormal || row.Tekiyo == kOpeningSummary) continue;
-    if (month >= 1 && month <= kMonths) f(row, month);
-  }
-}
-
-// Every record of the household layout: the money holders, then the
-// counterpart books.
-template <class F>
-void ForEachRecord(const TKakeiboLayout& layout, F f) {
-  for (const auto& r : layout.Holders()) f(*r, true);
-  for (const auto& r : layout.Counterparts()) f(*r, false);
 }
 
 std::vector<RIDDenpyo*> SortedForBooks(TBook& book, const TYearFilter& inYear, TDateTime before) {
@@ -273,16 +252,12 @@ RChartData HouseholdChartOf(const TKakeiboLayout& layout, int year, const QStrin
   RChartSeries income = MonthSeries(QStringLiteral("収入"), EChartShow::Bar);
   RChartSeries spending = MonthSeries(QStringLiteral("支出"), EChartShow::Bar);
   RChartSeries balance = MonthSeries(QStringLiteral("収支"), EChartShow::Line);
-  const QStringList& columns = layout.Categories();
-  ForEachRecord(layout, [&](const RHChoKamokuInfRec& record, bool holder) {
-    ForEachPosting(record, [&](const RHChoRec& row, int month) {
-      // Income is what reached the household's own money from outside;
-      // spending is what the category columns of the book collect.
-      if (holder && !row.transfer) income.values[month - 1] += row.amount[0];
-      if (KakeiboColumnOf(columns, row) >= 0) spending.values[month - 1] += row.amount[1];
-    });
-  });
-  for (int m = 0; m < kMonths; ++m) balance.values[m] = income.values[m] - spending.values[m];
+  const RKakeiboMonths months = KakeiboMonthsOf(layout);
+  for (int m = 0; m < kMonths; ++m) {
+    income.values[m] = months.income[m];
+    spending.values[m] = months.spending[m];
+    balance.values[m] = months.income[m] - months.spending[m];
+  }
   out.series = {income, spending, balance};
   return out;
 }
@@ -290,11 +265,9 @@ RChartData HouseholdChartOf(const TKakeiboLayout& layout, int year, const QStrin
 RChartData HouseholdExpensesChartOf(const TKakeiboLayout& layout, int year, int month, const QString& entry) {
   const QStringList& columns = layout.Categories();
   QVector<Money> amounts(columns.size(), 0);
-  ForEachRecord(layout, [&](const RHChoKamokuInfRec& record, bool) {
-    ForEachPosting(record, [&](const RHChoRec& row, int m) {
-      const int column = KakeiboColumnOf(columns, row);
-      if (column >= 0 && (month == 0 || m == month)) amounts[column] += row.amount[1];
-    });
+  ForEachKakeiboPosting(layout, [&](const RHChoRec& row, int m, bool) {
+    const int column = KakeiboColumnOf(columns, row);
+    if (column >= 0 && (month == 0 || m == month)) amounts[column] += row.amount[1];
   });
   return Breakdown(EChartKind::HouseholdExpenses,
                    YearTitle(EChartKind::HouseholdExpenses, year, month) + QLatin1Char(' ') + EntryTitle(entry),

@@ -94,6 +94,5 @@ int RenameAccount(CliArgs& args) {
 
 }  // namespace
 
-TALLYO_CLI_COMMAND("add-account", "add-account DIR NAME --kind KIND [--title T]  add an account", AddAccount);
-TALLYO_CLI_COMMAND("rename-account", "rename-account DIR OLD NEW   rename an account, keeping used names",
-                   RenameAccount);
+TALLYO_CLI_COMMAND(kAddUsage, "add an account", AddAccount);
+TALLYO_CLI_COMMAND(kRenameUsage, "rename an account, keeping used names", RenameAccount);

@@ -306,8 +306,8 @@ int Invalidate(CliArgs& args) { return DelOrInv(args, true, kInvalidateUsage); }
 
 }  // namespace
 
-TALLYO_CLI_COMMAND("add", "add DIR --kind K --date D --line L...  enter one voucher (K: 入 出 振 家 末)", Add);
-TALLYO_CLI_COMMAND("edit", "edit DIR --number N [--date D] [--line L...] [--summary S]  change a voucher", Edit);
-TALLYO_CLI_COMMAND("restore", "restore DIR --number N           make an invalid voucher valid again", Restore);
-TALLYO_CLI_COMMAND("delete", "delete DIR --number N         delete a voucher that is not fixed", Delete);
-TALLYO_CLI_COMMAND("invalidate", "invalidate DIR --number N     invalidate a voucher that is not fixed", Invalidate);
+TALLYO_CLI_COMMAND(kAddUsage, "enter one voucher", Add);
+TALLYO_CLI_COMMAND(kEditUsage, "change a voucher", Edit);
+TALLYO_CLI_COMMAND(kRestoreUsage, "make an invalid voucher valid again", Restore);
+TALLYO_CLI_COMMAND(kDeleteUsage, "delete a voucher that is not fixed", Delete);
+TALLYO_CLI_COMMAND(kInvalidateUsage, "invalidate a voucher that is not fixed", Invalidate);

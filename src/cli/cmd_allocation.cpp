@@ -172,8 +172,5 @@ int Allocate(CliArgs& args) {
 
 }  // namespace
 
-TALLYO_CLI_COMMAND("allocation",
-                   "allocation DIR --account NAME --share PERCENT [--from DATE] | --list  business shares (家事按分)",
-                   Allocation);
-TALLYO_CLI_COMMAND("allocate", "allocate DIR --year Y [--check] [--save]  book the private shares at the year end",
-                   Allocate);
+TALLYO_CLI_COMMAND(kAllocationUsage, "business shares (家事按分)", Allocation);
+TALLYO_CLI_COMMAND(kAllocateUsage, "book the private shares at the year end", Allocate);

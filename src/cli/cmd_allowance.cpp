@@ -64,5 +64,4 @@ int Allowance(CliArgs& args) {
 
 }  // namespace
 
-TALLYO_CLI_COMMAND("allowance", "allowance DIR --year Y --rate R [--check] [--save]  the bad-debt allowance vouchers",
-                   Allowance);
+TALLYO_CLI_COMMAND(kUsage, "the bad-debt allowance vouchers", Allowance);

@@ -106,7 +106,4 @@ int AssetAdd(CliArgs& args) {
 
 }  // namespace
 
-TALLYO_CLI_COMMAND("asset-add",
-                   "asset-add DIR --account A --name N --acquired D --life L --method M --cost YEN  "
-                   "add a fixed-asset ledger item",
-                   AssetAdd);
+TALLYO_CLI_COMMAND(kUsage, "add a fixed-asset ledger item", AssetAdd);

@@ -103,5 +103,4 @@ int AssetVouchers(CliArgs& args) {
 
 }  // namespace
 
-TALLYO_CLI_COMMAND("asset-vouchers", "asset-vouchers DIR --year Y [--check] [--save]  vouchers from the ledger lines",
-                   AssetVouchers);
+TALLYO_CLI_COMMAND(kUsage, "vouchers from the ledger lines", AssetVouchers);

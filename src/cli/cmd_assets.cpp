@@ -50,4 +50,4 @@ int Assets(CliArgs& args) {
 
 }  // namespace
 
-TALLYO_CLI_COMMAND("assets", "assets DIR --year Y [--missing]  the depreciation statement rows and totals", Assets);
+TALLYO_CLI_COMMAND(kUsage, "the depreciation statement rows and totals", Assets);

@@ -7,10 +7,15 @@
 
 namespace {
 
+const char* const kBalancesUsage = "balances DIR [--work WORKDIR] [--user NAME]";
+const char* const kListUsage = "list DIR [--work WORKDIR]";
+const char* const kRebuildUsage = "rebuild DIR --work WORKDIR";
+const char* const kCheckUsage = "check DIR [--work WORKDIR]";
+
 int Balances(CliArgs& args) {
   const QString work = args.TakeValue(QStringLiteral("--work"));
   const QString user = args.TakeValue(QStringLiteral("--user"));
-  const QString dir = OneDir(args, "balances DIR [--work WORKDIR] [--user NAME]");
+  const QString dir = OneDir(args, kBalancesUsage);
   auto cli = OpenCliBook(dir, work);
   const TBalanceLists& b = cli->book->Balances();
   int index = 0;
@@ -27,7 +32,7 @@ int Balances(CliArgs& args) {
 
 int List(CliArgs& args) {
   const QString work = args.TakeValue(QStringLiteral("--work"));
-  const QString dir = OneDir(args, "list DIR [--work WORKDIR]");
+  const QString dir = OneDir(args, kListUsage);
   auto cli = OpenCliBook(dir, work);
   for (const auto& e : cli->book->Vouchers()) {
     if (e->msDLStat.has(sds新入力行)) continue;
@@ -38,9 +43,8 @@ int List(CliArgs& args) {
 
 int Rebuild(CliArgs& args) {
   const QString work = args.TakeValue(QStringLiteral("--work"));
-  const char* const usage = "rebuild DIR --work WORKDIR";
-  const QString dir = OneDir(args, usage);
-  if (work.isEmpty()) throw CliUsageError(usage);
+  const QString dir = OneDir(args, kRebuildUsage);
+  if (work.isEmpty()) throw CliUsageError(kRebuildUsage);
   auto cli = OpenCliBook(dir, work, true);
   RefuseReferenceChange(*cli);
   if (!cli->book->SaveBook(false)) throw CliUserError(QStringLiteral("作業ファイルを書き込めませんでした: ") + work);
@@ -50,7 +54,7 @@ int Rebuild(CliArgs& args) {
 
 int Check(CliArgs& args) {
   const QString work = args.TakeValue(QStringLiteral("--work"));
-  const QString dir = OneDir(args, "check DIR [--work WORKDIR]");
+  const QString dir = OneDir(args, kCheckUsage);
   // Before the load, which would settle them.
   const auto remains = FindClassChangeRemains(dir, ScanFolder(dir, {QStringLiteral("*.DEN")}).files[0]);
   for (const RClassChangeRemains& r : remains) {
@@ -79,7 +83,7 @@ int Check(CliArgs& args) {
 
 }  // namespace
 
-TALLYO_CLI_COMMAND("balances", "balances DIR [--work WORKDIR] [--user NAME]  opening and current balances", Balances);
-TALLYO_CLI_COMMAND("list", "list DIR [--work WORKDIR]    the vouchers of the book", List);
-TALLYO_CLI_COMMAND("rebuild", "rebuild DIR --work WORKDIR   rebuild and write the work files", Rebuild);
-TALLYO_CLI_COMMAND("check", "check DIR [--work WORKDIR]   check the book is complete before a save", Check);
+TALLYO_CLI_COMMAND(kBalancesUsage, "opening and current balances", Balances);
+TALLYO_CLI_COMMAND(kListUsage, "the vouchers of the book", List);
+TALLYO_CLI_COMMAND(kRebuildUsage, "rebuild and write the work files", Rebuild);
+TALLYO_CLI_COMMAND(kCheckUsage, "check the book is complete before a save", Check);

@@ -11,9 +11,12 @@
 
 namespace {
 
+const char* const kNewBookUsage = "new-book DIR [--farm]";
+const char* const kAccountsUsage = "accounts DIR";
+
 int NewBook(CliArgs& args) {
   const bool farm = args.TakeFlag(QStringLiteral("--farm"));
-  const QString dir = OneDir(args, "new-book DIR [--farm]");
+  const QString dir = OneDir(args, kNewBookUsage);
   if (DirHasEntries(dir)) {
     throw CliUserError(QStringLiteral("フォルダが空ではありません。新しい帳簿は空のフォルダに作成してください: ") +
                        dir);
@@ -37,7 +40,7 @@ int NewBook(CliArgs& args) {
 }
 
 int Accounts(CliArgs& args) {
-  const QString dir = OneDir(args, "accounts DIR");
+  const QString dir = OneDir(args, kAccountsUsage);
   if (!QFileInfo(dir).isDir()) throw CliUserError(QStringLiteral("伝票フォルダが存在しません: ") + dir);
   TKamokuLst list;
   list.InitLst(ekk一般用);
@@ -57,5 +60,5 @@ int Accounts(CliArgs& args) {
 
 }  // namespace
 
-TALLYO_CLI_COMMAND("new-book", "new-book DIR [--farm]       create a book in the empty folder DIR", NewBook);
-TALLYO_CLI_COMMAND("accounts", "accounts DIR                list the accounts of the book in DIR", Accounts);
+TALLYO_CLI_COMMAND(kNewBookUsage, "create a book in the empty folder DIR", NewBook);
+TALLYO_CLI_COMMAND(kAccountsUsage, "list the accounts of the book in DIR", Accounts);

@@ -7,6 +7,8 @@
 
 namespace {
 
+const char* const kUsage = "calc [--timeout-ms N] [--digits N] EXPR...";
+
 int ReadCount(CliArgs& args, const QString& name, int fallback) {
   const QString text = args.TakeValue(name);
   if (text.isEmpty()) return fallback;
@@ -40,7 +42,7 @@ int RunCalc(CliArgs& args) {
 
 }  // namespace
 
-TALLYO_CLI_COMMAND("calc",
-                   "calc [--timeout-ms N] [--digits N] EXPR...  evaluate expressions as an amount cell does "
-                   "(default limit 50 ms, 0 = none; one line per expression, errors included; exit 0)",
+TALLYO_CLI_COMMAND(kUsage,
+                   "evaluate expressions as an amount cell does (default limit 50 ms, 0 = none; one line per "
+                   "expression, errors included; exit 0)",
                    RunCalc);

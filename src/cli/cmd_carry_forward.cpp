@@ -50,7 +50,4 @@ int CarryForward(CliArgs& args) {
 
 }  // namespace
 
-TALLYO_CLI_COMMAND("carry-forward",
-                   "carry-forward DIR --work W [--archive PATH] [--start YYYY/MM/DD] [--with-inventory] [--year NENDO]"
-                   "  move the finished year aside and start the new one",
-                   CarryForward);
+TALLYO_CLI_COMMAND(kUsage, "move the finished year aside and start the new one", CarryForward);

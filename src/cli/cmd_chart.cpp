@@ -120,7 +120,4 @@ int Chart(CliArgs& args) {
 
 }  // namespace
 
-TALLYO_CLI_DRAWING_COMMAND("chart",
-                           "chart DIR --year Y --kind monthly|expenses|household-expenses|household|balance "
-                           "(--out FILE.png|FILE.svg | --csv)  a chart of the year, or its figures",
-                           Chart);
+TALLYO_CLI_DRAWING_COMMAND(kUsage, "a chart of the year, or its figures", Chart);

@@ -46,4 +46,4 @@ int Copy(CliArgs& args) {
 
 }  // namespace
 
-TALLYO_CLI_COMMAND("copy", "copy DIR --number N... [--html]  the clipboard text (or HTML document) of vouchers", Copy);
+TALLYO_CLI_COMMAND(kCopyUsage, "the clipboard text (or HTML document) of vouchers", Copy);

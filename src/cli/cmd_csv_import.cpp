@@ -1,6 +1,10 @@
 // tallyo-cli csv-import: a bank or card statement file (CSV) read as the
 // desktop's CSV import reads it, with the layout remembered for its heading
-// row (or the one named by --profile) from the settings file. The vouchers
+// row (or the one named by --profile) from the settings file; a file whose
+// heading row is not recognised is read with the row given by --header-row
+// (its line) and the roles given by --columns (statement_columns.h), which
+// the settings file cannot remember: tallyo-cli never writes it, but a
+// layout chosen in the desktop window is found from then on. The vouchers
 // it would make are printed as list prints them, each followed by its lines;
 // --other puts an account on the side the rows leave empty, so that --save
 // can save them. Exit 2 when the file cannot be read (nothing is made),
@@ -14,6 +18,7 @@
 #include "core/dates.h"
 #include "core/numbers.h"
 #include "exchange/statement_book.h"
+#include "exchange/statement_columns.h"
 #include "exchange/statement_profile.h"
 #include "exchange/statement_staging.h"
 #include "storage/den_no.h"
@@ -23,9 +28,10 @@ namespace {
 
 const char* const kCsvImportUsage =
     "csv-import DIR [--work WORKDIR] --file FILE [--account NAME] [--other NAME] [--profile NAME] [--settings FILE] "
-    "[--save]";
+    "[--header-row LINE] [--columns ROLES] [--save]\n"
+    "  ROLES: one per column, comma-separated: date, paydate, out, in, amount (signed), balance, summary (up to 3), "
+    "- (none)";
 constexpr int kExitBalanceDiffers = 3;
-const QString kProfilesKey = QStringLiteral("CSV_IMPORT_PROFILES");
 
 QByteArray ReadFile(const QString& path) {
   QFile file(path);
@@ -36,10 +42,41 @@ QByteArray ReadFile(const QString& path) {
   return file.readAll();
 }
 
-// The statement read with the profile named, or the one its heading row is remembered under.
-RStatement ReadStatement(const QByteArray& bytes, const QString& profileName, const QString& settingsFile,
-                         QString& account) {
-  const QVector<RStatementProfile> profiles = ReadStatementProfiles(OpenCliSettings(settingsFile)->Str(kProfilesKey));
+// The layout the user gives: the heading row's line and the columns' roles.
+struct RChosenLayout {
+  int miHeaderLine = 0;
+  QString msColumns;
+  bool Given() const { return miHeaderLine > 0 || !msColumns.isEmpty(); }
+};
+
+[[noreturn]] void Refuse(const RStatement& statement) {
+  QString message = statement.msError;
+  if (statement.mbChoiceNeeded) {
+    message += QStringLiteral("\r\n見出しの行を --header-row 行番号 で、列の役割を --columns で指定出来ます。");
+  }
+  throw CliUserError(message + QStringLiteral("\r\n何も取り込みませんでした。"));
+}
+
+bool ReadChosen(const QByteArray& bytes, const QString& year, const RChosenLayout& chosen, RStatement& statement) {
+  RStatementOptions options;
+  options.msDefYear = year;
+  options.miHeaderLine = chosen.miHeaderLine;
+  RStatementLayout layout;
+  if (!chosen.msColumns.isEmpty()) {
+    QString error;
+    if (!ParseStatementColumns(chosen.msColumns, layout, error))
+      throw CliUserError(QStringLiteral("--columns: ") + error);
+    options.mpLayout = &layout;
+  }
+  return ReadStatementCsv(bytes, options, statement);
+}
+
+// The statement read with the layout given, the profile named, or the one
+// its heading row is remembered under. account: the profile's, when not given.
+RStatement ReadStatement(const QByteArray& bytes, const QString& profileName, const RChosenLayout& chosen,
+                         const QString& settingsFile, QString& account, const TKamokuLst& accounts) {
+  const QVector<RStatementProfile> profiles =
+      ReadStatementProfiles(OpenCliSettings(settingsFile)->Str(kStatementProfilesKey));
   const QString year = QString::number(DecodeDate(AppNow()).year());
   RStatement statement;
   const RStatementProfile* used = nullptr;
@@ -47,12 +84,16 @@ RStatement ReadStatement(const QByteArray& bytes, const QString& profileName, co
   if (!profileName.isEmpty()) {
     used = FindProfileByName(profiles, profileName);
     if (!used) throw CliUserError(QStringLiteral("プロファイルがありません: ") + profileName);
+  }
+  if (chosen.Given()) {  // a profile named gives only the account
+    read = ReadChosen(bytes, year, chosen, statement);
+  } else if (used) {
     read = ReadStatementWithProfile(bytes, year, *used, statement);
   } else {
     read = ReadStatementRemembered(bytes, year, profiles, false, used, statement);
   }
-  if (!read) throw CliUserError(statement.msError + QStringLiteral("\r\n何も取り込みませんでした。"));
-  if (account.isEmpty() && used) account = used->msAccount;
+  if (!read) Refuse(statement);
+  if (account.isEmpty() && used) account = accounts.SLS(used->msAccount);
   return statement;
 }
 
@@ -91,14 +132,23 @@ int CsvImport(CliArgs& args) {
   const QString other = args.TakeValue(QStringLiteral("--other"));
   const QString profileName = args.TakeValue(QStringLiteral("--profile"));
   const QString settingsFile = args.TakeValue(QStringLiteral("--settings"));
+  RChosenLayout chosen;
+  const QString headerRow = args.TakeValue(QStringLiteral("--header-row"));
+  chosen.msColumns = args.TakeValue(QStringLiteral("--columns"));
   const bool save = args.TakeFlag(QStringLiteral("--save"));
   const QString dir = OneDir(args, kCsvImportUsage);
   if (path.isEmpty()) throw CliUsageError(kCsvImportUsage);
-  const RStatement statement = ReadStatement(ReadFile(path), profileName, settingsFile, account);
+  if (!headerRow.isEmpty()) {
+    bool ok = false;
+    chosen.miHeaderLine = headerRow.toInt(&ok);
+    if (!ok || chosen.miHeaderLine < 1) throw CliUsageError(kCsvImportUsage);
+  }
+  const QByteArray bytes = ReadFile(path);
 
   auto cli = OpenCliBook(dir, work);
   if (save) RefuseReferenceChange(*cli);
   TBook& book = *cli->book;
+  const RStatement statement = ReadStatement(bytes, profileName, chosen, settingsFile, account, book.Accounts());
   if (book.RefMode()) throw CliUserError(QStringLiteral("参照モードでは変更出来ません。"));
   const bool card = statement.mrLayout.mbCard;
   if (!card && account.isEmpty()) throw CliUserError(QStringLiteral("科目を指定して下さい。"));
@@ -129,7 +179,4 @@ int CsvImport(CliArgs& args) {
 
 }  // namespace
 
-TALLYO_CLI_COMMAND("csv-import",
-                   "csv-import DIR --file FILE [--account NAME] [--other NAME] [--profile NAME] [--save]  vouchers "
-                   "from a bank or card statement file",
-                   CsvImport);
+TALLYO_CLI_COMMAND(kCsvImportUsage, "vouchers from a bank or card statement file", CsvImport);

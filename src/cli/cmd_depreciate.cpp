@@ -57,7 +57,4 @@ int Depreciate(CliArgs& args) {
 
 }  // namespace
 
-TALLYO_CLI_COMMAND("depreciate",
-                   "depreciate DIR --name N --through YEAR [--rounding R]  write the missing "
-                   "depreciation lines",
-                   Depreciate);
+TALLYO_CLI_COMMAND(kUsage, "write the missing depreciation lines", Depreciate);

@@ -191,4 +191,4 @@ int Export(CliArgs& args) {
 
 }  // namespace
 
-TALLYO_CLI_COMMAND("export", "export DIR --year Y --out OUTDIR  the year's books and history as CSV files", Export);
+TALLYO_CLI_COMMAND(kUsage, "the year's books and history as CSV files", Export);

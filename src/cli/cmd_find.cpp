@@ -65,6 +65,4 @@ int Find(CliArgs& args) {
 
 }  // namespace
 
-TALLYO_CLI_COMMAND(
-    "find", "find DIR [--work WORKDIR] --cond \"TARGET,COMPARISON,PATTERN\" ...  vouchers meeting every condition",
-    Find);
+TALLYO_CLI_COMMAND(kUsage, "vouchers meeting every condition", Find);

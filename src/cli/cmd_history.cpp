@@ -74,5 +74,5 @@ int Verify(CliArgs& args) {
 
 }  // namespace
 
-TALLYO_CLI_COMMAND("history", "history DIR [--number N] [--from D --to D]  the book's changes, one line each", History);
-TALLYO_CLI_COMMAND("verify", "verify DIR [--work W]         check the book against its history (3: differs)", Verify);
+TALLYO_CLI_COMMAND(kHistoryUsage, "the book's changes, one line each", History);
+TALLYO_CLI_COMMAND(kVerifyUsage, "check the book against its history (3: differs)", Verify);

@@ -81,5 +81,5 @@ int Images(CliArgs& args) {
 
 }  // namespace
 
-TALLYO_CLI_COMMAND("attach", "attach DIR --number N FILE...  add image files to a voucher and save", Attach);
-TALLYO_CLI_COMMAND("images", "images DIR --number N          a voucher's image files: state, name, time", Images);
+TALLYO_CLI_COMMAND(kAttachUsage, "add image files to a voucher and save", Attach);
+TALLYO_CLI_COMMAND(kImagesUsage, "a voucher's image files: state, name, time", Images);

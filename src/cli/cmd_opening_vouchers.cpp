@@ -61,5 +61,4 @@ int OpeningVouchers(CliArgs& args) {
 
 }  // namespace
 
-TALLYO_CLI_COMMAND("opening-vouchers", "opening-vouchers DIR --year Y [--save]  opening vouchers from the ledger items",
-                   OpeningVouchers);
+TALLYO_CLI_COMMAND(kUsage, "opening vouchers from the ledger items", OpeningVouchers);

@@ -159,4 +159,4 @@ int Paste(CliArgs& args) {
 
 }  // namespace
 
-TALLYO_CLI_COMMAND("paste", "paste DIR --from FILE [--save]  vouchers from a clipboard text or HTML document", Paste);
+TALLYO_CLI_COMMAND(kPasteUsage, "vouchers from a clipboard text or HTML document", Paste);

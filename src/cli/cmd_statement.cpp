@@ -18,7 +18,7 @@
 namespace {
 
 const char* const kStatementUsage = "statement DIR [--work W] --year Y [--farm|--general]";
-const char* const kInfoUsage = "statement-info DIR (--list | --set KEY=VALUE ...)";
+const char* const kInfoUsage = "statement-info DIR [--work W] (--list | --set KEY=VALUE ...)";
 
 void PrintForm(const RAoiroData& data, const TStatementInfo& info, bool farm, int year) {
   PrintOut(
@@ -82,8 +82,5 @@ int StatementInfo(CliArgs& args) {
 
 }  // namespace
 
-TALLYO_CLI_COMMAND("statement",
-                   "statement DIR --year Y [--farm|--general]  numbered lines of the blue-return statement", Statement);
-TALLYO_CLI_COMMAND("statement-info",
-                   "statement-info DIR (--list | --set KEY=VALUE ...)  the statement's inputs the book does not hold",
-                   StatementInfo);
+TALLYO_CLI_COMMAND(kStatementUsage, "numbered lines of the blue-return statement", Statement);
+TALLYO_CLI_COMMAND(kInfoUsage, "the statement's inputs the book does not hold", StatementInfo);

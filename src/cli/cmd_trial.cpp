@@ -53,4 +53,4 @@ int Trial(CliArgs& args) {
 
 }  // namespace
 
-TALLYO_CLI_COMMAND("trial", "trial DIR [--work W] --year Y  the trial balance as text", Trial);
+TALLYO_CLI_COMMAND(kUsage, "the trial balance as text", Trial);

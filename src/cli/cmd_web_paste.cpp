@@ -133,6 +133,4 @@ int WebPaste(CliArgs& args) {
 
 }  // namespace
 
-TALLYO_CLI_COMMAND(
-    "web-paste", "web-paste DIR --html FILE [--account NAME] [--other NAME] [--save]  vouchers from a saved bank page",
-    WebPaste);
+TALLYO_CLI_COMMAND(kWebPasteUsage, "vouchers from a saved bank page", WebPaste);

@@ -227,7 +227,4 @@ int Workbook(CliArgs& args) {
 
 }  // namespace
 
-TALLYO_CLI_COMMAND("workbook",
-                   "workbook DIR --book aoiro|journal|...|subsidiary|household --year Y [--out OUTDIR] [--format "
-                   "xlsx|xml|files]  workbook files",
-                   Workbook);
+TALLYO_CLI_COMMAND(kUsage, "workbook files", Workbook);

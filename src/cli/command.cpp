@@ -9,8 +9,9 @@ QVector<CliCommand>& Registry() {
 }
 }  // namespace
 
-CliRegistrar::CliRegistrar(const char* name, const char* usage, CliRun run, bool draws) {
-  Registry().push_back({QString::fromUtf8(name), QString::fromUtf8(usage), std::move(run), draws});
+CliRegistrar::CliRegistrar(const char* usage, const char* summary, CliRun run, bool draws) {
+  const QString text = QString::fromUtf8(usage);
+  Registry().push_back({text.section(QLatin1Char(' '), 0, 0), text, QString::fromUtf8(summary), std::move(run), draws});
 }
 
 const QVector<CliCommand>& CliCommands() { return Registry(); }

@@ -1,5 +1,7 @@
 // The subcommands of tallyo-cli. Each command lives in its own file and
 // registers itself with TALLYO_CLI_COMMAND, so adding one touches no other.
+// A command's usage text is written once, as a constant beside its handler:
+// the registration hands it to --help and the handler to its usage errors.
 #pragma once
 
 #include <QString>
@@ -13,6 +15,9 @@
 constexpr int kExitOk = 0;
 constexpr int kExitInternal = 1;
 constexpr int kExitUser = 2;
+// 3: a check the command makes found a difference (verify, the --check
+// options, the balances of a statement page or file); the commands that
+// use it name it themselves.
 
 // An error the user must know of: its text goes to standard error and the
 // command exits with kExitUser.
@@ -67,15 +72,16 @@ QString OneDir(CliArgs& args, const char* usage);
 using CliRun = std::function<int(CliArgs& args)>;
 
 struct CliCommand {
-  QString name;
-  QString usage;  // one line for --help
+  QString name;     // the first word of usage
+  QString usage;    // "NAME ARGS...": --help and the usage error show it
+  QString summary;  // what the command does, for --help
   CliRun run;
   bool draws = false;  // runs with a QApplication on the offscreen platform
 };
 
 class CliRegistrar {
  public:
-  CliRegistrar(const char* name, const char* usage, CliRun run, bool draws = false);
+  CliRegistrar(const char* usage, const char* summary, CliRun run, bool draws = false);
 };
 
 const QVector<CliCommand>& CliCommands();
@@ -84,7 +90,8 @@ bool CliCommandDraws(const QString& name);
 
 #define TALLYO_CLI_CONCAT2(a, b) a##b
 #define TALLYO_CLI_CONCAT(a, b) TALLYO_CLI_CONCAT2(a, b)
-#define TALLYO_CLI_COMMAND(name, usage, fn) \
-  static const CliRegistrar TALLYO_CLI_CONCAT(cliRegistrar_, __LINE__)(name, usage, fn)
-#define TALLYO_CLI_DRAWING_COMMAND(name, usage, fn) \
-  static const CliRegistrar TALLYO_CLI_CONCAT(cliRegistrar_, __LINE__)(name, usage, fn, true)
+// usage: the same constant the handler throws with CliUsageError.
+#define TALLYO_CLI_COMMAND(usage, summary, fn) \
+  static const CliRegistrar TALLYO_CLI_CONCAT(cliRegistrar_, __LINE__)(usage, summary, fn)
+#define TALLYO_CLI_DRAWING_COMMAND(usage, summary, fn) \
+  static const CliRegistrar TALLYO_CLI_CONCAT(cliRegistrar_, __LINE__)(usage, summary, fn, true)

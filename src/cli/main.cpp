@@ -12,10 +12,20 @@ void PrintHelp() {
   PrintOut(QStringLiteral("usage: tallyo-cli COMMAND [ARGS...]"));
   PrintOut(QString());
   PrintOut(QStringLiteral("Commands:"));
-  for (const CliCommand& c : CliCommands()) PrintOut(QStringLiteral("  ") + c.usage);
+  // A usage of several lines: the lines after the first are indented as
+  // the summary is.
+  for (const CliCommand& c : CliCommands()) {
+    const QStringList lines = c.usage.split(QLatin1Char('\n'));
+    PrintOut(QStringLiteral("  ") + lines.first());
+    for (qsizetype i = 1; i < lines.size(); ++i) PrintOut(QStringLiteral("    ") + lines[i]);
+    PrintOut(QStringLiteral("      ") + c.summary);
+  }
   PrintOut(QString());
   PrintOut(
-      QStringLiteral("Exit codes: 0 success, 2 an error to act on (message on standard error), 1 an internal error."));
+      QStringLiteral("Exit codes: 0 success, 2 an error to act on (message on standard error), 1 an internal error,"));
+  PrintOut(
+      QStringLiteral("3 a check found a difference (verify, the --check options, the balances of web-paste and "
+                     "csv-import)."));
 }
 
 // A command that draws gets a QApplication on the offscreen platform, so

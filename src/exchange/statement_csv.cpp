@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr int kHeaderSearchRecords = 50;  // a title block is never longer
 constexpr int kDelimiterSample = 4096;    // characters looked at to tell TAB from ","
 constexpr qsizetype kShownCell = 40;      // characters of a refused cell shown in the message
 
@@ -127,7 +126,13 @@ class TRowReader {
 
 int FindHeader(const QVector<RCsvRecord>& records, const RStatementOptions& options) {
   if (options.miHeaderRecord >= 0) return options.miHeaderRecord < records.size() ? options.miHeaderRecord : -1;
-  const int search = std::min(int(records.size()), kHeaderSearchRecords);
+  if (options.miHeaderLine > 0) {
+    for (int i = 0; i < records.size(); ++i) {
+      if (records[i].miLine == options.miHeaderLine) return i;
+    }
+    return -1;
+  }
+  const int search = std::min(int(records.size()), kStatementHeadingSearch);
   if (options.mpLayout && !options.msKey.isEmpty()) {
     for (int i = 0; i < search; ++i) {
       if (HeadingRowKey(StatementKeyText(records[i].mcCells)) == options.msKey) return i;
@@ -317,22 +322,35 @@ RStatementLayout LayoutOfHeadings(const QStringList& headings) {
   return l;
 }
 
+bool SplitStatementFile(const QByteArray& bytes, RStatementText& out) {
+  out = RStatementText{};
+  const QString text = DecodeStatementBytes(bytes, out.meEncoding);
+  if (ReadCsvRecords(text, GuessCsvDelimiter(text), out.mcRecords, out.miErrorLine)) return true;
+  out.msError = QStringLiteral("%1行目: 引用符(\")で始まる項目が閉じていません。").arg(out.miErrorLine);
+  return false;
+}
+
 bool ReadStatementCsv(const QByteArray& bytes, const RStatementOptions& options, RStatement& out) {
   out = RStatement{};
-  const QString text = DecodeStatementBytes(bytes, out.meEncoding);
-  QVector<RCsvRecord> records;
-  int errorLine = 0;
-  if (!ReadCsvRecords(text, GuessCsvDelimiter(text), records, errorLine)) {
-    return Fail(out, QStringLiteral("%1行目: 引用符(\")で始まる項目が閉じていません。").arg(errorLine), errorLine);
-  }
+  RStatementText split;
+  const bool splitOk = SplitStatementFile(bytes, split);
+  out.meEncoding = split.meEncoding;
+  if (!splitOk) return Fail(out, split.msError, split.miErrorLine);
+  const QVector<RCsvRecord>& records = split.mcRecords;
   const int header = FindHeader(records, options);
   if (header < 0) {
+    out.mbChoiceNeeded = options.miHeaderRecord < 0 && options.miHeaderLine <= 0;
+    if (!out.mbChoiceNeeded) {
+      const int line = options.miHeaderLine > 0 ? options.miHeaderLine : 0;
+      return Fail(out, QStringLiteral("%1行目は見出しの行に出来ません(空の行か、項目の途中です)。").arg(line), line);
+    }
     return Fail(out, QStringLiteral("見出しの行(取引日・金額などの列名)が見つかりません。"), 0);
   }
   out.mcHeadings = records[header].mcCells;
   out.miHeaderLine = records[header].miLine;
   out.mrLayout = options.mpLayout ? *options.mpLayout : LayoutOfHeadings(out.mcHeadings);
   if (!LayoutFits(out.mrLayout, out.mcHeadings)) {
+    out.mbChoiceNeeded = true;
     return Fail(out, QStringLiteral("%1行目の見出しに取引日と金額の列が見分けられません。").arg(out.miHeaderLine),
                 out.miHeaderLine);
   }

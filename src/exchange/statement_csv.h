@@ -35,6 +35,19 @@ bool ReadCsvRecords(QStringView text, QChar delimiter, QVector<RCsvRecord>& out,
 // TAB when the first lines hold more TABs than commas, else ",".
 QChar GuessCsvDelimiter(QStringView text);
 
+// A statement file's bytes decoded and split into records; false, with
+// msError naming the line, when a quoted field never closes.
+struct RStatementText {
+  EStatementEncoding meEncoding = EStatementEncoding::Utf8;
+  QVector<RCsvRecord> mcRecords;
+  QString msError;
+  int miErrorLine = 0;
+};
+bool SplitStatementFile(const QByteArray& bytes, RStatementText& out);
+// The records among which the heading row is looked for (a title block is
+// never longer).
+constexpr int kStatementHeadingSearch = 50;
+
 // Which column (from 0) plays which role; −1: none.
 struct RStatementLayout {
   int miDate = -1;
@@ -71,7 +84,10 @@ struct RStatementOptions {
   QString msDefYear;                           // the year of dates written without one
   const RStatementLayout* mpLayout = nullptr;  // a remembered layout (else the headings decide)
   QString msKey;            // with mpLayout: the HeadingRowKey of the row it was remembered for ("": any)
-  int miHeaderRecord = -1;  // the user's choice of the heading record (−1: found)
+  // The user's choice of the heading row: the record (from 0), or the file
+  // line (from 1) it starts on; −1 and 0: found by its column names.
+  int miHeaderRecord = -1;
+  int miHeaderLine = 0;
 };
 
 struct RStatement {
@@ -83,6 +99,9 @@ struct RStatement {
   QString msError;  // empty when the file was read
   int miErrorLine = 0;
   int miErrorColumn = -1;  // from 0; −1 when the error names no column
+  // The heading row or its columns' roles could not be told: the user may
+  // choose them (see RStatementOptions, statement_columns.h).
+  bool mbChoiceNeeded = false;
   QString KeyText() const { return StatementKeyText(mcHeadings); }
 };
 

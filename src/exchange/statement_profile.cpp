@@ -1,5 +1,7 @@
 #include "exchange/statement_profile.h"
 
+#include <algorithm>
+
 #include "core/text_util.h"
 #include "exchange/statement_headings.h"
 
@@ -29,7 +31,23 @@ int Column(const QString& text) {
   return ok && c >= -1 ? c : -1;
 }
 
+// The first profile remembered for one of the rows where a heading row may
+// be (one the user chose, or one found above the row taken for it now).
+const RStatementProfile* ProfileOfAnyRow(const QByteArray& bytes, const QVector<RStatementProfile>& profiles) {
+  RStatementText text;
+  if (!SplitStatementFile(bytes, text)) return nullptr;
+  const int search = std::min<int>(text.mcRecords.size(), kStatementHeadingSearch);
+  for (int i = 0; i < search; ++i) {
+    if (const RStatementProfile* p = FindProfileByKeyText(profiles, StatementKeyText(text.mcRecords[i].mcCells))) {
+      return p;
+    }
+  }
+  return nullptr;
+}
+
 }  // namespace
+
+const QString kStatementProfilesKey = QStringLiteral("CSV_IMPORT_PROFILES");
 
 QVector<RStatementProfile> ReadStatementProfiles(const QString& stored) {
   QVector<RStatementProfile> list;
@@ -105,6 +123,29 @@ void RememberStatementProfile(QVector<RStatementProfile>& profiles, const RState
   profiles << profile;
 }
 
+bool FollowAccountNames(QVector<RStatementProfile>& profiles, const TKamokuLst& accounts,
+                        const QHash<QString, QString>& renamed) {
+  bool changed = false;
+  for (RStatementProfile& p : profiles) {
+    if (p.msAccount.isEmpty()) continue;
+    QString now = accounts.SLS(p.msAccount);
+    if (now.isEmpty()) now = accounts.SLS(renamed.value(p.msAccount));
+    if (now.isEmpty() || now == p.msAccount) continue;
+    if (p.msName == p.msAccount) p.msName = now;
+    p.msAccount = now;
+    changed = true;
+  }
+  return changed;
+}
+
+void FollowAccountNamesInSettings(TAppSettings& settings, const TKamokuLst& accounts,
+                                  const QHash<QString, QString>& renamed) {
+  QVector<RStatementProfile> profiles = ReadStatementProfiles(settings.Str(kStatementProfilesKey));
+  if (FollowAccountNames(profiles, accounts, renamed)) {
+    settings.SetStr(kStatementProfilesKey, StatementProfilesText(profiles));
+  }
+}
+
 bool ReadStatementWithProfile(const QByteArray& bytes, const QString& defYear, const RStatementProfile& profile,
                               RStatement& out) {
   RStatementOptions options;
@@ -122,20 +163,8 @@ bool ReadStatementRemembered(const QByteArray& bytes, const QString& defYear,
   options.msDefYear = defYear;
   const bool read = ReadStatementCsv(bytes, options, out);
   if (ignoreProfiles || profiles.isEmpty()) return read;
-  if (read || !out.mcHeadings.isEmpty()) {
-    const RStatementProfile* p = FindProfileByKeyText(profiles, out.KeyText());
-    if (!p) return read;
-    used = p;
-    return ReadStatementWithProfile(bytes, defYear, *p, out);
-  }
-  // No heading row recognised: a remembered one may be in the file.
-  for (const RStatementProfile& p : profiles) {
-    RStatement candidate;
-    if (ReadStatementWithProfile(bytes, defYear, p, candidate) && HeadingRowKey(candidate.KeyText()) == p.msKey) {
-      used = &p;
-      out = std::move(candidate);
-      return true;
-    }
-  }
-  return read;
+  if (!out.mcHeadings.isEmpty()) used = FindProfileByKeyText(profiles, out.KeyText());
+  if (!used) used = ProfileOfAnyRow(bytes, profiles);
+  if (!used) return read;
+  return ReadStatementWithProfile(bytes, defYear, *used, out);
 }

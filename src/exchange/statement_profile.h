@@ -4,7 +4,7 @@
 // of the same bank needs no choices. Each profile also has a name (the
 // account's, unless given) by which tallyo-cli picks it.
 //
-// Stored in the setting "CSV_IMPORT_PROFILES": one line per profile of
+// Stored in the setting kStatementProfilesKey: one line per profile of
 // comma-separated quoted fields (key, name, account, date, payment date,
 // payment, receipt, signed, balance, summary columns joined by ";", card
 // 0/1, years), the lines joined by CR LF and escaped as the web paste list
@@ -13,10 +13,15 @@
 // Threads: any; values only.
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QVector>
 
+#include "accounts/kamoku_lst.h"
 #include "exchange/statement_csv.h"
+#include "storage/app_settings.h"
+
+extern const QString kStatementProfilesKey;  // "CSV_IMPORT_PROFILES"
 
 struct RStatementProfile {
   QString msKey;  // HeadingRowKey of the heading row's text
@@ -32,6 +37,21 @@ const RStatementProfile* FindProfileByKeyText(const QVector<RStatementProfile>& 
 const RStatementProfile* FindProfileByName(const QVector<RStatementProfile>& profiles, const QString& name);
 // Replaces the profile of the same key (or appends it).
 void RememberStatementProfile(QVector<RStatementProfile>& profiles, const RStatementProfile& profile);
+
+// After an account edit, the account each profile names under its name
+// now: the list's current name for a name it still knows (a former name
+// the edit kept, or an account merged into another's history), else the
+// name renamed (former name -> name now, TKamokuEdit::Renames) gives. A
+// profile named after its account takes the new name too. A profile whose
+// account is gone keeps the name, which then proposes no account. True
+// when any profile changed.
+bool FollowAccountNames(QVector<RStatementProfile>& profiles, const TKamokuLst& accounts,
+                        const QHash<QString, QString>& renamed);
+
+// The same on the profiles stored in the program settings
+// ("CSV_IMPORT_PROFILES"), written back when any changed.
+void FollowAccountNamesInSettings(TAppSettings& settings, const TKamokuLst& accounts,
+                                  const QHash<QString, QString>& renamed);
 
 // Reads a statement file with the profile its heading row is remembered
 // under (or, when no heading row is recognised, the first profile whose

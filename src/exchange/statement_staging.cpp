@@ -30,7 +30,7 @@ QString Amount(Money v) { return v == 0 ? QString() : CurrToStr(v); }
 
 }  // namespace
 
-void StageStatement(const RStatement& statement, TTmpDenLst& lst) {
+void StageStatement(const RStatement& statement, TTmpDenLst& lst, QVector<int>* shown) {
   const RStatementLayout& l = statement.mrLayout;
   QVector<int> columns = RoleColumns(l);
   for (int c = 0; c < statement.mcHeadings.size(); ++c) {
@@ -46,6 +46,10 @@ void StageStatement(const RStatement& statement, TTmpDenLst& lst) {
     fileLast = r->mtDate;
   }
   if (fileFirst > fileLast) std::reverse(rows.begin(), rows.end());  // newest first in the file
+  if (shown) {
+    shown->clear();
+    for (const RStatementRow* r : rows) *shown << int(r - statement.mcRows.constData());
+  }
 
   lst.ClearLst();
   QStringList heading;

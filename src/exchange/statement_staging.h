@@ -11,6 +11,7 @@
 #include "exchange/statement_csv.h"
 #include "exchange/web_paste.h"
 
-void StageStatement(const RStatement& statement, TTmpDenLst& lst);
+// shown: when given, the statement row each staged row shows.
+void StageStatement(const RStatement& statement, TTmpDenLst& lst, QVector<int>* shown = nullptr);
 // The layout the staging rows show now, in file columns.
 RStatementLayout StagedLayout(const TTmpDenLst& lst, const RStatement& statement);

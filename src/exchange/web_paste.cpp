@@ -246,7 +246,7 @@ void TTmpDenLst::ClearLst() {
   status_.clear();
   statusEmphasised_ = false;
   lbオリコ伝票データ = lbニコス伝票データ = false;
-  lbFromStatement = lbCardStatement = lbMatchSummary = false;
+  lbFromStatement = lbCardStatement = lbMatchSummary = lbRawRows = false;
   for (int c = 0; c < kWebColumns; ++c) origins_[c] = c - 1;
   widths_.fill(64);
   widths_[ewcMark] = 32;

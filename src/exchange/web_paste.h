@@ -98,6 +98,10 @@ class TTmpDenLst {
   bool lbFromStatement = false;
   bool lbCardStatement = false;  // a card statement file: one voucher per payment date
   bool lbMatchSummary = false;   // an existing voucher covers a row only with a similar summary
+  // A statement file's records shown as they stand while its heading row
+  // and column roles are chosen: no date or amount is read from them and
+  // none is marked (see statement_choice.h).
+  bool lbRawRows = false;
   // Any card layout: the rows are taken without an account's balance.
   bool IsCard() const { return lbオリコ伝票データ || lbニコス伝票データ || lbCardStatement; }
 

@@ -11,6 +11,7 @@
 #include "core/dates.h"
 #include "core/numbers.h"
 #include "core/tallyo_error.h"
+#include "exchange/statement_profile.h"
 #include "exchange/web_paste.h"
 #include "storage/book/folders.h"
 #include "storage/folder_watch.h"
@@ -138,7 +139,7 @@ void TfrmTallyo::KurikoshiSyoriExecute() {
 
 // The settings that name accounts follow the account list as it now
 // stands: the per-user lists in its order and the remembered account of
-// each web page under its current name.
+// each web page and each statement file layout under its current name.
 void TfrmTallyo::WriteCarriedSettings() {
   genZan_->SaveIniDspZanExp();
   const TKamokuLst& accounts = book_->Accounts();
@@ -150,6 +151,7 @@ void TfrmTallyo::WriteCarriedSettings() {
   QVector<RWebPasteSKamokuLst> pages = ReadWebPasteSKamokuLst(settings_.Str(pagesKey), accounts);
   for (RWebPasteSKamokuLst& page : pages) page.msSKamoku = accounts.SLS(page.msSKamoku);
   settings_.SetStr(pagesKey, WebPasteSKamokuLstText(pages));
+  FollowAccountNamesInSettings(settings_, accounts, {});
 }
 
 bool TfrmTallyo::ReopenBookAfterCarry() {

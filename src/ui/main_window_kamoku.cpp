@@ -1,10 +1,12 @@
 // The account settings command of the main window (the pre-command step
 // offers the voucher and the ledger item being edited for saving): the
 // window is shown over a copy of the account list, and an accepted edit is handed to the book, after which the
-// settings holding account names and the account drop-downs follow. A book
+// settings holding account names (the CSV import's remembered profiles
+// among them) and the account drop-downs follow. A book
 // without an account file opens the window in first-run mode on its first
 // activation.
 #include "accounts/kamoku_file.h"
+#include "exchange/statement_profile.h"
 #include "storage/book/book_kamoku.h"
 #include "storage/data_files.h"
 #include "ui/bllon_msg.h"
@@ -40,6 +42,7 @@ bool TfrmTallyo::SetKamokuExecute(bool initMode) {
     settings_.SetStr(QStringLiteral("NFUSE"), applied.mrUserStrs.msNFUse);
     settings_.SetStr(QStringLiteral("KUSE"), applied.mrUserStrs.msKUse);
     settings_.SetStr(QStringLiteral("ORD_KAMOKULST"), applied.mrUserStrs.msOrd);
+    FollowAccountNamesInSettings(settings_, book_->Accounts(), form.Edit().Renames());
     if (denpyo_) denpyo_->ResetInpCtl();
     if (denList_) denList_->ResetInpCtl(true);
   }

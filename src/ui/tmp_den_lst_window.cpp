@@ -74,7 +74,7 @@ class TfrmTmpDenLst::TStagingModel : public QAbstractTableModel {
         return col == ewcMark ? QVariant() : QVariant(cell);
       case Qt::BackgroundRole: return lst_.InBook(row) ? QVariant(kInBookFace) : QVariant();
       case Qt::CheckStateRole:
-        if (col != ewcMark || !lst_.HasObject(row)) return {};
+        if (col != ewcMark || !lst_.HasObject(row) || lst_.lbRawRows) return {};
         return lst_.GetValid(row) ? Qt::Checked : Qt::Unchecked;
       case Qt::TextAlignmentRole:
         if (col == ewcMark || col == ewcDate) return int(Qt::AlignCenter);
@@ -112,7 +112,7 @@ class TfrmTmpDenLst::TStagingModel : public QAbstractTableModel {
 
  private:
   QString DisplayText(int row, int col, const QString& cell) const {
-    if (col == ewcMark || !lst_.HasObject(row)) return col == ewcMark ? QString() : cell;
+    if (col == ewcMark || !lst_.HasObject(row) || lst_.lbRawRows) return col == ewcMark ? QString() : cell;
     if (col == ewcDate) {
       const TDateTime d = WebDate(cell, lst_.lsDefYear);
       return d == 0 ? QString() : DateToStrYMD(d);
@@ -217,6 +217,11 @@ void TfrmTmpDenLst::BuildControls() {
   btnOK = new QPushButton(QStringLiteral("取込(&S)"), this);
   btnOK->setAutoDefault(false);
   connect(btnOK, &QPushButton::clicked, this, [this] { TakeOver(); });
+  btnHeadingRow = new QPushButton(QStringLiteral("見出し行に設定(&H)"), this);
+  btnHeadingRow->setAutoDefault(false);
+  btnHeadingRow->hide();
+  connect(btnHeadingRow, &QPushButton::clicked, this,
+          [this] { ChooseStatementLayout(std::max(0, dgTmpDenLst->currentIndex().row())); });
   btnCancel = new QPushButton(QStringLiteral("キャンセル(&C)"), this);
   btnCancel->setAutoDefault(false);
   connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -235,6 +240,7 @@ void TfrmTmpDenLst::BuildControls() {
   controls->addWidget(chkChgFirstLineMidashi);
   controls->addWidget(chkSortLin);
   controls->addStretch();
+  controls->addWidget(btnHeadingRow);
   controls->addWidget(btnOK);
   controls->addWidget(btnCancel);
   auto* layout = new QVBoxLayout(this);
@@ -265,17 +271,49 @@ int TfrmTmpDenLst::exec() {
     txtSeimei->setText(book_.AiteMap().value(KamokuAiteKey(eds出金, Account())));
     // A page listing the newest first is shown oldest first; the reversal
     // runs the balance check itself.
-    if (!IsCardStatement() && lst_.NewestFirst()) {
+    if (!IsCardStatement() && !lst_.lbRawRows && lst_.NewestFirst()) {
       chkSortLin->setChecked(true);
     } else if (!IsCardStatement()) {
       RunBalanceCheck();
     }
   }
   cmbSKamoku->setFocus();
+  const bool choosing = bool(choose_);
+  btnHeadingRow->setVisible(choosing);
+  chkChgFirstLineMidashi->setEnabled(!choosing);
+  chkSortLin->setEnabled(!choosing);
+  if (choosing) {
+    lst_.SetStatus(choiceNote_, true);
+    ShowState();
+  }
   const int answer = QDialog::exec();
   statementBase_ = nullptr;
   breakNote_.clear();
+  choose_ = nullptr;
+  choiceNote_.clear();
+  btnHeadingRow->hide();
+  chkChgFirstLineMidashi->setEnabled(true);
+  chkSortLin->setEnabled(true);
   return answer;
+}
+
+void TfrmTmpDenLst::SetStatementChoice(TStatementChoose choose, const QString& firstNote) {
+  choose_ = std::move(choose);
+  choiceNote_ = firstNote;
+}
+
+void TfrmTmpDenLst::ChooseStatementLayout(int row) {
+  if (!choose_) return;
+  model_->Reset([&] { choiceNote_ = choose_(row, lst_); });
+  ApplyWidths();
+  if (!choiceNote_.isEmpty()) {
+    lst_.SetStatus(choiceNote_, true);
+    ShowState();
+    return;
+  }
+  lst_.SetStatus(QString());
+  ShowState();
+  if (!IsCardStatement() && !Account().isEmpty()) RunBalanceCheck();
 }
 
 void TfrmTmpDenLst::SetStatementBase(std::function<Money(const QString&)> base, const QString& breakNote) {
@@ -310,6 +348,11 @@ bool TfrmTmpDenLst::ChooseAccount() {
 bool TfrmTmpDenLst::RunBalanceCheck() {
   const QString account = Account();
   if (account.isEmpty()) return false;
+  if (!choiceNote_.isEmpty()) {  // the rows as they stand hold no movements yet
+    lst_.SetStatus(choiceNote_, true);
+    ShowState();
+    return false;
+  }
   lst_.SetStatus(QStringLiteral("残高等チェック中..."));
   ShowState();
   scan_.InitScanMeisai();
@@ -351,6 +394,7 @@ void TfrmTmpDenLst::ColumnDragged(int fromVisual, int toVisual) {
   ClearStatus();
   model_->Reset([&] { lst_.MoveColumn(fromVisual, toVisual); });
   ApplyWidths();
+  if (choose_) ChooseStatementLayout(-1);
 }
 
 void TfrmTmpDenLst::ToggleMark(int row) {
@@ -373,6 +417,10 @@ void TfrmTmpDenLst::SortChanged(bool on) {
 }
 
 void TfrmTmpDenLst::TakeOver() {
+  if (!choiceNote_.isEmpty()) {
+    ShowBllonMsg(btnHeadingRow, choiceNote_, mb::NonModal | mb::IconWarning);
+    return;
+  }
   if (!IsCardStatement() && Account().isEmpty()) {
     ShowBllonMsg(cmbSKamoku, QStringLiteral("科目を指定して下さい。"), mb::NonModal | mb::IconWarning);
     cmbSKamoku->setFocus();

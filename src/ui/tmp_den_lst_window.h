@@ -51,6 +51,16 @@ class TfrmTmpDenLst : public QDialog {
   // Null and empty (as web paste has them) after each exec().
   void SetStatementBase(std::function<Money(const QString&)> base, const QString& breakNote);
 
+  // For a statement file whose heading row or roles are to be chosen
+  // (statement_choice.h): "見出し行に設定" takes the current row as the
+  // heading, and a column dragged into a role reads the file again; each
+  // calls choose(the row, or −1 after a drag), which lays the rows out
+  // again and answers why the file cannot be read so (empty: it can). The
+  // answer stands in the status memo, and 取込 waits until it is empty.
+  // Null (as web paste has it) after each exec().
+  using TStatementChoose = std::function<QString(int row, TTmpDenLst& lst)>;
+  void SetStatementChoice(TStatementChoose choose, const QString& firstNote);
+
   // Choosing the account as a click in the drop-down does: the
   // counterparty name, then the balance check; true when the balance agrees.
   bool ChooseAccount();
@@ -62,6 +72,7 @@ class TfrmTmpDenLst : public QDialog {
   QCheckBox* FirstLineBox() const { return chkChgFirstLineMidashi; }
   QCheckBox* SortBox() const { return chkSortLin; }
   QPushButton* TakeOverButton() const { return btnOK; }
+  QPushButton* HeadingRowButton() const { return btnHeadingRow; }
   QLineEdit* StatusMemo() const { return lcStatus; }
 
  protected:
@@ -81,6 +92,7 @@ class TfrmTmpDenLst : public QDialog {
   void ShowState();
   void ApplyWidths();
   void ClearStatus();
+  void ChooseStatementLayout(int row);
 
   TBook& book_;
   TTmpDenLst lst_;
@@ -88,6 +100,8 @@ class TfrmTmpDenLst : public QDialog {
   std::function<void()> afterScan_;
   std::function<Money(const QString&)> statementBase_;
   QString breakNote_;
+  TStatementChoose choose_;
+  QString choiceNote_;   // why the chosen layout cannot be read (empty: it can)
   int releasedAt_ = -1;  // the header's visual index under the pointer when a drag ended
   TStagingModel* model_ = nullptr;
   TCaptionStrip* strip_ = nullptr;
@@ -98,6 +112,7 @@ class TfrmTmpDenLst : public QDialog {
   QCheckBox* chkChgFirstLineMidashi = nullptr;
   QCheckBox* chkSortLin = nullptr;
   QPushButton* btnOK = nullptr;
+  QPushButton* btnHeadingRow = nullptr;
   QPushButton* btnCancel = nullptr;
   QLineEdit* lcStatus = nullptr;
 };

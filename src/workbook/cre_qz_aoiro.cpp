@@ -11,6 +11,7 @@
 #include "storage/book/book.h"
 #include "workbook/qz_statement_writer.h"
 #include "workbook/statement_info.h"
+#include "workbook/xlsx_month_charts.h"
 
 namespace {
 
@@ -132,8 +133,9 @@ EQZRunResult CreQZAOIRO(TBook& book, TQZOutput& output, const RAoiroRun& run) {
   };
   sheet([&] { return std::make_unique<TAORW期首期末資産表>(output, sheets, data, p); },
         QStringLiteral("期首期末資産表"), false);
-  sheet([&] { return std::make_unique<TAORW月別売上集計表>(output, sheets, data, p); },
-        QStringLiteral("月別売上集計表"), false);
+  sheet([&] { return std::make_unique<TAORW月別売上集計表>(output, sheets, data, p); }, MonthlySalesSheetName(), false);
+  // The .xlsx draws a chart of that sheet's cells.
+  if (!rbErrBrk) output.AddXlsxCharts(sheets + TAOReadWrite::kSrcFName, MonthlySalesCharts(p.msNenDo));
   sheet([&] { return std::make_unique<TAORW収入金額棚卸高内訳>(output, sheets, data, p); },
         QStringLiteral("収入金額棚卸高内訳"), false);
   sheet([&] { return std::make_unique<TAORW経費帳>(output, sheets, data, p); }, QStringLiteral("経費帳"), true);

@@ -3,6 +3,7 @@
 #include "core/tallyo_error.h"
 #include "core/text_util.h"
 #include "storage/book/book.h"
+#include "workbook/xlsx_month_charts.h"
 
 namespace {
 
@@ -127,10 +128,15 @@ void TQZK家計簿::PostRW(bool& rbErrBrk, QString& rsFName) {
 }
 
 void TQZK家計簿::Generate() {
+  std::vector<RKakeiboMonthEntry> months;
   for (int i = 0; i < entries_.size(); ++i) {
     std::unique_ptr<TKakeiboLayout> layout;
-    if (Lay(i, layout, lsDName + lsSrcFName)) WriteEntry(i, *layout);
+    if (!Lay(i, layout, lsDName + lsSrcFName)) continue;
+    const QString sheet = WriteEntry(i, *layout);
+    if (Output().Xlsx()) months.push_back({sheet, KakeiboMonthsOf(*layout)});
   }
+  // The .xlsx gets the chart sheets of the entries' months.
+  Output().AddXlsxCharts(lsDName + lsSrcFName, HouseholdMonthCharts(months, params_.msNenDo));
 }
 
 void TQZK家計簿::Report(const QString& entry, const QString& file, const QString& reason) {
@@ -149,11 +155,12 @@ bool TQZK家計簿::Lay(int i, std::unique_ptr<TKakeiboLayout>& layout, const QS
   return true;
 }
 
-void TQZK家計簿::WriteEntry(int i, const TKakeiboLayout& layout) {
+QString TQZK家計簿::WriteEntry(int i, const TKakeiboLayout& layout) {
   Output().Progress().Start(ersSavinESC, 0);
   const QString user = UserText(entries_[i]);
+  const QString sheet = WorkbookMode() ? UniqueSheetName(user) : user;
   QString head = sHedBuf;
-  ReplaceEvery(head, QStringLiteral("KakeiUser"), Esc(WorkbookMode() ? UniqueSheetName(user) : user));
+  ReplaceEvery(head, QStringLiteral("KakeiUser"), Esc(sheet));
   Write(head);
   pageBreaks_.clear();
   rowsWritten_ = 0;
@@ -183,6 +190,7 @@ void TQZK家計簿::WriteEntry(int i, const TKakeiboLayout& layout) {
     }
   }
   Write(WorkbookMode() ? WithPageBreaks(sFotBuf) : sFotBuf);
+  return sheet;
 }
 
 void TQZK家計簿::WriteRows(const QString& text) {

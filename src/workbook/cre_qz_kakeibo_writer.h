@@ -55,7 +55,9 @@ class TQZK家計簿 : public TQZKReadWrite {
   void Generate();
   // Lays out entry i; false (reported) when that failed.
   bool Lay(int i, std::unique_ptr<TKakeiboLayout>& layout, const QString& file);
-  void WriteEntry(int i, const TKakeiboLayout& layout);
+  // Writes entry i; answers the name of its sheet (in file mode its user
+  // text).
+  QString WriteEntry(int i, const TKakeiboLayout& layout);
   // Rows are counted so that, in a workbook, every page heading after the
   // first starts a printed page (the sheet's row breaks).
   void WriteRows(const QString& text);

@@ -80,6 +80,13 @@ struct RAlloc {
 
 // The amounts of a voucher that the allocation consumes, per line and side.
 using TWork = QVector<std::array<Money, 2>>;
+// A voucher's accounts, per line and side, looked up once per voucher:
+// whether the account is in the list, and its kind (EKK_BTM when not).
+struct RSideAccount {
+  bool listed = false;
+  EKKind kind = EKK_BTM;
+};
+using TKinds = QVector<std::array<RSideAccount, 2>>;
 
 class TVoucherScan {
  public:
@@ -107,8 +114,6 @@ class TVoucherScan {
     const int at = accounts_.Find(name);
     return at < 0 ? name : accounts_.CurrentNameAt(at);
   }
-  bool Listed(const QString& name) const { return accounts_.Find(name) >= 0; }
-  EKKind Kind(const QString& name) const { return accounts_.GetKKind(name); }
 
   const TKamokuLst& accounts_;
   const RDenpyoOpsSettings& settings_;
@@ -116,6 +121,8 @@ class TVoucherScan {
   RAoiroData& data_;
   const RDenpyo* v_ = nullptr;
   TWork work_;
+  TKinds kinds_;
+  QDate date_;  // of the voucher being scanned
   RTsukiRec* month_ = nullptr;
   bool kasHikAdded_ = false;
   TDenID id_ = 0;
@@ -133,13 +140,13 @@ RAlloc TVoucherScan::AllocCounter(int cs, Money a) {
   int prefixEnd = -1;
   int first = -1;
   int count = 0;
-  auto takesPart = [&](int i) { return Listed(lines[i].mrK[cs].msSKamoku) && work_[i][cs] != 0; };
+  auto takesPart = [&](int i) { return kinds_[i][cs].listed && work_[i][cs] != 0; };
   for (int i = 0; i < lines.size(); ++i) {
     if (!takesPart(i)) continue;
     ++count;
     if (first < 0) first = i;
     const Money amt = work_[i][cs];
-    const EKKind k = Kind(lines[i].mrK[cs].msSKamoku);
+    const EKKind k = kinds_[i][cs].kind;
     if (IsCashLike(k)) {
       cashT += amt;
       if (k != ekk現金) nonCashT += amt;
@@ -177,7 +184,7 @@ RAlloc TVoucherScan::AllocCounter(int cs, Money a) {
   Money rest = a;
   if (count == 1) {
     const QString& account = lines[first].mrK[cs].msSKamoku;
-    const EKKind k = Kind(account);
+    const EKKind k = kinds_[first][cs].kind;
     if (IsCashLike(k)) {
       r.text = account;
       r.cash = a;
@@ -192,7 +199,7 @@ RAlloc TVoucherScan::AllocCounter(int cs, Money a) {
     for (int i = 0; i < lines.size() && rest != 0; ++i) {
       if (!takesPart(i)) continue;
       const QString& account = lines[i].mrK[cs].msSKamoku;
-      const EKKind k = Kind(account);
+      const EKKind k = kinds_[i][cs].kind;
       const bool cashLike = IsCashLike(k);
       if (!cashLike && !IsCreditLike(k)) continue;
       if (cashLike && r.text.isEmpty()) r.text = account;
@@ -216,11 +223,16 @@ void TVoucherScan::Scan(const RDenpyo& v, TDenID id) {
   v_ = &v;
   id_ = id;
   kasHikAdded_ = false;
-  const QDate date = DecodeDate(v.mtToriBi);
-  month_ = date.isValid() ? &data_.rTsukiR[date.month() - 1] : nullptr;
+  date_ = DecodeDate(v.mtToriBi);
+  month_ = date_.isValid() ? &data_.rTsukiR[date_.month() - 1] : nullptr;
   work_.resize(v.mrMsi.size());
+  kinds_.resize(v.mrMsi.size());
   for (int i = 0; i < v.mrMsi.size(); ++i) {
     work_[i] = {v.mrMsi[i].mrK[kDebitSide].myKingaku, v.mrMsi[i].mrK[kCreditSide].myKingaku};
+    for (int side : {kDebitSide, kCreditSide}) {
+      const int at = accounts_.Find(v.mrMsi[i].mrK[side].msSKamoku);
+      kinds_[i][side] = at >= 0 ? RSideAccount{true, accounts_.At(at).mr.meKKind} : RSideAccount{};
+    }
   }
   for (int i = 0; i < v.mrMsi.size(); ++i) {
     Side(i, kDebitSide);
@@ -231,13 +243,12 @@ void TVoucherScan::Scan(const RDenpyo& v, TDenID id) {
 void TVoucherScan::Side(int line, int side) {
   const RDMeisai& m = v_->mrMsi[line];
   const QString& account = m.mrK[side].msSKamoku;
-  if (!Listed(account)) return;
-  const EKKind kind = Kind(account);
+  if (!kinds_[line][side].listed) return;
+  const EKKind kind = kinds_[line][side].kind;
   const bool debit = side == kDebitSide;
   const int cs = debit ? kCreditSide : kDebitSide;
   const Money amount = m.mrK[side].myKingaku;
-  const QString& counter = m.mrK[cs].msSKamoku;
-  const bool inventory = Listed(counter) && Kind(counter) == ekk棚卸資産;
+  const bool inventory = kinds_[line][cs].listed && kinds_[line][cs].kind == ekk棚卸資産;
   // Purchases count on the debit side, sales on the credit side; the other
   // side is a return.
   const bool forward = kind == ekk仕入 ? debit : !debit;
@@ -296,9 +307,8 @@ void TVoucherScan::Entry(int line, int side, EKKind kind, bool returning, bool d
   RKeihiRec e;
   e.msDenNo = v_->msDenNo;
   e.miDenID = id_;
-  const QDate date = DecodeDate(v_->mtToriBi);
-  e.Tsuki = date.isValid() ? date.month() : 0;
-  e.Hi = date.isValid() ? date.day() : 0;
+  e.Tsuki = date_.isValid() ? date_.month() : 0;
+  e.Hi = date_.isValid() ? date_.day() : 0;
   if (v_->meDenSyu == eds振期末) {
     e.TekiKamo = m.mrK[cs].msSKamoku;
     if (e.TekiKamo.isEmpty() && !v_->mrMsi.isEmpty()) e.TekiKamo = v_->mrMsi[0].mrK[cs].msSKamoku;
@@ -321,29 +331,34 @@ void TVoucherScan::Entry(int line, int side, EKKind kind, bool returning, bool d
 
 void TVoucherScan::SyuuTanaAdd(EKKind k, int side, bool inventory, const QString& account, const QString& summary,
                                Money amount) {
+  const bool debit = side == kDebitSide;
+  const bool product = k == ekk売上 || k == ekk仕入 || k == ekk家事消費;
+  int col = -1;
+  if (product) {
+    if (k == ekk売上) col = stcHanbai;
+    if (k == ekk家事消費) col = stcKaji;
+    if (k == ekk仕入 && inventory) col = debit ? stcKisyu : stcKimatsu;
+  } else if (k == ekk経費 && inventory) {
+    col = debit ? stcKisyu : stcKimatsu;
+  }
+  // Only then is the summary read for the item's name and quantity.
+  if (col < 0) return;
   QStringList params;
   QString rest;
   GetBracketParams(QLatin1Char('{'), summary, QStringLiteral(":"), 1, params, rest);
   const QString name = params.value(0);
   const double q = LenientStrToFloat(params.value(1));
-  const bool debit = side == kDebitSide;
-  int col = -1;
   QString group;
   int sou1st = kSouNamedProduct;
   int sou2nd = kSou2ndProduct;
-  if (k == ekk売上 || k == ekk仕入 || k == ekk家事消費) {
+  if (product) {
     group = data_.msProdLabel;
     sou1st = name.isEmpty() ? kSouUnnamedProduct : kSouNamedProduct;
-    if (k == ekk売上) col = stcHanbai;
-    if (k == ekk家事消費) col = stcKaji;
-    if (k == ekk仕入 && inventory) col = debit ? stcKisyu : stcKimatsu;
-  } else if (k == ekk経費 && inventory) {
+  } else {
     group = Current(account);
     sou1st = kSouInventory;
     sou2nd = k * 2 + (name.isEmpty() ? 1 : 0);
-    col = debit ? stcKisyu : stcKimatsu;
   }
-  if (col < 0) return;
   auto it = std::find_if(data_.cSyuuTana.begin(), data_.cSyuuTana.end(),
                          [&](const RSyuuTanaRec& r) { return r.Kbn == group && r.HinnMei == name; });
   if (it == data_.cSyuuTana.end()) {

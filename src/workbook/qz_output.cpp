@@ -49,6 +49,11 @@ void TQZOutput::StartCommand() {
   lsHojyoDName.clear();
   staging_.reset();
   stagingFor_.clear();
+  charts_.clear();
+}
+
+void TQZOutput::AddXlsxCharts(const QString& xmlPath, const RXlsxCharts& charts) {
+  if (Xlsx()) charts_[QFileInfo(xmlPath).fileName()].Append(charts);
 }
 
 QString TQZOutput::SheetFolder(const QString& folder) {
@@ -84,13 +89,22 @@ void TQZOutput::PublishWorkbooks(const QString& folder) {
     }
     const QString xlsx = folder + QFileInfo(xml).completeBaseName() + QStringLiteral(".xlsx");
     progress_.Start(ersSavinESC, 0);
-    WriteXlsxFile(xml, xlsx, settings_.miDirOpt == kXlDirFixed, options);
+    options.charts = charts_.value(QFileInfo(xml).fileName());
+    try {
+      WriteXlsxFile(xml, xlsx, settings_.miDirOpt == kXlDirFixed, options);
+    } catch (...) {
+      // Nothing of the failed command stays in the output folder.
+      staging_.reset();
+      stagingFor_.clear();
+      throw;
+    }
     QFile::remove(xml);
     created_[i] = xlsx;
     if (created_.indexOf(xlsx) < i) created_.removeAt(i--);
   }
   staging_.reset();
   stagingFor_.clear();
+  charts_.clear();
 }
 
 QString TQZOutput::OutputFolder() {

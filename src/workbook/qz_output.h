@@ -12,6 +12,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -19,6 +20,7 @@
 
 #include "core/ui_interfaces.h"
 #include "workbook/qz_text.h"
+#include "workbook/xlsx_chart.h"
 
 // Values of XLDIR_OPT.
 constexpr int kXlDirAuto = 0;   // a new folder under the work folder per command
@@ -90,6 +92,10 @@ class TQZOutput {
   // file, TQZEscaped on Esc; a file not finished is never left under its
   // final name.
   void PublishWorkbooks(const QString& folder);
+  // .xlsx: charts the workbook written as xmlPath (a file of SheetFolder)
+  // gets when it is converted, after those already asked for. Ignored in
+  // the other formats; forgotten when the command starts.
+  void AddXlsxCharts(const QString& xmlPath, const RXlsxCharts& charts);
 
   IPrompt& Prompt() { return prompt_; }
   IStatus& Status() { return status_; }
@@ -108,6 +114,7 @@ class TQZOutput {
   QString lsHojyoDName;
   std::unique_ptr<QTemporaryDir> staging_;  // .xlsx: where the XML workbooks are filled
   QString stagingFor_;                      // the output folder staging_ lies in
+  QHash<QString, RXlsxCharts> charts_;      // by the XML workbook's file name
 };
 
 // The messages of the engine.

@@ -3,11 +3,13 @@
 #include <sys/stat.h>
 #include <xlsxwriter.h>
 
+#include <QByteArrayMatcher>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStringEncoder>
 #include <QTemporaryFile>
 #include <QXmlStreamReader>
 #include <cerrno>
@@ -85,23 +87,94 @@ bool SplitSheetRef(const QString& refersTo, QString& sheet, QString& ref) {
 std::vector<std::vector<lxw_row_t>> KnownBreaks(const QString& path) {
   static const QByteArray sheetStart("<Worksheet ");
   static const QByteArray breakRow("<RowBreak><Row>");
+  static const QByteArrayMatcher findSheet(sheetStart);
+  static const QByteArrayMatcher findBreak(breakRow);
+  // Read in blocks; the bytes after the last whole match are carried
+  // over, enough for a tag and its row number.
+  constexpr qint64 kBlock = qint64(256) << 10;
+  constexpr qsizetype kCarry = 64;
   std::vector<std::vector<lxw_row_t>> out;
   QFile in(path);
   if (!in.open(QIODevice::ReadOnly)) return out;
-  while (!in.atEnd()) {
-    const QByteArray line = in.readLine();
-    for (qsizetype at = line.indexOf(sheetStart); at >= 0; at = line.indexOf(sheetStart, at + 1)) out.emplace_back();
-    if (out.empty()) continue;
-    for (qsizetype at = line.indexOf(breakRow); at >= 0; at = line.indexOf(breakRow, at + 1)) {
-      const qsizetype from = at + breakRow.size();
-      const qsizetype end = line.indexOf('<', from);
+  QByteArray buf;
+  for (bool last = false; !last;) {
+    const QByteArray more = in.read(kBlock);
+    last = more.isEmpty();
+    buf.append(more);
+    const qsizetype usable = last ? buf.size() : std::max<qsizetype>(0, buf.size() - kCarry);
+    qsizetype at = 0;
+    for (;;) {
+      const qsizetype sheet = findSheet.indexIn(buf, at);
+      const qsizetype brk = findBreak.indexIn(buf, at);
+      const qsizetype next = sheet < 0 ? brk : brk < 0 ? sheet : std::min(sheet, brk);
+      if (next < 0 || next >= usable) break;
+      if (next == sheet) {
+        out.emplace_back();
+        at = sheet + 1;
+        continue;
+      }
+      const qsizetype from = brk + breakRow.size();
+      const qsizetype end = buf.indexOf('<', from);
       bool ok = false;
-      const uint row = line.mid(from, end - from).toUInt(&ok);
-      if (ok && row > 0) out.back().push_back(row);
+      const uint row = end < 0 ? 0 : buf.mid(from, end - from).toUInt(&ok);
+      if (ok && row > 0 && !out.empty()) out.back().push_back(row);
+      at = from;
     }
+    buf.remove(0, usable);  // a match begun before usable ends within the carry
   }
   return out;
 }
+
+// The attributes of a <Row> or <Cell> the converter reads, found in one
+// look over the element's attributes; the views stay valid while this
+// lives.
+struct RElementAttrs {
+  explicit RElementAttrs(const QXmlStreamReader& r) : all(r.attributes()) {
+    for (const QXmlStreamAttribute& at : all) {
+      const QStringView n = at.name();
+      const QStringView v = at.value();
+      if (n == QLatin1String("Index")) {
+        index = v;
+      } else if (n == QLatin1String("StyleID")) {
+        styleId = v;
+      } else if (n == QLatin1String("MergeAcross")) {
+        mergeAcross = v;
+      } else if (n == QLatin1String("MergeDown")) {
+        mergeDown = v;
+      } else if (n == QLatin1String("Formula")) {
+        formula = v;
+      } else if (n == QLatin1String("Height")) {
+        height = v;
+      } else if (n == QLatin1String("Hidden")) {
+        hidden = v;
+      }
+    }
+  }
+  static int Int(QStringView v, int fallback) {
+    bool ok = false;
+    const int n = v.toInt(&ok);
+    return ok ? n : fallback;
+  }
+  QXmlStreamAttributes all;
+  QStringView index, styleId, mergeAcross, mergeDown, formula, height, hidden;
+};
+
+// The ss:Type of a <Data>; None for a cell without one.
+enum class EDataType { None, Number, DateTime, Boolean, String };
+
+EDataType DataType(const QXmlStreamReader& r) {
+  for (const QXmlStreamAttribute& at : r.attributes()) {
+    if (at.name() != QLatin1String("Type")) continue;
+    const QStringView v = at.value();
+    if (v == QLatin1String("Number")) return EDataType::Number;
+    if (v == QLatin1String("DateTime")) return EDataType::DateTime;
+    if (v == QLatin1String("Boolean")) return EDataType::Boolean;
+    return EDataType::String;
+  }
+  return EDataType::String;
+}
+
+QString WriteFailedReason(int error, const char* library = nullptr);
 
 class TConverter {
  public:
@@ -123,6 +196,18 @@ class TConverter {
     if (r_.hasError()) Damaged(r_.errorString());
     if (sheets_ == 0) Damaged(QStringLiteral("シートがありません"));
     ApplyPrintNames();
+  }
+
+  // Throws when a row could not be written out: constant-memory mode
+  // writes the rows into temporary files through stdio without looking at
+  // the answer, so a full disk shows only in the files' error state.
+  void CheckRowsWritten(const QString& xlsxPath) const {
+    for (lxw_worksheet* ws : worksheets_) {
+      FILE* rows = ws->optimize_tmpfile;
+      if (rows == nullptr) continue;
+      errno = 0;
+      if (std::fflush(rows) != 0 || std::ferror(rows)) throw TQZWriteError(xlsxPath, WriteFailedReason(errno));
+    }
   }
 
  private:
@@ -259,6 +344,7 @@ class TConverter {
     ws_ = workbook_add_worksheet(wb_, Utf8(name).constData());
     if (ws_ == nullptr) Damaged(QStringLiteral("シート「%1」を追加できません").arg(name));
     parts_.push_back({ws_, rowBase_});
+    worksheets_.push_back(ws_);
     partsOf_[sheetName_].push_back(ws_);
     for (const auto& set : sheetSetup_) set(ws_);
   }
@@ -361,7 +447,10 @@ class TConverter {
   }
 
   void ReadRow() {
-    const int index = IntAttr(r_, "Index", static_cast<int>(nextRow_) + 1) - 1;
+    // The attributes are looked at once per element: a year's books hold
+    // millions of cells.
+    const RElementAttrs a(r_);
+    const int index = a.Int(a.index, static_cast<int>(nextRow_) + 1) - 1;
     if (index < static_cast<int>(nextRow_) || index >= static_cast<int>(LXW_ROW_MAX)) {
       Damaged(QStringLiteral("行番号が前の行以前か範囲外です"));
     }
@@ -369,9 +458,9 @@ class TConverter {
     while (nextSplit_ < splits_.size() && row >= splits_[nextSplit_]) StartPart(splits_[nextSplit_++]);
     PadThrough(row);
     bool hasHeight = false;
-    const double height = Attr(r_, "Height").toDouble(&hasHeight);
-    const QString rowStyle = Attr(r_, "StyleID");
-    const bool hidden = Attr(r_, "Hidden") == QLatin1String("1");
+    const double height = a.height.toDouble(&hasHeight);
+    const QString rowStyle = a.styleId.toString();
+    const bool hidden = a.hidden == QLatin1String("1");
     if (hasHeight || !rowStyle.isEmpty() || hidden) {
       lxw_row_col_options opt{};
       opt.hidden = hidden;
@@ -390,11 +479,11 @@ class TConverter {
     if (++rows_ % kXlsxStepRows == 0 && options_.step) options_.step();
   }
 
-  QString CellStyle(const QString& own, const QString& rowStyle, int col) const {
+  QStringView CellStyle(QStringView own, const QString& rowStyle, int col) const {
     if (!own.isEmpty()) return own;
     if (!rowStyle.isEmpty()) return rowStyle;
-    const QString column = columnStyles_.value(col);
-    return column.isEmpty() ? tableStyle_ : column;
+    const auto column = columnStyles_.constFind(col);
+    return column == columnStyles_.constEnd() || column->isEmpty() ? QStringView(tableStyle_) : QStringView(*column);
   }
 
   void AddMerge(lxw_row_t r1, lxw_col_t c1, lxw_row_t r2, lxw_col_t c2) {
@@ -411,39 +500,76 @@ class TConverter {
     if (ws_->merged_range_count < kMaxMergeCount) ++ws_->merged_range_count;
   }
 
+  // The format of a style id in a column: the rows of a book repeat
+  // their columns' styles, so the one last used in each column is kept.
+  lxw_format* FormatIn(int col, QStringView id) {
+    if (static_cast<size_t>(col) >= lastInColumn_.size()) lastInColumn_.resize(static_cast<size_t>(col) + 1);
+    RColumnFormat& last = lastInColumn_[static_cast<size_t>(col)];
+    if (last.format == nullptr || last.id != id) {
+      last.format = styles_.Format(id);
+      last.id = id.toString();
+    }
+    return last.format;
+  }
+
+  // The text of the element the reader stands on with that of its
+  // children, into text_ (its buffer is kept from cell to cell); the
+  // reader ends on the element's end.
+  void ReadText() {
+    text_.resize(0);
+    for (int depth = 0;;) {
+      switch (r_.readNext()) {
+        case QXmlStreamReader::Characters:
+        case QXmlStreamReader::EntityReference: text_.append(r_.text()); break;
+        case QXmlStreamReader::StartElement: ++depth; break;
+        case QXmlStreamReader::EndElement:
+          if (depth-- == 0) return;
+          break;
+        case QXmlStreamReader::Invalid:
+        case QXmlStreamReader::EndDocument: return;
+        default: break;
+      }
+    }
+  }
+
+  // text as UTF-8 for libxlsxwriter, in a buffer kept from cell to cell.
+  const char* Utf8Of(QStringView text) {
+    utf8_.resize(text.size() * 3 + 1);
+    char* end = utf8Encoder_.appendToBuffer(utf8_.data(), text);
+    *end = '\0';
+    return utf8_.constData();
+  }
+
   int ReadCell(lxw_row_t row, int nextCol, const QString& rowStyle) {
-    const int col = IntAttr(r_, "Index", nextCol + 1) - 1;
-    const int across = std::max(0, IntAttr(r_, "MergeAcross", 0));
-    const int down = std::max(0, IntAttr(r_, "MergeDown", 0));
+    const RElementAttrs a(r_);
+    const int col = a.Int(a.index, nextCol + 1) - 1;
+    const int across = std::max(0, a.Int(a.mergeAcross, 0));
+    const int down = std::max(0, a.Int(a.mergeDown, 0));
     if (col < nextCol - 1 || col < 0 || col + across >= LXW_COL_MAX ||
         row + static_cast<lxw_row_t>(down) >= LXW_ROW_MAX) {
       Damaged(QStringLiteral("列番号が範囲外です"));
     }
-    lxw_format* format = styles_.Format(CellStyle(Attr(r_, "StyleID"), rowStyle, col));
-    const QString formula = Attr(r_, "Formula");
+    lxw_format* format = FormatIn(col, CellStyle(a.styleId, rowStyle, col));
     const auto c = static_cast<lxw_col_t>(col);
-    QString type;
-    QString value;
-    bool hasData = false;
+    EDataType type = EDataType::None;
     while (r_.readNextStartElement()) {
       if (r_.name() == QLatin1String("Data")) {
-        type = Attr(r_, "Type");
-        value = r_.readElementText(QXmlStreamReader::IncludeChildElements);
-        hasData = true;
+        type = DataType(r_);
+        ReadText();
       } else {
         r_.skipCurrentElement();
       }
     }
-    if (!formula.isEmpty()) {
+    if (!a.formula.isEmpty()) {
       // Without a computed value: LibreOffice computes the cell on opening
       // (a cached value would be shown as it is), Excel computes the whole
       // workbook as the file asks.
-      worksheet_write_formula_str(ws_, R(row), c, Utf8(R1C1ToA1(formula, static_cast<int>(R(row)), col)).constData(),
-                                  format, "");
-    } else if (!hasData) {
+      worksheet_write_formula_str(
+          ws_, R(row), c, Utf8(R1C1ToA1(a.formula.toString(), static_cast<int>(R(row)), col)).constData(), format, "");
+    } else if (type == EDataType::None) {
       worksheet_write_blank(ws_, R(row), c, format);
     } else {
-      WriteValue(R(row), c, type, value, format);
+      WriteValue(R(row), c, type, text_, format);
     }
     if (across > 0 || down > 0) {
       const auto lastCol = static_cast<lxw_col_t>(col + across);
@@ -455,34 +581,34 @@ class TConverter {
     return col + across + 1;
   }
 
-  void WriteValue(lxw_row_t row, lxw_col_t col, const QString& type, const QString& value, lxw_format* format) {
-    if (type == QLatin1String("Number")) {
+  void WriteValue(lxw_row_t row, lxw_col_t col, EDataType type, QStringView value, lxw_format* format) {
+    const QStringView trimmed = value.trimmed();
+    if (type == EDataType::Number) {
       bool ok = false;
-      const double d = value.trimmed().toDouble(&ok);
+      const double d = trimmed.toDouble(&ok);
       if (ok) {
         worksheet_write_number(ws_, row, col, d, format);
-      } else if (value.trimmed().isEmpty()) {
+      } else if (trimmed.isEmpty()) {
         worksheet_write_blank(ws_, row, col, format);
       } else {
-        worksheet_write_string(ws_, row, col, Utf8(value).constData(), format);
+        worksheet_write_string(ws_, row, col, Utf8Of(value), format);
       }
-    } else if (type == QLatin1String("DateTime")) {
-      const QDateTime t = QDateTime::fromString(value.trimmed(), Qt::ISODateWithMs);
+    } else if (type == EDataType::DateTime) {
+      const QDateTime t = QDateTime::fromString(trimmed.toString(), Qt::ISODateWithMs);
       if (!t.isValid()) {
-        worksheet_write_string(ws_, row, col, Utf8(value).constData(), format);
+        worksheet_write_string(ws_, row, col, Utf8Of(value), format);
         return;
       }
       const QDate d = t.date();
       const QTime tm = t.time();
       lxw_datetime dt{d.year(), d.month(), d.day(), tm.hour(), tm.minute(), tm.second() + tm.msec() / 1000.0};
       worksheet_write_datetime(ws_, row, col, &dt, format);
-    } else if (type == QLatin1String("Boolean")) {
-      worksheet_write_boolean(ws_, row, col, value.trimmed() != QLatin1String("0") && !value.trimmed().isEmpty(),
-                              format);
+    } else if (type == EDataType::Boolean) {
+      worksheet_write_boolean(ws_, row, col, trimmed != QLatin1String("0") && !trimmed.isEmpty(), format);
     } else if (value.isEmpty()) {
       worksheet_write_blank(ws_, row, col, format);
     } else {
-      worksheet_write_string(ws_, row, col, Utf8(value).constData(), format);
+      worksheet_write_string(ws_, row, col, Utf8Of(value), format);
     }
   }
 
@@ -685,6 +811,14 @@ class TConverter {
   double defaultRowHeight_ = LXW_DEF_ROW_HEIGHT;
   QString tableStyle_;
   QHash<int, QString> columnStyles_;
+  struct RColumnFormat {
+    QString id;
+    lxw_format* format = nullptr;
+  };
+  std::vector<RColumnFormat> lastInColumn_;  // by column, across sheets
+  QString text_;                             // the text of the cell being read
+  QByteArray utf8_;
+  QStringEncoder utf8Encoder_{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
   std::map<lxw_row_t, std::vector<RPad>> pads_;
   std::vector<lxw_row_t> breaks_;
   std::vector<RPrintName> printNames_;
@@ -695,6 +829,7 @@ class TConverter {
   };
   std::vector<RPart> parts_;
   QHash<QString, std::vector<lxw_worksheet*>> partsOf_;  // by the sheet's name
+  std::vector<lxw_worksheet*> worksheets_;               // every one made
   std::vector<TSetter> sheetSetup_;
   std::vector<TSetter> pageSetup_;
   // The breaks of each sheet known before reading (KnownBreaks), the rows
@@ -705,6 +840,15 @@ class TConverter {
   lxw_row_t rowBase_ = 0;
   long long rows_ = 0;
 };
+
+// Why writing the .xlsx failed, for the user: errno when the system gave
+// one (a full disk, a file too large), else libxlsxwriter's own words.
+QString WriteFailedReason(int error, const char* library) {
+  QString why = error != 0 ? QString::fromLocal8Bit(std::strerror(error)) : QString();
+  if (library != nullptr)
+    why = why.isEmpty() ? QString::fromUtf8(library) : QString::fromUtf8(library) + QStringLiteral(": ") + why;
+  return QStringLiteral("書き込めません。ディスクの空きが足りないかもしれません(%1)").arg(why);
+}
 
 // Frees a workbook that was not closed (a failed or stopped conversion).
 struct TWorkbookHolder {
@@ -727,13 +871,30 @@ void ConvertXmlssToXlsx(const QString& xmlPath, const QString& xlsxPath, const R
   TWorkbookHolder holder;
   holder.wb = workbook_new_opt(QFile::encodeName(xlsxPath).constData(), &opt);
   if (holder.wb == nullptr) throw TQZWriteError(xlsxPath, QStringLiteral("ワークブックを作成できません"));
-  TConverter(reader, holder.wb, xmlPath, options).Run();
+  TConverter converter(reader, holder.wb, xmlPath, options);
+  converter.Run();
   if (in.error() != QFileDevice::NoError) throw TQZWriteError(xmlPath, in.errorString());
+  converter.CheckRowsWritten(xlsxPath);
+  if (const QString why = AddXlsxCharts(holder.wb, options.charts); !why.isEmpty()) {
+    throw TQZWriteError(xlsxPath, why);
+  }
   lxw_workbook* wb = holder.wb;
   holder.wb = nullptr;  // workbook_close frees it, whatever it answers
+  errno = 0;
   const lxw_error err = workbook_close(wb);
-  if (err != LXW_NO_ERROR) throw TQZWriteError(xlsxPath, QString::fromUtf8(lxw_strerror(err)));
+  if (err != LXW_NO_ERROR) throw TQZWriteError(xlsxPath, WriteFailedReason(errno, lxw_strerror(err)));
 }
+
+namespace {
+
+// Why the finished .xlsx could not take the place of the file of its name.
+QString ReplaceFailedReason(int error) {
+  return QStringLiteral(
+             "前のファイルを置き換えられません。ほかのプログラムで開いているか、同じ名前のフォルダーがあります(%1)")
+      .arg(QString::fromLocal8Bit(std::strerror(error)));
+}
+
+}  // namespace
 
 void WriteXlsxFile(const QString& xmlPath, const QString& xlsxPath, bool keepBackup, const RXlsxOptions& options) {
   const QFileInfo target(xlsxPath);
@@ -747,7 +908,13 @@ void WriteXlsxFile(const QString& xmlPath, const QString& xlsxPath, bool keepBac
   const QString temporary = reserve.fileName();
   reserve.close();
   try {
-    ConvertXmlssToXlsx(xmlPath, temporary, options);
+    try {
+      ConvertXmlssToXlsx(xmlPath, temporary, options);
+    } catch (const TQZWriteError& e) {
+      // The user knows the file by its final name.
+      if (e.File() != temporary) throw;
+      throw TQZWriteError(xlsxPath, e.Reason());
+    }
     // The temporary file was made private; the workbook gets the
     // permissions of any new file.
     const mode_t mask = ::umask(0);
@@ -755,7 +922,7 @@ void WriteXlsxFile(const QString& xmlPath, const QString& xlsxPath, bool keepBac
     ::chmod(QFile::encodeName(temporary).constData(), 0666 & ~mask);
     if (keepBackup && QFileInfo::exists(xlsxPath)) KeepBackupOf(xlsxPath);
     if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(xlsxPath).constData()) != 0) {
-      throw TQZWriteError(xlsxPath, QString::fromLocal8Bit(std::strerror(errno)));
+      throw TQZWriteError(xlsxPath, ReplaceFailedReason(errno));
     }
     reserve.setAutoRemove(false);
   } catch (...) {

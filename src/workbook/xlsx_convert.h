@@ -20,16 +20,23 @@
 // written); whatever options.step throws ends the conversion too. Either
 // way the .xlsx path may hold a partial file: callers write to a
 // temporary name (WriteXlsxFile).
+//
+// Charts (options.charts) are added once the workbook's own sheets are
+// written (xlsx_chart.h).
 #pragma once
 
 #include <QString>
 #include <functional>
+
+#include "workbook/xlsx_chart.h"
 
 struct RXlsxOptions {
   // libxlsxwriter's temporary files; empty: the system's temporary folder.
   QString tempFolder;
   // Called once every kXlsxStepRows rows; may throw to stop.
   std::function<void()> step;
+  // Figure sheets and chart sheets added after the workbook's own.
+  RXlsxCharts charts;
 };
 
 // Rows converted between two calls of RXlsxOptions::step.

@@ -238,3 +238,13 @@ lxw_format* TXlsxStyles::Format(const QString& requested) {
   formats_.insert(id, f);
   return f;
 }
+
+lxw_format* TXlsxStyles::Format(QStringView id) {
+  key_.resize(0);
+  key_.append(id);
+  const auto found = byAskedId_.constFind(key_);
+  if (found != byAskedId_.constEnd()) return found.value();
+  lxw_format* f = Format(key_);
+  byAskedId_.insert(id.toString(), f);
+  return f;
+}

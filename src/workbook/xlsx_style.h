@@ -41,10 +41,15 @@ class TXlsxStyles {
   // The format of a style id (the "Default" style for an empty or unknown
   // id), made on first use.
   lxw_format* Format(const QString& id);
+  // The same for a cell's style id as the reader gives it, without making
+  // a string once the id has been seen.
+  lxw_format* Format(QStringView id);
 
  private:
   RXmlssStyle Resolved(const QString& id, int depth) const;
   lxw_workbook* workbook_;
   QHash<QString, RXmlssStyle> styles_;
   QHash<QString, lxw_format*> formats_;
+  QHash<QString, lxw_format*> byAskedId_;  // every id asked for, known or not
+  QString key_;                            // the id looked up, its buffer reused
 };

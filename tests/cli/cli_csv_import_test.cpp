@@ -79,3 +79,47 @@ TEST_F(CliCsvImport, ACardStatementNeedsNoAccount) {
   EXPECT_TRUE(r.lines()[0].contains(S(u"2025/05/27")));
   EXPECT_EQ(RunCli({"csv-import", book_, "--file", card, "--profile", "none"}).exitCode, 2);
 }
+
+TEST_F(CliCsvImport, AHeadingRowNotRecognisedIsGivenByItsLineAndTheColumnsByTheirRoles) {
+  const QString english = File("english.csv", S(u"Statement of account\r\nNo. 1234567\r\n"
+                                                u"Day,Description,Withdrawal,Deposit,Balance\r\n"
+                                                u"2025/4/1,Brought forward,,,\"100,000\"\r\n"
+                                                u"2025/4/3,ATM,\"10,000\",,\"90,000\"\r\n")
+                                                  .toUtf8());
+  const struct {
+    const char* name;
+    QStringList options;
+    int exitCode;
+    const char16_t* says;  // on stderr
+  } cases[] = {
+      {"nothing chosen", {}, 2, u"--header-row 行番号 で、列の役割を --columns で指定出来ます。"},
+      {"the row alone, its names telling no roles", {"--header-row", "3"}, 2, u"3行目の見出しに取引日と金額の列が"},
+      {"a word that is no role",
+       {"--header-row", "3", "--columns", "date,memo,out,in,balance"},
+       2,
+       u"--columns: 2列目の「memo」は列の役割ではありません。"},
+      {"a blank line",
+       {"--header-row", "99", "--columns", "date,summary,out,in,balance"},
+       2,
+       u"99行目は見出しの行に出来ません"},
+      {"the row and the roles",
+       {"--header-row", "3", "--columns", "date,summary,out,in,balance"},
+       0,
+       u"残高が一致しました。"},
+      {"the roles alone, on a row found by its names",
+       {"--columns", "date,summary,out,in,balance"},
+       2,
+       u"見出しの行(取引日・金額などの列名)が見つかりません。"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CliResult r = Import(english, c.options);
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(S(c.says))) << r.err.toStdString();
+  }
+  const CliResult r = Import(
+      english, {"--header-row", "3", "--columns", "date,summary,out,in,balance", "--save", "--other", S(u"雑費")});
+  ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+  EXPECT_EQ(r.lines()[1], S(u"\tATM\t雑費\t10000\t普通預金\t10000"));
+  EXPECT_EQ(Vouchers().size(), 1);
+}

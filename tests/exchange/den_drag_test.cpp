@@ -9,19 +9,11 @@
 #include "exchange/clip_html.h"
 #include "exchange/den_drag.h"
 #include "exchange/html_table.h"
+#include "support/den_form_row.h"
 #include "support/text_literal.h"
 #include "vouchers/entry_model.h"
 
 namespace {
-
-RDenFormRow Row(const QString& summary, const QString& debit, const QString& dAmount, const QString& credit,
-                const QString& cAmount) {
-  RDenFormRow r;
-  r.msTekiyo = summary;
-  r.msKamoku = {debit, credit};
-  r.msKingaku = {dAmount, cAmount};
-  return r;
-}
 
 RDenForm Form(EDenSyu format, TDateTime date, const QString& no, const QString& user, QVector<RDenFormRow> rows,
               const QString& ssi = {}) {

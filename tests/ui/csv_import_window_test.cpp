@@ -2,7 +2,9 @@
 // staging window: a passbook file in CP932 with a title block, a column
 // dragged by the mouse into a summary role, the vouchers made; the second
 // import of the same file proposes the account and layout remembered for
-// its heading row and marks the rows the book now holds.
+// its heading row and marks the rows the book now holds. A file whose
+// heading row is not recognised has it chosen in the window; a renamed
+// account stays the one its profile proposes.
 #include <QComboBox>
 #include <QEventLoop>
 #include <QHeaderView>
@@ -14,10 +16,13 @@
 
 #include "../exchange/statement_files.h"
 #include "core/dates.h"
+#include "exchange/statement_headings.h"
 #include "exchange/statement_profile.h"
 #include "modal_driver.h"
+#include "support/item_model_check.h"
 #include "support/main_window_fixture.h"
 #include "support/temp_dir.h"
+#include "ui/kamoku_window.h"
 #include "ui/tmp_den_lst_window.h"
 
 namespace {
@@ -88,6 +93,7 @@ TEST_F(CsvImportWindow, APassbookFileIsReviewedInTheStagingWindowAndItsLayoutRem
   modal.Then([&](QWidget* shown) {
     auto* d = qobject_cast<TfrmTmpDenLst*>(shown);
     ASSERT_NE(d, nullptr);
+    CheckItemModel(d->Grid()->model());  // the staging rows as the grid shows them
     EXPECT_EQ(d->windowTitle(), S(u"CSVファイルから伝票データを取込 - meisai.csv"));
     EXPECT_EQ(Heading(d, ewcDate), S(u"お取引日"));
     EXPECT_EQ(Heading(d, ewcPayment), S(u"お引出し"));
@@ -159,4 +165,91 @@ TEST_F(CsvImportWindow, AFileThatCannotBeReadIsRefusedWithItsLineAndColumn) {
   EXPECT_TRUE(answers.texts[0].startsWith(S(u"2行目「出金」(3列目)の金額が読めません: １０Ｏ")))
       << answers.texts[0].toStdString();
   EXPECT_TRUE(Made(*w).isEmpty());
+}
+
+TEST_F(CsvImportWindow, AHeadingRowNotRecognisedIsChosenInTheWindowAndRememberedForTheNextFile) {
+  const QString head = S(u"Statement of account\r\nNo. 1234567\r\nDay,Description,Withdrawal,Deposit,Balance\r\n");
+  const QString april = files_.filePath("april.csv"), may = files_.filePath("may.csv");
+  WriteAll(
+      april,
+      (head + S(u"2025/4/3,ATM,\"10,000\",,\"90,000\"\r\n2025/4/25,Salary,,\"250,000\",\"340,000\"\r\n")).toUtf8());
+  WriteAll(may, (head + S(u"2025/5/7,Rent,\"80,000\",,\"260,000\"\r\n")).toUtf8());
+  auto w = Open();
+  QString picked = april;
+  w->SetCsvFilePick([&](QWidget*) { return picked; });
+  ModalDriver modal;
+  bool chosen = false;
+  modal.Then([&](QWidget* shown) {
+    auto* d = qobject_cast<TfrmTmpDenLst*>(shown);
+    ASSERT_NE(d, nullptr);
+    ASSERT_TRUE(d->HeadingRowButton()->isVisible());
+    EXPECT_TRUE(d->StatusMemo()->text().startsWith(S(u"見出しの行(取引日・金額などの列名)が見つかりません。")));
+    // The records as they stand: the title, then the heading row on the third.
+    EXPECT_EQ(d->Grid()->model()->index(0, ewcDate).data().toString(), S(u"Statement of account"));
+    EXPECT_EQ(d->Grid()->model()->index(2, ewcPayment).data().toString(), S(u"Description"));
+    d->TakeOverButton()->click();  // nothing to take yet
+    d->Grid()->setCurrentIndex(d->Grid()->model()->index(2, ewcDate));
+    d->HeadingRowButton()->click();
+    EXPECT_EQ(Heading(d, ewcDate), S(u"Day"));
+    EXPECT_EQ(Heading(d, ewcPayment), S(u"Description"));
+    EXPECT_TRUE(d->StatusMemo()->text().contains(S(u"ドラッグして下さい"))) << d->StatusMemo()->text().toStdString();
+    HoldForAScreenshot();
+
+    // Description dragged by the mouse over the summary column lands there;
+    // Withdrawal, Deposit and Balance move up into their roles.
+    DragSection(d->Grid()->horizontalHeader(), ewcPayment, ewcSummary);
+    EXPECT_EQ(Heading(d, ewcPayment), S(u"Withdrawal"));
+    EXPECT_EQ(Heading(d, ewcReceipt), S(u"Deposit"));
+    EXPECT_EQ(Heading(d, ewcBalance), S(u"Balance"));
+    EXPECT_EQ(Heading(d, ewcSummary), S(u"Description"));
+    EXPECT_TRUE(d->Lst().GetValid(0));
+    EXPECT_EQ(d->Lst().GetToriBi(1), EncodeDate(2025, 4, 25));
+    EXPECT_EQ(d->BalanceBox()->text(), S(u"340,000"));
+    d->AccountBox()->setCurrentIndex(d->AccountBox()->findText(S(u"貸付金")));
+    EXPECT_TRUE(d->ChooseAccount());
+    chosen = true;
+    d->TakeOverButton()->click();
+  });
+  w->Execute("DenCsvImport");
+  ASSERT_TRUE(chosen);
+  QList<PIDDenpyo> made = Made(*w);
+  ASSERT_EQ(made.size(), 2);
+  EXPECT_EQ(made[1]->mrDp.mrMsi.value(0).msTekiyo, S(u"Salary"));
+  const QVector<RStatementProfile> profiles = ReadStatementProfiles(settings_->Str("CSV_IMPORT_PROFILES"));
+  ASSERT_EQ(profiles.size(), 1);
+  EXPECT_EQ(profiles[0].msKey, HeadingRowKey(S(u"Day,Description,Withdrawal,Deposit,Balance")));
+
+  // May's file is laid out by the remembered profile, its account proposed.
+  picked = may;
+  ModalDriver again;
+  again.Then([&](QWidget* shown) {
+    auto* d = qobject_cast<TfrmTmpDenLst*>(shown);
+    ASSERT_NE(d, nullptr);
+    EXPECT_FALSE(d->HeadingRowButton()->isVisible());
+    EXPECT_EQ(d->Account(), S(u"貸付金"));
+    EXPECT_EQ(Heading(d, ewcSummary), S(u"Description"));
+    EXPECT_TRUE(d->Lst().GetValid(0));
+    d->reject();
+  });
+  w->Execute("DenCsvImport");
+  EXPECT_TRUE(again.Done());
+}
+
+TEST_F(CsvImportWindow, ARenamedAccountStaysTheRememberedAccountOfItsProfile) {
+  settings_->SetStr("CSV_IMPORT_PROFILES",
+                    StatementProfilesText({{S(u"1"), S(u"貸付金"), S(u"貸付金"), RStatementLayout{}}}));
+  auto w = Open();
+  ModalDriver modal;
+  modal.Then([&](QWidget* shown) {
+    auto* form = qobject_cast<TfrmKamoku*>(shown);
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(form->Edit().EditName(form->Edit().FindRow(S(u"貸付金")), S(u"役員貸付金")));
+    form->btnSetClick();
+  });
+  w->Execute("SetKamoku");
+  EXPECT_TRUE(modal.Done());
+  const QVector<RStatementProfile> profiles = ReadStatementProfiles(settings_->Str("CSV_IMPORT_PROFILES"));
+  ASSERT_EQ(profiles.size(), 1);
+  EXPECT_EQ(profiles[0].msAccount, S(u"役員貸付金"));
+  EXPECT_EQ(profiles[0].msName, S(u"役員貸付金"));
 }

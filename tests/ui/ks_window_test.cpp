@@ -18,6 +18,7 @@
 #include "core/dates.h"
 #include "modal_driver.h"
 #include "storage/den_file.h"
+#include "support/item_model_check.h"
 #include "support/main_window_fixture.h"
 #include "ui/bllon_msg.h"
 #include "ui/fenk_date_edit.h"
@@ -117,6 +118,9 @@ class KsWindowTest : public MainWindowFixture {
   std::unique_ptr<TfrmTallyo> OpenLedger() {
     auto window = Open();
     window->Ledger()->SetYear(kYear);
+    // The list as shown (its look over the list) and the detail lines.
+    CheckItemModel(window->Ledger()->ListGrid()->model());
+    CheckItemModel(window->Ledger()->MeisaiGrid()->model());
     return window;
   }
 };

@@ -8,6 +8,7 @@
 #include <QTableView>
 #include <QToolButton>
 
+#include "support/item_model_check.h"
 #include "ui/list_window.h"
 #include "ui_test_app.h"
 #include "vouchers/kari_jime.h"
@@ -31,6 +32,7 @@ class ListWindowTest : public OpsFixture {
     ops_->SetView(window_.get());
     window_->resize(788, 300);
     window_->SetVwDenList(true);
+    CheckItemModel(window_->Grid()->model());
     return *window_;
   }
   QString Cell(int row, int code) {

@@ -18,6 +18,7 @@
 #include "core/dates.h"
 #include "modal_driver.h"
 #include "storage/den_file.h"
+#include "support/item_model_check.h"
 #include "support/main_window_fixture.h"
 #include "support/text_literal.h"
 #include "ui/tmp_den_lst_window.h"
@@ -95,6 +96,7 @@ TEST_F(WebPasteWindow, APassbookPageWithADraggedColumnAndATickedOffRowMakesTheVo
   modal.Then([&](QWidget* shown) {
     auto* d = qobject_cast<TfrmTmpDenLst*>(shown);
     ASSERT_NE(d, nullptr);
+    CheckItemModel(d->Grid()->model());  // the staging rows as the grid shows them
     EXPECT_EQ(d->windowTitle(), S(u"Webブラウザから伝票データを貼付"));
     // The first row became the heading; the unknown receipt heading was
     // left beyond the roles.

@@ -5,17 +5,13 @@
 #include "accounts/kamoku_lst.h"
 #include "core/dates.h"
 #include "core/sides.h"
+#include "support/den_form_row.h"
 #include "support/scripted_prompt.h"
 #include "support/text_literal.h"
 #include "vouchers/den_check.h"
 #include "vouchers/tekiyo_no.h"
 
 namespace {
-
-RDenFormRow Row(const QString& summary, const QString& debit, const QString& dAmount, const QString& credit,
-                const QString& cAmount) {
-  return RDenFormRow{summary, {debit, credit}, {dAmount, cAmount}};
-}
 
 class CheckTest : public ::testing::Test {
  protected:

@@ -1,19 +1,11 @@
 #include "accounts/kamoku_load.h"
 #include "core/sides.h"
 #include "ops_fixture.h"
+#include "support/den_form_row.h"
 #include "vouchers/entry_model.h"
 #include "vouchers/kisyu_zan.h"
 
 namespace {
-
-RDenFormRow Row(const QString& summary, const QString& debit, const QString& dAmount, const QString& credit,
-                const QString& cAmount) {
-  RDenFormRow r;
-  r.msTekiyo = summary;
-  r.msKamoku = {debit, credit};
-  r.msKingaku = {dAmount, cAmount};
-  return r;
-}
 
 RDenForm Form(EDenSyu kind, QVector<RDenFormRow> rows, const QString& ssi = {}) {
   RDenForm f;

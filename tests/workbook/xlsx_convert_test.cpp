@@ -3,6 +3,9 @@
 // parts (unzip), what a spreadsheet program shows is read back through
 // LibreOffice (tests named "ReadBack", skipped where soffice is missing).
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -64,6 +67,20 @@ class XlsxConvert : public ::testing::Test {
     EXPECT_TRUE(p.waitForFinished());
     return QString::fromUtf8(p.readAllStandardOutput());
   }
+  // The workbook with rows enough for a sheet of about a megabyte, of
+  // figures that do not compress away.
+  void WriteLargeWorkbook() {
+    QString rows;
+    for (int i = 0; i < kLargeRows; ++i) {
+      rows +=
+          QStringLiteral(
+              R"(<Row><Cell><Data ss:Type="Number">%1</Data></Cell><Cell><Data ss:Type="String">%2</Data></Cell></Row>)")
+              .arg(i * 7919 % 1000003)
+              .arg(i * 104729 % 999983);
+    }
+    WriteAll(xml_, QString(kWorkbook).replace(R"(<Row ss:Index="6">)", rows + R"(<Row>)").toUtf8());
+  }
+  static constexpr int kLargeRows = 20000;
   QStringList FilesInFolder() const { return QDir(tmp_.path()).entryList(QDir::Files | QDir::Hidden); }
 
   TestTempDir tmp_;
@@ -177,6 +194,81 @@ TEST_F(XlsxConvert, AMissingWorkbookIsNamed) {
     EXPECT_EQ(e.File(), tmp_.filePath("none.xml"));
   }
   EXPECT_FALSE(QFile::exists(xlsx_));
+}
+
+// A file size limit on this process stands in for a full disk: every
+// write past it fails (EFBIG) instead of ending the process.
+class TFileSizeLimit {
+ public:
+  explicit TFileSizeLimit(rlim_t bytes) {
+    oldSignal_ = ::signal(SIGXFSZ, SIG_IGN);
+    ::getrlimit(RLIMIT_FSIZE, &old_);
+    rlimit limit = old_;
+    limit.rlim_cur = bytes;
+    ok_ = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+  }
+  ~TFileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &old_);
+    ::signal(SIGXFSZ, oldSignal_);
+  }
+  bool Ok() const { return ok_; }
+
+ private:
+  rlimit old_{};
+  sighandler_t oldSignal_ = SIG_DFL;
+  bool ok_ = false;
+};
+
+// A full disk, where the rows cannot all be written (the smaller limit) and
+// where only the rows' temporary file fails while the packed workbook would
+// still fit (the larger one): never a workbook put in place.
+TEST_F(XlsxConvert, AFullDiskIsNamedAndLeavesThePreviousFileAndNoTemporaryFile) {
+  WriteLargeWorkbook();
+  for (const rlim_t limit : {rlim_t(16) << 10, rlim_t(512) << 10}) {
+    SCOPED_TRACE(limit);
+    WriteAll(xlsx_, "the previous book");
+    RXlsxOptions options;
+    options.tempFolder = tmp_.path();
+    QString error;
+    {
+      TFileSizeLimit full(limit);
+      if (!full.Ok()) GTEST_SKIP() << "the file size limit cannot be set here";
+      try {
+        WriteXlsxFile(xml_, xlsx_, true, options);
+      } catch (const TQZWriteError& e) {
+        error = e.File() + "|" + e.Reason();
+      }
+    }
+    EXPECT_TRUE(error.startsWith(xlsx_ + "|")) << error.toStdString();
+    EXPECT_TRUE(error.contains(S(u"ディスクの空き"))) << error.toStdString();
+    EXPECT_EQ(ReadAll(xlsx_), "the previous book");
+    EXPECT_EQ(FilesInFolder(), (QStringList{"book.xlsx", "book.xml"}));
+  }
+}
+
+// A file that cannot be replaced, as one held open elsewhere: a folder in
+// its place.
+TEST_F(XlsxConvert, AnOutputThatCannotBeReplacedIsNamedAndLeavesNoTemporaryFile) {
+  ASSERT_TRUE(QDir().mkpath(xlsx_ + "/inside"));
+  try {
+    WriteXlsxFile(xml_, xlsx_, true, {});
+    ADD_FAILURE() << "no error";
+  } catch (const TQZWriteError& e) {
+    EXPECT_EQ(e.File(), xlsx_);
+    EXPECT_TRUE(e.Reason().contains(S(u"置き換えられません"))) << e.Reason().toStdString();
+  }
+  EXPECT_TRUE(QFileInfo(xlsx_ + "/inside").isDir());
+  EXPECT_EQ(FilesInFolder(), QStringList{"book.xml"});
+}
+
+TEST_F(XlsxConvert, AnOutputInAReadOnlyFolderIsNamedAndLeavesThePreviousFile) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root writes into a read-only folder";
+  WriteAll(xlsx_, "the previous book");
+  ASSERT_TRUE(QFile::setPermissions(tmp_.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+  EXPECT_THROW(WriteXlsxFile(xml_, xlsx_, true, {}), TQZWriteError);
+  QFile::setPermissions(tmp_.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  EXPECT_EQ(ReadAll(xlsx_), "the previous book");
+  EXPECT_EQ(FilesInFolder(), (QStringList{"book.xlsx", "book.xml"}));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "workbook/cre_qz_hojyo.h"
 #include "workbook/cre_qz_kakeibo.h"
 #include "workbook/cre_qz_shiwake.h"
+#include "workbook/xlsx_month_charts.h"
 
 namespace {
 
@@ -128,12 +129,19 @@ class XlsxFamiliesReadBack : public AoiroFixture {
   }
 
   // The two read-backs hold the same sheets with the same cells; the
-  // sheets named in skipped are left out.
+  // sheets named in skipped are left out. The .xlsx has its chart sheets
+  // and their figures besides (chart_xlsx_test.cpp).
   void ExpectSameCells(EFamily family, const QStringList& skipped = {}) {
     const QHash<QString, TSheet> xml = ReadBack(Write(family, EQZWorkbookFormat::Xml2003));
-    const QHash<QString, TSheet> xlsx = ReadBack(Write(family, EQZWorkbookFormat::Xlsx));
+    QHash<QString, TSheet> xlsx = ReadBack(Write(family, EQZWorkbookFormat::Xlsx));
+    xlsx.removeIf([](QHash<QString, TSheet>::iterator sheet) {
+      const QString& name = sheet.key();
+      return name == MonthlySalesChartName() || name == HouseholdFigureSheetName() || name.startsWith(S(u"グラフ"));
+    });
     QStringList names = xml.keys();
     names.sort();
+    // A workbook of one sheet reads back under the file's name.
+    if (names.size() == 1 && xlsx.size() == 1) xlsx = {{names.front(), xlsx.begin().value()}};
     QStringList xlsxNames = xlsx.keys();
     xlsxNames.sort();
     ASSERT_EQ(xlsxNames, names);

@@ -548,8 +548,10 @@ bool TBook::ReadEachVoucher(int count, const QSet<QString>* imageFolders, const 
 
 void TBook::RemoveAbandonedTempFilesOf(const QStringList& names) const {
   if (folders_.mbRefMode) return;
-  static const QStringList kOwnExts = {QStringLiteral(".DEN"), QStringLiteral(".KS"), QStringLiteral(".BAK"),
-                                       QStringLiteral(".DAT"), QStringLiteral(".INI")};
+  // The book's own files, its history and a saving paste's record.
+  static const QStringList kOwnExts = {QStringLiteral(".DEN"),     QStringLiteral(".KS"),     QStringLiteral(".BAK"),
+                                       QStringLiteral(".DAT"),     QStringLiteral(".INI"),    QStringLiteral(".LOG"),
+                                       QStringLiteral(".PENDING"), QStringLiteral(".journal")};
   const auto ownFile = [](const QString& target) {
     return target == kDenImgCopyName || std::any_of(kOwnExts.begin(), kOwnExts.end(), [&target](const QString& ext) {
              return target.size() > ext.size() && HasFileExt(target, ext);

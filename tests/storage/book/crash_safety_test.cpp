@@ -145,8 +145,12 @@ TEST_F(BookFixture, TemporaryFilesOfKilledWritersAreRemovedAtOpen) {
   WriteVoucherFile(Voucher(eds出金, 1, "1", S(u"雑費"), S(u"現金"), 10), "$1,A.DEN");
   const QString mine = QString::number(QCoreApplication::applicationPid());
   const QString parent = QFileInfo(den_).absolutePath();
-  const QStringList gone = {den_ + "/$1,A.DEN." + kDeadPid + "-1.TMP", den_ + "/$2,B.KS." + kDeadPid + "-7.TMP",
-                            den_ + "/%DEN.INI." + kDeadPid + "-2.TMP", den_ + "/IMAGECOPY.IMG." + kDeadPid + "-4.TMP",
+  const QStringList gone = {den_ + "/$1,A.DEN." + kDeadPid + "-1.TMP",
+                            den_ + "/$2,B.KS." + kDeadPid + "-7.TMP",
+                            den_ + "/%DEN.INI." + kDeadPid + "-2.TMP",
+                            den_ + "/IMAGECOPY.IMG." + kDeadPid + "-4.TMP",
+                            den_ + "/PASTE-F0A0A0FC8753694C.journal." + kDeadPid + "-1.TMP",
+                            den_ + "/$HISTORY.LOG." + kDeadPid + "-5.TMP",
                             parent + "/den.carry-forward." + kDeadPid + "-3.TMP"};
   const QStringList kept = {den_ + "/$1,A.DEN." + mine + "-1.TMP", den_ + "/notes." + kDeadPid + "-1.TMP",
                             den_ + "/other.TMP", parent + "/other.carry-forward." + kDeadPid + "-3.TMP"};
