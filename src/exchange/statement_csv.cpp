@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr int kDelimiterSample = 4096;    // characters looked at to tell TAB from ","
-constexpr qsizetype kShownCell = 40;      // characters of a refused cell shown in the message
+constexpr int kDelimiterSample = 4096;  // characters looked at to tell TAB from ","
+constexpr qsizetype kShownCell = 40;    // characters of a refused cell shown in the message
 
 // Words of rows that show a balance or a total, not a movement.
 const char16_t* const kNotMovements[] = {u"前日残高", u"前月残高",   u"前回残高",   u"繰越",

@@ -83,7 +83,7 @@ struct RStatementRow {
 struct RStatementOptions {
   QString msDefYear;                           // the year of dates written without one
   const RStatementLayout* mpLayout = nullptr;  // a remembered layout (else the headings decide)
-  QString msKey;            // with mpLayout: the HeadingRowKey of the row it was remembered for ("": any)
+  QString msKey;  // with mpLayout: the HeadingRowKey of the row it was remembered for ("": any)
   // The user's choice of the heading row: the record (from 0), or the file
   // line (from 1) it starts on; −1 and 0: found by its column names.
   int miHeaderRecord = -1;
