@@ -3,11 +3,13 @@
 // dialog filled as a user fills it.
 #include <QAction>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTableView>
+#include <tuple>
 
 #include "modal_driver.h"
 #include "program_fixture.h"
@@ -20,6 +22,7 @@
 #include "ui/list_window.h"
 #include "ui/search_dialog.h"
 #include "vouchers/denpyo_ops.h"
+#include "vouchers/list_columns.h"
 
 namespace {
 
@@ -46,6 +49,29 @@ class ListSearchTest : public ProgramFixture {
       r.mcmbCond->setCurrentIndex(r.mcmbCond->findText(cond));
       r.mtxtPattern->setText(pattern);
       d->findChild<QPushButton*>("btnOK")->click();
+    });
+  }
+  struct RRowInput {
+    QString target, cond, pattern;
+  };
+  // The next search dialog gets these condition rows, the others blank,
+  // and is closed with OK; a row it could not take would leave it open and
+  // its balloon is recorded instead.
+  void FillNextDialogRows(const QVector<RRowInput>& rows) {
+    driver_.Then([=](QWidget* modal) {
+      auto* d = qobject_cast<TfrmSearch*>(modal);
+      ASSERT_NE(d, nullptr);
+      d->ClearRows();
+      for (int i = 0; i < rows.size(); ++i) {
+        const RRelCtlInf& r = d->Row(i);
+        r.mcmbTarget->setCurrentIndex(r.mcmbTarget->findText(rows[i].target));
+        ASSERT_GE(r.mcmbTarget->currentIndex(), 0) << rows[i].target.toStdString();
+        r.mcmbCond->setCurrentIndex(r.mcmbCond->findText(rows[i].cond));
+        ASSERT_GE(r.mcmbCond->currentIndex(), 0) << rows[i].cond.toStdString();
+        r.mtxtPattern->setText(rows[i].pattern);
+      }
+      d->findChild<QPushButton*>("btnOK")->click();
+      if (d->isVisible()) d->reject();
     });
   }
   // The menu item of the key, as the key reaches it.
@@ -145,6 +171,55 @@ TEST_F(ListSearchTest, TheDialogKeepsARowItCannotTake) {
     EXPECT_EQ(d.result(), 0);
     EXPECT_TRUE(d.isVisible());
     EXPECT_TRUE(answers_.texts.value(0).startsWith(S(c.balloon))) << answers_.texts.value(0).toStdString();
+  }
+}
+
+// The searches a tax office may ask for: a range of dates, a range of
+// amounts, and any two conditions together (the counterparty is in the
+// summary's name part).
+TEST_F(ListSearchTest, TheFilterTakesDateAndAmountRangesAndAnyTwoConditionsTogether) {
+  window_ = OpenProgram();
+  for (const auto& [day, yen, summary] :
+       {std::tuple{2, 100, u"電池"}, {5, 300, u"文具"}, {9, 500, u"電話"}, {20, 900, u"電気"}}) {
+    TDenID id = -1;
+    const RDenpyo v = TestVoucher(eds出金, day, S(u"消耗品費"), S(u"現金"), yen, S(summary));
+    ASSERT_NE(window_->Ops().EntDenpyo(id, DenpyoToText(v), {}), nullptr);
+  }
+  window_->DenList()->RebuildList(false);
+  QMdiArea* area = window_->WorkSpace();
+  area->setActiveSubWindow(area->subWindowList()[0]);
+  const QString date = DenListCaption(edlcDate), total = DenListCaption(edlcTotal), text = S(u"姓名、摘要");
+  const struct {
+    QVector<RRowInput> rows;
+    QStringList found;
+  } cases[] = {
+      {{{date, S(u"≧"), S(u"2025/3/5")}, {date, S(u"≦"), S(u"2025/3/9")}}, {S(u"文具"), S(u"電話")}},
+      {{{total, S(u"≧"), S(u"300")}, {total, S(u"＜"), S(u"900")}}, {S(u"文具"), S(u"電話")}},
+      {{{text, S(u"含む"), S(u"電")}, {total, S(u"≧"), S(u"500")}}, {S(u"電話"), S(u"電気")}},
+      {{{date, S(u"＞"), S(u"2025/3/5")}, {text, S(u"含む"), S(u"電")}}, {S(u"電話"), S(u"電気")}},
+  };
+  TfrmSubDenList* list = window_->DenList();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.found.join(',').toStdString());
+    FillNextDialogRows(c.rows);
+    window_->Execute("FilterDLSrch");
+    ASSERT_TRUE(driver_.Done());
+    EXPECT_TRUE(answers_.texts.isEmpty()) << answers_.texts.value(0).toStdString();
+    QStringList found;
+    for (int row = 0; row < list->Model().RowCount(); ++row) {
+      if (!Summary(row).isEmpty()) found << Summary(row);
+    }
+    QStringList want = c.found;
+    found.sort();
+    want.sort();
+    EXPECT_EQ(found, want);
+    window_->Execute("FilterDLSrch");  // off again
+    ASSERT_FALSE(window_->Action("FilterDLSrch")->isChecked());
+    // The driver looks every few milliseconds; it must see the dialog closed
+    // before the same dialog shows again.
+    QElapsedTimer wait;
+    wait.start();
+    while (wait.elapsed() < 50) QApplication::processEvents();
   }
 }
 

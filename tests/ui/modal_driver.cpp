@@ -14,7 +14,11 @@ ModalDriver::ModalDriver() {
 void ModalDriver::Poll() {
   TfrmBllonMsg* balloon = ShowingModalBllon();
   QWidget* modal = balloon ? balloon : QApplication::activeModalWidget();
-  if (!modal || modal == last_) return;
+  if (!modal) {
+    last_ = nullptr;  // a dialog kept for the run may show again
+    return;
+  }
+  if (modal == last_) return;
   last_ = modal;
   if (balloon) balloonTexts << balloon->Text();
   if (!steps_.empty()) {
