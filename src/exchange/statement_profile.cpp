@@ -4,6 +4,7 @@
 
 #include "core/text_util.h"
 #include "exchange/statement_headings.h"
+#include "exchange/web_paste.h"
 
 namespace {
 
@@ -144,6 +145,10 @@ void FollowAccountNamesInSettings(TAppSettings& settings, const TKamokuLst& acco
   if (FollowAccountNames(profiles, accounts, renamed)) {
     settings.SetStr(kStatementProfilesKey, StatementProfilesText(profiles));
   }
+  const QString pagesKey = QStringLiteral("WEBPASTE_SKAMOKU_LST");
+  const QString pages = settings.Str(pagesKey);
+  const QString followed = FollowWebPasteAccountNames(pages, accounts, renamed);
+  if (followed != pages) settings.SetStr(pagesKey, followed);
 }
 
 bool ReadStatementWithProfile(const QByteArray& bytes, const QString& defYear, const RStatementProfile& profile,

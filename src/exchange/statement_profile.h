@@ -49,7 +49,8 @@ bool FollowAccountNames(QVector<RStatementProfile>& profiles, const TKamokuLst& 
                         const QHash<QString, QString>& renamed);
 
 // The same on the profiles stored in the program settings
-// ("CSV_IMPORT_PROFILES"), written back when any changed.
+// ("CSV_IMPORT_PROFILES") and on the remembered account of each web page
+// ("WEBPASTE_SKAMOKU_LST"), each written back when any changed.
 void FollowAccountNamesInSettings(TAppSettings& settings, const TKamokuLst& accounts,
                                   const QHash<QString, QString>& renamed);
 

@@ -205,6 +205,26 @@ QVector<RWebPasteSKamokuLst> ReadWebPasteSKamokuLst(const QString& stored, const
   return list;
 }
 
+QString FollowWebPasteAccountNames(const QString& stored, const TKamokuLst& accounts,
+                                   const QHash<QString, QString>& renamed) {
+  QVector<RWebPasteSKamokuLst> list;
+  bool changed = false;
+  for (const QString& line : UnescapeFieldText(stored).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+    QString rest = line;
+    RWebPasteSKamokuLst e;
+    e.msKey = SplitCsvField(rest, u',');
+    e.msSKamoku = SplitCsvField(rest, u',');
+    QString now = accounts.SLS(e.msSKamoku);
+    if (now.isEmpty()) now = accounts.SLS(renamed.value(e.msSKamoku));
+    if (!now.isEmpty() && now != e.msSKamoku) {
+      e.msSKamoku = now;
+      changed = true;
+    }
+    list << e;
+  }
+  return changed ? WebPasteSKamokuLstText(list) : stored;
+}
+
 QString WebPasteSKamokuLstText(const QVector<RWebPasteSKamokuLst>& list) {
   QString text;
   for (const RWebPasteSKamokuLst& e : list) {

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -47,6 +48,12 @@ QString WebPasteSKamokuLstText(const QVector<RWebPasteSKamokuLst>& list);
 QString GetWebPasteSKamoku(const QVector<RWebPasteSKamokuLst>& list, const QString& baseKeyVal,
                            const TKamokuLst& accounts);
 void SetWebPasteSKamoku(QVector<RWebPasteSKamokuLst>& list, const QString& baseKeyVal, const QString& account);
+// The stored text with each page's account under the name accounts gives it
+// now: a former name the account keeps, or the new name of a rename
+// (renamed: former name -> name it was given). A page whose account is
+// unknown either way is kept as it is; the reader leaves it out.
+QString FollowWebPasteAccountNames(const QString& stored, const TKamokuLst& accounts,
+                                   const QHash<QString, QString>& renamed);
 
 // --- the staging rows ---------------------------------------------------------------------
 // The column roles.

@@ -7,10 +7,12 @@
 #include "../accounts/kamoku_test_util.h"
 #include "accounts/kamoku_edit.h"
 #include "core/dates.h"
+#include "core/text_util.h"
 #include "exchange/statement_columns.h"
 #include "exchange/statement_files.h"
 #include "exchange/statement_headings.h"
 #include "exchange/statement_profile.h"
+#include "exchange/web_paste.h"
 #include "support/scripted_prompt.h"
 
 namespace {
@@ -183,4 +185,20 @@ TEST(StatementChoice, RemembersTheAccountUnderItsNameAfterARenameOrMerge) {
     EXPECT_EQ(profiles[i].msName, S(cases[i].expectedName));
   }
   EXPECT_FALSE(FollowAccountNames(profiles, after, edit.Renames()));
+
+  // The remembered account of each web page follows the same way.
+  QVector<RWebPasteSKamokuLst> pages;
+  for (const auto& c : cases) {
+    if (*c.account) pages << RWebPasteSKamokuLst{QString::number(pages.size()), S(c.account)};
+  }
+  const QString stored = WebPasteSKamokuLstText(pages);
+  const QString followed = FollowWebPasteAccountNames(stored, after, edit.Renames());
+  QStringList accounts;
+  for (const QString& line : UnescapeFieldText(followed).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+    QString rest = line;
+    SplitCsvField(rest, u',');  // the page's key
+    accounts << SplitCsvField(rest, u',');
+  }
+  EXPECT_EQ(accounts, (QStringList{S(u"みずほ"), S(u"銀行C"), S(u"銀行C"), S(u"財布"), S(u"消えた口座")}));
+  EXPECT_EQ(FollowWebPasteAccountNames(followed, after, edit.Renames()), followed);
 }
