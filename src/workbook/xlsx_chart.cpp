@@ -74,12 +74,12 @@ QString AddFigureSheet(lxw_workbook* wb, const RXlsxFigureSheet& sheet) {
   return QString();
 }
 
-QString AddChartSheet(lxw_workbook* wb, const RXlsxChartSheet& spec) {
-  const QString name = Unique(wb, spec.name);
+QString AddChartSheet(lxw_workbook* wb, const RXlsxChartSheet& planned) {
+  const QString name = Unique(wb, planned.name);
   lxw_chartsheet* sheet = workbook_add_chartsheet(wb, Utf8(name).constData());
   lxw_chart* chart = workbook_add_chart(wb, LXW_CHART_COLUMN);
   if (sheet == nullptr || chart == nullptr) return name;
-  const QByteArray title = Utf8(spec.title);
+  const QByteArray title = Utf8(planned.title);
   chart_title_set_name(chart, title.constData());
   lxw_chart_font titleFont{};
   titleFont.size = kTitlePoints;
@@ -91,11 +91,11 @@ QString AddChartSheet(lxw_workbook* wb, const RXlsxChartSheet& spec) {
   chart_axis_set_num_font(chart->x_axis, &axisFont);
   chart_axis_set_num_font(chart->y_axis, &axisFont);
   chart_axis_set_num_format(chart->y_axis, kAmountFormat);
-  const QByteArray catSheet = Utf8(spec.categories.sheet);
-  for (const RXlsxSeries& s : spec.series) {
+  const QByteArray catSheet = Utf8(planned.categories.sheet);
+  for (const RXlsxSeries& s : planned.series) {
     lxw_chart_series* series = chart_add_series(chart, nullptr, nullptr);
     if (series == nullptr) return name;
-    const RXlsxRange& c = spec.categories;
+    const RXlsxRange& c = planned.categories;
     chart_series_set_categories(series, catSheet.constData(), static_cast<lxw_row_t>(c.firstRow),
                                 static_cast<lxw_col_t>(c.firstCol), static_cast<lxw_row_t>(c.lastRow),
                                 static_cast<lxw_col_t>(c.lastCol));
