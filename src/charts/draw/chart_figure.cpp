@@ -74,6 +74,18 @@ QValueAxis* AmountAxis(double low, double high) {
   return axis;
 }
 
+// The time axis below and the amount axis at the left, both attached to
+// every series of the chart.
+void AttachAxes(QChart& chart, QAbstractAxis* time, double low, double high) {
+  chart.addAxis(time, Qt::AlignBottom);
+  QValueAxis* amounts = AmountAxis(low, high);
+  chart.addAxis(amounts, Qt::AlignLeft);
+  for (QAbstractSeries* s : chart.series()) {
+    s->attachAxis(time);
+    s->attachAxis(amounts);
+  }
+}
+
 void Bounds(const RChartSeries& s, double& low, double& high) {
   for (Money v : s.values) {
     low = std::min(low, Yen(v));
@@ -110,13 +122,7 @@ void BarsAndLines(QChart& chart, const RChartData& data) {
   auto* months = new QBarCategoryAxis;
   months->append(data.labels);
   months->setLabelsFont(LabelFont());
-  chart.addAxis(months, Qt::AlignBottom);
-  QValueAxis* amounts = AmountAxis(low, high);
-  chart.addAxis(amounts, Qt::AlignLeft);
-  for (QAbstractSeries* s : chart.series()) {
-    s->attachAxis(months);
-    s->attachAxis(amounts);
-  }
+  AttachAxes(chart, months, low, high);
 }
 
 // One bar per category, the largest at the top, each labelled with its
@@ -173,13 +179,7 @@ void DailyLines(QChart& chart, const RChartData& data) {
     }
     months->setRange(0, first.daysTo(first.addYears(1)));
   }
-  chart.addAxis(months, Qt::AlignBottom);
-  QValueAxis* amounts = AmountAxis(low, high);
-  chart.addAxis(amounts, Qt::AlignLeft);
-  for (QAbstractSeries* s : chart.series()) {
-    s->attachAxis(months);
-    s->attachAxis(amounts);
-  }
+  AttachAxes(chart, months, low, high);
 }
 
 // Draws a chart laid out at size onto painter.
