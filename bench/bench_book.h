@@ -10,7 +10,7 @@
 #include "accounts/kamoku_file.h"
 #include "core/dates.h"
 #include "core/sides.h"
-#include "storage/book/book.h"
+#include "book/book.h"
 #include "storage/den_file.h"
 
 struct RBenchBookShape {

@@ -16,7 +16,7 @@
 
 #include "bench_book.h"
 #include "core/dates.h"
-#include "storage/book/book.h"
+#include "book/book.h"
 #include "storage/den_file.h"
 #include "storage/dir_search.h"
 

@@ -10,7 +10,7 @@
 #include "assets/ks_meisai.h"
 #include "core/dates.h"
 #include "core/numbers.h"
-#include "storage/book/book.h"
+#include "book/book.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "bench_book.h"
 #include "bench_measure.h"
-#include "storage/book/work_files.h"
+#include "book/work_files.h"
 #include "storage/data_files.h"
 #include "vouchers/list_columns.h"
 #include "vouchers/search_match.h"

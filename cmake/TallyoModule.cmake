@@ -1,6 +1,6 @@
 # tallyo_module(<folder> [DEPS targets...])
 # Builds src/<folder>/*.cpp into the static library tallyo_<folder>
-# (tallyo_core_base for src/core; "storage/book" gives tallyo_storage_book). A folder without sources yet becomes an
+# (tallyo_core_base for src/core; "charts/draw" gives tallyo_charts_draw). A folder without sources yet becomes an
 # interface library so the tree configures while a module is being written.
 function(tallyo_module folder)
   cmake_parse_arguments(M "" "" "DEPS" ${ARGN})
@@ -32,7 +32,7 @@ endfunction()
 # no module's include path; each module's headers are reached through an
 # include root of its own in the build folder, <build>/layers/<target>/,
 # holding src/<folder>/ as a folder of links to the headers directly in it
-# ("storage/book" has its own root: storage's root does not show it).
+# ("charts/draw" has its own root: the charts root does not show it).
 function(tallyo_layer_root target folder out)
   set(root ${CMAKE_BINARY_DIR}/layers/${target})
   file(MAKE_DIRECTORY ${root}/${folder})

@@ -11,7 +11,7 @@
 
 #include "core/encoding.h"
 #include "core/types.h"
-#include "storage/book/work_files.h"
+#include "book/work_files.h"
 
 namespace {
 

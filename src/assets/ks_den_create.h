@@ -26,7 +26,7 @@
 #include <functional>
 
 #include "core/types.h"
-#include "storage/book/book.h"
+#include "book/book.h"
 
 // One planned voucher line taken from a ledger line.
 struct RKSCreDenS {

@@ -8,7 +8,7 @@
 
 #include "assets/ks_den_create.h"
 #include "core/types.h"
-#include "storage/book/book.h"
+#include "book/book.h"
 
 struct RKisyuDenSum {
   QString msSKamSyurui;

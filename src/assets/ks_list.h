@@ -9,7 +9,7 @@
 
 #include "core/types.h"
 #include "core/ui_interfaces.h"
-#include "storage/book/book.h"
+#include "book/book.h"
 
 class TDaichoOps {
  public:

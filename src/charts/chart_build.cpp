@@ -8,7 +8,7 @@
 #include "accounts/kamoku_lst.h"
 #include "core/dates.h"
 #include "core/tallyo_error.h"
-#include "storage/book/book.h"
+#include "book/book.h"
 #include "storage/den_no.h"
 #include "vouchers/kari_jime.h"
 #include "workbook/cre_qz_kakeibo_data.h"

@@ -2,7 +2,7 @@
 // settings window, with its checks and messages, applied to the book.
 #include "accounts/kamoku_kinds.h"
 #include "cli/open_book.h"
-#include "storage/book/book_kamoku.h"
+#include "book/book_kamoku.h"
 
 namespace {
 

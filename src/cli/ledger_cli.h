@@ -6,7 +6,7 @@
 
 #include "assets/ks_list.h"
 #include "cli/command.h"
-#include "storage/book/book.h"
+#include "book/book.h"
 
 // "none", "up", "half", "down" as the rounding modes; empty: the default.
 int ParseRounding(const QString& text);

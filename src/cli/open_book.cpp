@@ -10,7 +10,7 @@
 #include "core/file_util.h"
 #include "core/numbers.h"
 #include "storage/abandoned_files.h"
-#include "storage/book/folders.h"
+#include "book/folders.h"
 #include "storage/input_user.h"
 #include "vouchers/kurikoshi.h"
 

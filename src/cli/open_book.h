@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "cli/command.h"
-#include "storage/book/book.h"
+#include "book/book.h"
 #include "storage/book_lock.h"
 
 struct CliBook {

@@ -16,7 +16,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "storage/book/book.h"
+#include "book/book.h"
 
 class TPasteJournal {
  public:

@@ -4,7 +4,7 @@
 #include "balances/balance_lists.h"
 #include "core/dates.h"
 #include "exchange/statement_csv.h"
-#include "storage/book/book.h"
+#include "book/book.h"
 
 RStatementBase StatementBalanceBase(TBook& book, const QString& account, const RStatement& statement) {
   RStatementBase base;

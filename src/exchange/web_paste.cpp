@@ -9,7 +9,7 @@
 #include "exchange/clip_html.h"
 #include "exchange/html_table.h"
 #include "exchange/statement_headings.h"
-#include "storage/book/book.h"
+#include "book/book.h"
 #include "vouchers/denpyo_ops.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "accounts/kamoku_lst.h"
 #include "calc/formula_cell.h"
 #include "core/dates.h"
-#include "storage/book/book.h"
+#include "book/book.h"
 #include "storage/den_file.h"
 #include "ui/entry_window.h"
 #include "ui/fenk_date_edit.h"

@@ -15,7 +15,7 @@
 #include "core/dates.h"
 #include "core/numbers.h"
 #include "core/ui_interfaces.h"
-#include "storage/book/book.h"
+#include "book/book.h"
 #include "storage/book_lock.h"
 
 namespace {

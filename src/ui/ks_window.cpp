@@ -25,7 +25,7 @@
 #include "core/dates.h"
 #include "core/numbers.h"
 #include "storage/app_settings.h"
-#include "storage/book/book.h"
+#include "book/book.h"
 #include "storage/den_file.h"
 #include "ui/fenk_date_edit.h"
 #include "ui/fenk_edit.h"

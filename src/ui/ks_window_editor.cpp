@@ -23,7 +23,7 @@
 #include "calc/formula_cell.h"
 #include "core/numbers.h"
 #include "storage/app_settings.h"
-#include "storage/book/book.h"
+#include "book/book.h"
 #include "storage/den_file.h"
 #include "ui/fenk_combo.h"
 #include "ui/fenk_date_edit.h"

@@ -6,7 +6,7 @@
 
 #include "assets/ks_list_row.h"
 #include "storage/app_settings.h"
-#include "storage/book/book.h"
+#include "book/book.h"
 #include "ui/ks_window.h"
 #include "ui/search_dialog.h"
 #include "vouchers/ks_search_match.h"

@@ -23,7 +23,7 @@
 #include "accounts/kamoku_lst.h"
 #include "core/numbers.h"
 #include "storage/app_settings.h"
-#include "storage/book/book.h"
+#include "book/book.h"
 #include "ui/kamoku_picker.h"
 #include "ui/ole_drag.h"
 #include "vouchers/denpyo_ops.h"

@@ -11,7 +11,7 @@
 
 #include "core/numbers.h"
 #include "storage/app_settings.h"
-#include "storage/book/book.h"
+#include "book/book.h"
 #include "ui/kamoku_picker.h"
 #include "ui/list_window.h"
 #include "vouchers/denpyo_ops.h"

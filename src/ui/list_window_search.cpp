@@ -5,7 +5,7 @@
 #include <QToolButton>
 
 #include "storage/app_settings.h"
-#include "storage/book/book.h"
+#include "book/book.h"
 #include "ui/list_window.h"
 #include "ui/search_dialog.h"
 

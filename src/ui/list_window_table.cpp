@@ -6,7 +6,7 @@
 #include <QStyledItemDelegate>
 
 #include "accounts/kamoku_lst.h"
-#include "storage/book/book.h"
+#include "book/book.h"
 #include "ui/list_window.h"
 
 namespace {

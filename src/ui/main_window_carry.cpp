@@ -13,7 +13,7 @@
 #include "core/tallyo_error.h"
 #include "exchange/statement_profile.h"
 #include "exchange/web_paste.h"
-#include "storage/book/folders.h"
+#include "book/folders.h"
 #include "storage/folder_watch.h"
 #include "ui/bllon_msg.h"
 #include "ui/command_table.h"

@@ -7,7 +7,7 @@
 // activation.
 #include "accounts/kamoku_file.h"
 #include "exchange/statement_profile.h"
-#include "storage/book/book_kamoku.h"
+#include "book/book_kamoku.h"
 #include "storage/data_files.h"
 #include "ui/bllon_msg.h"
 #include "ui/command_table.h"

@@ -7,7 +7,7 @@
 #include <QMenu>
 
 #include "core/file_util.h"
-#include "storage/book/folders.h"
+#include "book/folders.h"
 #include "storage/data_files.h"
 #include "ui/bllon_msg.h"
 #include "ui/main_window.h"

@@ -6,7 +6,7 @@
 
 #include "core/numbers.h"
 #include "platform/profile_file.h"
-#include "storage/book/folders.h"
+#include "book/folders.h"
 #include "storage/den_no.h"
 #include "ui/fenk_combo.h"
 #include "ui/fenk_edit.h"

@@ -24,7 +24,7 @@
 #include "balances/balance_lists.h"
 #include "core/dates.h"
 #include "core/numbers.h"
-#include "storage/book/book.h"
+#include "book/book.h"
 #include "ui/bllon_msg.h"
 
 namespace {

@@ -21,7 +21,7 @@
 
 #include "core/types.h"
 #include "core/ui_interfaces.h"
-#include "storage/book/book.h"
+#include "book/book.h"
 #include "storage/den_no.h"
 #include "vouchers/denpyo_settings.h"
 #include "vouchers/denpyo_view.h"

@@ -3,7 +3,7 @@
 #include "core/dates.h"
 #include "core/numbers.h"
 #include "core/tallyo_error.h"
-#include "storage/book/book.h"
+#include "book/book.h"
 #include "vouchers/denpyo_ops.h"
 
 int ChgModeKariJime(TBook& book, bool pbEnd, int bookYear, IStatus& status, IProgress& progress) {

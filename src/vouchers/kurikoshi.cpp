@@ -18,7 +18,7 @@
 #include "core/tallyo_error.h"
 #include "storage/abandoned_files.h"
 #include "storage/allocation_file.h"
-#include "storage/book/work_files.h"
+#include "book/work_files.h"
 #include "storage/book_lock.h"
 #include "storage/book_settings.h"
 #include "storage/data_files.h"

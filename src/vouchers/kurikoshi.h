@@ -27,7 +27,7 @@
 #include "balances/opening_balances.h"
 #include "core/types.h"
 #include "core/ui_interfaces.h"
-#include "storage/book/book.h"
+#include "book/book.h"
 
 // The marker and staging folder of a voucher folder ("D:/Books/DENPYO/"):
 // "D:/Books/DENPYO.carry-forward" and "D:/Books/DENPYO.carry-forward.new".

@@ -1,7 +1,7 @@
 #include "vouchers/list_html.h"
 
 #include "accounts/kamoku_lst.h"
-#include "storage/book/book.h"
+#include "book/book.h"
 #include "vouchers/list_model.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "core/dates.h"
 #include "core/numbers.h"
 #include "core/tallyo_error.h"
-#include "storage/book/book.h"
+#include "book/book.h"
 
 TDenListModel::TDenListModel(TBook& book) : book_(book), clock_([] { return AppNow(); }) {
   for (int i = 0; i < kDenListCols; ++i) {

@@ -7,7 +7,7 @@
 #include "core/numbers.h"
 #include "core/sides.h"
 #include "core/text_util.h"
-#include "storage/book/book.h"
+#include "book/book.h"
 #include "vouchers/list_model.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "assets/ks_list_order.h"
 #include "assets/ks_list_row.h"
 #include "core/file_util.h"
-#include "storage/book/book.h"
+#include "book/book.h"
 #include "workbook/qz_statement_writer.h"
 #include "workbook/statement_info.h"
 #include "workbook/xlsx_month_charts.h"

@@ -2,7 +2,7 @@
 
 #include "core/tallyo_error.h"
 #include "core/text_util.h"
-#include "storage/book/book.h"
+#include "book/book.h"
 #include "workbook/xlsx_month_charts.h"
 
 namespace {

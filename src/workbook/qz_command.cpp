@@ -8,7 +8,7 @@
 #include "core/dates.h"
 #include "core/numbers.h"
 #include "storage/app_settings.h"
-#include "storage/book/book.h"
+#include "book/book.h"
 #include "vouchers/denpyo_ops.h"
 #include "vouchers/kashi_hikate.h"
 

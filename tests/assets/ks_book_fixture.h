@@ -12,7 +12,7 @@
 #include "assets/ks_list.h"
 #include "assets/ks_test_util.h"
 #include "core/dates.h"
-#include "storage/book/book.h"
+#include "book/book.h"
 #include "storage/den_file.h"
 #include "support/scripted_prompt.h"
 #include "support/temp_dir.h"

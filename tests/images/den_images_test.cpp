@@ -5,7 +5,7 @@
 #include <QFileInfo>
 
 #include "images/den_images.h"
-#include "storage/book/book_fixture.h"
+#include "book/book_fixture.h"
 #include "storage/den_img_folder.h"
 #include "support/recording_status.h"
 #include "vouchers/list_columns.h"

@@ -15,7 +15,7 @@
 
 #include "accounts/kamoku_file.h"
 #include "storage/app_settings.h"
-#include "storage/book/folders.h"
+#include "book/folders.h"
 #include "ui/bllon_msg.h"
 #include "ui/main_window.h"
 #include "ui/settings_window.h"

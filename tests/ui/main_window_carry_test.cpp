@@ -18,7 +18,7 @@
 #include "exchange/web_paste.h"
 #include "modal_driver.h"
 #include "program_fixture.h"
-#include "storage/book/folders.h"
+#include "book/folders.h"
 #include "storage/den_file.h"
 #include "support/temp_dir.h"
 #include "support/text_literal.h"

@@ -8,7 +8,7 @@
 
 #include "core/dates.h"
 #include "core/sides.h"
-#include "storage/book/recovery_copies.h"
+#include "book/recovery_copies.h"
 #include "storage/den_file.h"
 #include "support/main_window_fixture.h"
 #include "support/temp_dir.h"

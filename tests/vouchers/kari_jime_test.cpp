@@ -1,7 +1,7 @@
 // Provisional closing: marking by the book year, the mark commands, the
 // provisional balances and the provisional snapshot.
 #include "ops_fixture.h"
-#include "storage/book/work_files.h"
+#include "book/work_files.h"
 #include "vouchers/kari_jime.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <functional>
 
 #include "ops_fixture.h"
-#include "storage/book/work_files.h"
+#include "book/work_files.h"
 #include "storage/book_lock.h"
 #include "storage/history_check.h"
 #include "vouchers/kari_jime.h"

@@ -10,7 +10,7 @@
 #include "accounts/kamoku_file.h"
 #include "core/dates.h"
 #include "core/tallyo_error.h"
-#include "storage/book/book.h"
+#include "book/book.h"
 #include "storage/den_file.h"
 #include "storage/den_no.h"
 #include "support/book_folder_fixture.h"

@@ -3,7 +3,7 @@
 #include <QProcess>
 #include <csignal>
 
-#include "storage/book/recovery_copies.h"
+#include "book/recovery_copies.h"
 #include "vouchers/ops_fixture.h"
 
 namespace {

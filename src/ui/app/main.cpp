@@ -10,7 +10,7 @@
 
 #include "core/version_info.h"
 #include "platform/single_instance.h"
-#include "storage/book/folders.h"
+#include "book/folders.h"
 #include "storage/input_user.h"
 #include "ui/japanese_texts.h"
 #include "ui/main_window.h"

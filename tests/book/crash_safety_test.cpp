@@ -8,8 +8,8 @@
 #include <QLockFile>
 #include <csignal>
 
-#include "storage/book/book_fixture.h"
-#include "storage/book/work_files.h"
+#include "book/book_fixture.h"
+#include "book/work_files.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "storage/book/recovery_copies.h"
+#include "book/recovery_copies.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

@@ -11,7 +11,7 @@
 #include "core/dates.h"
 #include "core/file_util.h"
 #include "core/tallyo_error.h"
-#include "storage/book/book.h"
+#include "book/book.h"
 #include "storage/den_file.h"
 #include "support/book_folder_fixture.h"
 #include "support/recording_status.h"

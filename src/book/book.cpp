@@ -1,8 +1,8 @@
-#include "storage/book/book.h"
+#include "book/book.h"
 
 #include "core/file_util.h"
 #include "core/tallyo_error.h"
-#include "storage/book/recovery_copies.h"
+#include "book/recovery_copies.h"
 #include "storage/den_file.h"
 
 TBook::TBook(IPrompt& prompt, IStatus& status, IProgress& progress, TKamokuLst& accounts, KamokuAiteMap& aite)

@@ -6,8 +6,8 @@
 #include <QSysInfo>
 #include <csignal>
 
-#include "storage/book/book_fixture.h"
-#include "storage/book/recovery_copies.h"
+#include "book/book_fixture.h"
+#include "book/recovery_copies.h"
 #include "storage/den_no.h"
 #include "storage/input_user.h"
 

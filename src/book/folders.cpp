@@ -1,4 +1,4 @@
-#include "storage/book/folders.h"
+#include "book/folders.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "storage/book/book_kamoku.h"
+#include "book/book_kamoku.h"
 
 #include <QFileInfo>
 

@@ -2,7 +2,7 @@
 // stopped midway leaves in the voucher folder.
 #include <sys/stat.h>
 
-#include "storage/book/book_fixture.h"
+#include "book/book_fixture.h"
 #include "storage/class_change_remains.h"
 #include "storage/dir_search.h"
 

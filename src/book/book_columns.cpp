@@ -7,7 +7,7 @@
 #include "core/money_range.h"
 #include "core/sides.h"
 #include "core/types.h"
-#include "storage/book/book.h"
+#include "book/book.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "accounts/kamoku_edit.h"
 #include "accounts/kamoku_load.h"
-#include "storage/book/book.h"
+#include "book/book.h"
 
 // True when a voucher that is neither deleted nor invalid names the account
 // text exactly among its cached debit or credit names, or a ledger item that

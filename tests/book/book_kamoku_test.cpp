@@ -2,7 +2,7 @@
 // file and type written, and balances equal to a full rebuild after renames,
 // merges, kind changes and dropped histories.
 #include "book_fixture.h"
-#include "storage/book/book_kamoku.h"
+#include "book/book_kamoku.h"
 #include "storage/book_settings.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <thread>
 
 #include "core/text_util.h"
-#include "storage/book/book_fixture.h"
+#include "book/book_fixture.h"
 #include "storage/book_lock.h"
 
 TEST_F(BookFixture, SavingOnlyTheNewInputRowWritesNoList) {

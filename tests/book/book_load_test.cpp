@@ -3,8 +3,8 @@
 
 #include "core/encoding.h"
 #include "core/sides.h"
-#include "storage/book/book_fixture.h"
-#include "storage/book/work_files.h"
+#include "book/book_fixture.h"
+#include "book/work_files.h"
 
 TEST_F(BookFixture, EmptyFolderNeedsOpeningBalances) {
   auto book = Open();

@@ -1,4 +1,4 @@
-#include "storage/book/work_files.h"
+#include "book/work_files.h"
 
 #include <QStringDecoder>
 #include <algorithm>

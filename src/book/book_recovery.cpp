@@ -3,8 +3,8 @@
 #include <QCryptographicHash>
 #include <algorithm>
 
-#include "storage/book/book.h"
-#include "storage/book/recovery_copies.h"
+#include "book/book.h"
+#include "book/recovery_copies.h"
 #include "storage/den_file.h"
 #include "storage/den_no.h"
 

@@ -21,8 +21,8 @@
 #include "core/encoding.h"
 #include "core/types.h"
 #include "core/ui_interfaces.h"
-#include "storage/book/image_hooks.h"
-#include "storage/book/name_pool.h"
+#include "book/image_hooks.h"
+#include "book/name_pool.h"
 #include "storage/book_settings.h"
 
 // What the book needs from the windows it would touch. Every method has a

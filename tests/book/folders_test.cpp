@@ -5,7 +5,7 @@
 
 #include "core/dates.h"
 #include "platform/profile_file.h"
-#include "storage/book/folders.h"
+#include "book/folders.h"
 #include "support/temp_dir.h"
 #include "support/text_literal.h"
 

@@ -1,4 +1,4 @@
-#include "storage/book/name_pool.h"
+#include "book/name_pool.h"
 
 #include "core/sides.h"
 
