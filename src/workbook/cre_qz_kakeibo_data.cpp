@@ -5,15 +5,15 @@
 
 #include "accounts/kamoku_kinds.h"
 #include "accounts/kamoku_lst.h"
+#include "book/book.h"
 #include "core/dates.h"
 #include "core/sides.h"
 #include "core/tallyo_error.h"
 #include "core/ui_interfaces.h"
-#include "book/book.h"
-#include "storage/den_no.h"
 #include "vouchers/kari_jime.h"
 #include "vouchers/tekiyo_no.h"
 #include "workbook/qz_text.h"
+#include "workbook/voucher_order.h"
 
 namespace {
 
@@ -32,19 +32,7 @@ bool IsBankKind(EKKind kind) {
          kind == ekk有価証券;
 }
 
-bool IsBusinessVoucher(EDenSyu kind) {
-  return kind == eds入金 || kind == eds出金 || kind == eds振替 || kind == eds振期末;
-}
-
 bool IsActive(const RIDDenpyo& e) { return !e.mbDelFlg && e.mrDp.meDenSyu >= eds入金 && e.mrDp.meDenSyu <= eds振期末; }
-
-void SortForBooks(std::vector<RIDDenpyo*>& list) {
-  std::stable_sort(list.begin(), list.end(), [](const RIDDenpyo* a, const RIDDenpyo* b) {
-    if (a->mtLI_ToriBi != b->mtLI_ToriBi) return a->mtLI_ToriBi < b->mtLI_ToriBi;
-    if (a->msLI_DenNo != b->msLI_DenNo) return DenNoLess(a->msLI_DenNo, b->msLI_DenNo);
-    return a->miDenID < b->miDenID;
-  });
-}
 
 }  // namespace
 
@@ -69,7 +57,7 @@ std::vector<std::vector<RIDDenpyo*>> KakeiboVoucherLists(TBook& book, const QStr
     const qsizetype user = entries.indexOf(e->mrDp.msUpdUName, whole ? 1 : 0);
     if (user >= 0) out[user].push_back(e);
   }
-  for (auto& l : out) SortForBooks(l);
+  for (auto& l : out) SortInBookOrder(l);
   return out;
 }
 
@@ -169,13 +157,13 @@ void TKakeiboLayout::Post(RHChoKamokuInfRec& a, RHChoRec& row, const QString& co
     row.Tekiyo += TransferNote(kamoku_.SLS(counter), amount < 0);
   }
   if (amount < 0) {
-    row.Kin[1] = AmountText(-amount);
-    row.amount[1] = -amount;
+    row.Kin[hccOut] = AmountText(-amount);
+    row.amount[hccOut] = -amount;
     a.myKsKei += -amount;
     if (!row.transfer) row.msSKamoku = kamoku_.IsVldKamoku(counter) ? kamoku_.SLS(counter) : counter.trimmed();
   } else {
-    row.Kin[0] = AmountText(amount);
-    row.amount[0] = amount;
+    row.Kin[hccIn] = AmountText(amount);
+    row.amount[hccIn] = amount;
     a.myKrKei += amount;
   }
   a.myZandaka += amount;

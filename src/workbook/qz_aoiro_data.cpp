@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "book/book.h"
 #include "core/dates.h"
 #include "core/numbers.h"
 #include "core/sides.h"
 #include "core/tallyo_error.h"
 #include "core/text_util.h"
-#include "book/book.h"
-#include "storage/den_no.h"
 #include "vouchers/kari_jime.h"
 #include "vouchers/tekiyo_no.h"
 
@@ -524,20 +523,8 @@ bool CollectAoiroData(TBook& book, const RDenpyoOpsSettings& settings, IProgress
   scan.SyuuTanaAdd(ekk家事消費, kCreditSide, false, QString(), QString(), 0);
   scan.SyuuTanaAdd(ekk経費, kCreditSide, true, QString(), QString(), 0);
 
-  auto& list = book.Vouchers();
-  if (list.empty() || !list.back()->msDLStat.has(sds新入力行)) throw ETallyoError(kUnit, QStringLiteral("008"));
-  std::vector<RIDDenpyo*> sorted;
-  sorted.reserve(list.size());
-  for (size_t i = 0; i + 1 < list.size(); ++i) {
-    if (!scope.takes || scope.takes(*list[i])) sorted.push_back(list[i].get());
-  }
-  if (scope.ordered) {
-    std::stable_sort(sorted.begin(), sorted.end(), [](const RIDDenpyo* a, const RIDDenpyo* b) {
-      if (a->mtLI_ToriBi != b->mtLI_ToriBi) return a->mtLI_ToriBi < b->mtLI_ToriBi;
-      if (a->msLI_DenNo != b->msLI_DenNo) return DenNoLess(a->msLI_DenNo, b->msLI_DenNo);
-      return a->miDenID < b->miDenID;
-    });
-  }
+  std::vector<RIDDenpyo*> sorted = BookVouchers(book, kUnit, QStringLiteral("008"), scope.takes);
+  if (scope.ordered) SortInBookOrder(sorted);
 
   // The balances are recomputed on a copy: the book's own stay as they are.
   TBalanceLists balances = book.Balances();
