@@ -199,7 +199,7 @@ void THojyoLayout::Voucher(const RDenpyo& v) {
   for (auto& a : accounts_) {
     for (int side = 0; side < 2; ++side) {
       for (int line = 0; line < v.mrMsi.size(); ++line) {
-        if (!Belongs(*a, v.mrMsi[line].mrK[side].msSKamoku)) continue;
+        if (!Belongs(*a, v.mrMsi[line].mrK[SideAt(side)].msSKamoku)) continue;
         if (IsBills()) {
           Bill(*a, v, line, side);
         } else {
@@ -233,16 +233,16 @@ void THojyoLayout::Post(RHChoKamokuInfRec& a, const RDenpyo& v, int line, int si
   lastMonth_[index] = month;
   AddPageCarryRows(a, params_.rowsPerPage);
   const RDMeisai& m = v.mrMsi[line];
-  const QString& other = m.mrK[OtherSide(side)].msSKamoku;
+  const QString& other = m.mrK[SideAt(OtherSide(side))].msSKamoku;
   RHChoRec row;
   row.Tsuki = QString::number(month);
   row.Hi = QString::number(date.day());
   row.Tekiyo = other.trimmed() == kZenkiKurikoshi
                    ? kZenkiKurikoshi
                    : GetSeiTekiNoStr(params_.denSettings, aite_, m.msTekiyo, v.msDenNo, v.meDenSyu, other);
-  row.msSKamoku = m.mrK[side].msSKamoku;
+  row.msSKamoku = m.mrK[SideAt(side)].msSKamoku;
   const EHChoColumn column = side == IncreaseSide() ? hccIn : hccOut;
-  const Money amount = m.mrK[side].myKingaku;
+  const Money amount = m.mrK[SideAt(side)].myKingaku;
   auto& totals = totals_[index];
   totals[column] += amount;
   row.amount[column] = amount;
@@ -256,7 +256,7 @@ void THojyoLayout::Post(RHChoKamokuInfRec& a, const RDenpyo& v, int line, int si
 
 void THojyoLayout::Bill(RHChoKamokuInfRec& a, const RDenpyo& v, int line, int side) {
   const RDMeisai& m = v.mrMsi[line];
-  const QString& other = m.mrK[OtherSide(side)].msSKamoku;
+  const QString& other = m.mrK[SideAt(OtherSide(side))].msSKamoku;
   if (other.trimmed() == kZenkiKurikoshi) return;
   const QDate date = DecodeDate(v.mtToriBi);
   // Groups "<" number [":" due date] ">"; the text up to the next group
@@ -293,13 +293,13 @@ void THojyoLayout::Bill(RHChoKamokuInfRec& a, const RDenpyo& v, int line, int si
       }
     }
     row.Tekiyo = text;
-    Money amount = m.mrK[side].myKingaku;
+    Money amount = m.mrK[SideAt(side)].myKingaku;
     if (which_ == EHojyoBook::BillsPayable && kamoku_.SLS(other) == kamoku_.SLS(a.msSKamoku)) {
-      amount = m.mrK[OtherSide(side)].myKingaku;
+      amount = m.mrK[SideAt(OtherSide(side))].myKingaku;
     }
     row.amount[hccIn] = amount;  // a bill register has one amount column
     row.Kin[hccIn] = AmountText(amount);
-    row.msSKamoku = m.mrK[side].msSKamoku;
+    row.msSKamoku = m.mrK[SideAt(side)].msSKamoku;
     Append(a, std::move(row));
     ++postings_;
   }

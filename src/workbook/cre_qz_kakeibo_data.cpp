@@ -116,7 +116,7 @@ RHChoKamokuInfRec* TKakeiboLayout::Holder(const QString& account) const {
 
 QString TKakeiboLayout::Summary(const RDenpyo& v, int line, int side) const {
   const RDMeisai& m = v.mrMsi[line];
-  const QString& other = m.mrK[OtherSide(side)].msSKamoku;
+  const QString& other = m.mrK[SideAt(OtherSide(side))].msSKamoku;
   if (other.trimmed() == kZenkiKurikoshi) return kZenkiKurikoshi;
   return GetSeiTekiNoStr(params_.denSettings, aite_, m.msTekiyo, v.msDenNo, v.meDenSyu, other);
 }
@@ -176,11 +176,13 @@ void TKakeiboLayout::Household(const RDenpyo& v) {
     const RDMeisai& m = v.mrMsi[line];
     for (const auto& r : holders_) {
       for (int side = 0; side < 2; ++side) {
-        if (m.mrK[side].msSKamoku.trimmed().isEmpty() || kamoku_.SLS(m.mrK[side].msSKamoku) != r->msSKamoku) continue;
+        if (m.mrK[SideAt(side)].msSKamoku.trimmed().isEmpty() ||
+            kamoku_.SLS(m.mrK[SideAt(side)].msSKamoku) != r->msSKamoku)
+          continue;
         RHChoRec& row = NewHolderRow(*r, date);
         row.Tekiyo = Summary(v, line, side);
-        const Money amount = m.mrK[side].myKingaku;
-        Post(*r, row, m.mrK[OtherSide(side)].msSKamoku, side == kCreditSide ? -amount : amount);
+        const Money amount = m.mrK[SideAt(side)].myKingaku;
+        Post(*r, row, m.mrK[SideAt(OtherSide(side))].msSKamoku, side == kCreditSide ? -amount : amount);
         WrapSummary(*r, false);
       }
     }
@@ -190,7 +192,7 @@ void TKakeiboLayout::Household(const RDenpyo& v) {
 int TKakeiboLayout::AccountsOnSide(const RDenpyo& v, int side) const {
   if ((v.meDenSyu == eds入金 && side == kDebitSide) || (v.meDenSyu == eds出金 && side == kCreditSide)) return 1;
   return static_cast<int>(std::count_if(v.mrMsi.begin(), v.mrMsi.end(), [side](const RDMeisai& m) {
-    return !m.mrK[side].msSKamoku.trimmed().isEmpty();
+    return !m.mrK[SideAt(side)].msSKamoku.trimmed().isEmpty();
   }));
 }
 
@@ -229,21 +231,21 @@ void TKakeiboLayout::Business(const RDenpyo& v) {
     const int other = OtherSide(side);
     for (int line = 0; line < v.mrMsi.size(); ++line) {
       const RDMeisai& m = v.mrMsi[line];
-      const QString& a = m.mrK[side].msSKamoku;
+      const QString& a = m.mrK[SideAt(side)].msSKamoku;
       if (a.trimmed().isEmpty() || !kamoku_.IsVldKamoku(a)) continue;
       const EKKind kind = kamoku_.GetKKind(a);
       if (!TKamokuLst::IsKakeiKamoku(kind) && !(kind == ekk家事消費 && params_.incUriKaji)) continue;
-      const Money amount = m.mrK[side].myKingaku;
+      const Money amount = m.mrK[SideAt(side)].myKingaku;
       if (RHChoKamokuInfRec* r = Holder(a)) {
         RHChoRec& row = NewHolderRow(*r, date);
         row.Tekiyo = Summary(v, line, side);
-        const QString counter = counts[other] == 1 ? m.mrK[other].msSKamoku : KakeiboSonotaName();
+        const QString counter = counts[other] == 1 ? m.mrK[SideAt(other)].msSKamoku : KakeiboSonotaName();
         Post(*r, row, counter, side == kCreditSide ? -amount : amount);
         WrapSummary(*r, false);
         continue;
       }
       const QString c =
-          counts[other] == 1 && !v.mrMsi.isEmpty() ? v.mrMsi[0].mrK[other].msSKamoku.trimmed() : QString();
+          counts[other] == 1 && !v.mrMsi.isEmpty() ? v.mrMsi[0].mrK[SideAt(other)].msSKamoku.trimmed() : QString();
       RHChoKamokuInfRec* book = CounterpartFor(c);
       if (!book) continue;
       AddPageCarryRows(*book, params_.rowsPerPage, true);

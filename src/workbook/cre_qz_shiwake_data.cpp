@@ -268,17 +268,17 @@ void TShiwakeLayout::AddVoucher(const RDenpyo& v, const QString& summary) {
   std::array<QVector<Money>, 2> amounts;
   for (const RDMeisai& m : v.mrMsi) {
     for (int side = 0; side < 2; ++side) {
-      if (m.mrK[side].msSKamoku.trimmed().isEmpty()) continue;
-      names[side] << m.mrK[side].msSKamoku;
-      amounts[side] << m.mrK[side].myKingaku;
+      if (m.mrK[SideAt(side)].msSKamoku.trimmed().isEmpty()) continue;
+      names[side] << m.mrK[SideAt(side)].msSKamoku;
+      amounts[side] << m.mrK[SideAt(side)].myKingaku;
     }
   }
   Money voucherTotal = 0;
-  for (const RDMeisai& m : v.mrMsi) voucherTotal += m.mrK[kDebitSide].myKingaku;
+  for (const RDMeisai& m : v.mrMsi) voucherTotal += m.mrK[ESide::Debit].myKingaku;
   // 入金 has one debit account (the first line's), 出金 one credit account.
   auto single = [&](int side) {
     if (v.mrMsi.isEmpty()) return;
-    names[side] = QStringList{v.mrMsi[0].mrK[side].msSKamoku};
+    names[side] = QStringList{v.mrMsi[0].mrK[SideAt(side)].msSKamoku};
     amounts[side] = QVector<Money>{voucherTotal};
   };
   if (v.meDenSyu == eds入金) single(kDebitSide);

@@ -724,7 +724,7 @@ const RDenpyo* ScanKasHikDenLstNxtEx(const QVector<RDenpyo>& list, const QString
   for (const RDenpyo& v : list) {
     if (v.mrMsi.isEmpty()) continue;
     const RDMeisai& m = v.mrMsi.first();
-    if (names(m.mrK[kDebitSide].msSKamoku) || names(m.mrK[kCreditSide].msSKamoku)) return &v;
+    if (names(m.mrK[ESide::Debit].msSKamoku) || names(m.mrK[ESide::Credit].msSKamoku)) return &v;
   }
   return nullptr;
 }
@@ -755,9 +755,9 @@ void TAORW貸倒引当金計算表::Fill(QString& s) const {
   const RDenpyo* back = ScanKasHikDenLstNxtEx(d_.cKasWrk, QStringLiteral("貸倒引当金繰戻"), accounts_);
   const RDenpyo* in = ScanKasHikDenLstNxtEx(d_.cKasWrk, QStringLiteral("貸倒引当金繰入"), accounts_);
   ReplaceFirst(s, QStringLiteral("KasHikModoshi"),
-               back ? Amt(back->mrMsi.first().mrK[kDebitSide].myKingaku) : QStringLiteral("0"));
+               back ? Amt(back->mrMsi.first().mrK[ESide::Debit].myKingaku) : QStringLiteral("0"));
   ReplaceFirst(s, QStringLiteral("KasHikKuriire"),
-               in ? Amt(in->mrMsi.first().mrK[kDebitSide].myKingaku) : QStringLiteral("0"));
+               in ? Amt(in->mrMsi.first().mrK[ESide::Debit].myKingaku) : QStringLiteral("0"));
   const QString summary = in ? in->mrMsi.first().msTekiyo : QString();
   ReplaceFirst(s, QStringLiteral("KasUrikake"), Amt(KasHikItemAmount(summary, QStringLiteral("売掛金"))));
   ReplaceFirst(s, QStringLiteral("KasUketoriTegata"), Amt(KasHikItemAmount(summary, QStringLiteral("受取手形"))));
