@@ -7,6 +7,7 @@
 #include "accounts/kamoku_lst.h"
 #include "book/book.h"
 #include "core/dates.h"
+#include "core/den_kind.h"
 #include "core/sides.h"
 #include "core/tallyo_error.h"
 #include "core/ui_interfaces.h"
@@ -190,7 +191,7 @@ void TKakeiboLayout::Household(const RDenpyo& v) {
 }
 
 int TKakeiboLayout::AccountsOnSide(const RDenpyo& v, int side) const {
-  if ((v.meDenSyu == eds入金 && side == kDebitSide) || (v.meDenSyu == eds出金 && side == kCreditSide)) return 1;
+  if (DenKind(v.meDenSyu).IsCashSide(SideAt(side))) return 1;
   return static_cast<int>(std::count_if(v.mrMsi.begin(), v.mrMsi.end(), [side](const RDMeisai& m) {
     return !m.mrK[SideAt(side)].msSKamoku.trimmed().isEmpty();
   }));

@@ -7,6 +7,7 @@
 #include "accounts/kamoku_lst.h"
 #include "book/book.h"
 #include "core/dates.h"
+#include "core/den_kind.h"
 #include "core/sides.h"
 #include "core/tallyo_error.h"
 #include "core/ui_interfaces.h"
@@ -275,14 +276,14 @@ void TShiwakeLayout::AddVoucher(const RDenpyo& v, const QString& summary) {
   }
   Money voucherTotal = 0;
   for (const RDMeisai& m : v.mrMsi) voucherTotal += m.mrK[ESide::Debit].myKingaku;
-  // 入金 has one debit account (the first line's), 出金 one credit account.
+  // 入金 and 出金 have one account on their cash side: the first line's.
   auto single = [&](int side) {
     if (v.mrMsi.isEmpty()) return;
     names[side] = QStringList{v.mrMsi[0].mrK[SideAt(side)].msSKamoku};
     amounts[side] = QVector<Money>{voucherTotal};
   };
-  if (v.meDenSyu == eds入金) single(kDebitSide);
-  if (v.meDenSyu == eds出金) single(kCreditSide);
+  if (const RDenKind& kind = DenKind(v.meDenSyu); kind.HasCashSide())
+    single(static_cast<int>(SideOrder(kind.cashSide)));
   const int d = static_cast<int>(names[kDebitSide].size());
   const int c = static_cast<int>(names[kCreditSide].size());
 

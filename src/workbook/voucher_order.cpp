@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "book/book.h"
+#include "core/den_kind.h"
 #include "core/tallyo_error.h"
 #include "core/ui_interfaces.h"
 #include "storage/den_no.h"
@@ -28,9 +29,7 @@ std::vector<RIDDenpyo*> BookVouchers(TBook& book, const QString& unit, const QSt
   return out;
 }
 
-bool IsBusinessVoucher(EDenSyu kind) {
-  return kind == eds入金 || kind == eds出金 || kind == eds振替 || kind == eds振期末;
-}
+bool IsBusinessVoucher(EDenSyu kind) { return DenKind(kind).IsBusiness(); }
 
 bool ForEachBusinessVoucher(TBook& book, IProgress& progress, const QString& unit, const QString& code,
                             const std::function<void(RIDDenpyo&)>& visit) {
