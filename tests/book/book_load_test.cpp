@@ -260,7 +260,7 @@ TEST_F(BookFixture, RebuildKeepsUnsavedChanges) {
   EXPECT_EQ(prompt_.texts().last(), S(u"作業ファイルを再構築しますか"));
   ASSERT_EQ(book->Vouchers().size(), 3u);
   EXPECT_EQ(book->Vouchers()[0]->mrDp.mrMsi[0].mrK.Debit().myKingaku, 2000 * kMoneyScale);  // matched by name
-  EXPECT_EQ(book->Vouchers()[1]->msLI_DenNo, "2");  // unsaved new one appended
+  EXPECT_EQ(book->Vouchers()[1]->msLI_DenNo, "2");                                          // unsaved new one appended
   EXPECT_EQ(Current(*book, u"現金"), 1900);
   // Windows showing the list let go of the old entries before the load
   // refills it (a window may repaint while the progress is shown).

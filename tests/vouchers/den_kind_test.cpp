@@ -4,8 +4,8 @@
 
 #include "core/den_kind.h"
 #include "core/sides.h"
-#include "vouchers/den_check.h"
 #include "support/text_literal.h"
+#include "vouchers/den_check.h"
 #include "vouchers/entry_model.h"
 
 namespace {

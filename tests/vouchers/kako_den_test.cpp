@@ -86,9 +86,9 @@ TEST_F(KakoDenTest, TakingAPastVoucherFillsOnlyEmptyCells) {
   RDenForm typed;
   typed.meDenSyu = eds振替;
   typed.rows.resize(3);
-  typed.rows[0].msKamoku.Debit() = S(u"通信");      // a part: replaced
-  typed.rows[0].msKingaku.Debit() = "500";          // typed: kept
-  typed.rows[0].msTekiyo = S(u"水道 4月");          // equal apart from numerals: kept
+  typed.rows[0].msKamoku.Debit() = S(u"通信");  // a part: replaced
+  typed.rows[0].msKingaku.Debit() = "500";      // typed: kept
+  typed.rows[0].msTekiyo = S(u"水道 4月");      // equal apart from numerals: kept
   RDenpyo past = Voucher(eds振替, 8, "3", S(u"通信費"), S(u"普通預金"), 300, S(u"水道 5月"));
   RDMeisai second;
   second.msTekiyo = S(u"切手");
