@@ -258,7 +258,7 @@ RChartData HouseholdExpensesChartOf(const TKakeiboLayout& layout, int year, int 
   QVector<Money> amounts(columns.size(), 0);
   ForEachKakeiboPosting(layout, [&](const RHChoRec& row, int m, bool) {
     const int column = KakeiboColumnOf(columns, row);
-    if (column >= 0 && (month == 0 || m == month)) amounts[column] += row.amount[1];
+    if (column >= 0 && (month == 0 || m == month)) amounts[column] += row.amount[hccOut];
   });
   return Breakdown(EChartKind::HouseholdExpenses,
                    YearTitle(EChartKind::HouseholdExpenses, year, month) + QLatin1Char(' ') + EntryTitle(entry),

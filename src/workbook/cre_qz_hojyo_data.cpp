@@ -197,9 +197,9 @@ bool THojyoLayout::Belongs(const RHChoKamokuInfRec& a, const QString& account) c
 
 void THojyoLayout::Voucher(const RDenpyo& v) {
   for (auto& a : accounts_) {
-    for (int side = 0; side < 2; ++side) {
+    for (const ESide side : kBothSides) {
       for (int line = 0; line < v.mrMsi.size(); ++line) {
-        if (!Belongs(*a, v.mrMsi[line].mrK[SideAt(side)].msSKamoku)) continue;
+        if (!Belongs(*a, v.mrMsi[line].mrK[side].msSKamoku)) continue;
         if (IsBills()) {
           Bill(*a, v, line, side);
         } else {
@@ -217,13 +217,13 @@ size_t THojyoLayout::IndexOf(const RHChoKamokuInfRec& a) const {
   return 0;
 }
 
-int THojyoLayout::IncreaseSide() const { return which_ == EHojyoBook::Payable ? kCreditSide : kDebitSide; }
+ESide THojyoLayout::IncreaseSide() const { return which_ == EHojyoBook::Payable ? ESide::Credit : ESide::Debit; }
 
 RHChoRec& THojyoLayout::Append(RHChoKamokuInfRec& a, RHChoRec row) {
   return AppendHChoRow(a, params_.rowsPerPage, std::move(row));
 }
 
-void THojyoLayout::Post(RHChoKamokuInfRec& a, const RDenpyo& v, int line, int side) {
+void THojyoLayout::Post(RHChoKamokuInfRec& a, const RDenpyo& v, int line, ESide side) {
   const size_t index = IndexOf(a);
   const QDate date = DecodeDate(v.mtToriBi);
   const int month = date.month();
@@ -233,16 +233,16 @@ void THojyoLayout::Post(RHChoKamokuInfRec& a, const RDenpyo& v, int line, int si
   lastMonth_[index] = month;
   AddPageCarryRows(a, params_.rowsPerPage);
   const RDMeisai& m = v.mrMsi[line];
-  const QString& other = m.mrK[SideAt(OtherSide(side))].msSKamoku;
+  const QString& other = m.mrK[Other(side)].msSKamoku;
   RHChoRec row;
   row.Tsuki = QString::number(month);
   row.Hi = QString::number(date.day());
   row.Tekiyo = other.trimmed() == kZenkiKurikoshi
                    ? kZenkiKurikoshi
                    : GetSeiTekiNoStr(params_.denSettings, aite_, m.msTekiyo, v.msDenNo, v.meDenSyu, other);
-  row.msSKamoku = m.mrK[SideAt(side)].msSKamoku;
+  row.msSKamoku = m.mrK[side].msSKamoku;
   const EHChoColumn column = side == IncreaseSide() ? hccIn : hccOut;
-  const Money amount = m.mrK[SideAt(side)].myKingaku;
+  const Money amount = m.mrK[side].myKingaku;
   auto& totals = totals_[index];
   totals[column] += amount;
   row.amount[column] = amount;
@@ -254,9 +254,9 @@ void THojyoLayout::Post(RHChoKamokuInfRec& a, const RDenpyo& v, int line, int si
   ++postings_;
 }
 
-void THojyoLayout::Bill(RHChoKamokuInfRec& a, const RDenpyo& v, int line, int side) {
+void THojyoLayout::Bill(RHChoKamokuInfRec& a, const RDenpyo& v, int line, ESide side) {
   const RDMeisai& m = v.mrMsi[line];
-  const QString& other = m.mrK[SideAt(OtherSide(side))].msSKamoku;
+  const QString& other = m.mrK[Other(side)].msSKamoku;
   if (other.trimmed() == kZenkiKurikoshi) return;
   const QDate date = DecodeDate(v.mtToriBi);
   // Groups "<" number [":" due date] ">"; the text up to the next group
@@ -293,13 +293,13 @@ void THojyoLayout::Bill(RHChoKamokuInfRec& a, const RDenpyo& v, int line, int si
       }
     }
     row.Tekiyo = text;
-    Money amount = m.mrK[SideAt(side)].myKingaku;
+    Money amount = m.mrK[side].myKingaku;
     if (which_ == EHojyoBook::BillsPayable && kamoku_.SLS(other) == kamoku_.SLS(a.msSKamoku)) {
-      amount = m.mrK[SideAt(OtherSide(side))].myKingaku;
+      amount = m.mrK[Other(side)].myKingaku;
     }
     row.amount[hccIn] = amount;  // a bill register has one amount column
     row.Kin[hccIn] = AmountText(amount);
-    row.msSKamoku = m.mrK[SideAt(side)].msSKamoku;
+    row.msSKamoku = m.mrK[side].msSKamoku;
     Append(a, std::move(row));
     ++postings_;
   }

@@ -139,12 +139,12 @@ class THojyoLayout {
 
  private:
   void Voucher(const RDenpyo& v);
-  void Post(RHChoKamokuInfRec& a, const RDenpyo& v, int line, int side);
-  void Bill(RHChoKamokuInfRec& a, const RDenpyo& v, int line, int side);
+  void Post(RHChoKamokuInfRec& a, const RDenpyo& v, int line, ESide side);
+  void Bill(RHChoKamokuInfRec& a, const RDenpyo& v, int line, ESide side);
   bool Belongs(const RHChoKamokuInfRec& a, const QString& account) const;
   void Close(RHChoKamokuInfRec& a);
   RHChoRec& Append(RHChoKamokuInfRec& a, RHChoRec row);
-  int IncreaseSide() const;
+  ESide IncreaseSide() const;
   size_t IndexOf(const RHChoKamokuInfRec& a) const;
 
   const TKamokuLst& kamoku_;

@@ -115,9 +115,9 @@ RHChoKamokuInfRec* TKakeiboLayout::Holder(const QString& account) const {
   return nullptr;
 }
 
-QString TKakeiboLayout::Summary(const RDenpyo& v, int line, int side) const {
+QString TKakeiboLayout::Summary(const RDenpyo& v, int line, ESide side) const {
   const RDMeisai& m = v.mrMsi[line];
-  const QString& other = m.mrK[SideAt(OtherSide(side))].msSKamoku;
+  const QString& other = m.mrK[Other(side)].msSKamoku;
   if (other.trimmed() == kZenkiKurikoshi) return kZenkiKurikoshi;
   return GetSeiTekiNoStr(params_.denSettings, aite_, m.msTekiyo, v.msDenNo, v.meDenSyu, other);
 }
@@ -176,24 +176,22 @@ void TKakeiboLayout::Household(const RDenpyo& v) {
   for (int line = 0; line < v.mrMsi.size(); ++line) {
     const RDMeisai& m = v.mrMsi[line];
     for (const auto& r : holders_) {
-      for (int side = 0; side < 2; ++side) {
-        if (m.mrK[SideAt(side)].msSKamoku.trimmed().isEmpty() ||
-            kamoku_.SLS(m.mrK[SideAt(side)].msSKamoku) != r->msSKamoku)
-          continue;
+      for (const ESide side : kBothSides) {
+        if (m.mrK[side].msSKamoku.trimmed().isEmpty() || kamoku_.SLS(m.mrK[side].msSKamoku) != r->msSKamoku) continue;
         RHChoRec& row = NewHolderRow(*r, date);
         row.Tekiyo = Summary(v, line, side);
-        const Money amount = m.mrK[SideAt(side)].myKingaku;
-        Post(*r, row, m.mrK[SideAt(OtherSide(side))].msSKamoku, side == kCreditSide ? -amount : amount);
+        const Money amount = m.mrK[side].myKingaku;
+        Post(*r, row, m.mrK[Other(side)].msSKamoku, side == ESide::Credit ? -amount : amount);
         WrapSummary(*r, false);
       }
     }
   }
 }
 
-int TKakeiboLayout::AccountsOnSide(const RDenpyo& v, int side) const {
-  if (DenKind(v.meDenSyu).IsCashSide(SideAt(side))) return 1;
+int TKakeiboLayout::AccountsOnSide(const RDenpyo& v, ESide side) const {
+  if (DenKind(v.meDenSyu).IsCashSide(side)) return 1;
   return static_cast<int>(std::count_if(v.mrMsi.begin(), v.mrMsi.end(), [side](const RDMeisai& m) {
-    return !m.mrK[SideAt(side)].msSKamoku.trimmed().isEmpty();
+    return !m.mrK[side].msSKamoku.trimmed().isEmpty();
   }));
 }
 
@@ -227,26 +225,26 @@ RHChoKamokuInfRec* TKakeiboLayout::CounterpartFor(const QString& other) {
 
 void TKakeiboLayout::Business(const RDenpyo& v) {
   const QDate date = DecodeDate(v.mtToriBi);
-  const std::array<int, 2> counts{AccountsOnSide(v, kDebitSide), AccountsOnSide(v, kCreditSide)};
-  for (int side = 0; side < 2; ++side) {
-    const int other = OtherSide(side);
+  const TwoSides<int> counts{AccountsOnSide(v, ESide::Debit), AccountsOnSide(v, ESide::Credit)};
+  for (const ESide side : kBothSides) {
+    const ESide other = Other(side);
     for (int line = 0; line < v.mrMsi.size(); ++line) {
       const RDMeisai& m = v.mrMsi[line];
-      const QString& a = m.mrK[SideAt(side)].msSKamoku;
+      const QString& a = m.mrK[side].msSKamoku;
       if (a.trimmed().isEmpty() || !kamoku_.IsVldKamoku(a)) continue;
       const EKKind kind = kamoku_.GetKKind(a);
       if (!TKamokuLst::IsKakeiKamoku(kind) && !(kind == ekk家事消費 && params_.incUriKaji)) continue;
-      const Money amount = m.mrK[SideAt(side)].myKingaku;
+      const Money amount = m.mrK[side].myKingaku;
       if (RHChoKamokuInfRec* r = Holder(a)) {
         RHChoRec& row = NewHolderRow(*r, date);
         row.Tekiyo = Summary(v, line, side);
-        const QString counter = counts[other] == 1 ? m.mrK[SideAt(other)].msSKamoku : KakeiboSonotaName();
-        Post(*r, row, counter, side == kCreditSide ? -amount : amount);
+        const QString counter = counts[other] == 1 ? m.mrK[other].msSKamoku : KakeiboSonotaName();
+        Post(*r, row, counter, side == ESide::Credit ? -amount : amount);
         WrapSummary(*r, false);
         continue;
       }
       const QString c =
-          counts[other] == 1 && !v.mrMsi.isEmpty() ? v.mrMsi[0].mrK[SideAt(other)].msSKamoku.trimmed() : QString();
+          counts[other] == 1 && !v.mrMsi.isEmpty() ? v.mrMsi[0].mrK[other].msSKamoku.trimmed() : QString();
       RHChoKamokuInfRec* book = CounterpartFor(c);
       if (!book) continue;
       AddPageCarryRows(*book, params_.rowsPerPage, true);
@@ -255,7 +253,7 @@ void TKakeiboLayout::Business(const RDenpyo& v) {
       row.Hi = QString::number(date.day());
       row.Tekiyo = Summary(v, line, side);
       const bool cIsKaji = !c.isEmpty() && kamoku_.GetKKind(c) == ekk家事消費;
-      const bool negate = cIsKaji ? side == kCreditSide : side == kDebitSide;
+      const bool negate = cIsKaji ? side == ESide::Credit : side == ESide::Debit;
       Post(*book, row, a, negate ? -amount : amount);
       row.ZanKin.clear();
       AppendHChoRow(*book, params_.rowsPerPage, std::move(row));

@@ -69,7 +69,7 @@ class TKakeiboLayout {
  private:
   void Household(const RDenpyo& v);
   void Business(const RDenpyo& v);
-  int AccountsOnSide(const RDenpyo& v, int side) const;
+  int AccountsOnSide(const RDenpyo& v, ESide side) const;
   RHChoKamokuInfRec* Holder(const QString& account) const;
   // The account is a household money holder (listed or not).
   bool IsHolder(const QString& account) const;
@@ -78,7 +78,7 @@ class TKakeiboLayout {
   // Moves the part of the last row's summary that the summary column cannot
   // hold onto continuation rows below it.
   void WrapSummary(RHChoKamokuInfRec& a, bool noBalance);
-  QString Summary(const RDenpyo& v, int line, int side) const;
+  QString Summary(const RDenpyo& v, int line, ESide side) const;
   void Post(RHChoKamokuInfRec& a, RHChoRec& row, const QString& counter, Money amount) const;
   void Close(RHChoKamokuInfRec& a, bool holder);
   bool UsedAsCategory(const QString& name) const;

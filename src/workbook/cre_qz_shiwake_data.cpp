@@ -167,13 +167,13 @@ void TShiwakeLayout::FillPageFoot() {
   }
   RShiwakeRec next;
   next.LineStat = ewlGuiNext;
-  next.Teki[kDebitSide] = TextId(kNextPage);
-  next.Kin[kDebitSide] = next.Kin[kCreditSide] = total_;
+  next.Teki.Debit() = TextId(kNextPage);
+  next.Kin.Debit() = next.Kin.Credit() = total_;
   AppendJournal(next);
   ++page_;
   RShiwakeRec prev = next;
   prev.LineStat = ewlGuiPrev;
-  prev.Teki[kDebitSide] = TextId(kPrevPage);
+  prev.Teki.Debit() = TextId(kPrevPage);
   AppendJournal(std::move(prev));
 }
 
@@ -223,7 +223,7 @@ void TShiwakeLayout::AppendSkjCarryRows(std::deque<RSoukanjyoRec>& list) {
 }
 
 RSoukanjyoRec& TShiwakeLayout::AppendSkj(RSoukanKamokuInfRec& a, ESide side, RSoukanjyoRec row) {
-  auto& list = a.mcSkjLst[SideOrder(side)];
+  auto& list = a.mcSkjLst[side];
   const int m = params_.standardRows;
   const int n = static_cast<int>(list.size());
   if ((n + 1) % m == 0) AppendSkjCarryRows(list);
@@ -240,7 +240,7 @@ RSoukanZanRec& TShiwakeLayout::AppendSkz(RSoukanKamokuInfRec& a, RSoukanZanRec r
     TwoSides<Money> sum;
     const int page = list.empty() ? 0 : list.back().Page;
     for (auto it = list.rbegin(); it != list.rend() && it->Page == page; ++it) {
-      for (ESide side : kBothSides) sum[side] += it->amount[SideOrder(side)];
+      for (ESide side : kBothSides) sum[side] += it->amount[side];
     }
     RSoukanZanRec next;
     next.LineStat = eslGuiNext;
@@ -265,52 +265,51 @@ void TShiwakeLayout::AddVoucher(const RDenpyo& v, const QString& summary) {
   const auto tsuki = static_cast<qint8>(month);
   const auto hi = static_cast<qint8>(date.day());
   // The accounts of each side, in line order.
-  std::array<QStringList, 2> names;
-  std::array<QVector<Money>, 2> amounts;
+  TwoSides<QStringList> names;
+  TwoSides<QVector<Money>> amounts;
   for (const RDMeisai& m : v.mrMsi) {
-    for (int side = 0; side < 2; ++side) {
-      if (m.mrK[SideAt(side)].msSKamoku.trimmed().isEmpty()) continue;
-      names[side] << m.mrK[SideAt(side)].msSKamoku;
-      amounts[side] << m.mrK[SideAt(side)].myKingaku;
+    for (const ESide side : kBothSides) {
+      if (m.mrK[side].msSKamoku.trimmed().isEmpty()) continue;
+      names[side] << m.mrK[side].msSKamoku;
+      amounts[side] << m.mrK[side].myKingaku;
     }
   }
   Money voucherTotal = 0;
   for (const RDMeisai& m : v.mrMsi) voucherTotal += m.mrK[ESide::Debit].myKingaku;
   // 入金 and 出金 have one account on their cash side: the first line's.
-  auto single = [&](int side) {
+  auto single = [&](ESide side) {
     if (v.mrMsi.isEmpty()) return;
-    names[side] = QStringList{v.mrMsi[0].mrK[SideAt(side)].msSKamoku};
+    names[side] = QStringList{v.mrMsi[0].mrK[side].msSKamoku};
     amounts[side] = QVector<Money>{voucherTotal};
   };
-  if (const RDenKind& kind = DenKind(v.meDenSyu); kind.HasCashSide())
-    single(static_cast<int>(SideOrder(kind.cashSide)));
-  const int d = static_cast<int>(names[kDebitSide].size());
-  const int c = static_cast<int>(names[kCreditSide].size());
+  if (const RDenKind& kind = DenKind(v.meDenSyu); kind.HasCashSide()) single(kind.cashSide);
+  const int d = static_cast<int>(names.Debit().size());
+  const int c = static_cast<int>(names.Credit().size());
 
   std::vector<RShiwakeRec> rows(1);
   rows[0].LineStat = ewlDenTop;
   rows[0].Hi = hi;
   rows[0].Tsuki = tsuki;
-  std::array<std::vector<int>, 2> postingRows;
+  TwoSides<std::vector<int>> postingRows;
   Money added = 0;
   if (d == 1) {
     RShiwakeRec& r = rows[0];
-    r.Teki[kDebitSide] = TextId(Paren(names[kDebitSide][0]));
+    r.Teki.Debit() = TextId(Paren(names.Debit()[0]));
     r.posting = true;
-    if (!IsZenki(names[kDebitSide][0])) {
-      r.Kin[kDebitSide] = voucherTotal;
+    if (!IsZenki(names.Debit()[0])) {
+      r.Kin.Debit() = voucherTotal;
       added = voucherTotal;
     }
-    postingRows[kDebitSide].push_back(0);
+    postingRows.Debit().push_back(0);
   } else {
     added = voucherTotal;
-    rows[0].Teki[kDebitSide] = TextId(kShokuchi);
+    rows[0].Teki.Debit() = TextId(kShokuchi);
     for (int i = 0; i < d; ++i) {
       RShiwakeRec r;
-      r.Teki[kDebitSide] = TextId(Paren(names[kDebitSide][i]));
-      r.Kin[kDebitSide] = amounts[kDebitSide][i];
+      r.Teki.Debit() = TextId(Paren(names.Debit()[i]));
+      r.Kin.Debit() = amounts.Debit()[i];
       r.posting = true;
-      postingRows[kDebitSide].push_back(static_cast<int>(rows.size()));
+      postingRows.Debit().push_back(static_cast<int>(rows.size()));
       rows.push_back(std::move(r));
     }
   }
@@ -321,24 +320,24 @@ void TShiwakeLayout::AddVoucher(const RDenpyo& v, const QString& summary) {
       rows.emplace_back();
     }
     RShiwakeRec& r = rows[at];
-    r.Teki[kCreditSide] = TextId(Paren(names[kCreditSide][0]));
+    r.Teki.Credit() = TextId(Paren(names.Credit()[0]));
     r.posting = true;
-    if (!IsZenki(names[kCreditSide][0])) r.Kin[kCreditSide] = voucherTotal;
-    postingRows[kCreditSide].push_back(at);
+    if (!IsZenki(names.Credit()[0])) r.Kin.Credit() = voucherTotal;
+    postingRows.Credit().push_back(at);
   } else {
-    rows[0].Teki[kCreditSide] = TextId(kShokuchi);
+    rows[0].Teki.Credit() = TextId(kShokuchi);
     for (int i = 0; i < c; ++i) {
       RShiwakeRec r;
-      r.Teki[kCreditSide] = TextId(Paren(names[kCreditSide][i]));
-      r.Kin[kCreditSide] = amounts[kCreditSide][i];
+      r.Teki.Credit() = TextId(Paren(names.Credit()[i]));
+      r.Kin.Credit() = amounts.Credit()[i];
       r.posting = true;
-      postingRows[kCreditSide].push_back(static_cast<int>(rows.size()));
+      postingRows.Credit().push_back(static_cast<int>(rows.size()));
       rows.push_back(std::move(r));
     }
   }
   RShiwakeRec tekiyo;
   tekiyo.LineStat = ewlTekiyo;
-  tekiyo.Teki[kDebitSide] = NewTextId(summary);  // hardly ever repeated: not looked up
+  tekiyo.Teki.Debit() = NewTextId(summary);  // hardly ever repeated: not looked up
   rows.push_back(std::move(tekiyo));
 
   const int first = static_cast<int>(cSwLst.size());
@@ -359,9 +358,9 @@ void TShiwakeLayout::AddVoucher(const RDenpyo& v, const QString& summary) {
     const auto kind = cSwLst[i].LineStat;
     if (kind == ewlDenTop || kind == ewlNormal || kind == ewlTekiyo) placed.push_back(&cSwLst[i]);
   }
-  for (int side = 0; side < 2; ++side) {
-    const int other = OtherSide(side);
-    const TTextId counter = TextId(names[other].size() == 1 ? LedgerKamoku(names[other][0], SideAt(other)) : kShokuchi);
+  for (const ESide side : kBothSides) {
+    const ESide other = Other(side);
+    const TTextId counter = TextId(names[other].size() == 1 ? LedgerKamoku(names[other][0], other) : kShokuchi);
     for (size_t i = 0; i < postingRows[side].size(); ++i) {
       RShiwakeRec* jr = placed[postingRows[side][i]];
       const QString& name = names[side][static_cast<int>(i)];
@@ -371,7 +370,7 @@ void TShiwakeLayout::AddVoucher(const RDenpyo& v, const QString& summary) {
         continue;
       }
       EKKind kind = EKK_BTM;
-      const QString text = LedgerKamoku(name, SideAt(side), &kind);
+      const QString text = LedgerKamoku(name, side, &kind);
       RSoukanKamokuInfRec& a = FindOrAdd(text, kind, name);
       const Money amount = amounts[side][static_cast<int>(i)];
       if (params_.form == ELedgerForm::Standard) {
@@ -381,13 +380,13 @@ void TShiwakeLayout::AddVoucher(const RDenpyo& v, const QString& summary) {
         r.Teki = counter;
         r.amount = amount;
         r.RelPSw = jr;
-        jr->RelPSkj = &AppendSkj(a, SideAt(side), std::move(r));
+        jr->RelPSkj = &AppendSkj(a, side, std::move(r));
       } else {
         RSoukanZanRec r;
         r.month = tsuki;
         r.Hi = hi;
         r.Teki = counter;
-        r.SetKin(SideAt(side), amount);
+        r.SetKin(side, amount);
         r.RelPSw = jr;
         jr->RelPSkz = &AppendSkz(a, std::move(r));
       }
@@ -417,7 +416,7 @@ void TShiwakeLayout::Recompute(RSoukanKamokuInfRec& a) {
   };
   if (params_.form == ELedgerForm::Standard) {
     for (ESide side : kBothSides) {
-      auto& list = a.mcSkjLst[SideOrder(side)];
+      auto& list = a.mcSkjLst[side];
       months(list);
       Money sum = 0;
       for (const auto& r : list) {
@@ -439,8 +438,8 @@ void TShiwakeLayout::Recompute(RSoukanKamokuInfRec& a) {
       continue;
     }
     if (r.LineStat != eslNormal) continue;
-    for (ESide side : kBothSides) a.Gokei[side] += r.amount[SideOrder(side)];
-    balance += r.amount[kDebitSide] - r.amount[kCreditSide];
+    for (ESide side : kBothSides) a.Gokei[side] += r.amount[side];
+    balance += r.amount.Debit() - r.amount.Credit();
     // The balance shows on the last row of a posting date.
     size_t j = i + 1;
     while (j < list.size() && list[j].LineStat != eslNormal) ++j;
@@ -453,7 +452,7 @@ void TShiwakeLayout::Recompute(RSoukanKamokuInfRec& a) {
 void TShiwakeLayout::Finish() {
   std::vector<RShiwakeRec> last(1);
   last[0].LineStat = ewlLastLin;
-  last[0].Kin[kDebitSide] = last[0].Kin[kCreditSide] = total_;
+  last[0].Kin.Debit() = last[0].Kin.Credit() = total_;
   PlaceRows(last);
   Close();
   const bool standard = params_.form == ELedgerForm::Standard;
@@ -559,8 +558,8 @@ void TShiwakeLayout::CloseRows(RSoukanKamokuInfRec& a, bool toProfit) {
     AppendSkj(a, small, std::move(r));
   }
   const int m = params_.standardRows;
-  auto& debits = a.mcSkjLst[kDebitSide];
-  auto& credits = a.mcSkjLst[kCreditSide];
+  auto& debits = a.mcSkjLst.Debit();
+  auto& credits = a.mcSkjLst.Credit();
   while (debits.size() != credits.size()) {
     const bool debitShorter = debits.size() < credits.size();
     auto& shorter = debitShorter ? debits : credits;
@@ -616,7 +615,7 @@ void TShiwakeLayout::NumberPages() {
     size_t rows = 0;
     if (standard) {
       for (auto& list : a->mcSkjLst) shift(list);
-      rows = a->mcSkjLst[kDebitSide].size();
+      rows = a->mcSkjLst.Debit().size();
     } else {
       shift(a->mcSkzLst);
       rows = a->mcSkzLst.size();

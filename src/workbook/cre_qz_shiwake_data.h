@@ -84,7 +84,7 @@ struct RSoukanjyoRec {
 
 // A balance-form ledger row.
 struct RSoukanZanRec {
-  std::array<Money, 2> amount{0, 0};
+  TwoSides<Money> amount{0, 0};
   RShiwakeRec* RelPSw = nullptr;
   Money ZanKin = kNoAmount;
   TTextId Teki = 0;
@@ -98,16 +98,16 @@ struct RSoukanZanRec {
   quint8 kinShown = 0;  // bit 1 << SideOrder(side): the side's amount cell is filled
   bool HasKin(ESide side) const { return kinShown & (1 << SideOrder(side)); }
   void SetKin(ESide side, Money value) {
-    amount[SideOrder(side)] = value;
+    amount[side] = value;
     kinShown |= 1 << SideOrder(side);
   }
 };
 
 struct RShiwakeRec {
-  std::array<Money, 2> Kin{kNoAmount, kNoAmount};
+  TwoSides<Money> Kin{kNoAmount, kNoAmount};
   RSoukanjyoRec* RelPSkj = nullptr;
   RSoukanZanRec* RelPSkz = nullptr;
-  std::array<TTextId, 2> Teki{0, 0};
+  TwoSides<TTextId> Teki{0, 0};
   int MotoCyo = kNoPage;  // ledger page, kDittoPage without a ledger row
   int Page = -1;
   int RowCnt = 0;
@@ -121,7 +121,7 @@ struct RSoukanKamokuInfRec {
   QString msCvKamoku;
   EKKind meKKind = EKK_BTM;
   int miListOrder = 0;  // position in the account list; unlisted names last
-  std::array<std::deque<RSoukanjyoRec>, 2> mcSkjLst;
+  TwoSides<std::deque<RSoukanjyoRec>> mcSkjLst;
   TwoSides<Money> Gokei;  // the totals of the posting rows
   std::deque<RSoukanZanRec> mcSkzLst;
   int miFirstPage = 1;  // the ledger page of the account's first row

@@ -129,11 +129,11 @@ void TSWKRW仕訳帳::Generate() {
     const bool top = r.LineStat == ewlDenTop;
     v[0] = Number(r.Tsuki);
     v[1] = Number(r.Hi);
-    v[2] = Escaped(r.Teki[kDebitSide]);
-    v[3] = Escaped(r.Teki[kCreditSide]);
+    v[2] = Escaped(r.Teki.Debit());
+    v[3] = Escaped(r.Teki.Credit());
     v[4] = PageRef(r.MotoCyo);
-    v[5] = Amount(r.Kin[kDebitSide]);
-    v[6] = Amount(r.Kin[kCreditSide]);
+    v[5] = Amount(r.Kin.Debit());
+    v[6] = Amount(r.Kin.Credit());
     v[7] = top ? kTopRule.css : QString();
     v[8] = Count(r.RowCnt);
     if (book) {
@@ -229,8 +229,8 @@ void TSWKRW総勘定標準式::Generate() {
   const int pageRows = layout_.Params().standardRows;
   QString v[3];
   for (const auto& a : layout_.Ledger()) {
-    const auto& debit = a->mcSkjLst[kDebitSide];
-    const auto& credit = a->mcSkjLst[kCreditSide];
+    const auto& debit = a->mcSkjLst.Debit();
+    const auto& credit = a->mcSkjLst.Credit();
     if (debit.size() != credit.size()) throw ETallyoError(kUnit, QStringLiteral("019"));
     BreakPage();
     Write(Heading(*a));
@@ -294,7 +294,7 @@ void TSWKRW総勘定残高式::Generate() {
   const int pageRows = layout_.Params().balanceRows;
   QString v[10];
   const auto kin = [](const RSoukanZanRec& r, ESide side) {
-    return r.HasKin(side) ? AmountText(r.amount[SideOrder(side)]) : QString();
+    return r.HasKin(side) ? AmountText(r.amount[side]) : QString();
   };
   for (const auto& a : layout_.Ledger()) {
     if (a.get() == layout_.Profit()) continue;

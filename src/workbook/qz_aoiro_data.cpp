@@ -78,14 +78,14 @@ struct RAlloc {
 };
 
 // The amounts of a voucher that the allocation consumes, per line and side.
-using TWork = QVector<std::array<Money, 2>>;
+using TWork = QVector<TwoSides<Money>>;
 // A voucher's accounts, per line and side, looked up once per voucher:
 // whether the account is in the list, and its kind (EKK_BTM when not).
 struct RSideAccount {
   bool listed = false;
   EKKind kind = EKK_BTM;
 };
-using TKinds = QVector<std::array<RSideAccount, 2>>;
+using TKinds = QVector<TwoSides<RSideAccount>>;
 
 class TVoucherScan {
  public:
@@ -103,12 +103,12 @@ class TVoucherScan {
 
   void Scan(const RDenpyo& v, TDenID id);
   // The product or inventory row update for one line side.
-  void SyuuTanaAdd(EKKind k, int side, bool inventory, const QString& account, const QString& summary, Money amount);
+  void SyuuTanaAdd(EKKind k, ESide side, bool inventory, const QString& account, const QString& summary, Money amount);
 
  private:
-  RAlloc AllocCounter(int counterSide, Money amount);
-  void Side(int line, int side);
-  void Entry(int line, int side, EKKind kind, bool returning, bool discardCredit);
+  RAlloc AllocCounter(ESide counterSide, Money amount);
+  void Side(int line, ESide side);
+  void Entry(int line, ESide side, EKKind kind, bool returning, bool discardCredit);
   QString Current(const QString& name) const {
     const int at = accounts_.Find(name);
     return at < 0 ? name : accounts_.CurrentNameAt(at);
@@ -130,7 +130,7 @@ class TVoucherScan {
   bool entryMemo_ = true;
 };
 
-RAlloc TVoucherScan::AllocCounter(int cs, Money a) {
+RAlloc TVoucherScan::AllocCounter(ESide cs, Money a) {
   RAlloc r;
   const auto& lines = v_->mrMsi;
   Money cashT = 0, nonCashT = 0, creditT = 0, allT = 0;
@@ -170,19 +170,19 @@ RAlloc TVoucherScan::AllocCounter(int cs, Money a) {
     r.cash = cashT;
     r.nonCash = nonCashT;
     r.credit = creditT;
-    r.text = lines[first].mrK[SideAt(cs)].msSKamoku;
+    r.text = lines[first].mrK[cs].msSKamoku;
     zeroUpTo(lines.size() - 1);
     return r;
   }
   if (prefixEnd >= 0) {
     r = prefix;
-    r.text = lines[first].mrK[SideAt(cs)].msSKamoku;
+    r.text = lines[first].mrK[cs].msSKamoku;
     zeroUpTo(prefixEnd);
     return r;
   }
   Money rest = a;
   if (count == 1) {
-    const QString& account = lines[first].mrK[SideAt(cs)].msSKamoku;
+    const QString& account = lines[first].mrK[cs].msSKamoku;
     const EKKind k = kinds_[first][cs].kind;
     if (IsCashLike(k)) {
       r.text = account;
@@ -197,7 +197,7 @@ RAlloc TVoucherScan::AllocCounter(int cs, Money a) {
   } else {
     for (int i = 0; i < lines.size() && rest != 0; ++i) {
       if (!takesPart(i)) continue;
-      const QString& account = lines[i].mrK[SideAt(cs)].msSKamoku;
+      const QString& account = lines[i].mrK[cs].msSKamoku;
       const EKKind k = kinds_[i][cs].kind;
       const bool cashLike = IsCashLike(k);
       if (!cashLike && !IsCreditLike(k)) continue;
@@ -228,25 +228,25 @@ void TVoucherScan::Scan(const RDenpyo& v, TDenID id) {
   kinds_.resize(v.mrMsi.size());
   for (int i = 0; i < v.mrMsi.size(); ++i) {
     work_[i] = {v.mrMsi[i].mrK[ESide::Debit].myKingaku, v.mrMsi[i].mrK[ESide::Credit].myKingaku};
-    for (int side : {kDebitSide, kCreditSide}) {
-      const int at = accounts_.Find(v.mrMsi[i].mrK[SideAt(side)].msSKamoku);
+    for (const ESide side : kBothSides) {
+      const int at = accounts_.Find(v.mrMsi[i].mrK[side].msSKamoku);
       kinds_[i][side] = at >= 0 ? RSideAccount{true, accounts_.At(at).mr.meKKind} : RSideAccount{};
     }
   }
   for (int i = 0; i < v.mrMsi.size(); ++i) {
-    Side(i, kDebitSide);
-    Side(i, kCreditSide);
+    Side(i, ESide::Debit);
+    Side(i, ESide::Credit);
   }
 }
 
-void TVoucherScan::Side(int line, int side) {
+void TVoucherScan::Side(int line, ESide side) {
   const RDMeisai& m = v_->mrMsi[line];
-  const QString& account = m.mrK[SideAt(side)].msSKamoku;
+  const QString& account = m.mrK[side].msSKamoku;
   if (!kinds_[line][side].listed) return;
   const EKKind kind = kinds_[line][side].kind;
-  const bool debit = side == kDebitSide;
-  const int cs = debit ? kCreditSide : kDebitSide;
-  const Money amount = m.mrK[SideAt(side)].myKingaku;
+  const bool debit = side == ESide::Debit;
+  const ESide cs = debit ? ESide::Credit : ESide::Debit;
+  const Money amount = m.mrK[side].myKingaku;
   const bool inventory = kinds_[line][cs].listed && kinds_[line][cs].kind == ekk棚卸資産;
   // Purchases count on the debit side, sales on the credit side; the other
   // side is a return.
@@ -297,11 +297,11 @@ void TVoucherScan::Side(int line, int side) {
   work_[line][side] = 0;
 }
 
-void TVoucherScan::Entry(int line, int side, EKKind kind, bool returning, bool discardCredit) {
+void TVoucherScan::Entry(int line, ESide side, EKKind kind, bool returning, bool discardCredit) {
   const RDMeisai& m = v_->mrMsi[line];
-  const int cs = side == kDebitSide ? kCreditSide : kDebitSide;
+  const ESide cs = side == ESide::Debit ? ESide::Credit : ESide::Debit;
   const Money sign = returning ? -1 : 1;
-  const QString account = Current(m.mrK[SideAt(side)].msSKamoku);
+  const QString account = Current(m.mrK[side].msSKamoku);
   const bool wanted = entrySink_ && entryAccounts_->contains(account);
   RKeihiRec e;
   e.msDenNo = v_->msDenNo;
@@ -309,13 +309,13 @@ void TVoucherScan::Entry(int line, int side, EKKind kind, bool returning, bool d
   e.Tsuki = date_.isValid() ? date_.month() : 0;
   e.Hi = date_.isValid() ? date_.day() : 0;
   if (v_->meDenSyu == eds振期末) {
-    e.TekiKamo = m.mrK[SideAt(cs)].msSKamoku;
-    if (e.TekiKamo.isEmpty() && !v_->mrMsi.isEmpty()) e.TekiKamo = v_->mrMsi[0].mrK[SideAt(cs)].msSKamoku;
+    e.TekiKamo = m.mrK[cs].msSKamoku;
+    if (e.TekiKamo.isEmpty() && !v_->mrMsi.isEmpty()) e.TekiKamo = v_->mrMsi[0].mrK[cs].msSKamoku;
     e.Sonota = sign * work_[line][side];
   } else if (!wanted) {
-    AllocCounter(cs, m.mrK[SideAt(side)].myKingaku);
+    AllocCounter(cs, m.mrK[side].myKingaku);
   } else {
-    const RAlloc a = AllocCounter(cs, m.mrK[SideAt(side)].myKingaku);
+    const RAlloc a = AllocCounter(cs, m.mrK[side].myKingaku);
     e.Genkin = sign * a.cash;
     e.TekiKamo = a.text;
     e.Sonota = sign * a.nonCash;
@@ -328,9 +328,9 @@ void TVoucherScan::Entry(int line, int side, EKKind kind, bool returning, bool d
   (*entrySink_)(account, e);
 }
 
-void TVoucherScan::SyuuTanaAdd(EKKind k, int side, bool inventory, const QString& account, const QString& summary,
+void TVoucherScan::SyuuTanaAdd(EKKind k, ESide side, bool inventory, const QString& account, const QString& summary,
                                Money amount) {
-  const bool debit = side == kDebitSide;
+  const bool debit = side == ESide::Debit;
   const bool product = k == ekk売上 || k == ekk仕入 || k == ekk家事消費;
   int col = -1;
   if (product) {
@@ -454,8 +454,8 @@ std::vector<std::vector<const RIDDenpyo*>> TKeihiSource::VouchersOf(const QStrin
   };
   for (const RIDDenpyo* e : vouchers_) {
     for (const RDMeisai& m : e->mrDp.mrMsi) {
-      for (const int side : {kDebitSide, kCreditSide}) {
-        const qsizetype at = positionOf(m.mrK[SideAt(side)].msSKamoku);
+      for (const ESide side : kBothSides) {
+        const qsizetype at = positionOf(m.mrK[side].msSKamoku);
         if (at >= 0 && (parts[at].empty() || parts[at].back() != e)) parts[at].push_back(e);
       }
     }
@@ -520,8 +520,8 @@ bool CollectAoiroData(TBook& book, const RDenpyoOpsSettings& settings, IProgress
   data.cKeihiLst = TKeihiSource(accounts, book.AiteMap(), settings);
   if (scope.entrySink) scan.SetEntrySink(&scope.entryAccounts, &scope.entrySink, false);
   // The product row and the inventory row stand first, with zero values.
-  scan.SyuuTanaAdd(ekk家事消費, kCreditSide, false, QString(), QString(), 0);
-  scan.SyuuTanaAdd(ekk経費, kCreditSide, true, QString(), QString(), 0);
+  scan.SyuuTanaAdd(ekk家事消費, ESide::Credit, false, QString(), QString(), 0);
+  scan.SyuuTanaAdd(ekk経費, ESide::Credit, true, QString(), QString(), 0);
 
   std::vector<RIDDenpyo*> sorted = BookVouchers(book, kUnit, QStringLiteral("008"), scope.takes);
   if (scope.ordered) SortInBookOrder(sorted);

@@ -145,13 +145,13 @@ QVector<RPaidLine> PaidLines(const RAoiroData& data, const QStringList& names) {
     }
     bool first = true;
     for (const RDMeisai& m : d.mrMsi) {
-      for (int side : {kDebitSide, kCreditSide}) {
-        const QString name = CurrentName(&accounts, m.mrK[SideAt(side)].msSKamoku);
-        if (!names.contains(name) || m.mrK[SideAt(side)].myKingaku == 0) continue;
+      for (const ESide side : kBothSides) {
+        const QString name = CurrentName(&accounts, m.mrK[side].msSKamoku);
+        if (!names.contains(name) || m.mrK[side].myKingaku == 0) continue;
         RPaidLine line;
         line.payee = PayeeOf(m.msTekiyo, name, accounts);
         line.month = MonthOf(d.mtToriBi);
-        line.amount = side == kDebitSide ? m.mrK[SideAt(side)].myKingaku : -m.mrK[SideAt(side)].myKingaku;
+        line.amount = side == ESide::Debit ? m.mrK[side].myKingaku : -m.mrK[side].myKingaku;
         line.summary = m.msTekiyo;
         if (first) line.withheld = withheld;
         first = false;

@@ -42,7 +42,7 @@ class ShiwakeLayout : public AoiroFixture {
     return false;
   }
   // The postings of a standard-form side as "text amount".
-  QStringList Postings(const RSoukanKamokuInfRec& a, int side) const {
+  QStringList Postings(const RSoukanKamokuInfRec& a, ESide side) const {
     QStringList out;
     for (const auto& r : a.mcSkjLst[side]) {
       if (r.LineStat == eslNormal || r.LineStat == eslJikiKuri) out << layout_->Text(r.Teki) + " " + Amount(r.amount);
@@ -57,7 +57,8 @@ class ShiwakeLayout : public AoiroFixture {
       const RShiwakeRec& r = layout_->Journal()[i];
       out << QStringLiteral("%1|%2|%3|%4|%5")
                  .arg(r.LineStat)
-                 .arg(layout_->Text(r.Teki[0]), layout_->Text(r.Teki[1]), Amount(r.Kin[0]), Amount(r.Kin[1]));
+                 .arg(layout_->Text(r.Teki.Debit()), layout_->Text(r.Teki.Credit()), Amount(r.Kin.Debit()),
+                      Amount(r.Kin.Credit()));
     }
     return out;
   }
@@ -80,8 +81,8 @@ TEST_F(ShiwakeLayout, AOneLineReceiptAndATransferWithTwoDebitsGiveTheirJournalAn
                                      S(u"2|a b|||")}));
   EXPECT_EQ(l.Journal()[0].Tsuki, 1);
   EXPECT_EQ(l.Journal()[3].Tsuki, 0);  // shown empty
-  EXPECT_EQ(Postings(Account(kGenkin), kDebitSide), (QStringList{S(u"売上 10000"), S(u"売上 10000")}));
-  EXPECT_EQ(Postings(Account(kUriage), kCreditSide), (QStringList{S(u"現金 10000"), S(u"諸口 30000")}));
+  EXPECT_EQ(Postings(Account(kGenkin), ESide::Debit), (QStringList{S(u"売上 10000"), S(u"売上 10000")}));
+  EXPECT_EQ(Postings(Account(kUriage), ESide::Credit), (QStringList{S(u"現金 10000"), S(u"諸口 30000")}));
   EXPECT_EQ(l.JournalTotal(), 40000 * kMoneyScale);
 }
 
@@ -104,12 +105,12 @@ TEST_F(ShiwakeLayout, AccountsShareALedgerAccountByKindExceptExpensesAndTheOwner
   OneLine(eds振替, 2, 5, S(u"財布"), kGenkin, 500);
   OneLine(eds振替, 2, 6, kGenkin, S(u"財布"), 600);
   Layout();
-  EXPECT_EQ(Postings(Account(S(u"普通預金")), kDebitSide), (QStringList{S(u"売上 100"), S(u"売上 200")}));
+  EXPECT_EQ(Postings(Account(S(u"普通預金")), ESide::Debit), (QStringList{S(u"売上 100"), S(u"売上 200")}));
   EXPECT_FALSE(HasAccount(S(u"定期積金")));
   EXPECT_TRUE(HasAccount(S(u"通信費")));
   EXPECT_TRUE(HasAccount(S(u"消耗品費")));
-  EXPECT_EQ(Postings(Account(S(u"事業主貸")), kDebitSide).value(0), S(u"現金 500"));
-  EXPECT_EQ(Postings(Account(S(u"事業主借")), kCreditSide).value(0), S(u"現金 600"));
+  EXPECT_EQ(Postings(Account(S(u"事業主貸")), ESide::Debit).value(0), S(u"現金 500"));
+  EXPECT_EQ(Postings(Account(S(u"事業主借")), ESide::Credit).value(0), S(u"現金 600"));
 }
 
 TEST_F(ShiwakeLayout, AVoucherThatMeetsThePageFootMovesWholeUnderADiagonalAndCarries) {
@@ -146,7 +147,7 @@ TEST_F(ShiwakeLayout, AVoucherLongerThanAPageContinuesWithCarriesOnEveryPage) {
     }
   }
   EXPECT_EQ(j.back().LineStat, ewlLastLin);
-  EXPECT_EQ(Amount(j.back().Kin[0]), "2200");
+  EXPECT_EQ(Amount(j.back().Kin.Debit()), "2200");
 }
 
 TEST_F(ShiwakeLayout, TheStandardLedgerClosesEachAccountWithEqualSidesAndADiagonal) {
@@ -156,13 +157,13 @@ TEST_F(ShiwakeLayout, TheStandardLedgerClosesEachAccountWithEqualSidesAndADiagon
   OneLine(eds出金, 5, 4, S(u"通信費"), kGenkin, 500);
   Layout();
   const RSoukanKamokuInfRec& cash = Account(kGenkin);
-  EXPECT_EQ(Postings(cash, kCreditSide), (QStringList{S(u"通信費 500"), S(u"次期繰越 5500")}));
-  EXPECT_EQ(cash.mcSkjLst[kCreditSide][1].LineStat, eslJikiKuri);
-  EXPECT_EQ(cash.mcSkjLst[kCreditSide][2].LineStat, eslSlashLin);
-  EXPECT_EQ(cash.mcSkjLst[kCreditSide][2].RowCnt, 1);
-  EXPECT_EQ(Amount(cash.mcSkjLst[kDebitSide].back().amount), "6000");
-  EXPECT_EQ(Amount(cash.mcSkjLst[kCreditSide].back().amount), "6000");
-  EXPECT_EQ(Postings(Account(S(u"通信費")), kCreditSide), QStringList{S(u"損益 500")});
+  EXPECT_EQ(Postings(cash, ESide::Credit), (QStringList{S(u"通信費 500"), S(u"次期繰越 5500")}));
+  EXPECT_EQ(cash.mcSkjLst.Credit()[1].LineStat, eslJikiKuri);
+  EXPECT_EQ(cash.mcSkjLst.Credit()[2].LineStat, eslSlashLin);
+  EXPECT_EQ(cash.mcSkjLst.Credit()[2].RowCnt, 1);
+  EXPECT_EQ(Amount(cash.mcSkjLst.Debit().back().amount), "6000");
+  EXPECT_EQ(Amount(cash.mcSkjLst.Credit().back().amount), "6000");
+  EXPECT_EQ(Postings(Account(S(u"通信費")), ESide::Credit), QStringList{S(u"損益 500")});
 }
 
 TEST_F(ShiwakeLayout, TheProfitGoesToTheFirstCapitalAccountOnlyAndTheTrialBalanceBalances) {
@@ -172,9 +173,9 @@ TEST_F(ShiwakeLayout, TheProfitGoesToTheFirstCapitalAccountOnlyAndTheTrialBalanc
   OneLine(eds入金, 6, 1, kGenkin, kUriage, 130000);
   OneLine(eds出金, 6, 2, S(u"通信費"), kGenkin, 30000);
   TShiwakeLayout& l = Layout();
-  EXPECT_EQ(Postings(Account(S(u"元入金")), kCreditSide).value(1), S(u"損益 100000"));
-  EXPECT_FALSE(Postings(Account(S(u"元入金2")), kCreditSide).contains(S(u"損益 100000")));
-  EXPECT_TRUE(Postings(Account(S(u"損益")), kDebitSide).contains(S(u"元入金 100000")));
+  EXPECT_EQ(Postings(Account(S(u"元入金")), ESide::Credit).value(1), S(u"損益 100000"));
+  EXPECT_FALSE(Postings(Account(S(u"元入金2")), ESide::Credit).contains(S(u"損益 100000")));
+  EXPECT_TRUE(Postings(Account(S(u"損益")), ESide::Debit).contains(S(u"元入金 100000")));
   Money debit = 0, credit = 0;
   for (const RTrialRow& r : l.Trial()) {
     debit += r.debit;
@@ -192,9 +193,9 @@ TEST_F(ShiwakeLayout, WithoutACapitalAccountNothingIsTransferredAndTheProfitTota
   OneLine(eds出金, 6, 2, S(u"通信費"), kGenkin, 1000);
   Layout();
   const RSoukanKamokuInfRec& profit = Account(S(u"損益"));
-  EXPECT_EQ(Postings(profit, kDebitSide), QStringList{S(u"通信費 1000")});
-  EXPECT_EQ(Amount(profit.mcSkjLst[kDebitSide].back().amount), "9000");
-  EXPECT_EQ(Amount(profit.mcSkjLst[kCreditSide].back().amount), "9000");
+  EXPECT_EQ(Postings(profit, ESide::Debit), QStringList{S(u"通信費 1000")});
+  EXPECT_EQ(Amount(profit.mcSkjLst.Debit().back().amount), "9000");
+  EXPECT_EQ(Amount(profit.mcSkjLst.Credit().back().amount), "9000");
 }
 
 TEST_F(ShiwakeLayout, TheBalanceFormMarksACreditBalanceAndLeavesTheProfitAccountUnprinted) {
@@ -253,25 +254,25 @@ class ShiwakeClosing : public ShiwakeLayout {
   QStringList ClosingRows(const RSoukanKamokuInfRec& a) const {
     QStringList out;
     const auto closing = [](const auto& r) { return r.RelPSw == nullptr && r.ShiCyo == kDittoPage; };
-    for (int side = 0; side < 2; ++side) {
+    for (const ESide side : kBothSides) {
       for (const auto& r : a.mcSkjLst[side]) {
         if (closing(r) && r.LineStat != eslLastLin) out << layout_->Text(r.Teki) + " " + Amount(r.amount);
       }
     }
     for (const auto& r : a.mcSkzLst) {
       if (closing(r) && r.LineStat != eslLastLin)
-        out << layout_->Text(r.Teki) + " " + Amount(r.amount[0] + r.amount[1]);
+        out << layout_->Text(r.Teki) + " " + Amount(r.amount.Debit() + r.amount.Credit());
     }
     return out;
   }
   // The first posting of an account's debit side as "text amount".
   QString FirstDebit(const RSoukanKamokuInfRec& a) const {
-    if (!a.mcSkjLst[kDebitSide].empty()) {
-      const auto& r = a.mcSkjLst[kDebitSide].front();
+    if (!a.mcSkjLst.Debit().empty()) {
+      const auto& r = a.mcSkjLst.Debit().front();
       return layout_->Text(r.Teki) + " " + Amount(r.amount);
     }
     if (a.mcSkzLst.empty()) return {};
-    return layout_->Text(a.mcSkzLst.front().Teki) + " " + Amount(a.mcSkzLst.front().amount[kDebitSide]);
+    return layout_->Text(a.mcSkzLst.front().Teki) + " " + Amount(a.mcSkzLst.front().amount.Debit());
   }
 };
 
@@ -295,7 +296,7 @@ TEST_F(ShiwakeClosing, TheAllowanceExpenseClosesIntoTheProfitAccountInBothFormsA
       }
     }
     if (form == ELedgerForm::Standard) {
-      EXPECT_TRUE(Postings(Account(S(u"損益")), kDebitSide).contains(S(u"貸倒引当金繰入 3000")));
+      EXPECT_TRUE(Postings(Account(S(u"損益")), ESide::Debit).contains(S(u"貸倒引当金繰入 3000")));
     }
     book_.reset();
   }
