@@ -112,13 +112,19 @@ void TWorkbookOutputCommands::FinishQZCommand(EQZRunResult result, const TQZOutp
   AfterCreateQZ(output.Settings().miAfterCreate, folder, output.CreateQZFLst());
 }
 
+bool TWorkbookOutputCommands::CheckBooksBeforeOutput() {
+  const Money rate = ParseHikKuriireWari(frame_.Settings().Str(QStringLiteral("HIK_KURIIRE_WARI")));
+  return QZCheckBeforeOutput(frame_.Book(), frame_.Ops(), QZNenDoYear(lsNenDo), DecFract(), rate, true, frame_.Prompt(),
+                             frame_);
+}
+
+int TWorkbookOutputCommands::DecFract() const {
+  return frame_.Settings().Int(QStringLiteral("ASS_DEC_FRACT"), kDefaultDecFract);
+}
+
 void TWorkbookOutputCommands::CreQZAOIROExecute() {
   DefaultQZPeriod();
-  const int decFract = frame_.Settings().Int(QStringLiteral("ASS_DEC_FRACT"), kDefaultDecFract);
-  const Money rate = ParseHikKuriireWari(frame_.Settings().Str(QStringLiteral("HIK_KURIIRE_WARI")));
-  if (!QZCheckBeforeOutput(frame_.Book(), frame_.Ops(), QZNenDoYear(lsNenDo), decFract, rate, true, frame_.Prompt(),
-                           frame_))
-    return;
+  if (!CheckBooksBeforeOutput()) return;
   const auto offerInfo = [this](TfrmCreQZNenki& dialog) {
     dialog.SetInfoAction([this, &dialog] {
       TfrmStatementInfo info(frame_.Book().Folders().msDenpyoDir, frame_.lbRefMode, &dialog);
@@ -133,7 +139,7 @@ void TWorkbookOutputCommands::CreQZAOIROExecute() {
   RAoiroRun run;
   run.period = QZPeriodOf(lsNenDo, lsKisyu, lsKimatsu);
   run.miYear = QZNenDoYear(lsNenDo);
-  run.miDecFract = decFract;
+  run.miDecFract = DecFract();
   run.msUserName = frame_.Book().InputUserName();
   ApplyQZBookSettings(ReadQZBookSettings(frame_.Settings()), run);
   run.denSettings = frame_.Ops().Settings();
@@ -145,11 +151,7 @@ void TWorkbookOutputCommands::CreQZAOIROExecute() {
 
 void TWorkbookOutputCommands::CreQZSHIWAKEExecute() {
   DefaultQZPeriod();
-  const int decFract = frame_.Settings().Int(QStringLiteral("ASS_DEC_FRACT"), kDefaultDecFract);
-  const Money rate = ParseHikKuriireWari(frame_.Settings().Str(QStringLiteral("HIK_KURIIRE_WARI")));
-  if (!QZCheckBeforeOutput(frame_.Book(), frame_.Ops(), QZNenDoYear(lsNenDo), decFract, rate, true, frame_.Prompt(),
-                           frame_))
-    return;
+  if (!CheckBooksBeforeOutput()) return;
   if (!AskQZPeriod(ECmd::CreQZSHIWAKE, nullptr)) return;
 
   TQZOutput output(ReadQZSettings(frame_.Settings()), templateFolder_, frame_.Book().Folders().msWorkDir,

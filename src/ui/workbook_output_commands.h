@@ -53,6 +53,11 @@ class TWorkbookOutputCommands {
   void KeepQZFileFormat(int format);
   // The action after output, when the run was done and left a file.
   void FinishQZCommand(EQZRunResult result, const TQZOutput& output);
+  // The check before the linkage workbook and the journal books: unsaved
+  // vouchers, then the year's depreciation and allowance; false: stop.
+  bool CheckBooksBeforeOutput();
+  // The decimals of the depreciation figures (ASS_DEC_FRACT).
+  int DecFract() const;
   void AfterCreateQZ(int action, const QString& folder, const QStringList& files);
 
   TfrmTallyo& frame_;
