@@ -8,9 +8,9 @@
 #include <random>
 
 #include "accounts/kamoku_file.h"
+#include "book/book.h"
 #include "core/dates.h"
 #include "core/sides.h"
-#include "book/book.h"
 #include "storage/den_file.h"
 
 struct RBenchBookShape {

@@ -15,8 +15,8 @@
 #include <random>
 
 #include "bench_book.h"
-#include "core/dates.h"
 #include "book/book.h"
+#include "core/dates.h"
 #include "storage/den_file.h"
 #include "storage/dir_search.h"
 

@@ -8,9 +8,9 @@
 #include "assets/ks_list.h"
 #include "assets/ks_list_view.h"
 #include "assets/ks_meisai.h"
+#include "book/book.h"
 #include "core/dates.h"
 #include "core/numbers.h"
-#include "book/book.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <random>
 
 #include "bench_book.h"
-#include "core/dates.h"
 #include "book/book.h"
+#include "core/dates.h"
 #include "storage/den_file.h"
 
 namespace {

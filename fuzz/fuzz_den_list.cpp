@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "book/work_files.h"
 #include "core/encoding.h"
 #include "core/types.h"
-#include "book/work_files.h"
 
 namespace {
 

@@ -25,8 +25,8 @@
 #include <QVector>
 #include <functional>
 
-#include "core/types.h"
 #include "book/book.h"
+#include "core/types.h"
 
 // One planned voucher line taken from a ledger line.
 struct RKSCreDenS {

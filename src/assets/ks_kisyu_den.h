@@ -7,8 +7,8 @@
 #include <QVector>
 
 #include "assets/ks_den_create.h"
-#include "core/types.h"
 #include "book/book.h"
+#include "core/types.h"
 
 struct RKisyuDenSum {
   QString msSKamSyurui;

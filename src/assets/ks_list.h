@@ -7,9 +7,9 @@
 
 #include <QString>
 
+#include "book/book.h"
 #include "core/types.h"
 #include "core/ui_interfaces.h"
-#include "book/book.h"
 
 class TDaichoOps {
  public:

@@ -1,8 +1,8 @@
 #include "book/book.h"
 
+#include "book/recovery_copies.h"
 #include "core/file_util.h"
 #include "core/tallyo_error.h"
-#include "book/recovery_copies.h"
 #include "storage/den_file.h"
 
 TBook::TBook(IPrompt& prompt, IStatus& status, IProgress& progress, TKamokuLst& accounts, KamokuAiteMap& aite)

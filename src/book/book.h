@@ -18,11 +18,11 @@
 #include "accounts/kamoku_load.h"
 #include "accounts/kamoku_lst.h"
 #include "balances/balance_lists.h"
+#include "book/image_hooks.h"
+#include "book/name_pool.h"
 #include "core/encoding.h"
 #include "core/types.h"
 #include "core/ui_interfaces.h"
-#include "book/image_hooks.h"
-#include "book/name_pool.h"
 #include "storage/book_settings.h"
 
 // What the book needs from the windows it would touch. Every method has a

@@ -3,11 +3,11 @@
 #include <QDir>
 
 #include "balances/balance_lists.h"
+#include "book/book.h"
 #include "core/file_util.h"
 #include "core/money_range.h"
 #include "core/sides.h"
 #include "core/types.h"
-#include "book/book.h"
 
 namespace {
 

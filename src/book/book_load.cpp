@@ -12,13 +12,13 @@
 #include <system_error>
 
 #include "accounts/kamoku_file.h"
+#include "book/book.h"
+#include "book/work_files.h"
 #include "core/file_util.h"
 #include "core/parallel.h"
 #include "core/text_hash.h"
 #include "core/text_util.h"
 #include "storage/abandoned_files.h"
-#include "book/book.h"
-#include "book/work_files.h"
 #include "storage/class_change_remains.h"
 #include "storage/data_files.h"
 #include "storage/den_file.h"

@@ -13,13 +13,13 @@
 #include <stdexcept>
 
 #include "balances/balance_lists.h"
+#include "book/book.h"
+#include "book/work_files.h"
 #include "core/file_util.h"
 #include "core/link_guard.h"
 #include "core/tallyo_error.h"
 #include "core/text_util.h"
 #include "storage/abandoned_files.h"
-#include "book/book.h"
-#include "book/work_files.h"
 #include "storage/book_lock.h"
 #include "storage/data_files.h"
 #include "storage/den_file.h"

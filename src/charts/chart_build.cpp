@@ -6,9 +6,9 @@
 #include <set>
 
 #include "accounts/kamoku_lst.h"
+#include "book/book.h"
 #include "core/dates.h"
 #include "core/tallyo_error.h"
-#include "book/book.h"
 #include "storage/den_no.h"
 #include "vouchers/kari_jime.h"
 #include "workbook/cre_qz_kakeibo_data.h"

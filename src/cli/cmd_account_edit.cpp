@@ -1,8 +1,8 @@
 // tallyo-cli add-account and rename-account: the edits of the account
 // settings window, with its checks and messages, applied to the book.
 #include "accounts/kamoku_kinds.h"
-#include "cli/open_book.h"
 #include "book/book_kamoku.h"
+#include "cli/open_book.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <QString>
 
 #include "assets/ks_list.h"
-#include "cli/command.h"
 #include "book/book.h"
+#include "cli/command.h"
 
 // "none", "up", "half", "down" as the rounding modes; empty: the default.
 int ParseRounding(const QString& text);

@@ -6,11 +6,11 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include "book/folders.h"
 #include "core/dates.h"
 #include "core/file_util.h"
 #include "core/numbers.h"
 #include "storage/abandoned_files.h"
-#include "book/folders.h"
 #include "storage/input_user.h"
 #include "vouchers/kurikoshi.h"
 

@@ -4,8 +4,8 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "cli/command.h"
 #include "book/book.h"
+#include "cli/command.h"
 #include "storage/book_lock.h"
 
 struct CliBook {

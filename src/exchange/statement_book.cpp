@@ -2,9 +2,9 @@
 
 #include "accounts/kamoku_lst.h"
 #include "balances/balance_lists.h"
+#include "book/book.h"
 #include "core/dates.h"
 #include "exchange/statement_csv.h"
-#include "book/book.h"
 
 RStatementBase StatementBalanceBase(TBook& book, const QString& account, const RStatement& statement) {
   RStatementBase base;

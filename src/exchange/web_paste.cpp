@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "accounts/kamoku_lst.h"
+#include "book/book.h"
 #include "core/dates.h"
 #include "core/numbers.h"
 #include "core/text_util.h"
 #include "exchange/clip_html.h"
 #include "exchange/html_table.h"
 #include "exchange/statement_headings.h"
-#include "book/book.h"
 #include "vouchers/denpyo_ops.h"
 
 namespace {

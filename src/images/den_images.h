@@ -27,8 +27,8 @@
 #include <QString>
 #include <QVector>
 
-#include "core/ui_interfaces.h"
 #include "book/book.h"
+#include "core/ui_interfaces.h"
 
 // The state of one image file of a voucher is E伝イメ状態 (core/types.h):
 // e伝イメ_無 no such file, e伝イメ_仮コピ provisional (added since the

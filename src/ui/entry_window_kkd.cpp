@@ -10,9 +10,9 @@
 #include <QLineEdit>
 
 #include "accounts/kamoku_lst.h"
+#include "book/book.h"
 #include "calc/formula_cell.h"
 #include "core/dates.h"
-#include "book/book.h"
 #include "storage/den_file.h"
 #include "ui/entry_window.h"
 #include "ui/fenk_date_edit.h"

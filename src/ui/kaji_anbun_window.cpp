@@ -12,10 +12,10 @@
 #include <chrono>
 
 #include "accounts/allocation_category.h"
+#include "book/book.h"
 #include "core/dates.h"
 #include "core/numbers.h"
 #include "core/ui_interfaces.h"
-#include "book/book.h"
 #include "storage/book_lock.h"
 
 namespace {

@@ -22,10 +22,10 @@
 #include <QVBoxLayout>
 
 #include "assets/ks_kinds.h"
+#include "book/book.h"
 #include "core/dates.h"
 #include "core/numbers.h"
 #include "storage/app_settings.h"
-#include "book/book.h"
 #include "storage/den_file.h"
 #include "ui/fenk_date_edit.h"
 #include "ui/fenk_edit.h"

@@ -5,8 +5,8 @@
 #include <QTableView>
 
 #include "assets/ks_list_row.h"
-#include "storage/app_settings.h"
 #include "book/book.h"
+#include "storage/app_settings.h"
 #include "ui/ks_window.h"
 #include "ui/search_dialog.h"
 #include "vouchers/ks_search_match.h"

@@ -21,9 +21,9 @@
 #include <functional>
 
 #include "accounts/kamoku_lst.h"
+#include "book/book.h"
 #include "core/numbers.h"
 #include "storage/app_settings.h"
-#include "book/book.h"
 #include "ui/kamoku_picker.h"
 #include "ui/ole_drag.h"
 #include "vouchers/denpyo_ops.h"

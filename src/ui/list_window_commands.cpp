@@ -9,9 +9,9 @@
 #include <QTableView>
 #include <QToolButton>
 
+#include "book/book.h"
 #include "core/numbers.h"
 #include "storage/app_settings.h"
-#include "book/book.h"
 #include "ui/kamoku_picker.h"
 #include "ui/list_window.h"
 #include "vouchers/denpyo_ops.h"

@@ -4,8 +4,8 @@
 #include <QTableView>
 #include <QToolButton>
 
-#include "storage/app_settings.h"
 #include "book/book.h"
+#include "storage/app_settings.h"
 #include "ui/list_window.h"
 #include "ui/search_dialog.h"
 

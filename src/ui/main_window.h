@@ -12,11 +12,11 @@
 #include <functional>
 #include <memory>
 
+#include "book/book.h"
+#include "book/folders.h"
 #include "core/ui_interfaces.h"
 #include "platform/single_instance.h"
 #include "storage/app_settings.h"
-#include "book/book.h"
-#include "book/folders.h"
 #include "storage/den_no.h"
 #include "ui/balloon_prompt.h"
 #include "ui/command_id.h"

@@ -6,8 +6,8 @@
 // without an account file opens the window in first-run mode on its first
 // activation.
 #include "accounts/kamoku_file.h"
-#include "exchange/statement_profile.h"
 #include "book/book_kamoku.h"
+#include "exchange/statement_profile.h"
 #include "storage/data_files.h"
 #include "ui/bllon_msg.h"
 #include "ui/command_table.h"

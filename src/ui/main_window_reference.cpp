@@ -6,8 +6,8 @@
 #include <QInputDialog>
 #include <QMenu>
 
-#include "core/file_util.h"
 #include "book/folders.h"
+#include "core/file_util.h"
 #include "storage/data_files.h"
 #include "ui/bllon_msg.h"
 #include "ui/main_window.h"

@@ -4,9 +4,9 @@
 #include <QFileInfo>
 #include <QStorageInfo>
 
+#include "book/folders.h"
 #include "core/numbers.h"
 #include "platform/profile_file.h"
-#include "book/folders.h"
 #include "storage/den_no.h"
 #include "ui/fenk_combo.h"
 #include "ui/fenk_edit.h"

@@ -9,9 +9,9 @@
 #include <QPushButton>
 #include <QStackedWidget>
 
+#include "book/folders.h"
 #include "core/numbers.h"
 #include "platform/profile_file.h"
-#include "book/folders.h"
 #include "storage/den_no.h"
 #include "ui/bllon_msg.h"
 #include "ui/fenk_combo.h"

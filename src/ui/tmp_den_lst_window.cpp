@@ -22,9 +22,9 @@
 #include "accounts/kamoku_load.h"
 #include "accounts/kamoku_lst.h"
 #include "balances/balance_lists.h"
+#include "book/book.h"
 #include "core/dates.h"
 #include "core/numbers.h"
-#include "book/book.h"
 #include "ui/bllon_msg.h"
 
 namespace {

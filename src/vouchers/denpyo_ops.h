@@ -19,9 +19,9 @@
 #include <QList>
 #include <QString>
 
+#include "book/book.h"
 #include "core/types.h"
 #include "core/ui_interfaces.h"
-#include "book/book.h"
 #include "storage/den_no.h"
 #include "vouchers/denpyo_settings.h"
 #include "vouchers/denpyo_view.h"

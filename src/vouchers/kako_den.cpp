@@ -4,10 +4,10 @@
 #include <algorithm>
 
 #include "accounts/kamoku_lst.h"
-#include "core/sides.h"
-#include "core/text_util.h"
 #include "book/book.h"
 #include "book/work_files.h"
+#include "core/sides.h"
+#include "core/text_util.h"
 #include "storage/data_files.h"
 #include "storage/den_file.h"
 #include "vouchers/den_check.h"

@@ -1,9 +1,9 @@
 #include "vouchers/kari_jime.h"
 
+#include "book/book.h"
 #include "core/dates.h"
 #include "core/numbers.h"
 #include "core/tallyo_error.h"
-#include "book/book.h"
 #include "vouchers/denpyo_ops.h"
 
 int ChgModeKariJime(TBook& book, bool pbEnd, int bookYear, IStatus& status, IProgress& progress) {

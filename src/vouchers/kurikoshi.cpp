@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "accounts/kamoku_file.h"
+#include "book/work_files.h"
 #include "core/dates.h"
 #include "core/file_util.h"
 #include "core/link_guard.h"
@@ -18,7 +19,6 @@
 #include "core/tallyo_error.h"
 #include "storage/abandoned_files.h"
 #include "storage/allocation_file.h"
-#include "book/work_files.h"
 #include "storage/book_lock.h"
 #include "storage/book_settings.h"
 #include "storage/data_files.h"

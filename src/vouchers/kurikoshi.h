@@ -25,9 +25,9 @@
 #include <functional>
 
 #include "balances/opening_balances.h"
+#include "book/book.h"
 #include "core/types.h"
 #include "core/ui_interfaces.h"
-#include "book/book.h"
 
 // The marker and staging folder of a voucher folder ("D:/Books/DENPYO/"):
 // "D:/Books/DENPYO.carry-forward" and "D:/Books/DENPYO.carry-forward.new".

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "book/book.h"
 #include "core/dates.h"
 #include "core/numbers.h"
 #include "core/tallyo_error.h"
-#include "book/book.h"
 
 TDenListModel::TDenListModel(TBook& book) : book_(book), clock_([] { return AppNow(); }) {
   for (int i = 0; i < kDenListCols; ++i) {

@@ -4,10 +4,10 @@
 #include <utility>
 
 #include "accounts/kamoku_lst.h"
+#include "book/book.h"
 #include "core/numbers.h"
 #include "core/sides.h"
 #include "core/text_util.h"
-#include "book/book.h"
 #include "vouchers/list_model.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "workbook/cre_qz_hojyo.h"
 
-#include "core/tallyo_error.h"
 #include "book/book.h"
+#include "core/tallyo_error.h"
 #include "workbook/cre_qz_hojyo_writers.h"
 
 namespace {

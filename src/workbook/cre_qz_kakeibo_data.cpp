@@ -5,11 +5,11 @@
 
 #include "accounts/kamoku_kinds.h"
 #include "accounts/kamoku_lst.h"
+#include "book/book.h"
 #include "core/dates.h"
 #include "core/sides.h"
 #include "core/tallyo_error.h"
 #include "core/ui_interfaces.h"
-#include "book/book.h"
 #include "storage/den_no.h"
 #include "vouchers/kari_jime.h"
 #include "vouchers/tekiyo_no.h"

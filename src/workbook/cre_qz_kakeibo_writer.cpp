@@ -1,8 +1,8 @@
 #include "workbook/cre_qz_kakeibo_writer.h"
 
+#include "book/book.h"
 #include "core/tallyo_error.h"
 #include "core/text_util.h"
-#include "book/book.h"
 #include "workbook/xlsx_month_charts.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "workbook/cre_qz_shiwake.h"
 
-#include "core/tallyo_error.h"
 #include "book/book.h"
+#include "core/tallyo_error.h"
 #include "workbook/cre_qz_shiwake_writers.h"
 
 namespace {

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "book/book.h"
 #include "core/dates.h"
 #include "core/numbers.h"
 #include "core/sides.h"
 #include "core/tallyo_error.h"
 #include "core/text_util.h"
-#include "book/book.h"
 #include "storage/den_no.h"
 #include "vouchers/kari_jime.h"
 #include "vouchers/tekiyo_no.h"

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "assets/ks_den_create.h"
+#include "book/book.h"
 #include "core/dates.h"
 #include "core/numbers.h"
 #include "storage/app_settings.h"
-#include "book/book.h"
 #include "vouchers/denpyo_ops.h"
 #include "vouchers/kashi_hikate.h"
 

@@ -8,10 +8,10 @@
 #include <QTemporaryDir>
 
 #include "accounts/kamoku_file.h"
+#include "book/book.h"
 #include "core/dates.h"
 #include "core/file_util.h"
 #include "core/tallyo_error.h"
-#include "book/book.h"
 #include "storage/den_file.h"
 #include "support/book_folder_fixture.h"
 #include "support/recording_status.h"

@@ -1,8 +1,8 @@
 // Accepting account edits into the open book: names in use, the account
 // file and type written, and balances equal to a full rebuild after renames,
 // merges, kind changes and dropped histories.
-#include "book_fixture.h"
 #include "book/book_kamoku.h"
+#include "book_fixture.h"
 #include "storage/book_settings.h"
 
 namespace {

@@ -1,10 +1,10 @@
 #include <QRegularExpression>
 #include <stdexcept>
 
-#include "core/encoding.h"
-#include "core/sides.h"
 #include "book/book_fixture.h"
 #include "book/work_files.h"
+#include "core/encoding.h"
+#include "core/sides.h"
 
 TEST_F(BookFixture, EmptyFolderNeedsOpeningBalances) {
   auto book = Open();

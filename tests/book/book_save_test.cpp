@@ -2,8 +2,8 @@
 #include <chrono>
 #include <thread>
 
-#include "core/text_util.h"
 #include "book/book_fixture.h"
+#include "core/text_util.h"
 #include "storage/book_lock.h"
 
 TEST_F(BookFixture, SavingOnlyTheNewInputRowWritesNoList) {

@@ -3,9 +3,9 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include "book/folders.h"
 #include "core/dates.h"
 #include "platform/profile_file.h"
-#include "book/folders.h"
 #include "support/temp_dir.h"
 #include "support/text_literal.h"
 

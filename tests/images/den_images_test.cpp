@@ -4,8 +4,8 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "images/den_images.h"
 #include "book/book_fixture.h"
+#include "images/den_images.h"
 #include "storage/den_img_folder.h"
 #include "support/recording_status.h"
 #include "vouchers/list_columns.h"

@@ -14,8 +14,8 @@
 #include <memory>
 
 #include "accounts/kamoku_file.h"
-#include "storage/app_settings.h"
 #include "book/folders.h"
+#include "storage/app_settings.h"
 #include "ui/bllon_msg.h"
 #include "ui/main_window.h"
 #include "ui/settings_window.h"

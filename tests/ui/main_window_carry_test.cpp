@@ -13,12 +13,12 @@
 #include <map>
 
 #include "accounts/kamoku_load.h"
+#include "book/folders.h"
 #include "core/dates.h"
 #include "core/sides.h"
 #include "exchange/web_paste.h"
 #include "modal_driver.h"
 #include "program_fixture.h"
-#include "book/folders.h"
 #include "storage/den_file.h"
 #include "support/temp_dir.h"
 #include "support/text_literal.h"

@@ -6,9 +6,9 @@
 #include <QProcess>
 #include <csignal>
 
+#include "book/recovery_copies.h"
 #include "core/dates.h"
 #include "core/sides.h"
-#include "book/recovery_copies.h"
 #include "storage/den_file.h"
 #include "support/main_window_fixture.h"
 #include "support/temp_dir.h"

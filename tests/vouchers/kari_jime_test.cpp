@@ -1,7 +1,7 @@
 // Provisional closing: marking by the book year, the mark commands, the
 // provisional balances and the provisional snapshot.
-#include "ops_fixture.h"
 #include "book/work_files.h"
+#include "ops_fixture.h"
 #include "vouchers/kari_jime.h"
 
 namespace {

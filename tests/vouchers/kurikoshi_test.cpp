@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <functional>
 
-#include "ops_fixture.h"
 #include "book/work_files.h"
+#include "ops_fixture.h"
 #include "storage/book_lock.h"
 #include "storage/history_check.h"
 #include "vouchers/kari_jime.h"

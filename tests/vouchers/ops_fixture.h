@@ -8,9 +8,9 @@
 #include <QTemporaryDir>
 
 #include "accounts/kamoku_file.h"
+#include "book/book.h"
 #include "core/dates.h"
 #include "core/tallyo_error.h"
-#include "book/book.h"
 #include "storage/den_file.h"
 #include "storage/den_no.h"
 #include "support/book_folder_fixture.h"

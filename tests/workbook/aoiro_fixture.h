@@ -7,8 +7,8 @@
 
 #include <memory>
 
-#include "core/sides.h"
 #include "book/book.h"
+#include "core/sides.h"
 #include "support/book_folder_fixture.h"
 #include "support/recording_status.h"
 #include "support/scripted_prompt.h"

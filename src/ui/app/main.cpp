@@ -8,9 +8,9 @@
 #include <QTimer>
 #include <memory>
 
+#include "book/folders.h"
 #include "core/version_info.h"
 #include "platform/single_instance.h"
-#include "book/folders.h"
 #include "storage/input_user.h"
 #include "ui/japanese_texts.h"
 #include "ui/main_window.h"
