@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 #include <xlsxwriter.h>
 
-#include <QByteArrayMatcher>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -94,13 +93,20 @@ struct RSheetScan {
   qint64 rows = 0;
 };
 
-std::vector<RSheetScan> ScanSheets(const QString& path) {
+// The first place of pattern in buf from at, or -1 (glibc's memmem, many
+// times faster than a byte-by-byte matcher over a workbook of a year).
+qsizetype Find(const QByteArray& buf, const QByteArray& pattern, qsizetype at) {
+  if (at >= buf.size()) return -1;
+  const void* hit = ::memmem(buf.constData() + at, static_cast<size_t>(buf.size() - at), pattern.constData(),
+                             static_cast<size_t>(pattern.size()));
+  return hit == nullptr ? -1 : static_cast<const char*>(hit) - buf.constData();
+}
+
+// countRows: whether the rows are counted too.
+std::vector<RSheetScan> ScanSheets(const QString& path, bool countRows) {
   static const QByteArray sheetStart("<Worksheet ");
   static const QByteArray breakRow("<RowBreak><Row>");
   static const QByteArray rowStart("<Row ");
-  static const QByteArrayMatcher findSheet(sheetStart);
-  static const QByteArrayMatcher findBreak(breakRow);
-  static const QByteArrayMatcher findRow(rowStart);
   // Read in blocks; the bytes after the last whole match are carried
   // over, enough for a tag and its row number.
   constexpr qint64 kBlock = qint64(256) << 10;
@@ -115,13 +121,17 @@ std::vector<RSheetScan> ScanSheets(const QString& path) {
     buf.append(more);
     const qsizetype usable = last ? buf.size() : std::max<qsizetype>(0, buf.size() - kCarry);
     qsizetype at = 0;
+    // The next sheet and break from at, looked for again only once passed.
+    qsizetype sheet = Find(buf, sheetStart, 0);
+    qsizetype brk = Find(buf, breakRow, 0);
     for (;;) {
-      const qsizetype sheet = findSheet.indexIn(buf, at);
-      const qsizetype brk = findBreak.indexIn(buf, at);
+      if (sheet >= 0 && sheet < at) sheet = Find(buf, sheetStart, at);
+      if (brk >= 0 && brk < at) brk = Find(buf, breakRow, at);
       const qsizetype next = sheet < 0 ? brk : brk < 0 ? sheet : std::min(sheet, brk);
       // The rows before the next sheet or break belong to the sheet read.
       const qsizetype rowsTo = next < 0 || next >= usable ? usable : next;
-      for (qsizetype r = findRow.indexIn(buf, at); r >= 0 && r < rowsTo; r = findRow.indexIn(buf, r + 1)) {
+      for (qsizetype r = countRows ? Find(buf, rowStart, at) : -1; r >= 0 && r < rowsTo;
+           r = Find(buf, rowStart, r + 1)) {
         if (!out.empty()) ++out.back().rows;
       }
       if (next < 0 || next >= usable) break;
@@ -565,7 +575,16 @@ class TConverter {
     if (++rows_ % kXlsxStepRows == 0 && options_.step) options_.step();
   }
 
-  static int XfOf(lxw_format* format) { return format == nullptr ? -1 : lxw_format_get_xf_index(format); }
+  // libxlsxwriter hashes a format's properties on every look-up of a
+  // format that duplicates another one: each format's index is kept here.
+  int XfOf(lxw_format* format) {
+    if (format == nullptr) return -1;
+    const auto known = xfOf_.constFind(format);
+    if (known != xfOf_.constEnd()) return *known;
+    const int xf = lxw_format_get_xf_index(format);
+    xfOf_.insert(format, xf);
+    return xf;
+  }
 
   // The style index of a cell in a fast sheet: its own style, else its
   // row's, column's or table's; the last one of each column is kept.
@@ -1168,6 +1187,7 @@ class TConverter {
     int xf = 0;
   };
   std::vector<RFastStyle> fastStyles_;  // by column, within the sheet
+  QHash<lxw_format*, int> xfOf_;
   struct RSpan {
     lxw_col_t col;
     qsizetype begin;
@@ -1235,7 +1255,7 @@ std::unique_ptr<QTemporaryFile> ScratchFile(const RXlsxOptions& options, const Q
 void Convert(const QString& xmlPath, const QString& xlsxPath, const RXlsxOptions& options, bool allowFast) {
   QFile in(xmlPath);
   if (!in.open(QIODevice::ReadOnly)) throw TQZWriteError(xmlPath, in.errorString());
-  std::vector<RSheetScan> scan = ScanSheets(xmlPath);
+  std::vector<RSheetScan> scan = ScanSheets(xmlPath, allowFast && options.fastSheetRows > 0);
   std::vector<bool> fastSheets;
   bool anyFast = false;
   for (const RSheetScan& s : scan) {

@@ -27,8 +27,8 @@
 
 // Raw sheet text per deflated piece, and the most pieces being deflated at
 // once (bounds the memory to about twice their product).
-inline constexpr qsizetype kDeflatePiece = qsizetype(1) << 20;
-inline constexpr size_t kPiecesInFlight = 4;
+inline constexpr qsizetype kDeflatePiece = qsizetype(512) << 10;
+inline constexpr size_t kPiecesInFlight = 3;
 // zlib's level for the sheet text: the fastest compresses the repetitive
 // XML of a book's rows nearly as well as the default at a third of the time.
 inline constexpr int kSheetDeflateLevel = 1;
