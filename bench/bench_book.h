@@ -70,8 +70,8 @@ struct TBenchBook {
         RDMeisai m;
         m.msTekiyo = QStringLiteral("摘要 %1 文具 交通").arg(i);
         const Money amount = (1 + static_cast<Money>(rng() % 100000)) * kMoneyScale;
-        m.mrK[kDebitSide] = {debits[rng() % 5], amount};
-        m.mrK[kCreditSide] = {credits[rng() % 3], amount};
+        m.mrK.Debit() = {debits[rng() % 5], amount};
+        m.mrK.Credit() = {credits[rng() % 3], amount};
         v.mrMsi.push_back(m);
       }
       const bool ansi = shape.miAnsiEvery > 0 && i % shape.miAnsiEvery == 0;

@@ -47,8 +47,8 @@ struct TCheckBook {
       RDMeisai m;
       m.msTekiyo = QStringLiteral("文具 %1").arg(i);
       const Money amount = (1 + i % 5000) * kMoneyScale;
-      m.mrK[kDebitSide] = {QStringLiteral("消耗品費"), amount};
-      m.mrK[kCreditSide] = {QStringLiteral("現金"), amount};
+      m.mrK.Debit() = {QStringLiteral("消耗品費"), amount};
+      m.mrK.Credit() = {QStringLiteral("現金"), amount};
       v.mrMsi.push_back(m);
       QFile f(den + QStringLiteral("/$") + v.msDenNo + QStringLiteral(",B.DEN"));
       f.open(QIODevice::WriteOnly);

@@ -51,7 +51,7 @@ QString Typed(const QString& debit, const QString& summary) {
   v.meDenSyu = eds振替;
   RDMeisai m;
   m.msTekiyo = summary;
-  m.mrK[kDebitSide].msSKamoku = debit;
+  m.mrK.Debit().msSKamoku = debit;
   v.mrMsi = {m};
   return DenpyoToText(v);
 }

@@ -26,9 +26,9 @@ constexpr int kPurchaseWindowDays = 31;
 bool IsDepreciationKind(int kind) { return kind == EKTSyokyaku || kind == EKTWarimashi; }
 
 // The side the ledger line writes the asset account on.
-int NaturalSide(const RKSCreDenS& p) {
+ESide NaturalSide(const RKSCreDenS& p) {
   const bool debit = p.meKTKnd == EKTKounyuu || (p.meKTKnd == EKTIdo && p.myGoKin >= 0);
-  return debit ? kDebitSide : kCreditSide;
+  return debit ? ESide::Debit : ESide::Credit;
 }
 
 // The planned amount as it stands on the natural side.
@@ -160,7 +160,7 @@ RMatch Match(const RKSCreDenS& p, const QVector<PIDDenpyo>& candidates, const TK
              EAkaDenGenType redStyle) {
   RMatch r;
   const QString account = accounts.SLS(p.msSKamSyurui);
-  const int natural = NaturalSide(p);
+  const ESide natural = NaturalSide(p);
   for (PIDDenpyo e : candidates) {
     const RDenpyo& v = e->mrDp;
     const double days = DateOf(v.mtToriBi) - p.mtTsukiHi;
@@ -171,7 +171,7 @@ RMatch Match(const RKSCreDenS& p, const QVector<PIDDenpyo>& candidates, const TK
     Money sum = 0;
     for (const RDMeisai& m : v.mrMsi) {
       const RTag tag = ParseTag(m.msTekiyo);
-      for (int side : {kDebitSide, kCreditSide}) {
+      for (ESide side : kBothSides) {
         const RKariKashi& s = m.mrK[side];
         if (s.msSKamoku.isEmpty() || accounts.SLS(s.msSKamoku) != account) continue;
         const bool tagged = tag.found && tag.kind == p.meKTKnd && tag.name == p.msShisanMei;
@@ -194,8 +194,8 @@ RMatch Match(const RKSCreDenS& p, const QVector<PIDDenpyo>& candidates, const TK
 RDMeisai VoucherLine(const QString& tag, const QString& debit, const QString& credit, Money amount) {
   RDMeisai m;
   m.msTekiyo = tag;
-  m.mrK[kDebitSide] = {debit, amount};
-  m.mrK[kCreditSide] = {credit, amount};
+  m.mrK.Debit() = {debit, amount};
+  m.mrK.Credit() = {credit, amount};
   return m;
 }
 

@@ -39,8 +39,8 @@ RDenpyo OpeningVoucher(TDateTime date, const QString& remark, const QString& deb
   v.mtToriBi = date;
   RDMeisai m;
   m.msTekiyo = remark;
-  m.mrK[kDebitSide] = {debit, amount};
-  m.mrK[kCreditSide] = {credit, amount};
+  m.mrK.Debit() = {debit, amount};
+  m.mrK.Credit() = {credit, amount};
   v.mrMsi = {m};
   return v;
 }
@@ -101,7 +101,7 @@ bool IsKisyuDenLine(const RDMeisai& m) {
 Money KisyuDenAmount(const RIDDenpyo& e, const QString& psSKamSyurui) {
   Money sum = 0;
   for (const RDMeisai& m : e.mrDp.mrMsi) {
-    if (IsKisyuDenLine(m) && m.mrK[kDebitSide].msSKamoku.trimmed() == psSKamSyurui) sum += m.mrK[kDebitSide].myKingaku;
+    if (IsKisyuDenLine(m) && m.mrK.Debit().msSKamoku.trimmed() == psSKamSyurui) sum += m.mrK.Debit().myKingaku;
   }
   return sum;
 }
@@ -112,7 +112,7 @@ PIDDenpyo ExistingKisyuDen(TBook& book, const QString& psSKamSyurui) {
     if (e->msDLStat.has(sds新入力行) || e->mbDelFlg || e->mbInvFlg) continue;
     book.EnsureRead(*e);
     for (const RDMeisai& m : e->mrDp.mrMsi) {
-      const QString debit = m.mrK[kDebitSide].msSKamoku.trimmed();
+      const QString debit = m.mrK.Debit().msSKamoku.trimmed();
       if (IsKisyuDenLine(m) && !debit.isEmpty() && book.Accounts().SLS(debit) == account) return e.get();
     }
   }

@@ -207,10 +207,10 @@ int TBalanceLists::OpeningUser(const QString& summary) {
 template <class FUser, class FBook>
 void TBalanceLists::Walk(const Voucher& v, const QVector<RDMeisai>& lines, FUser&& openingUser, FBook&& book) const {
   if (lines.isEmpty()) return;
-  const bool openingDebit = IsCapitalLikeName(lines[0].mrK[kCreditSide].msSKamoku);
-  const bool openingCredit = IsCapitalLikeName(lines[0].mrK[kDebitSide].msSKamoku);
+  const bool openingDebit = IsCapitalLikeName(lines[0].mrK.Credit().msSKamoku);
+  const bool openingCredit = IsCapitalLikeName(lines[0].mrK.Debit().msSKamoku);
   for (const RDMeisai& line : lines) {
-    for (int side = 0; side < 2; ++side) {
+    for (ESide side : kBothSides) {
       const RKariKashi& k = line.mrK[side];
       // One look-up of the account per side: every voucher of a book passes here.
       const int pos = k.msSKamoku.isEmpty() ? -1 : accounts_.Find(k.msSKamoku);
@@ -218,8 +218,8 @@ void TBalanceLists::Walk(const Voucher& v, const QVector<RDMeisai>& lines, FUser
       const int row = rowOfAccount_[pos];
       if (row < 0) continue;
       // A debit raises assets; a credit raises capital and liabilities.
-      const Money amount = v.countOnly ? 0 : v.sign * (side == 0 ? k.myKingaku : -k.myKingaku);
-      const bool opening = side == 0 ? openingDebit : openingCredit;
+      const Money amount = v.countOnly ? 0 : v.sign * (side == ESide::Debit ? k.myKingaku : -k.myKingaku);
+      const bool opening = side == ESide::Debit ? openingDebit : openingCredit;
       const EBalanceClass cls = BalanceClassOf(accounts_.At(pos).mr.meKKind);
       switch (cls) {
         case EBalanceClass::Asset:

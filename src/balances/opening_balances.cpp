@@ -88,8 +88,8 @@ RDenpyo OneLine(const RKisyuZanInput& in, EDenSyu kind, const QString& summary, 
                 const QString& credit, Money amount) {
   RDenpyo v = Template(in, kind);
   v.mrMsi[0].msTekiyo = summary;
-  v.mrMsi[0].mrK[kDebitSide] = {debit, amount};
-  v.mrMsi[0].mrK[kCreditSide] = {credit, amount};
+  v.mrMsi[0].mrK.Debit() = {debit, amount};
+  v.mrMsi[0].mrK.Credit() = {credit, amount};
   return v;
 }
 
@@ -166,8 +166,8 @@ QVector<RDenpyo> MakeKisyuZanDenpyo(const RKisyuZanInput& in, const TBalanceList
       const RDMeisai& m = inv.mrMsi[0];
       RDenpyo v = Template(in, eds振替);
       v.mrMsi[0].msTekiyo = m.msTekiyo;
-      v.mrMsi[0].mrK[kDebitSide] = {accounts.SLS(m.mrK[kCreditSide].msSKamoku), m.mrK[kCreditSide].myKingaku};
-      v.mrMsi[0].mrK[kCreditSide] = {accounts.SLS(m.mrK[kDebitSide].msSKamoku), m.mrK[kDebitSide].myKingaku};
+      v.mrMsi[0].mrK.Debit() = {accounts.SLS(m.mrK.Credit().msSKamoku), m.mrK.Credit().myKingaku};
+      v.mrMsi[0].mrK.Credit() = {accounts.SLS(m.mrK.Debit().msSKamoku), m.mrK.Debit().myKingaku};
       out << v;
     }
   }

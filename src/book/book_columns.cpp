@@ -4,6 +4,7 @@
 
 #include "balances/balance_lists.h"
 #include "book/book.h"
+#include "core/den_kind.h"
 #include "core/file_util.h"
 #include "core/money_range.h"
 #include "core/sides.h"
@@ -11,13 +12,13 @@
 
 namespace {
 
-void AddTotals(RIDDenpyo& e, EKKind kind, int side, Money amount) {
+void AddTotals(RIDDenpyo& e, EKKind kind, ESide side, Money amount) {
   // A negative amount counts as its absolute value on the other side.
   if (amount < 0) {
-    side = 1 - side;
+    side = Other(side);
     amount = -amount;
   }
-  const bool debit = side == 0;
+  const bool debit = side == ESide::Debit;
   switch (kind) {
     case ekk事業主貸: AddMoneyClamped(e.myLI_家計支出, debit ? amount : -amount); break;
     case ekk事業主借: AddMoneyClamped(e.myLI_家計収入, debit ? -amount : amount); break;
@@ -75,27 +76,26 @@ void TBook::RefreshListColumns(RIDDenpyo& e) {
   e.msLI_UpdUName = v.msUpdUName;
 
   QString seiTeki;
-  if (!v.mrMsi.isEmpty() && (v.meDenSyu == eds入金 || v.meDenSyu == eds出金)) {
-    const QString& counter = v.mrMsi[0].mrK[v.meDenSyu == eds入金 ? 1 : 0].msSKamoku;
+  if (const RDenKind& kind = DenKind(v.meDenSyu); !v.mrMsi.isEmpty() && kind.HasCashSide()) {
+    const QString& counter = v.mrMsi[0].mrK[kind.EntrySide()].msSKamoku;
     seiTeki = aite_.value(KamokuAiteKey(v.meDenSyu, accounts_.SLS(counter)));
   }
   for (const RDMeisai& m : v.mrMsi) seiTeki += QLatin1Char(' ') + m.msTekiyo;
   e.msLI_SeiTeki = seiTeki;
 
-  e.msLI_SKamokuLst[0].clear();
-  e.msLI_SKamokuLst[1].clear();
+  for (QStringList& names : e.msLI_SKamokuLst) names.clear();
   e.mbLI_KisyuFlg = false;
   e.myLI_費用 = e.myLI_収益 = e.myLI_家計支出 = e.myLI_家計収入 = 0;
   Money total = 0;
   for (RDMeisai& m : v.mrMsi) {
-    for (int side = 0; side < 2; ++side) {
+    for (ESide side : kBothSides) {
       const int pos = ResolveAccount(m.mrK[side].msSKamoku);
       const QString name = m.mrK[side].msSKamoku.trimmed();
       if (!name.isEmpty()) e.msLI_SKamokuLst[side] << name;
       if (IsCapitalLikeName(name)) e.mbLI_KisyuFlg = true;
       AddTotals(e, pos < 0 ? EKK_BTM : accounts_.At(pos).mr.meKKind, side, m.mrK[side].myKingaku);
     }
-    AddMoneyClamped(total, m.mrK[kDebitSide].myKingaku);
+    AddMoneyClamped(total, m.mrK.Debit().myKingaku);
   }
   e.myLI_合計 = (v.meDenSyu == eds家計 && total < 0) ? -total : total;
 

@@ -17,7 +17,7 @@ bool UseSKam(TBook& book, const QString& name) {
   for (std::size_t i = 0; i + 1 < vouchers.size(); ++i) {
     const RIDDenpyo& e = *vouchers[i];
     if (e.mbDelFlg || e.mbInvFlg) continue;
-    if (e.msLI_SKamokuLst[kDebitSide].contains(name) || e.msLI_SKamokuLst[kCreditSide].contains(name)) return true;
+    if (e.msLI_SKamokuLst.Debit().contains(name) || e.msLI_SKamokuLst.Credit().contains(name)) return true;
   }
   for (const auto& item : book.LedgerItems()) {
     if (!item->mbDelFlg && item->mrKs.msSKamSyurui == name) return true;

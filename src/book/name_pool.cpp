@@ -21,8 +21,7 @@ void TNamePool::Intern(RDenpyo& v) {
   Intern(v.msEntUName);
   Intern(v.msUpdUName);
   for (RDMeisai& m : v.mrMsi) {
-    Intern(m.mrK[kDebitSide].msSKamoku);
-    Intern(m.mrK[kCreditSide].msSKamoku);
+    for (RKariKashi& k : m.mrK) Intern(k.msSKamoku);
   }
 }
 

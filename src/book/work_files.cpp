@@ -183,10 +183,10 @@ void AppendDenLstLine(QString& out, const RIDDenpyo& e) {
   flag(e.mbLI_CanDeleteFlg);
   flag(e.mbFlag[0]);
   flag(e.mbFlag[1]);
-  names(e.msLI_SKamokuLst[0]);
-  out += u',';
-  names(e.msLI_SKamokuLst[1]);
-  out += u',';
+  for (ESide side : kBothSides) {
+    names(e.msLI_SKamokuLst[side]);
+    out += u',';
+  }
   money(e.myLI_費用);
   money(e.myLI_収益);
   money(e.myLI_家計支出);
@@ -238,8 +238,7 @@ void ParseListFields(Fields& f, RIDDenpyo& e, bool& olderForm) {
   e.mbLI_CanDeleteFlg = f.Flag();
   e.mbFlag[0] = f.Flag();
   e.mbFlag[1] = f.Flag();
-  f.Names(0, e.msLI_SKamokuLst[0]);
-  f.Names(1, e.msLI_SKamokuLst[1]);
+  for (ESide side : kBothSides) f.Names(side, e.msLI_SKamokuLst[side]);
   olderForm = f.AtEnd();
   if (olderForm) return;
   e.myLI_費用 = f.Amount();
@@ -265,7 +264,7 @@ class TextFields {
   Money Amount() { return StrictMoney(f_.NextView()); }
   bool Flag() { return FlagOf(f_.NextView()); }
   QString Text() { return f_.Next(); }
-  void Names(int side, QStringList& out) {
+  void Names(ESide side, QStringList& out) {
     const QStringView raw = f_.NextView();
     if (!cache_) {
       out = NamesOf(f_.Unquoted(raw));
@@ -385,8 +384,8 @@ struct TPartFieldCache {
     }
   };
   std::unordered_map<QByteArrayView, QStringList, Hash> mhAll;
-  QByteArrayView mvLastKey[2];
-  const QStringList* mpLastList[2] = {nullptr, nullptr};
+  TwoSides<QByteArrayView> mvLastKey;
+  TwoSides<const QStringList*> mpLastList{nullptr, nullptr};
 };
 
 // The fields of a list line read straight from its UTF-8 bytes, exactly as
@@ -445,7 +444,7 @@ class ByteFields {
     }
     return Unquoted(f);
   }
-  void Names(int side, QStringList& out) {
+  void Names(ESide side, QStringList& out) {
     const QByteArrayView raw = NextView();
     if (!cache_.mpLastList[side] || cache_.mvLastKey[side] != raw) {
       auto it = cache_.mhAll.find(raw);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/encoding.h"
+#include "core/sides.h"
 #include "core/text_hash.h"
 #include "core/text_util.h"
 #include "core/types.h"
@@ -50,8 +51,8 @@ void AppendDenLstLine(QString& out, const RIDDenpyo& entry);
 // kept by address: lines in a row often repeat it.
 struct TNameListCache {
   std::unordered_map<QStringView, QStringList, TCheapTextHash> mhAll;
-  QStringView mvLastKey[2];
-  const QStringList* mpLastList[2] = {nullptr, nullptr};
+  TwoSides<QStringView> mvLastKey;  // the last names field read for each side
+  TwoSides<const QStringList*> mpLastList{nullptr, nullptr};
 };
 // shareText: the entry's texts refer to the line's storage instead of
 // copies; the caller must keep that text alive as long as the entry.

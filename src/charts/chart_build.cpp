@@ -9,11 +9,11 @@
 #include "book/book.h"
 #include "core/dates.h"
 #include "core/tallyo_error.h"
-#include "storage/den_no.h"
 #include "vouchers/kari_jime.h"
 #include "workbook/cre_qz_kakeibo_data.h"
 #include "workbook/kakeibo_months.h"
 #include "workbook/qz_aoiro_data.h"
+#include "workbook/voucher_order.h"
 
 namespace {
 
@@ -76,19 +76,10 @@ RChartData Breakdown(EChartKind kind, const QString& title, const QString& heade
 }
 
 std::vector<RIDDenpyo*> SortedForBooks(TBook& book, const TYearFilter& inYear, TDateTime before) {
-  auto& list = book.Vouchers();
-  if (list.empty() || !list.back()->msDLStat.has(sds新入力行)) {
-    throw ETallyoError(QStringLiteral("ChartData"), QStringLiteral("034"));
-  }
-  std::vector<RIDDenpyo*> sorted;
-  for (size_t i = 0; i + 1 < list.size(); ++i) {
-    if (list[i]->mtLI_ToriBi < before || inYear(*list[i])) sorted.push_back(list[i].get());
-  }
-  std::stable_sort(sorted.begin(), sorted.end(), [](const RIDDenpyo* a, const RIDDenpyo* b) {
-    if (a->mtLI_ToriBi != b->mtLI_ToriBi) return a->mtLI_ToriBi < b->mtLI_ToriBi;
-    if (a->msLI_DenNo != b->msLI_DenNo) return DenNoLess(a->msLI_DenNo, b->msLI_DenNo);
-    return a->miDenID < b->miDenID;
-  });
+  std::vector<RIDDenpyo*> sorted =
+      BookVouchers(book, QStringLiteral("ChartData"), QStringLiteral("034"),
+                   [&](const RIDDenpyo& e) { return e.mtLI_ToriBi < before || inYear(e); });
+  SortInBookOrder(sorted);
   return sorted;
 }
 

@@ -8,6 +8,7 @@
 #include "cli/open_book.h"
 #include "core/amount_text.h"
 #include "core/dates.h"
+#include "core/den_kind.h"
 #include "core/numbers.h"
 #include "core/text_util.h"
 #include "storage/den_file.h"
@@ -86,33 +87,34 @@ RDenForm BuildForm(EDenSyu kind, TDateTime date, const QString& user, const QStr
   limit.timeoutMs = kAmountTimeoutMs;
   limit.maxFractionDigits = kAmountTextDigits;
   parser.SetLimit(limit);
+  const RDenKind& descriptor = DenKind(kind);
   for (const QString& text : lines) {
     RDenFormRow row = ParseLine(text);
     for (QString& amount : row.msKingaku) amount = AmountArgument(parser, amount);
-    if (kind == eds入金 || kind == eds出金) {
-      const int cash = kind == eds入金 ? 0 : 1;
+    if (descriptor.HasCashSide()) {
+      const ESide cash = descriptor.cashSide;
       if (!row.msKamoku[cash].isEmpty() && row.msKamoku[cash] != kCashAccount) {
-        throw CliUserError((kind == eds入金 ? QStringLiteral("入金伝票の借方は現金です: ")
-                                            : QStringLiteral("出金伝票の貸方は現金です: ")) +
-                           text);
+        throw CliUserError(QString::fromUtf16(descriptor.name) + QStringLiteral("伝票の") +
+                           QString::fromUtf16(SideTitle(cash)) + QStringLiteral("は現金です: ") + text);
       }
       row.msKamoku[cash].clear();
       row.msKingaku[cash].clear();
-    } else if (kind == eds家計) {
+    } else if (descriptor.layout == EDenLayout::Household) {
       // Household lines: 収支対象 on the debit side, the account on the
       // credit side, one signed amount (negative: expenditure).
-      if (!form.msKakeiSsiKam.isEmpty() && row.msKamoku[0] != form.msKakeiSsiKam) {
+      if (!form.msKakeiSsiKam.isEmpty() && row.msKamoku.Debit() != form.msKakeiSsiKam) {
         throw CliUserError(QStringLiteral("家計簿の借方(収支対象)は一つです: ") + text);
       }
-      form.msKakeiSsiKam = row.msKamoku[0];
-      const QString amount = row.msKingaku[1].isEmpty() ? row.msKingaku[0] : row.msKingaku[1];
-      row.msKamoku[0].clear();
+      form.msKakeiSsiKam = row.msKamoku.Debit();
+      const QString amount = row.msKingaku.Credit().isEmpty() ? row.msKingaku.Debit() : row.msKingaku.Credit();
+      row.msKamoku.Debit().clear();
       row.msKingaku = {};
       if (!amount.isEmpty()) {
         // Already read exactly (AmountArgument): a canonical money text.
         Money value = 0;
         if (!TryStrToCurr(amount, value)) throw CliUserError(QStringLiteral("金額が読み取れません: ") + amount);
-        row.msKingaku[value < 0 ? 1 : 0] = CurrToStr(value < 0 ? -value : value);
+        const ESide column = value < 0 ? Other(kHouseholdIncomeSide) : kHouseholdIncomeSide;
+        row.msKingaku[column] = CurrToStr(value < 0 ? -value : value);
       }
     }
     form.rows << row;

@@ -19,9 +19,8 @@ constexpr int kExitMissing = 3;  // --check: an allowance voucher is missing
 void PrintVoucher(const RDenpyo& v) {
   PrintOut(DenSyuToStr(v.meDenSyu) + QLatin1Char('\t') + DateToStrYMD(v.mtToriBi));
   for (const RDMeisai& m : v.mrMsi) {
-    PrintOut(QStringLiteral("  ") + QStringList{m.msTekiyo, m.mrK[kDebitSide].msSKamoku,
-                                                CurrToStr(m.mrK[kDebitSide].myKingaku), m.mrK[kCreditSide].msSKamoku,
-                                                CurrToStr(m.mrK[kCreditSide].myKingaku)}
+    PrintOut(QStringLiteral("  ") + QStringList{m.msTekiyo, m.mrK.Debit().msSKamoku, CurrToStr(m.mrK.Debit().myKingaku),
+                                                m.mrK.Credit().msSKamoku, CurrToStr(m.mrK.Credit().myKingaku)}
                                         .join(QLatin1Char(',')));
   }
 }

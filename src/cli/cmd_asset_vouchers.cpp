@@ -22,8 +22,8 @@ constexpr int kExitMissing = 3;  // --check: some ledger line has no voucher
 QString VoucherHead(const RDenpyo& v) { return DenSyuToStr(v.meDenSyu) + QLatin1Char('\t') + DateToStrYMD(v.mtToriBi); }
 
 QString LineText(const RDMeisai& m) {
-  return QStringList{m.msTekiyo, m.mrK[kDebitSide].msSKamoku, CurrToStr(m.mrK[kDebitSide].myKingaku),
-                     m.mrK[kCreditSide].msSKamoku, CurrToStr(m.mrK[kCreditSide].myKingaku)}
+  return QStringList{m.msTekiyo, m.mrK.Debit().msSKamoku, CurrToStr(m.mrK.Debit().myKingaku), m.mrK.Credit().msSKamoku,
+                     CurrToStr(m.mrK.Credit().myKingaku)}
       .join(QLatin1Char(','));
 }
 

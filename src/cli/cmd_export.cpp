@@ -77,8 +77,8 @@ void WriteJournal(const std::vector<const RIDDenpyo*>& vouchers, const QString& 
     for (int i = 0; i < d.mrMsi.size(); ++i) {
       const RDMeisai& m = d.mrMsi[i];
       csv.Row({DateToStrYMD(d.mtToriBi), d.msDenNo, DenSyuToStr(d.meDenSyu), QString::number(i + 1), m.msTekiyo,
-               m.mrK[kDebitSide].msSKamoku, Amount(m.mrK[kDebitSide].myKingaku), m.mrK[kCreditSide].msSKamoku,
-               Amount(m.mrK[kCreditSide].myKingaku), d.msEntUName, d.msUpdUName, DateTimeToStamp(d.mtUpdDateTime)});
+               m.mrK.Debit().msSKamoku, Amount(m.mrK.Debit().myKingaku), m.mrK.Credit().msSKamoku,
+               Amount(m.mrK.Credit().myKingaku), d.msEntUName, d.msUpdUName, DateTimeToStamp(d.mtUpdDateTime)});
     }
   }
   csv.Write(path);
@@ -87,7 +87,7 @@ void WriteJournal(const std::vector<const RIDDenpyo*>& vouchers, const QString& 
 struct RPosting {
   const RDenpyo* mpVoucher;
   int miLine;
-  int miSide;
+  ESide miSide;
 };
 
 void WriteLedger(TBook& book, const std::vector<const RIDDenpyo*>& vouchers, const QString& path) {
@@ -98,7 +98,7 @@ void WriteLedger(TBook& book, const std::vector<const RIDDenpyo*>& vouchers, con
     const RDenpyo& d = e->mrDp;
     if (d.meDenSyu == eds家計) continue;
     for (int i = 0; i < d.mrMsi.size(); ++i) {
-      for (int side : {kDebitSide, kCreditSide}) {
+      for (ESide side : kBothSides) {
         const RKariKashi& k = d.mrMsi[i].mrK[side];
         if (k.msSKamoku.isEmpty() || k.myKingaku == 0) continue;
         const QString name = accounts.SLS(k.msSKamoku);
@@ -117,11 +117,11 @@ void WriteLedger(TBook& book, const std::vector<const RIDDenpyo*>& vouchers, con
     for (const RPosting& p : list) {
       const RDMeisai& m = p.mpVoucher->mrMsi[p.miLine];
       const Money amount = m.mrK[p.miSide].myKingaku;
-      balance += (p.miSide == kCreditSide) == creditNature ? amount : -amount;
-      const QString counter = m.mrK[1 - p.miSide].msSKamoku;
+      balance += (p.miSide == ESide::Credit) == creditNature ? amount : -amount;
+      const QString counter = m.mrK[Other(p.miSide)].msSKamoku;
       csv.Row({key.second, DateToStrYMD(p.mpVoucher->mtToriBi), p.mpVoucher->msDenNo, m.msTekiyo,
-               counter.isEmpty() ? kSundry : counter, p.miSide == kDebitSide ? CurrToStr(amount) : QString(),
-               p.miSide == kCreditSide ? CurrToStr(amount) : QString(), CurrToStr(balance)});
+               counter.isEmpty() ? kSundry : counter, p.miSide == ESide::Debit ? CurrToStr(amount) : QString(),
+               p.miSide == ESide::Credit ? CurrToStr(amount) : QString(), CurrToStr(balance)});
     }
   }
   csv.Write(path);
@@ -137,8 +137,8 @@ void WriteVoucherList(const std::vector<const RIDDenpyo*>& vouchers, const QStri
     Money debit = 0;
     Money credit = 0;
     for (const RDMeisai& m : d.mrMsi) {
-      debit += m.mrK[kDebitSide].myKingaku;
-      credit += m.mrK[kCreditSide].myKingaku;
+      debit += m.mrK.Debit().myKingaku;
+      credit += m.mrK.Credit().myKingaku;
     }
     csv.Row({DateToStrYMD(d.mtToriBi), d.msDenNo, DenSyuToStr(d.meDenSyu),
              e->mbInvFlg ? QStringLiteral("無効") : QStringLiteral("有効"), CurrToStr(debit), CurrToStr(credit),

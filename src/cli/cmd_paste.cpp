@@ -136,7 +136,7 @@ int Paste(CliArgs& args) {
   for (PIDDenpyo e : entered) {
     Money total = 0;
     for (const RDMeisai& m : e->mrDp.mrMsi) {
-      if (!AddMoney(total, m.mrK[0].myKingaku)) {
+      if (!AddMoney(total, m.mrK.Debit().myKingaku)) {
         throw CliUserError(QStringLiteral("伝票番号 ") + e->mrDp.msDenNo +
                            QStringLiteral(" の合計が金額の範囲を超えています。"));
       }

@@ -99,8 +99,9 @@ int WebPaste(CliArgs& args) {
   for (PIDDenpyo e : made.mcMade) vouchers << WithOtherSide(e->mrDp, other);
   for (const RDenpyo& v : vouchers) {
     for (const RDMeisai& m : v.mrMsi) {
-      PrintOut(DateToStrYMD(v.mtToriBi) + u'\t' + m.msTekiyo + u'\t' + m.mrK[0].msSKamoku + u'\t' +
-               CurrToStr(m.mrK[0].myKingaku) + u'\t' + m.mrK[1].msSKamoku + u'\t' + CurrToStr(m.mrK[1].myKingaku));
+      PrintOut(DateToStrYMD(v.mtToriBi) + u'\t' + m.msTekiyo + u'\t' + m.mrK.Debit().msSKamoku + u'\t' +
+               CurrToStr(m.mrK.Debit().myKingaku) + u'\t' + m.mrK.Credit().msSKamoku + u'\t' +
+               CurrToStr(m.mrK.Credit().myKingaku));
     }
   }
   PrintErr(made.msStatus);

@@ -25,8 +25,8 @@ void PrintMadeVouchers(const QList<PIDDenpyo>& made) {
   for (PIDDenpyo e : made) {
     PrintOut(ListLine(*e));
     for (const RDMeisai& m : e->mrDp.mrMsi) {
-      PrintOut(u'\t' + m.msTekiyo + u'\t' + m.mrK[0].msSKamoku + u'\t' + CurrToStr(m.mrK[0].myKingaku) + u'\t' +
-               m.mrK[1].msSKamoku + u'\t' + CurrToStr(m.mrK[1].myKingaku));
+      PrintOut(u'\t' + m.msTekiyo + u'\t' + m.mrK.Debit().msSKamoku + u'\t' + CurrToStr(m.mrK.Debit().myKingaku) +
+               u'\t' + m.mrK.Credit().msSKamoku + u'\t' + CurrToStr(m.mrK.Credit().myKingaku));
     }
   }
 }

@@ -43,7 +43,8 @@ struct TwoSides {
   constexpr const T* begin() const { return bySide; }
   constexpr const T* end() const { return bySide + 2; }
 
-  friend constexpr bool operator==(const TwoSides&, const TwoSides&) = default;
+  // Constant where T's == is (a defaulted comparison is constexpr when it can be).
+  friend bool operator==(const TwoSides&, const TwoSides&) = default;
 };
 
 // The older int constants, for code that still counts sides by number.

@@ -9,6 +9,8 @@
 #include <array>
 #include <cstdint>
 
+#include "core/sides.h"
+
 // Amount times 10000: one yen is 10000. All arithmetic on money is exact.
 using Money = std::int64_t;
 constexpr Money kMoneyScale = 10000;
@@ -150,7 +152,7 @@ enum E全半検 : int { se全半検_数字 = 0, se全半検_英字 = 1, se全半
 using SE全半検 = EnumSet<E全半検, std::uint8_t>;
 inline constexpr SE全半検 kAll全半検{se全半検_数字, se全半検_英字, se全半検_カタ, se全半検_記号};
 
-// One side of a voucher line: index 0 debit (借方), 1 credit (貸方).
+// One side of a voucher line (RDMeisai::mrK[ESide::Debit] is the 借方).
 struct RKariKashi {
   QString msSKamoku;
   Money myKingaku = 0;
@@ -159,7 +161,7 @@ struct RKariKashi {
 
 struct RDMeisai {
   QString msTekiyo;
-  std::array<RKariKashi, 2> mrK;
+  TwoSides<RKariKashi> mrK;
   bool operator==(const RDMeisai&) const = default;
 };
 
@@ -199,7 +201,7 @@ struct RIDDenpyo {
   QString msLI_UpdUName;
   bool mbLI_KisyuFlg = false;
   bool mbLI_CanDeleteFlg = false;
-  std::array<QStringList, 2> msLI_SKamokuLst;
+  TwoSides<QStringList> msLI_SKamokuLst;  // the accounts of each side, in line order
   Money myLI_費用 = 0;
   Money myLI_収益 = 0;
   Money myLI_家計支出 = 0;

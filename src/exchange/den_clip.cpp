@@ -60,8 +60,8 @@ QString DenpyoHtmlRows(const RDenpyo& v) {
               HtmlDataCell(v.msUpdUName, QString(), fixed) + HtmlDataCell(Ymd(v.mtUpdDateTime), center, fixed));
   for (const RDMeisai& m : v.mrMsi) {
     rows += HtmlRow(HtmlDataCell(QStringLiteral("D1"), center) + HtmlDataCell(m.msTekiyo) +
-                    HtmlDataCell(m.mrK[0].msSKamoku) + HtmlDataCell(CurrToStr(m.mrK[0].myKingaku), right) +
-                    HtmlDataCell(m.mrK[1].msSKamoku) + HtmlDataCell(CurrToStr(m.mrK[1].myKingaku), right) +
+                    HtmlDataCell(m.mrK.Debit().msSKamoku) + HtmlDataCell(CurrToStr(m.mrK.Debit().myKingaku), right) +
+                    HtmlDataCell(m.mrK.Credit().msSKamoku) + HtmlDataCell(CurrToStr(m.mrK.Credit().myKingaku), right) +
                     HtmlDataCell(QString()) + HtmlDataCell(QString()));
   }
   return rows;
@@ -94,10 +94,12 @@ RClipRead DenpyoTextsFromHtmlRows(const QStringList& rows, const TKamokuLst& acc
       cells = cells.mid(0, lineWidth);
       RDMeisai m;
       m.msTekiyo = cell(cells, line, 1);
-      for (int side = 0; side < 2; ++side) {
-        const QString account = cell(cells, line, 2 + 2 * side);
+      for (ESide side : kBothSides) {
+        // Each side's account and amount cells, the debit side's first.
+        const int first = 2 + 2 * static_cast<int>(SideOrder(side));
+        const QString account = cell(cells, line, first);
         m.mrK[side].msSKamoku = accounts.IsVldKamoku(account) ? account : QString();
-        m.mrK[side].myKingaku = LenientStrToCurr(cell(cells, line, 3 + 2 * side));
+        m.mrK[side].myKingaku = LenientStrToCurr(cell(cells, line, first + 1));
       }
       v.mrMsi << m;
       continue;

@@ -30,8 +30,8 @@ RStatementBase StatementBalanceBase(TBook& book, const QString& account, const R
     const TDateTime day = DateOf(e->mrDp.mtToriBi);
     for (const RDMeisai& m : e->mrDp.mrMsi) {
       Money effect = 0;
-      if (accounts.SLS(m.mrK[0].msSKamoku) == name) effect += m.mrK[0].myKingaku;
-      if (accounts.SLS(m.mrK[1].msSKamoku) == name) effect -= m.mrK[1].myKingaku;
+      if (accounts.SLS(m.mrK.Debit().msSKamoku) == name) effect += m.mrK.Debit().myKingaku;
+      if (accounts.SLS(m.mrK.Credit().msSKamoku) == name) effect -= m.mrK.Credit().myKingaku;
       if (effect == 0) continue;
       if (day < first) base.mbBookHoldsEarlier = true;
       if (day > last) later += sign * effect;

@@ -657,7 +657,7 @@ TDenID TScanMeisaiState::ScanMeisai(const QString& account, const QString& recei
                                     TDateTime date, const QString& summary) {
   const bool debit = !receipt.isEmpty();
   const Money amount = LenientStrToCurr(debit ? receipt : payment);
-  const int side = debit ? 0 : 1;
+  const ESide side = debit ? ESide::Debit : ESide::Credit;
   const TKamokuLst& accounts = book_.Accounts();
   const QString name = accounts.SLS(account);
   for (auto& e : book_.Vouchers()) {
@@ -668,7 +668,7 @@ TDenID TScanMeisaiState::ScanMeisai(const QString& account, const QString& recei
       const RKariKashi& k = e->mrDp.mrMsi[l].mrK[side];
       if (accounts.SLS(k.msSKamoku) != name || k.myKingaku != amount) continue;
       if (!summary.isEmpty() && !SimilarSummary(summary, e->mrDp.mrMsi[l].msTekiyo)) continue;
-      const std::array<qint64, 3> key{qint64(e->miDenID), l, side};
+      const std::array<qint64, 3> key{qint64(e->miDenID), l, qint64(SideOrder(side))};
       if (matched_.contains(key)) continue;
       matched_ << key;
       return e->miDenID;

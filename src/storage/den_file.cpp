@@ -40,8 +40,8 @@ QString DenpyoToText(const RDenpyo& v) {
   QString out = JoinFields({DenSyuToStr(v.meDenSyu), DateToStrYMD(v.mtToriBi), v.msDenNo, v.msEntUName,
                             DateToStrYMD(v.mtEntDate), v.msUpdUName, DateTimeToStamp(v.mtUpdDateTime)});
   for (const RDMeisai& m : v.mrMsi) {
-    out += JoinFields({m.msTekiyo, m.mrK[kDebitSide].msSKamoku, CurrToStr(m.mrK[kDebitSide].myKingaku),
-                       m.mrK[kCreditSide].msSKamoku, CurrToStr(m.mrK[kCreditSide].myKingaku)});
+    out += JoinFields({m.msTekiyo, m.mrK.Debit().msSKamoku, CurrToStr(m.mrK.Debit().myKingaku),
+                       m.mrK.Credit().msSKamoku, CurrToStr(m.mrK.Credit().myKingaku)});
   }
   return out;
 }
@@ -92,10 +92,10 @@ void TextToDenpyo(const QString& text, RDenpyo& v) {
     }
     RDMeisai m;
     m.msTekiyo = f.NextString();
-    m.mrK[kDebitSide].msSKamoku = f.NextString();
-    m.mrK[kDebitSide].myKingaku = LenientStrToCurr(f.Next());
-    m.mrK[kCreditSide].msSKamoku = f.NextString();
-    m.mrK[kCreditSide].myKingaku = LenientStrToCurr(f.Next());
+    m.mrK.Debit().msSKamoku = f.NextString();
+    m.mrK.Debit().myKingaku = LenientStrToCurr(f.Next());
+    m.mrK.Credit().msSKamoku = f.NextString();
+    m.mrK.Credit().myKingaku = LenientStrToCurr(f.Next());
     v.mrMsi.push_back(std::move(m));
   });
 }

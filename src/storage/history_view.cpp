@@ -30,12 +30,12 @@ QVector<RHistField> VoucherFields(const QString& text) {
   for (int i = 0; i < d.mrMsi.size(); ++i) {
     const RDMeisai& m = d.mrMsi[i];
     f << RHistField{LineLabel(i, QStringLiteral("摘要")), m.msTekiyo};
-    f << RHistField{LineLabel(i, QStringLiteral("借方科目")), m.mrK[0].msSKamoku};
+    f << RHistField{LineLabel(i, QStringLiteral("借方科目")), m.mrK.Debit().msSKamoku};
     f << RHistField{LineLabel(i, QStringLiteral("借方金額")),
-                    m.mrK[0].myKingaku ? CurrToStr(m.mrK[0].myKingaku) : QString()};
-    f << RHistField{LineLabel(i, QStringLiteral("貸方科目")), m.mrK[1].msSKamoku};
+                    m.mrK.Debit().myKingaku ? CurrToStr(m.mrK.Debit().myKingaku) : QString()};
+    f << RHistField{LineLabel(i, QStringLiteral("貸方科目")), m.mrK.Credit().msSKamoku};
     f << RHistField{LineLabel(i, QStringLiteral("貸方金額")),
-                    m.mrK[1].myKingaku ? CurrToStr(m.mrK[1].myKingaku) : QString()};
+                    m.mrK.Credit().myKingaku ? CurrToStr(m.mrK.Credit().myKingaku) : QString()};
   }
   return f;
 }

@@ -346,12 +346,12 @@ void TfrmSubDenpyo::ApplyFormat() {
     lcGrid->horizontalHeader()->setSectionResizeMode(c, c == summary ? QHeaderView::Stretch : QHeaderView::Interactive);
     if (c != summary) lcGrid->setColumnWidth(c, IsAmountField(field) ? 90 : 110);
   }
-  const bool nyuSyu = f == eds入金 || f == eds出金;
+  const bool nyuSyu = DenKind(f).HasCashSide();
   lcAiteCap->setText(f == eds入金 ? QStringLiteral("入金先") : QStringLiteral("支払先"));
   for (QWidget* w : {static_cast<QWidget*>(lcAiteCap), static_cast<QWidget*>(lcAite), static_cast<QWidget*>(lcSama)}) {
     w->setVisible(nyuSyu);
   }
-  const bool kakei = f == eds家計;
+  const bool kakei = DenKind(f).layout == EDenLayout::Household;
   for (QWidget* w : {static_cast<QWidget*>(lcSsiCap), static_cast<QWidget*>(lcSsi), static_cast<QWidget*>(lcEntDateCap),
                      static_cast<QWidget*>(lcEntDate)}) {
     w->setVisible(kakei);

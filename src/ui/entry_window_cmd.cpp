@@ -259,7 +259,9 @@ bool TfrmSubDenpyo::LineShortcut(QKeyEvent* event) {
     case Qt::Key_K: lines.CutToEnd(f, row); break;
     case Qt::Key_T: lines.CutClear(f, row); break;
     case Qt::Key_Y: lines.Paste(f, row, lcBook.Accounts()); break;
-    case Qt::Key_R: lines.CopyAmount(f, row, field == edf借方金額 || field == edf借方科目 ? 0 : 1, shift); break;
+    case Qt::Key_R:
+      lines.CopyAmount(f, row, field == edf借方金額 || field == edf借方科目 ? ESide::Debit : ESide::Credit, shift);
+      break;
     default: lines.Reverse(f); break;
   }
   const int col = lcGrid->currentColumn();

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "core/den_kind.h"
 #include "ui/bllon_msg.h"
 #include "ui/entry_window.h"
 #include "ui/fenk_combo.h"
@@ -34,28 +35,27 @@ void TfrmSubDenpyo::DenpyoFindDlgB(int c, int i) {
       text = found + QStringLiteral("(伝票イメージファイル名)");
       break;
     case edlcSeiTeki:
-      text = format == eds入金 || format == eds出金
+      text = DenKind(format).HasCashSide()
                  ? found + QStringLiteral("(") + lcAiteCap->text() + QStringLiteral("、摘要欄)")
                  : found + QStringLiteral("(摘要欄)");
       break;
-    default:
+    default: {
       if (!debit && !credit) break;
-      if (format == eds振替 || format == eds振期末) {
-        owner = cell(debit ? edf借方科目 : edf貸方科目);
-      } else if (format == eds家計) {
+      const RDenKind& kind = DenKind(format);
+      const ESide side = debit ? ESide::Debit : ESide::Credit;
+      if (kind.HasCashSide()) {
+        // The cash side has no cell: the balloon names it.
+        if (kind.IsCashSide(side))
+          text = found + QStringLiteral("(") + QString::fromUtf16(SideTitle(side)) + QStringLiteral("科目:現金)");
+        else
+          owner = cell(KamokuField(side));
+      } else if (kind.layout == EDenLayout::Household) {
         owner = debit ? static_cast<QWidget*>(lcSsi) : cell(edf貸方科目);
-      } else if (format == eds出金) {
-        if (debit)
-          owner = cell(edf借方科目);
-        else
-          text = found + QStringLiteral("(貸方科目:現金)");
-      } else if (format == eds入金) {
-        if (credit)
-          owner = cell(edf貸方科目);
-        else
-          text = found + QStringLiteral("(借方科目:現金)");
+      } else if (kind.kind != EDS_BTM) {
+        owner = cell(KamokuField(side));
       }
       break;
+    }
   }
   ShowBllonMsg(owner, text, mb::NonModal | mb::IconInformation);
 }

@@ -72,8 +72,8 @@ void TfrmSubDenpyo::BuildKkdBoxes(QHBoxLayout* header, QHBoxLayout* second) {
 
 void TfrmSubDenpyo::ShowKkdBoxes(const RDenpyo* candidate) {
   const EDenSyu f = lcModel.Format();
-  const bool nyuSyu = f == eds入金 || f == eds出金;
-  const bool kakei = f == eds家計;
+  const bool nyuSyu = DenKind(f).HasCashSide();
+  const bool kakei = DenKind(f).layout == EDenLayout::Household;
   if (candidate) {
     lcKkdDate->setText(DateToStrYMD(candidate->mtToriBi));
     lcKkdNo->setText(candidate->msDenNo);

@@ -81,7 +81,7 @@ QVariant TDenListTableModel::Foreground(int row, int col) const {
     return QColor(Qt::red);
   }
   if ((code == edlcDebit || code == edlcCredit) && sonsColor_) {
-    const QStringList& names = e->msLI_SKamokuLst[code == edlcDebit ? 0 : 1];
+    const QStringList& names = e->msLI_SKamokuLst[DenListColumnSide(code)];
     if (!names.isEmpty() && accounts_.GetKKind(names.first()) == ekkその他の資産) return QColor::fromRgb(kTeal);
   }
   if (fixed && !highlighted) return QApplication::palette().color(QPalette::Disabled, QPalette::Text);
@@ -98,7 +98,7 @@ QVariant TDenListTableModel::Font(int row, int col) const {
     changed = true;
   }
   if (code == edlcDebit || code == edlcCredit) {
-    const QStringList& names = e->msLI_SKamokuLst[code == edlcDebit ? 0 : 1];
+    const QStringList& names = e->msLI_SKamokuLst[DenListColumnSide(code)];
     if (!names.isEmpty() && accounts_.IsKakeiKamoku(names.first())) {
       font.setItalic(true);
       font.setBold(true);

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -18,8 +19,10 @@
 #include <QPixmap>
 #include <QProgressBar>
 #include <QStatusBar>
+#include <QTableWidget>
 #include <QUrl>
 
+#include "balances/opening_balances.h"
 #include "calc/parser.h"
 #include "core/file_util.h"
 #include "core/version_info.h"
@@ -27,22 +30,38 @@
 #include "storage/folder_watch.h"
 #include "storage/input_user.h"
 #include "storage/network_wait.h"
+#include "ui/account_settings_command.h"
+#include "ui/allocation_command.h"
 #include "ui/bllon_msg.h"
+#include "ui/carry_forward_flow.h"
+#include "ui/chart_commands.h"
 #include "ui/chart_window.h"
 #include "ui/command_keys.h"
 #include "ui/command_table.h"
+#include "ui/direction_icon.h"
 #include "ui/entry_window.h"
 #include "ui/fenk_actions.h"
 #include "ui/gen_zan_window.h"
 #include "ui/help_page.h"
+#include "ui/history_commands.h"
 #include "ui/kept_sub_window.h"
 #include "ui/ks_window.h"
+#include "ui/ledger_commands.h"
+#include "ui/list_window.h"
 #include "ui/proxy_items.h"
+#include "ui/reference_books.h"
+#include "ui/search_dialog.h"
+#include "ui/settings_follower.h"
 #include "ui/settings_window.h"
 #include "ui/shell_dialogs.h"
 #include "ui/shell_view.h"
+#include "ui/staged_import.h"
+#include "ui/voucher_commands.h"
+#include "ui/voucher_image_commands.h"
+#include "ui/workbook_output_commands.h"
 #include "vouchers/denpyo_ops.h"
 #include "vouchers/kako_den.h"
+#include "vouchers/kisyu_zan.h"
 #include "vouchers/kurikoshi.h"
 
 namespace {
@@ -110,20 +129,33 @@ TfrmTallyo::TfrmTallyo(const RResolvedFolders& folders, TAppSettings& settings, 
   book_->SetKamokuUserStrs({settings.Str(QStringLiteral("NFUSE")), settings.Str(QStringLiteral("KUSE")),
                             settings.Str(QStringLiteral("ORD_KAMOKULST"))});
 
+  settingsFollower_ = std::make_unique<TSettingsFollower>(*this);
+  stagedImport_ = std::make_unique<TStagedImport>(*this);
+  voucherCommands_ = std::make_unique<TVoucherCommands>(*this, *stagedImport_);
+  allocation_ = std::make_unique<TAllocationCommand>(*this);
+  ledgerCommands_ = std::make_unique<TLedgerCommands>(*this, *allocation_);
+  accountSettings_ = std::make_unique<TAccountSettingsCommand>(*this);
+  workbook_ = std::make_unique<TWorkbookOutputCommands>(*this);
+  chart_ = std::make_unique<TChartCommands>(*this);
+  history_ = std::make_unique<THistoryCommands>(*this);
+  reference_ = std::make_unique<TReferenceBooks>(*this);
+  carry_ = std::make_unique<TCarryForwardFlow>(*this);
+
   mdi_ = new QMdiArea(this);
   setCentralWidget(mdi_);
   CreateActions();
   CreateMenus();
   CreateSubForms();
-  CreateImageList();
-  BindWorkbookCommands();
-  BindChartCommands();
-  BindHistoryCommands();
+  images_ = std::make_unique<TVoucherImageCommands>(*this);
+  images_->BindCommands();
+  workbook_->BindCommands();
+  chart_->BindCommands();
+  history_->BindCommands();
   CreateStatusPanel();
   ApplyProgramSettings();
   CreateMenuMarks();
-  ReadReopenList();
-  RebuildReopenMenu();
+  reference_->ReadReopenList();
+  reference_->RebuildReopenMenu();
   if (lbRefMode) ApplyRefModeMarks();
   // The menu items that follow the active window are retargeted whenever
   // it or the focus changes, so that their keys always reach a command.
@@ -147,100 +179,6 @@ TfrmTallyo::~TfrmTallyo() {
   mdi_ = nullptr;
 }
 
-QMenu* TfrmTallyo::Menu(const QString& title) const { return menus_.value(title); }
-
-void TfrmTallyo::CreateMenus() {
-  auto menu = [this](const QString& title) {
-    QMenu* m = menuBar()->addMenu(title);
-    menus_.insert(StripAccessKey(title), m);
-    return m;
-  };
-  // An empty entry is a separator.
-  auto add = [this](QMenu* m, std::initializer_list<std::optional<ECmd>> items) {
-    for (const std::optional<ECmd>& id : items) {
-      if (id)
-        m->addAction(Action(*id));
-      else
-        m->addSeparator();
-    }
-  };
-  const std::optional<ECmd> sep;
-  QMenu* file = menu(QStringLiteral("ファイル(&F)"));
-  add(file, {ECmd::WriteData, sep});
-  QMenu* excel = file->addMenu(QStringLiteral("エクセルファイル出力(&X)"));
-  add(excel, {ECmd::CreQZAOIRO, ECmd::CreQZSHIWAKE});
-  QMenu* sub = excel->addMenu(QStringLiteral("補助帳簿(&H)"));
-  add(sub, {ECmd::CreQZGENKINSUI, ECmd::CreQZYOKINSUI, ECmd::CreQZURIKAKE, ECmd::CreQZKAIKAKE, ECmd::CreQZUKETORITE,
-            ECmd::CreQZSHIHARAITE, sep, ECmd::CreQZHOJYO});
-  add(excel, {ECmd::CreQZKakeibo});
-  add(file, {sep, ECmd::StartRef});
-  reopenMenu_ = file->addMenu(QStringLiteral("「伝票の参照」の開直し(&D)"));
-  add(file, {sep, ECmd::ChgDefUserNam, sep, ECmd::WindowClose});
-
-  QMenu* edit = menu(QStringLiteral("編集(&E)"));
-  add(edit, {ECmd::NewDenpyo});
-  QAction* newDaicho = edit->addAction(QStringLiteral("新規固定資産台帳の項目(&N)"));
-  newDaicho->setEnabled(false);
-  connect(newDaicho, &QAction::triggered, this, [this] { Execute(ECmd::NewDaicho); });
-  add(edit, {sep, ECmd::EditCut1});
-  edit->addAction(ProxyItem("Copy"));
-  edit->addAction(ProxyItem("Paste"));
-  add(edit, {ECmd::DenWebPaste, ECmd::DenCsvImport});
-  edit->addAction(ProxyItem("Insert"));
-  edit->addAction(ProxyItem("Delete"));
-  add(edit, {ECmd::DenpyoAkaCopy, ECmd::DenpyoMerge, ECmd::DenpyoSyncDT});
-  QMenu* yearEnd = edit->addMenu(QStringLiteral("固定資産等期末処理(&K)"));
-  add(yearEnd, {ECmd::SetGenkaSyokyaku, ECmd::CreateKSDen, ECmd::KasHikateKeijyo, ECmd::KajiAnbun});
-  add(edit, {ECmd::KkdInpNext, ECmd::KkdInpDct, sep});
-  edit->addAction(ProxyItem("Flush"));
-  add(edit, {sep, ECmd::ChkDLFlagB, ECmd::UnchDLFlagB, sep, ECmd::SelDLFlagB});
-  edit->addAction(ProxyItem("SelectAll"));
-  edit->addSeparator();
-  edit->addAction(ProxyItem("Invalidate"));
-  kjSeparator_ = edit->addSeparator();
-  add(edit, {ECmd::ChkKJDen, ECmd::UnchKJDen});
-  for (QAction* a : {kjSeparator_, Action(ECmd::ChkKJDen), Action(ECmd::UnchKJDen)}) a->setVisible(false);
-
-  QMenu* search = menu(QStringLiteral("検索(&F)"));
-  search->addAction(ProxyItem("FindFirst"));
-  search->addAction(ProxyItem("FindNext"));
-
-  QMenu* view = menu(QStringLiteral("表示(&V)"));
-  QMenu* filter = filterMenu_ = view->addMenu(QStringLiteral("一覧のﾌｨﾙﾀ条件(&F)"));
-  add(filter, {ECmd::ResetFilterDL, sep, ECmd::FilterDLSkamokuSel, sep, ECmd::FilterDLDateOpen, sep,
-               ECmd::FilterDLFlagB, ECmd::FilterDLOther, sep, ECmd::FilterDLSrch});
-  view->addSeparator();
-  QMenu* format = formatMenu_ = view->addMenu(QStringLiteral("入力伝票の形式(&D)"));
-  add(format,
-      {ECmd::ChgDenFmtNyu, ECmd::ChgDenFmtSyu, ECmd::ChgDenFmtFuri, ECmd::ChgDenFmtKakei, ECmd::ChgDenFmtFMatsu});
-  add(view, {sep, ECmd::DspKisyuZan, sep});
-  view->addAction(ProxyItem("Forward"));
-  view->addAction(ProxyItem("Backward"));
-  add(view, {sep, ECmd::ForwardFlgDen, ECmd::BackwardFlgDen, sep, ECmd::TglSumNouSu, sep, ECmd::DspChart, sep});
-  view->addAction(ProxyItem("History"));
-  add(view, {ECmd::DspBookHistory, ECmd::DspDelDenpyo});
-  CreateEditActions();
-  for (QMenu* m : {edit, search, view}) connect(m, &QMenu::aboutToShow, this, [this] { RetargetProxies(); });
-  connect(view, &QMenu::aboutToShow, this, [this] {
-    Action(ECmd::DspKisyuZan)
-        ->setText(book_->NeedsOpeningBalances() ? QStringLiteral("期首残高の設定(&Z)...")
-                                                : QStringLiteral("期首残高の表示(&Z)..."));
-  });
-
-  add(menu(QStringLiteral("科目/残高(&Z)")),
-      {ECmd::SetKamoku, sep, ECmd::RecalcGenZan, ECmd::ResetDspZan, ECmd::SelDenpyoProper, sep, ECmd::RebuildDenWork,
-       sep, ECmd::ModeKariJime, ECmd::KurikoshiSyori});
-  add(menu(QStringLiteral("オプション(&O)")), {ECmd::SetConfig});
-  QMenu* window = menu(QStringLiteral("ウィンドウ(&W)"));
-  add(window, {ECmd::WinResetPos, sep});
-
-  QMenu* help = menu(QStringLiteral("ヘルプ(&H)"));
-  connect(help->addAction(QStringLiteral("簡易ヘルプ(&H)...")), &QAction::triggered, this, [this] { ShowHelp(); });
-  help->addSeparator();
-  connect(help->addAction(QStringLiteral("バージョン情報(&A)...")), &QAction::triggered, this,
-          [this] { ShowVersion(); });
-}
-
 int TfrmTallyo::ActiveSubForm() const {
   QMdiSubWindow* active = mdi_->activeSubWindow();
   for (int i = 0; i < kSubWindowCount; ++i) {
@@ -252,7 +190,8 @@ int TfrmTallyo::ActiveSubForm() const {
 void TfrmTallyo::CreateSubForms() {
   QMenu* window = menus_.value(QStringLiteral("ウィンドウ"));
   CreateVoucherWindows();
-  CreateLedgerWindow();
+  ledger_ = ledgerCommands_->CreateWindow(searchDialog_);
+  ledgerCommands_->BindCommands();
   for (int i = 0; i < kSubWindowCount; ++i) {
     TTallyoSubForm* form = i == eswDenList       ? static_cast<TTallyoSubForm*>(denList_)
                            : i == eswDenpyo      ? static_cast<TTallyoSubForm*>(denpyo_)
@@ -415,6 +354,11 @@ void TfrmTallyo::ResumeFolderWatch() {
   if (watch_ && bookOpen_ && menuBar()->isEnabled()) watch_->Resume();
 }
 
+void TfrmTallyo::StopFolderWatch() {
+  if (watch_) watch_->Stop();
+  bookOpen_ = false;
+}
+
 void TfrmTallyo::StartFolderWatch() {
   watch_ = std::make_unique<TFolderWatch>(prompt_);
   watch_->SetFolder(folders_.msDenpyoDir);
@@ -441,35 +385,6 @@ void TfrmTallyo::RebuildWorkFiles() {
   if (rebuilt) AfterBookLoaded();
   FollowKariJimeMode();
   UpdateCommands();
-}
-
-void TfrmTallyo::BindFrameCommands() {
-  const auto bind = [this](ECmd id, std::function<void()> run) {
-    commands_.Bind(id, [run = std::move(run)](const RCommandCall&) { run(); });
-  };
-  bind(ECmd::WindowClose, [this] { close(); });
-  bind(ECmd::WriteData, [this] {
-    SetAllEnabled(false);
-    book_->WriteDataExecute();
-    SetAllEnabled(true);
-    if (chart_) chart_->RefreshLater();
-    denpyo_->RefreshImages();
-    ShowSavedVoucher();
-  });
-  bind(ECmd::RecalcGenZan, [this] {
-    SetAllEnabled(false);
-    book_->RecalcGenZanExecute();
-    SetAllEnabled(true);
-    // The balances are what the user wants to see next.
-    static_cast<TKeptSubWindow*>(subWindows_[eswGenZanList])->Restore();
-  });
-  bind(ECmd::RebuildDenWork, [this] { RebuildWorkFiles(); });
-  bind(ECmd::WinResetPos, [this] { WinResetPosExecute(); });
-  bind(ECmd::SetKamoku, [this] { SetKamokuExecute(false); });
-  bind(ECmd::StartRef, [this] { StartRefExecute(); });
-  bind(ECmd::SetConfig, [this] { OpenSettings(false); });
-  bind(ECmd::ChgDefUserNam, [this] { ChgDefUserNamExecute(); });
-  bind(ECmd::KurikoshiSyori, [this] { KurikoshiSyoriExecute(); });
 }
 
 void TfrmTallyo::ReadPlacements() {
@@ -515,7 +430,7 @@ void TfrmTallyo::WritePlacements(bool atClose) {
     settings_.SetInt(key(i, i == kLedger ? "HEIGHT" : "WIDTH"), w.miWidth);
     settings_.SetInt(key(i, i == kLedger ? "WIDTH" : "HEIGHT"), w.miHeight);
   }
-  WriteChartPlacement(atClose);
+  chart_->WritePlacement(atClose);
   const bool maximized = isMaximized();
   settings_.SetInt(QStringLiteral("WINDOWSTATE"), maximized ? kWinStateMaximized : kWinStateNormal);
   if (maximized && !atClose) return;
@@ -532,7 +447,7 @@ void TfrmTallyo::WinResetPosExecute() {
     // A window closed with its frame's button comes back.
     if (subWindows_[i]->isHidden() && isVisible()) subWindows_[i]->show();
   }
-  ResetChartPlacement();
+  chart_->ResetPlacement();
   resize(kMainWindowDesignedSize);
 }
 
@@ -594,7 +509,7 @@ bool TfrmTallyo::FirstActivation() {
   denNo_->Reset(folders_.msDenpyoDir);
   book_->SetFolders({folders_.msDenpyoDir, folders_.msWorkDir, folders_.mbRefMode});
   book_->SetAside().clear();
-  const bool noAccountFile = BookLacksAccountFile();
+  const bool noAccountFile = accountSettings_->BookLacksAccountFile();
   RBookResult r = book_->OpenBook(firstRun, false);
   if (r.mbOk) r = book_->PostLoad();
   if (r.mbOk) book_->StartRecoveryCopies(*denNo_);  // offers what a run that died left unsaved
@@ -650,13 +565,13 @@ void TfrmTallyo::closeEvent(QCloseEvent* event) {
   denNo_->CancelNo();  // the number held for the new voucher goes back
   if (!lbRefMode) {
     settings_.TakeFirstWriteError();
-    WriteEntrySettings();
+    settingsFollower_->WriteEntrySettings();
     WritePlacements();
     // Closing goes on; the user learns that the settings were not kept.
     if (const QString error = settings_.TakeFirstWriteError(); !error.isEmpty())
       ShowBllonMsg(this, error, mb::OK | mb::IconError);
     if (book_->ClearWorkFilesAtClose()) book_->ClearWorkFiles(false, true);
-    if (!keepImagesAtClose_) DiscardUnsavedImages();
+    if (!keepImagesAtClose_) images_->DiscardUnsaved();
   }
   event->accept();
 }
@@ -671,7 +586,7 @@ bool TfrmTallyo::OpenSettings(bool firstRun) {
   if (!applied.DenpyoDirChanged()) book_->SetSettings(applied.mrBook);
   ApplyProgramSettings();
   denpyo_->FitLineLimit();
-  if (applied.MoveVoucherImages() && !applied.DenpyoDirChanged()) EscapeExistingImages();
+  if (applied.MoveVoucherImages() && !applied.DenpyoDirChanged()) images_->EscapeExisting();
   if (firstRun) {
     // The folders the first run chose are those this start uses.
     folders_.msWorkDir = settings_.Folder(QStringLiteral("WORKDIR"));
@@ -718,3 +633,222 @@ void TfrmTallyo::RequestRestart() {
   restart_ = true;
   if (!close()) restart_ = false;
 }
+
+// --- the voucher windows ---------------------------------------------------
+
+void TfrmTallyo::CreateVoucherWindows() {
+  view_ = std::make_unique<TShellView>(*this);
+  ops_ = std::make_unique<TDenpyoOps>(*book_, prompt_, *this, *denNo_, view_.get());
+  calc_ = std::make_unique<ClsParser>();
+  denList_ = new TfrmSubDenList(*book_, *ops_, *this, prompt_, *this);
+  denpyo_ = new TfrmSubDenpyo(*book_, *ops_, *denNo_, *this, view_.get(), &book_->AiteMap());
+  denpyo_->UseCalculator(*calc_);
+  kakoScan_ = std::make_unique<TKakoDenScan>(*book_);
+  denpyo_->SetKakoDenScan(kakoScan_.get());
+  // The direction command works only while an assist is under way; its
+  // icon shows the direction of the scan.
+  QAction* direction = Action(ECmd::KkdInpDct);
+  direction->setIcon(KkdDirectionIcon(true));
+  connect(denpyo_, &TfrmSubDenpyo::KkdModeChanged, this, [this] { UpdateCommands(); });
+  connect(denpyo_, &TfrmSubDenpyo::KkdDirectionChanged, this,
+          [direction](bool backward) { direction->setIcon(KkdDirectionIcon(backward)); });
+  genZan_ = new TfrmSubGenZanList(book_->Balances(), book_->Accounts(), *this, prompt_);
+  genZan_->UseCalculator(*calc_);
+  genZan_->SetAppSettings(&settings_);
+  Action(ECmd::OnOffMemoCalc)->setCheckable(true);
+  Action(ECmd::OnOffMemoCalc)->setChecked(genZan_->MemoPanel()->isVisibleTo(genZan_));
+  // Deleting and copying lines follow the balance list's selection.
+  connect(genZan_->Grid()->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          [this] { UpdateCommands(); });
+  connect(genZan_->Grid()->model(), &QAbstractItemModel::rowsInserted, this, [this] { UpdateCommands(); });
+  connect(genZan_->Grid()->model(), &QAbstractItemModel::rowsRemoved, this, [this] { UpdateCommands(); });
+  connect(denList_, &TfrmSubDenList::SearchFound, this,
+          [this](int col, int line) { denpyo_->DenpyoFindDlgB(col, line); });
+  connect(denList_, &TfrmSubDenList::BalancesRecalcNeeded, this, [this] { genZan_->ReCalc(); });
+  searchDialog_ = new TfrmSearch(this);
+  denList_->SetSearchDialog(searchDialog_);
+  denList_->SetAppSettings(&settings_);
+  denList_->SetSettleEdit([this](bool alt) {
+    if (settings_.Bool(QStringLiteral("NONINQ_UNCHKDEN")) != alt) {
+      denpyo_->FlushEditUnChkDenpyo();
+      return true;
+    }
+    return denpyo_->SaveCurDenpyoRec(false) != idCancel;
+  });
+  // The content check asks the entry window to check each voucher, then
+  // the capital check of the opening balances.
+  denList_->SetDenpyoCheck([this](PIDDenpyo e, const QString& text, bool editable, bool invalid) {
+    return denpyo_->DenpyoCheck(e->miDenID, text, editable, invalid);
+  });
+  denList_->SetOpeningCheck(
+      [this] { return ChkAndDspKisyuZanMsg(book_->Balances(), book_->Accounts(), prompt_, true); });
+  connect(denList_, &TfrmSubDenList::SelectionChanged, this, [this](const QList<PIDDenpyo>& selected) {
+    listSelected_ = static_cast<int>(selected.size());
+    UpdateCommands();
+  });
+  connect(denList_, &TfrmSubDenList::UndoSortAvailable, this, [this](bool on) {
+    listUndoSort_ = on;
+    UpdateCommands();
+  });
+  connect(denList_, &TfrmSubDenList::CommandRequested, this, [this](ECmd id) { Execute(id); });
+  connect(denList_, &TfrmSubDenList::CommandToggled, this, [this](ECmd id, bool on) { ExecuteChecked(id, on); });
+
+  for (ECmd id : {ECmd::FilterDLFlagB, ECmd::FilterDLOther, ECmd::FilterDLUser, ECmd::FilterDLSrch, ECmd::ModeKariJime,
+                  ECmd::TglSumNouSu}) {
+    Action(id)->setCheckable(true);
+  }
+  connect(denpyo_, &TfrmSubDenpyo::StateChanged, this, [this] { UpdateCommands(); });
+  connect(denpyo_, &TfrmSubDenpyo::AssistChanged, this,
+          [this](const RDenAssist& a) { settingsFollower_->WriteAssist(a); });
+  connect(denList_, &TfrmSubDenList::KariJimeModeChanged, this, [this](bool on) {
+    Action(ECmd::ModeKariJime)->setChecked(on);
+    for (ECmd id : {ECmd::ChkKJDen, ECmd::UnchKJDen}) Action(id)->setVisible(on);
+    if (kjSeparator_) kjSeparator_->setVisible(on);
+  });
+  settingsFollower_->ReadFormatWidths();
+  denpyo_->SetListShows([this](TDenID id) { return denList_->Model().RowOfID(id) >= 0; });
+  denList_->BindCommands([this](ECmd id) { return Action(id); });
+  voucherCommands_->BindCommands();
+}
+
+bool TfrmTallyo::SettleUnfinishedEdit() {
+  if (denpyo_ && !denpyo_->SettleUnfinishedEdit()) return false;
+  return ledger_ ? ledger_->SettleUnfinishedEdit() : true;
+}
+
+void TfrmTallyo::SyncKakoDenScan() {
+  if (kakoScan_) kakoScan_->SetPastBooks(reference_->ReopenList(), settings_.Int(QStringLiteral("KKD_LIMIT"), 1));
+}
+
+void TfrmTallyo::VoucherListChanged() {
+  // The past-voucher list holds entries of the voucher list: built again.
+  if (kakoScan_) kakoScan_->Clear();
+  SyncKakoDenScan();
+  if (denList_) denList_->RebuildList(true);
+  if (chart_) chart_->RefreshLater();
+}
+
+void TfrmTallyo::BalancesChanged() {
+  if (genZan_) genZan_->ReCalc();
+  if (chart_) chart_->RefreshLater();
+}
+
+void TfrmTallyo::ShowVoucherList() {
+  QMdiSubWindow* list = subWindows_[eswDenList];
+  if (list->isMinimized()) list->showNormal();
+  list->show();
+  mdi_->setActiveSubWindow(list);
+}
+
+// A save stopped at a voucher that is not finished: the entry window shows
+// it, its row is the list's current one, and the list comes to the front.
+// An edit still open in the entry window (a close whose question allowed
+// it to be thrown away, then stopped) is kept: only the row is shown.
+void TfrmTallyo::ShowUnfinishedVoucher(RIDDenpyo& entry) {
+  if (!denpyo_ || !denList_) return;
+  if (!denpyo_->IsModified()) {
+    SubFrame(eswDenpyo)->Restore();
+    ops_->EditDenpyo(entry.miDenID, false);
+  }
+  denList_->SetListCursor(entry);
+  ShowVoucherList();
+}
+
+// What a close writes, written at every save as well (a program killed
+// later keeps them); the settings file is written as each value is set.
+void TfrmTallyo::WriteWindowSettings() {
+  if (lbRefMode) return;
+  settingsFollower_->WriteEntrySettings();
+  WritePlacements(false);
+}
+
+void TfrmTallyo::AfterBookLoaded() {
+  book_->SetOpeningBalanceCheck(KisyuZanSaveCheck(*book_));
+  denList_->SetBookYear(folders_.miNendoYear);
+  denpyo_->SetBookYear(folders_.miNendoYear);
+  denList_->AfterBookLoaded();
+  genZan_->AfterBookLoaded();
+  kakoScan_->Clear();
+  SyncKakoDenScan();
+  ledger_->SetBookYear(folders_.miNendoYear);
+  ledger_->AfterBookLoaded();
+  if (chart_) chart_->SetBookYear(folders_.miNendoYear);
+  // The entry window lets go of the voucher it showed: the load replaced
+  // every entry (a reference window shows an empty, read-only form).
+  if (!lbRefMode)
+    ops_->NewDenpyoExecute();
+  else
+    denpyo_->DenpyoNewInp(false);
+}
+
+void TfrmTallyo::FollowKariJimeMode() {
+  if (!book_->KariJimeMode() && Action(ECmd::ModeKariJime)->isChecked()) denList_->ModeKariJime(false);
+}
+
+bool TfrmTallyo::EntryEditDiscardable() {
+  if (!denpyo_ || !denpyo_->IsModified()) return true;
+  return ShowBllonMsg(this, QStringLiteral("編集途中の伝票を破棄して、終了しますか"), mb::YesNo | mb::IconWarning) ==
+         idYes;
+}
+
+void TfrmTallyo::ShowLedgerWindow() { SubFrame(eswKoteiShisan)->Restore(); }
+
+// A save stopped at a ledger item that is not finished: the ledger window
+// comes to the front with the item open and selected.
+void TfrmTallyo::ShowUnfinishedLedgerItem(RKsis& item) {
+  if (!ledger_) return;
+  ShowLedgerWindow();
+  ledger_->ShowItem(item);
+}
+
+TKeptSubWindow* TfrmTallyo::SubFrame(ESubWindow index) const {
+  return static_cast<TKeptSubWindow*>(subWindows_[index]);
+}
+
+void TfrmTallyo::SetOpeningWindowOpen(bool open) { openingWindowOpen_ = open; }
+
+void TfrmTallyo::SetNendo(int year, const QString& nendoText) {
+  folders_.miNendoYear = year;
+  folders_.msNendoText = nendoText;
+}
+
+// The settings the open windows follow, read when they open and again
+// after the settings window's OK.
+void TfrmTallyo::ApplyProgramSettings() {
+  settingsFollower_->Apply();
+  if (images_) images_->ApplySettings();
+}
+
+// --- the parts' windows and settings ----------------------------------------
+
+TfrmChart* TfrmTallyo::Chart() const { return chart_ ? chart_->Window() : nullptr; }
+
+bool TfrmTallyo::SetKamokuExecute(bool initMode) { return accountSettings_->Execute(initMode); }
+
+TfrmKamoku& TfrmTallyo::KamokuForm() { return accountSettings_->Window(); }
+
+void TfrmTallyo::SetTemplateFolder(const QString& folder) { workbook_->SetTemplateFolder(folder); }
+
+TfrmCreQZNenki* TfrmTallyo::CreQZNenkiForm() const { return workbook_->PeriodDialog(); }
+
+const QStringList& TfrmTallyo::RememberedQZAccounts(EHojyoBook book) const {
+  return workbook_->RememberedAccounts(book);
+}
+
+QString TfrmTallyo::BookNendoText() const {
+  return workbook_->NenDo().isEmpty() ? folders_.msNendoText : workbook_->NenDo();
+}
+
+TfrmTmpDenLst& TfrmTallyo::TmpDenLstForm() { return stagedImport_->Window(); }
+
+void TfrmTallyo::SetCsvFilePick(TFilePick pick) { stagedImport_->SetCsvFilePick(std::move(pick)); }
+
+void TfrmTallyo::HandOver(const RHandOver& handOver) { reference_->HandOver(handOver); }
+
+void TfrmTallyo::OpenReference(const QString& folder) { reference_->OpenReference(folder); }
+
+const QStringList& TfrmTallyo::ReopenList() const { return reference_->ReopenList(); }
+
+void TfrmTallyo::SetProcessStarter(TProcessStarter starter) { reference_->SetProcessStarter(std::move(starter)); }
+
+void TfrmTallyo::PushReopen(const QString& folder) { reference_->PushReopen(folder); }

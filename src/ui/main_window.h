@@ -1,6 +1,18 @@
 // The frame of the program: the four child windows in a multiple-document
 // area, every command as a named action in its menu, the status line with
 // its progress bar, and the one open book.
+//
+// The commands of each concern live in a part of their own that the frame
+// owns and that binds its handlers in the frame's one command registry:
+// the voucher commands (TVoucherCommands), the ledger (TLedgerCommands),
+// the account settings (TAccountSettingsCommand), 家事按分
+// (TAllocationCommand), the images (TVoucherImageCommands), web paste and
+// CSV import (TStagedImport), the workbooks (TWorkbookOutputCommands), the
+// chart (TChartCommands), the history (THistoryCommands), reference books
+// (TReferenceBooks), 繰越処理 (TCarryForwardFlow) and the settings the
+// windows follow (TSettingsFollower). The parts run on the GUI thread and
+// reach the book, the windows and the status line through the frame's
+// public members below.
 #pragma once
 
 #include <QElapsedTimer>
@@ -46,7 +58,22 @@ class TfrmSubGenZanList;
 class TfrmSubKoteiShisan;
 class TfrmKamoku;
 class TfrmTmpDenLst;
+class TfrmChart;
+class TFolderWatch;
+class TKeptSubWindow;
 class TShellView;
+class TAccountSettingsCommand;
+class TAllocationCommand;
+class TCarryForwardFlow;
+class TChartCommands;
+class THistoryCommands;
+class TLedgerCommands;
+class TReferenceBooks;
+class TSettingsFollower;
+class TStagedImport;
+class TVoucherCommands;
+class TVoucherImageCommands;
+class TWorkbookOutputCommands;
 
 // A child window whose contents come with the window that builds them; for
 // now it holds its place, caption and placement.
@@ -107,8 +134,12 @@ class TfrmTallyo : public QMainWindow, public IStatus, public IProgress, public 
   QAction* Action(ECmd id) const { return actions_[CommandIndex(id)]; }
   // By the command's name (tests); nullptr for a name that is no command.
   QAction* Action(const QString& name) const;
-  // The handlers of the commands, bound by the windows' parts.
+  // The handlers of the commands, bound by the window's parts.
   const TCommandRegistry& Commands() const { return commands_; }
+  // Binds a command's handler (the parts bind their own commands).
+  void BindCommand(ECmd id, TCommandHandler handler) { commands_.Bind(id, std::move(handler)); }
+  // Binds a handler that needs neither the keys held nor the check state.
+  void BindCommand(ECmd id, std::function<void()> run);
   // The state the commands are enabled by, as the windows show it now.
   RCommandState CommandState() const;
   // Every command enabled or disabled by its rule over CommandState().
@@ -116,7 +147,6 @@ class TfrmTallyo : public QMainWindow, public IStatus, public IProgress, public 
   void SetAllEnabled(bool on);
   // Runs a long loop with the commands and the folder watch off.
   void WhileLocked(const std::function<void()>& work);
-  void RunSearch(bool first);
   // The past-voucher scan follows the reopen list and KKD_LIMIT.
   void SyncKakoDenScan();
   // Runs a command as a click on its menu item would (when enabled).
@@ -126,6 +156,9 @@ class TfrmTallyo : public QMainWindow, public IStatus, public IProgress, public 
   // item would, so that it ends in the state on.
   void ExecuteChecked(ECmd id, bool on);
   void ExecuteChecked(const QString& name, bool on);
+  // The pre-command step: the status line cleared, the unfinished edits
+  // the command settles settled; false when the user cancelled.
+  bool PreCommand(ECmd id);
   // The first activation: checks the folders and opens the book. False when
   // the program is to end (fatal) — the message has been shown.
   bool FirstActivation();
@@ -156,26 +189,22 @@ class TfrmTallyo : public QMainWindow, public IStatus, public IProgress, public 
   TfrmSubGenZanList* GenZanList() const { return genZan_; }
   TfrmSubKoteiShisan* Ledger() const { return ledger_; }
   // The chart window once it was shown (null before).
-  class TfrmChart* Chart() const {
-    return chart_;
-  }
+  TfrmChart* Chart() const;
   TDenpyoOps& Ops() { return *ops_; }
-  class TFolderWatch* FolderWatch() const {
-    return watch_.get();
-  }
+  TFolderWatch* FolderWatch() const { return watch_.get(); }
   // The program's one calculator of amount cells (entry and opening
   // windows), with the time limit "DEN_UNI_INTERVAL".
   ClsParser& Calculator() const { return *calc_; }
 
   // The template folder of the workbook commands (tests point it elsewhere).
-  void SetTemplateFolder(const QString& folder) { lsTallyoTPLPath = folder; }
-  TfrmCreQZNenki* CreQZNenkiForm() const { return creQZNenki_; }
+  void SetTemplateFolder(const QString& folder);
+  TfrmCreQZNenki* CreQZNenkiForm() const;
   // The web paste's staging window, made at its first use and kept.
   TfrmTmpDenLst& TmpDenLstForm();
   // The accounts last chosen for a subsidiary book (empty: none chosen yet).
   const QStringList& RememberedQZAccounts(EHojyoBook book) const;
 
-  // --- reference books (main_window_reference.cpp) ---------------------------
+  // --- reference books (TReferenceBooks) ---------------------------------------
   // A second start handed over its settings folder: the window comes to the
   // front; a missing folder is warned about, the same folder noted in the
   // status line, another folder opened for reference in a new process.
@@ -183,19 +212,53 @@ class TfrmTallyo : public QMainWindow, public IStatus, public IProgress, public 
   // 伝票の参照 of a chosen folder: checked, then shown in a reference process
   // (an open one comes to the front) and put at the head of the reopen list.
   void OpenReference(const QString& folder);
-  const QStringList& ReopenList() const { return reopen_; }
+  const QStringList& ReopenList() const;
   QMenu* ReopenMenu() const { return reopenMenu_; }
   // How further processes are started (tests replace it).
   using TProcessStarter = std::function<void(const RProcessStart&)>;
-  void SetProcessStarter(TProcessStarter starter) { startProcess_ = std::move(starter); }
+  void SetProcessStarter(TProcessStarter starter);
   // How CSVファイルから伝票データを取込 asks for its file (tests replace it):
   // the chosen file's path, empty when cancelled.
   using TFilePick = std::function<QString(QWidget*)>;
-  void SetCsvFilePick(TFilePick pick) { csvFilePick_ = std::move(pick); }
+  void SetCsvFilePick(TFilePick pick);
   QMenu* Menu(const QString& title) const;
   bool lbRefMode = false;
   bool lbOpCancel = false;
   bool lbPressEscKey = false;
+
+  // --- for the window's parts -------------------------------------------------
+  // The frame of a docked child window (ESubWindow); Restore() brings it
+  // back to the front.
+  TKeptSubWindow* SubFrame(ESubWindow index) const;
+  // The fixed-asset ledger window brought to the front.
+  void ShowLedgerWindow();
+  // The opening-balance window is open (its copy command is enabled).
+  void SetOpeningWindowOpen(bool open);
+  // The folder watch stopped and the book counted as closed (the
+  // carry-forward moves its files); StartFolderWatch opens it again.
+  void StopFolderWatch();
+  void StartFolderWatch();
+  bool BookOpen() const { return bookOpen_; }
+  // The book year the windows show changed (a carry-forward's new year).
+  void SetNendo(int year, const QString& nendoText);
+  // The book year text the carry-forward proposes from (the period of the
+  // last workbook output, at the start the book year of the start-up).
+  QString BookNendoText() const;
+  // A fatal error: the message, then the program closes.
+  void ShowFatal(const QString& message);
+  // The windows start afresh on a book just loaded.
+  void AfterBookLoaded();
+  // The list's provisional closing follows the book when something else
+  // (the rebuild question, the opening routine) left the mode.
+  void FollowKariJimeMode();
+  // The filter items ticked as the list's filters are.
+  void SyncFilterItems();
+  // Puts a reference folder at the head of the reopen list.
+  void PushReopen(const QString& folder);
+  // The settings the open windows follow, applied again.
+  void ApplyProgramSettings();
+  // The menu items that follow the active window point at their commands.
+  void RetargetProxies();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -208,15 +271,11 @@ class TfrmTallyo : public QMainWindow, public IStatus, public IProgress, public 
   void CreateStatusPanel();
   // The reference mode's marks: the format menu off, the reference icon.
   void ApplyRefModeMarks();
-  // The frame's own commands (main_window_frame_commands.cpp).
+  // The frame's own commands.
   void BindFrameCommands();
-  // The pre-command step: the status line cleared, the unfinished edits
-  // the command settles settled; false when the user cancelled.
-  bool PreCommand(ECmd id);
   void RunCommand(ECmd id);
   bool CheckFolder(const QString& folder, const QString& message);
   bool AskToClose();
-  void ShowFatal(const QString& message);
   void WinResetPosExecute();
   void ShowVersion();
   void ShowHelp();
@@ -224,171 +283,70 @@ class TfrmTallyo : public QMainWindow, public IStatus, public IProgress, public 
   bool OpenSettings(bool firstRun);
   void AfterFolderChange();
   void ChgDefUserNamExecute();
-  bool BookLacksAccountFile() const;
-  // The voucher list and entry windows and the commands they carry out.
+  // The voucher list, entry and balance windows and the operations behind
+  // them.
   void CreateVoucherWindows();
-  void BindVoucherCommands();
-  // The voucher image commands (main_window_images.cpp).
-  void CreateImageList();
-  void ApplyImageSettings();
-  void BindImageCommands();
-  void DiscardUnsavedImages();
-  // A new escape folder was set: the existing images are copied to it.
-  void EscapeExistingImages();
-  // The fixed-asset ledger window and its commands (main_window_ledger.cpp).
-  void CreateLedgerWindow();
-  void BindLedgerCommands();
-  void ShowLedgerWindow();
-  void AfterLedgerVouchers();
-  // 家事按分: the business-share window and its year-end run
-  // (main_window_allocation.cpp).
-  void ShowKajiAnbunWindow();
-  bool RunKajiAnbun(int year);
   // Settling one window's unfinished edit before a command: entered, kept
   // for check, or the command cancelled (its caption on the status line).
   bool SettleEntryEdit(ECmd id);
   bool SettleLedgerEdit(ECmd id);
   void ShowCancelled(ECmd id);
-  void AfterBookLoaded();
-  void StartFolderWatch();
   void RebuildWorkFiles();
-  void SelDenpyoProperExecute();
-  void ShowSavedVoucher();
-  void DspKisyuZanExecute();
-  void EntryStateChanged();
-  void ReadEntrySettings();
-  void ReadFormatWidths();
-  void WriteEntrySettings();
-  void WriteAssist(const RDenAssist& assist);
-  // The settings the open windows follow, read when they open and again
-  // after the settings window's OK (main_window_settings.cpp).
-  void ApplyProgramSettings();
-  void ApplyFonts();
-  void ApplyWatchSettings();
   // Closing: an unfinished voucher may be thrown away (asks).
   bool EntryEditDiscardable();
   void RebuildCaption();
   // Menu items that follow the active child window.
   QAction* ProxyItem(const QString& key);
-  void RetargetProxies();
   void CreateEditActions();
   int ActiveSubForm() const;
   // The part of the active window that has the focus, for the menu items
   // that follow it.
   EFocusPart FocusPart() const;
-  // The marks of the menus (main_window_menus.cpp): the format radio items,
-  // the filter items ticked as the list's filters are, the window items
-  // ticked for the active window, and the two filter drop-down items.
+  // The marks of the menus: the format radio items, the filter items
+  // ticked as the list's filters are, the window items ticked for the
+  // active window; the set-date item of 編集 takes its mode and caption as
+  // the menu opens.
   void CreateMenuMarks();
-  void StartRefExecute();
-  void ReadReopenList();
-  void WriteReopenList();
-  void RebuildReopenMenu();
-  // The list's provisional closing follows the book when something else
-  // (the rebuild question, the opening routine) left the mode.
-  void FollowKariJimeMode();
-  void SyncFilterItems();
   void SyncFormatItems();
   void SyncWindowItems();
-  void DropDownListFilter(bool account);
-  // 繰越処理 (main_window_carry.cpp): the starting conditions, the
-  // opening-balance window with the proposed archive folder and start date,
-  // the question, the routine, and the book opened again from its folders.
-  void KurikoshiSyoriExecute();
-  // The book year text the carry-forward proposes from (lsNenDo, at the
-  // start the book year of the start-up).
-  QString BookNendoText() const;
-  // Opens the book again from the voucher folder (after a carry-forward):
-  // a stopped carry-forward is finished or rolled back first. False when
-  // the program is to end (the message has been shown).
-  bool ReopenBookAfterCarry();
-  // After a carry-forward: the displayed balances and the settings that
-  // name accounts are written with the accounts' current names.
-  void WriteCarriedSettings();
-  // Puts a reference folder at the head of the reopen list.
-  void PushReopen(const QString& folder);
-  // The workbook commands (main_window_workbook.cpp): the period dialog,
-  // the output with progress and Esc, and the action after output.
-  void CreQZAOIROExecute();
-  // Webブラウザから伝票テキストを取込 (main_window_web_paste.cpp): Shift held
-  // ignores the account remembered for the page.
-  void DenWebPasteExecute(Qt::KeyboardModifiers mods);
-  void DenpyoWebPaste(bool ignoreRemembered);
-  // The rows kept in the staging window made into vouchers, as web paste
-  // makes them; the voucher list, the balances and the status follow.
-  RWebPasteResult MakeStagedVouchers(TfrmTmpDenLst& dialog);
-  // CSVファイルから伝票データを取込 (main_window_csv_import.cpp): a bank or
-  // card statement file on the staging window with the layout remembered
-  // for its heading row; Shift held ignores it.
-  void DenCsvImportExecute(Qt::KeyboardModifiers mods);
-  void DenpyoCsvImport(const QString& path, bool ignoreRemembered);
-  void CreQZSHIWAKEExecute();
-  // One subsidiary book (CreQZGENKINSUI … CreQZSHIHARAITE) or all six
-  // (CreQZHOJYO).
-  void CreQZHojyoExecute(ECmd action);
-  // The household book: "(総合)" and the input users to choose from.
-  void CreQZKakeiboExecute();
-  void BindWorkbookCommands();
-  // The chart window (main_window_chart.cpp), made at its first showing
-  // and kept; its placement in the settings file beside the others'.
-  void ShowChartWindow();
-  void BindChartCommands();
-  // The history window (main_window_history.cpp): the selected voucher's or
-  // ledger item's versions, the whole book's changes, the deleted vouchers.
-  void BindHistoryCommands();
-  void ShowHistoryWindow(const RHistScope& scope);
-  void ReadChartPlacement();
-  void WriteChartPlacement(bool atClose);
-  void ResetChartPlacement();
-  // The period of the first output: the year of the latest voucher, months
-  // 1 to 12.
-  void DefaultQZPeriod();
-  // The period dialog with the action's hint as caption; fillList, when
-  // given, fills its selection list. True on 開始.
-  bool AskQZPeriod(ECmd action, const std::function<void(TfrmCreQZNenki&)>& fillList);
-  // The output dialog's format chosen (kXlFormatXlsx ..) written to the
-  // settings (XLXML_2003, XLFILE_FORMAT) for the next output.
-  void KeepQZFileFormat(int format);
-  // The action after output, when the run was done and left a file.
-  void FinishQZCommand(EQZRunResult result, const TQZOutput& output);
-  void AfterCreateQZ(int action, const QString& folder, const QStringList& files);
 
   RResolvedFolders folders_;
   TAppSettings& settings_;
   TBalloonPrompt prompt_;
   std::unique_ptr<TBook> book_;
-  // The voucher image files; after the book so that it goes first.
-  std::unique_ptr<class TDenImages> images_;
+  // The voucher image files; after the book so that they go first.
+  std::unique_ptr<TVoucherImageCommands> images_;
   // A save at close failed and the user closed anyway: the provisional
   // images are kept for the next run.
   bool keepImagesAtClose_ = false;
   std::unique_ptr<TIniDenNo> denNo_;
-  std::unique_ptr<class TFolderWatch> watch_;
+  std::unique_ptr<TFolderWatch> watch_;
   std::unique_ptr<TShellView> view_;
   std::unique_ptr<TDenpyoOps> ops_;
   std::unique_ptr<ClsParser> calc_;
   std::unique_ptr<class TKakoDenScan> kakoScan_;
-  // The input-assist options as the settings file holds them: only what
-  // the user changes in the entry window is written back.
-  std::unique_ptr<RDenAssist> assistStored_;
+  // The window's parts, one per concern; each binds its own commands.
+  std::unique_ptr<TSettingsFollower> settingsFollower_;
+  std::unique_ptr<TVoucherCommands> voucherCommands_;
+  std::unique_ptr<TLedgerCommands> ledgerCommands_;
+  std::unique_ptr<TAccountSettingsCommand> accountSettings_;
+  std::unique_ptr<TAllocationCommand> allocation_;
+  std::unique_ptr<TStagedImport> stagedImport_;
+  std::unique_ptr<TWorkbookOutputCommands> workbook_;
+  std::unique_ptr<TChartCommands> chart_;
+  std::unique_ptr<THistoryCommands> history_;
+  std::unique_ptr<TReferenceBooks> reference_;
+  std::unique_ptr<TCarryForwardFlow> carry_;
   TfrmSubDenList* denList_ = nullptr;
   TfrmSubDenpyo* denpyo_ = nullptr;
   TfrmSubKoteiShisan* ledger_ = nullptr;
-  TfrmKamoku* kamokuForm_ = nullptr;
-  TfrmTmpDenLst* tmpDenLst_ = nullptr;
-  TFilePick csvFilePick_;
   class TfrmSearch* searchDialog_ = nullptr;
   TfrmSubGenZanList* genZan_ = nullptr;
-  class TfrmChart* chart_ = nullptr;
-  class TKeptSubWindow* chartFrame_ = nullptr;
   QMdiArea* mdi_ = nullptr;
   TTallyoSubForm* subForms_[kSubWindowCount] = {};
   QMdiSubWindow* subWindows_[kSubWindowCount] = {};
   QAction* windowItems_[kSubWindowCount] = {};
   QMenu* reopenMenu_ = nullptr;
-  QStringList reopen_;  // reference folders, most recent first
-  TRefProcessRegistry refProcesses_;
-  TProcessStarter startProcess_ = [](const RProcessStart& start) { StartProcess(start); };
   QLineEdit* statusLine_ = nullptr;
   QProgressBar* progress_ = nullptr;
   EStatusStyle statusStyle_ = EStatusStyle::Normal;
@@ -409,13 +367,6 @@ class TfrmTallyo : public QMainWindow, public IStatus, public IProgress, public 
   QAction* kjSeparator_ = nullptr;
   // The edit commands of the focused text control (EditCopy1 and the others).
   QVector<QPair<ECmd, class TFenkCtlAction*>> editActions_;
-  // 出力年度 and the period of the last output (lsNenDo, lsKisyu, lsKimatsu).
-  TfrmCreQZNenki* creQZNenki_ = nullptr;
-  QString lsNenDo, lsKisyu, lsKimatsu;
-  // The accounts chosen for each subsidiary book, by EHojyoBook (the cash
-  // book has none); kept while the program runs, never stored.
-  decltype(RHojyoRun::chosen) lcQZKmLst;
-  QString lsTallyoTPLPath = DefaultTemplateFolder();
   bool closing_ = false;
   bool restart_ = false;
   bool bookOpen_ = false;

@@ -76,8 +76,8 @@ QHash<QString, Money> BookedOf(const TKamokuLst& accounts, const QString& accoun
   auto add = [&](PIDDenpyo e) {
     for (const RDMeisai& m : e->mrDp.mrMsi) {
       if (accounts.SLS(TaggedAccount(m.msTekiyo)) != account) continue;
-      const RKariKashi& debit = m.mrK[kDebitSide];
-      const RKariKashi& credit = m.mrK[kCreditSide];
+      const RKariKashi& debit = m.mrK.Debit();
+      const RKariKashi& credit = m.mrK.Credit();
       if (accounts.SLS(credit.msSKamoku) == account) booked[accounts.SLS(debit.msSKamoku)] += credit.myKingaku;
       if (accounts.SLS(debit.msSKamoku) == account) booked[accounts.SLS(credit.msSKamoku)] -= debit.myKingaku;
     }
@@ -198,11 +198,11 @@ RAllocationPlan PlanAllocation(TBook& book, const RAllocations& table, int year)
         continue;
       }
       if (!InYear(v.mtToriBi, year)) continue;
-      for (int side : {kDebitSide, kCreditSide}) {
+      for (ESide side : kBothSides) {
         const RKariKashi& s = m.mrK[side];
         const auto at = rowOf.constFind(accounts.SLS(s.msSKamoku));
         if (s.msSKamoku.isEmpty() || at == rowOf.constEnd()) continue;
-        const Money amount = side == kDebitSide ? s.myKingaku : -s.myKingaku;
+        const Money amount = side == ESide::Debit ? s.myKingaku : -s.myKingaku;
         const RAccountAllocation* a = byAccount.value(rows[*at].msAccount);
         postings[*at] << RPosting{amount, a ? BusinessShareOn(*a, DateOf(v.mtToriBi)) : -1};
       }
@@ -253,8 +253,8 @@ RDenpyo AllocationVoucher(const RAllocationPlan& plan, const RAllocationRow& row
   v.mtToriBi = plan.mtClosing;
   RDMeisai m;
   m.msTekiyo = AllocationTag(row.msAccount) + QStringLiteral(" 家事分 (事業割合 ") + row.msShares + QLatin1Char(')');
-  m.mrK[kDebitSide] = {row.msCategory, row.myPrivate};
-  m.mrK[kCreditSide] = {row.msAccount, row.myPrivate};
+  m.mrK.Debit() = {row.msCategory, row.myPrivate};
+  m.mrK.Credit() = {row.msAccount, row.myPrivate};
   v.mrMsi = {m};
   return v;
 }

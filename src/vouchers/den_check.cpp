@@ -69,21 +69,24 @@ class Checker {
   // Every amount and every total of the voucher lies in the money range:
   // a sum that left it would wrap round. Stops at the row where it left.
   RDenCheck Totals() {
-    const bool household = f_.meDenSyu == eds家計;
-    const bool journal = f_.meDenSyu == eds振替 || f_.meDenSyu == eds振期末;
-    std::array<Money, 2> sums{0, 0};
+    const RDenKind& kind = DenKind(f_.meDenSyu);
+    const bool household = kind.layout == EDenLayout::Household;
+    // A voucher of no known kind names neither side in the message.
+    const bool journal = kind.layout == EDenLayout::Journal && kind.kind != EDS_BTM;
+    TwoSides<Money> sums{0, 0};
     Money net = 0;  // household: income less expenditure
     for (int i = 0; i < f_.rows.size(); ++i) {
-      for (int side = 0; side < 2; ++side) {
+      for (ESide side : kBothSides) {
         const QString& text = f_.rows[i].msKingaku[side];
         if (!Has(text)) continue;
         const Money amount = Amount(text);
         QString what;
         if (!AddMoney(sums[side], amount)) {
-          what = household ? (side == 0 ? QStringLiteral("収入の合計") : QStringLiteral("支出の合計"))
-                 : journal ? (side == 0 ? QStringLiteral("借方の合計") : QStringLiteral("貸方の合計"))
+          const bool first = side == ESide::Debit;
+          what = household ? (first ? QStringLiteral("収入の合計") : QStringLiteral("支出の合計"))
+                 : journal ? (first ? QStringLiteral("借方の合計") : QStringLiteral("貸方の合計"))
                            : QStringLiteral("金額の合計");
-        } else if (household && !AddMoney(net, side == 0 ? amount : -amount)) {
+        } else if (household && !AddMoney(net, side == kHouseholdIncomeSide ? amount : -amount)) {
           what = QStringLiteral("収入と支出の差引");
         }
         if (!what.isEmpty()) return Stop(TotalRangeText(what), i, KingakuField(side));
@@ -94,12 +97,12 @@ class Checker {
 
   RDenCheck Run() {
     if (RDenCheck r = Totals(); !r.mbOk) return r;
-    switch (f_.meDenSyu) {
-      case eds入金:
-      case eds出金: return NyuSyu();
-      case eds家計: return Kakei();
-      default: return Furi();
+    switch (DenKind(f_.meDenSyu).layout) {
+      case EDenLayout::Cash: return NyuSyu();
+      case EDenLayout::Household: return Kakei();
+      case EDenLayout::Journal: break;
     }
+    return Furi();
   }
 
  private:
@@ -152,7 +155,7 @@ class Checker {
 
   RDenCheck NyuSyu() {
     if (f_.mtToriBi == 0) return Stop(QStringLiteral("日付が入力されていません。"), -1, edf日付);
-    const int side = f_.meDenSyu == eds入金 ? 1 : 0;
+    const ESide side = DenKind(f_.meDenSyu).EntrySide();
     bool any = false;
     for (int i = 0; i < f_.rows.size(); ++i) {
       const QString& name = f_.rows[i].msKamoku[side];
@@ -195,7 +198,9 @@ class Checker {
     for (const Rule& rule : rules) {
       int count = withSsiKam && IsName(f_.msKakeiSsiKam, rule.names) ? 1 : 0;
       for (const RDenFormRow& row : f_.rows) {
-        if (IsName(row.msKamoku[0], rule.names) || IsName(row.msKamoku[1], rule.names)) ++count;
+        for (const QString& name : row.msKamoku) {
+          if (IsName(name, rule.names)) ++count;
+        }
       }
       if (count > 1 || (count == 1 && contentRows > 1)) return Stop(QString::fromUtf16(rule.text), -1, edf借方科目);
     }
@@ -206,14 +211,14 @@ class Checker {
     if (f_.mtToriBi == 0) return Stop(QStringLiteral("日付が入力されていません。"), -1, edf日付);
     Money debit = 0, credit = 0;
     for (const RDenFormRow& row : f_.rows) {
-      debit += Amount(row.msKingaku[0]);
-      credit += Amount(row.msKingaku[1]);
+      debit += Amount(row.msKingaku.Debit());
+      credit += Amount(row.msKingaku.Credit());
     }
     if (debit != credit) return Stop(QStringLiteral("借方、貸方の合計が一致しません。"), -1, edf借方金額);
     int contentRows = 0;
     for (int i = 0; i < f_.rows.size(); ++i) {
       const RDenFormRow& row = f_.rows[i];
-      for (int side = 0; side < 2; ++side) {
+      for (ESide side : kBothSides) {
         const bool amount = Has(row.msKingaku[side]);
         const bool name = !row.msKamoku[side].trimmed().isEmpty();
         if (amount && !name) return Stop(QStringLiteral("科目欄が入力されていません。"), i, KamokuField(side));
@@ -228,7 +233,7 @@ class Checker {
     int inventoryRows = 0;
     bool sales = false, householdDebit = false, householdCredit = false, plDebit = false, plCredit = false;
     for (const RDenFormRow& row : f_.rows) {
-      const EKKind d = Kind(row.msKamoku[0]), c = Kind(row.msKamoku[1]);
+      const EKKind d = Kind(row.msKamoku.Debit()), c = Kind(row.msKamoku.Credit());
       if (d == ekk棚卸資産 || c == ekk棚卸資産) ++inventoryRows;
       sales = sales || IsOneOf(d, {ekk売上, ekk家事消費}) || IsOneOf(c, {ekk売上, ekk家事消費});
       householdDebit = householdDebit || IsHouseholdKind(d);
@@ -248,7 +253,7 @@ class Checker {
           edf借方科目);
     }
     RDenCheck r = Pass();
-    if (f_.meDenSyu != eds振期末 && plDebit && plCredit) {
+    if (DenKind(f_.meDenSyu).splitsByCash && plDebit && plCredit) {
       const QString text = QStringLiteral("借方、貸方の両方に費用、収益科目が設定されています。") + kCrLf;
       if (checkOnly_) {
         return Stop(text + QStringLiteral("一旦、現金等に割り振って、伝票を分割する必要があります。"), -1, edf借方科目);
@@ -275,9 +280,10 @@ class Checker {
     int contentRows = 0;
     for (int i = 0; i < f_.rows.size(); ++i) {
       RDenFormRow& row = f_.rows[i];
-      QString& income = row.msKingaku[0];
-      QString& spend = row.msKingaku[1];
-      const bool name = !row.msKamoku[1].trimmed().isEmpty();
+      QString& income = row.msKingaku[kHouseholdIncomeSide];
+      QString& spend = row.msKingaku[Other(kHouseholdIncomeSide)];
+      const QString& account = row.msKamoku[kHouseholdAccountSide];
+      const bool name = !account.trimmed().isEmpty();
       const bool amount = Has(income) || Has(spend);
       if (amount && !name) return Stop(QStringLiteral("科目欄が入力されていません。"), i, edf貸方科目);
       if (name && !amount) return Stop(QStringLiteral("金額(収入、支出)欄が入力されていません。"), i, edf借方金額);
@@ -306,17 +312,17 @@ class Checker {
                         "支出に入力されているゼロ、マイナス値を、収入へ値を転記しま。\r\n再度、追加変更して下さい。"),
                     i, edf借方金額);
       }
-      if (name && acc_.IsVldKamoku(row.msKamoku[1]) && !HouseholdAllowed(row.msKamoku[1])) {
+      if (name && acc_.IsVldKamoku(account) && !HouseholdAllowed(account)) {
         return Stop(notAllowed, i, edf貸方科目);
       }
-      if (!ListedOrAccepted(row.msKamoku[1], i, edf貸方科目)) return Unlisted(i, edf貸方科目);
+      if (!ListedOrAccepted(account, i, edf貸方科目)) return Unlisted(i, edf貸方科目);
       if (row.HasContent()) ++contentRows;
     }
     if (contentRows == 0) return Stop(QStringLiteral("データが1件も入力されていません。"), -1, edf貸方科目);
     if (RDenCheck r = OpeningRule(contentRows, true); !r.mbOk) return r;
     if (Kind(f_.msKakeiSsiKam) == ekk棚卸資産) return Stop(notAllowed, -1, edf収支対象);
     for (int i = 0; i < f_.rows.size(); ++i) {
-      if (Kind(f_.rows[i].msKamoku[1]) == ekk棚卸資産) return Stop(notAllowed, i, edf貸方科目);
+      if (Kind(f_.rows[i].msKamoku[kHouseholdAccountSide]) == ekk棚卸資産) return Stop(notAllowed, i, edf貸方科目);
     }
     if (acc_.IsVldKamoku(f_.msKakeiSsiKam)) {
       if (!acc_.IsKakeiKamoku(f_.msKakeiSsiKam) && !IsName(f_.msKakeiSsiKam, {u"前期繰越"})) {
@@ -344,8 +350,11 @@ Money DenCellAmount(const QString& text) {
 }
 
 bool RDenFormRow::HasContent() const {
-  return !msTekiyo.isEmpty() || !msKamoku[0].isEmpty() || !msKamoku[1].isEmpty() || Has(msKingaku[0]) ||
-         Has(msKingaku[1]);
+  if (!msTekiyo.isEmpty()) return true;
+  for (ESide side : kBothSides) {
+    if (!msKamoku[side].isEmpty() || Has(msKingaku[side])) return true;
+  }
+  return false;
 }
 
 RDenCheck CheckDenTotals(RDenForm& form, const TKamokuLst& accounts, IPrompt& prompt, const TDenCheckLocate& locate) {
@@ -358,6 +367,7 @@ RDenCheck CheckDenForm(RDenForm& form, const TKamokuLst& accounts, EKKType kkTyp
 }
 
 RDenpyo DenFormToDenpyo(const RDenForm& f, bool keepAllRows) {
+  const RDenKind& kind = DenKind(f.meDenSyu);
   RDenpyo v;
   v.meDenSyu = f.meDenSyu;
   v.mtToriBi = f.mtToriBi;
@@ -371,35 +381,35 @@ RDenpyo DenFormToDenpyo(const RDenForm& f, bool keepAllRows) {
     const RDenFormRow& row = f.rows[i];
     RDMeisai m;
     m.msTekiyo = row.msTekiyo;
-    switch (f.meDenSyu) {
-      case eds入金:
-      case eds出金: {
-        const int side = f.meDenSyu == eds入金 ? 1 : 0;
+    const bool anyAmount = Has(row.msKingaku.Debit()) || Has(row.msKingaku.Credit());
+    switch (kind.layout) {
+      case EDenLayout::Cash: {
+        const ESide side = kind.EntrySide();
         if (!keepAllRows && !Has(row.msKingaku[side])) continue;
         m.mrK[side] = {row.msKamoku[side], Amount(row.msKingaku[side])};
         break;
       }
-      case eds家計: {
-        if (!keepAllRows && !Has(row.msKingaku[0]) && !Has(row.msKingaku[1])) continue;
-        const Money amount = Has(row.msKingaku[0]) ? Amount(row.msKingaku[0]) : -Amount(row.msKingaku[1]);
-        m.mrK[kDebitSide] = {f.msKakeiSsiKam, amount};
-        m.mrK[kCreditSide] = {row.msKamoku[1], amount};
+      case EDenLayout::Household: {
+        if (!keepAllRows && !anyAmount) continue;
+        const QString& income = row.msKingaku[kHouseholdIncomeSide];
+        const Money amount = Has(income) ? Amount(income) : -Amount(row.msKingaku[Other(kHouseholdIncomeSide)]);
+        m.mrK.Debit() = {f.msKakeiSsiKam, amount};
+        m.mrK.Credit() = {row.msKamoku[kHouseholdAccountSide], amount};
         break;
       }
-      default:
-        if (!keepAllRows && !Has(row.msKingaku[0]) && !Has(row.msKingaku[1])) continue;
-        for (int side = 0; side < 2; ++side) m.mrK[side] = {row.msKamoku[side], Amount(row.msKingaku[side])};
+      case EDenLayout::Journal:
+        if (!keepAllRows && !anyAmount) continue;
+        for (ESide side : kBothSides) m.mrK[side] = {row.msKamoku[side], Amount(row.msKingaku[side])};
         break;
     }
     v.mrMsi.push_back(m);
   }
-  if (f.meDenSyu == eds入金 || f.meDenSyu == eds出金) {
+  if (kind.HasCashSide()) {
     // The first line carries the cash side with the total of every row.
-    const int side = f.meDenSyu == eds入金 ? 1 : 0;
     Money total = 0;
-    for (const RDMeisai& m : v.mrMsi) total += m.mrK[side].myKingaku;
+    for (const RDMeisai& m : v.mrMsi) total += m.mrK[kind.EntrySide()].myKingaku;
     if (v.mrMsi.isEmpty()) v.mrMsi.push_back(RDMeisai{});
-    v.mrMsi[0].mrK[1 - side] = {kCashAccount, total};
+    v.mrMsi[0].mrK[kind.cashSide] = {kCashAccount, total};
   }
   return v;
 }
@@ -409,22 +419,22 @@ RDenpyo SplitByCash(RDenpyo& v, bool parRen) {
   Money total = 0;
   QVector<RDMeisai> credits, debits;
   for (const RDMeisai& m : v.mrMsi) {
-    if (!m.mrK[kCreditSide].msSKamoku.trimmed().isEmpty()) {
+    if (!m.mrK.Credit().msSKamoku.trimmed().isEmpty()) {
       RDMeisai c = m;
-      c.mrK[kDebitSide] = {};
+      c.mrK.Debit() = {};
       credits << c;
-      total += m.mrK[kCreditSide].myKingaku;
+      total += m.mrK.Credit().myKingaku;
     }
-    if (!m.mrK[kDebitSide].msSKamoku.trimmed().isEmpty()) {
+    if (!m.mrK.Debit().msSKamoku.trimmed().isEmpty()) {
       RDMeisai d = m;
-      d.mrK[kCreditSide] = {};
+      d.mrK.Credit() = {};
       debits << d;
     }
   }
   if (credits.isEmpty()) credits << RDMeisai{};
   if (debits.isEmpty()) debits << RDMeisai{};
-  credits[0].mrK[kDebitSide] = {kCashAccount, total};
-  debits[0].mrK[kCreditSide] = {kCashAccount, total};
+  credits[0].mrK.Debit() = {kCashAccount, total};
+  debits[0].mrK.Credit() = {kCashAccount, total};
   v.mrMsi = credits;
   extra.mrMsi = debits;
   if (parRen) {

@@ -5,26 +5,27 @@
 
 #include <QString>
 #include <QVector>
-#include <array>
 #include <functional>
 
 #include "accounts/kamoku_lst.h"
+#include "core/den_kind.h"
+#include "core/sides.h"
 #include "core/types.h"
 #include "core/ui_interfaces.h"
 
-// One grid row as typed. Journal form: side 0 debit, 1 credit. The 入金
-// format uses the credit side (its 科目 and 金額), the 出金 format the
-// debit side. The 家計 format uses msKamoku[1] for 科目, msKingaku[0] for
-// 収入 and msKingaku[1] for 支出. Amount texts are calculator cells: empty
-// means no amount.
 // The amount of an amount cell: a calculator cell holds its value, "==" and
 // the expression, and only the value counts.
 Money DenCellAmount(const QString& text);
 
+// One grid row as typed, in journal form. The 入金 and 出金 formats use
+// their kind's entry side (RDenKind::EntrySide, core/den_kind.h). The 家計
+// format uses the credit 科目 (kHouseholdAccountSide) and the debit amount
+// for 収入, the credit amount for 支出 (kHouseholdIncomeSide). Amount texts
+// are calculator cells: empty means no amount.
 struct RDenFormRow {
   QString msTekiyo;
-  std::array<QString, 2> msKamoku;
-  std::array<QString, 2> msKingaku;
+  TwoSides<QString> msKamoku;
+  TwoSides<QString> msKingaku;
   bool HasContent() const;
 };
 
@@ -36,22 +37,6 @@ struct RDenForm {
   QString msKakeiSsiKam;  // 家計: 収支対象
   QVector<RDenFormRow> rows;
 };
-
-// The field a check points at: a header field, or a column of a row.
-enum EDenField : int {
-  edf日付,
-  edfNo,
-  edf収支対象,
-  edf摘要,
-  edf借方科目,
-  edf貸方科目,
-  edf借方金額,
-  edf貸方金額,
-  edfなし,
-};
-// The journal side of an account or amount field (0 debit, 1 credit).
-inline EDenField KamokuField(int side) { return side == 0 ? edf借方科目 : edf貸方科目; }
-inline EDenField KingakuField(int side) { return side == 0 ? edf借方金額 : edf貸方金額; }
 
 // Told before a message or question is shown, so that the window can select
 // the offending cell for the balloon to point at. row −1: a header field,
@@ -66,7 +51,7 @@ struct RDenCheck {
   bool mbOk = false;
   EDenMsgKind meKind = edmNone;
   int miRow = -1;               // the row of the failing check, −1 for the header
-  EDenField miField = edfなし;  // the field of the failing check
+  EDenField miField = edfなし;  // the field of the failing check (core/den_kind.h)
   QString msMessage;            // the message of the failing check
   QString msTip;                // a tip for the status line when the commit goes on
   bool mbCashSplit = false;     // the user asked for the cash split

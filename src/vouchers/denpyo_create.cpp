@@ -1,6 +1,7 @@
 // Vouchers made by commands: from text, as a copy, as a red voucher and from
 // pasted statement rows. Each turns the new-input row into the voucher.
 #include "core/dates.h"
+#include "core/den_kind.h"
 #include "core/numbers.h"
 #include "core/sides.h"
 #include "storage/den_file.h"
@@ -20,8 +21,9 @@ void MakeReverse(RDenpyo& v, EAkaDenGenType type) {
     }
     return;
   }
-  if (v.meDenSyu == eds入金 || v.meDenSyu == eds出金) v.meDenSyu = eds振替;
-  for (RDMeisai& m : v.mrMsi) std::swap(m.mrK[kDebitSide], m.mrK[kCreditSide]);
+  // A reversed receipt or payment no longer has its cash on the fixed side.
+  if (DenKind(v.meDenSyu).HasCashSide()) v.meDenSyu = eds振替;
+  for (RDMeisai& m : v.mrMsi) std::swap(m.mrK.Debit(), m.mrK.Credit());
 }
 
 }  // namespace
@@ -93,14 +95,14 @@ PIDDenpyo TDenpyoOps::MakeNewDenpy1Mei(const RDenpyNMei& r) {
     rec.meDenSyu = book_.Accounts().IsKakeiKamoku(r.msSKamoku) ? eds家計 : eds振替;
     const bool income = !row.msSyuunyuu.isEmpty();
     amount = LenientStrToCurr(income ? row.msSyuunyuu : row.msShisyutsu);
-    line.mrK[income ? 0 : 1].msSKamoku = r.msSKamoku;
+    line.mrK[income ? ESide::Debit : ESide::Credit].msSKamoku = r.msSKamoku;
   } else {
     rec.meDenSyu = r.meDenSyu;
-    line.mrK[kDebitSide].msSKamoku = r.msSKamoku;
-    line.mrK[kCreditSide].msSKamoku = r.msSKamokSc;
+    line.mrK.Debit().msSKamoku = r.msSKamoku;
+    line.mrK.Credit().msSKamoku = r.msSKamokSc;
     amount = LenientStrToCurr(row.msSyuunyuu);
   }
-  line.mrK[kDebitSide].myKingaku = line.mrK[kCreditSide].myKingaku = amount;
+  line.mrK.Debit().myKingaku = line.mrK.Credit().myKingaku = amount;
   rec.mrMsi = {line};
   rec.mtToriBi = r.mtToriBi;
 
@@ -128,7 +130,7 @@ PIDDenpyo TDenpyoOps::MakeNewDenpyNMei(const RDenpyNMei& r, PIDDenpyo merge) {
     RDMeisai line;
     line.msTekiyo = row.msTekiyo;
     const bool income = !row.msSyuunyuu.isEmpty();
-    RKariKashi& side = line.mrK[income ? 1 : 0];
+    RKariKashi& side = line.mrK[income ? ESide::Credit : ESide::Debit];
     side.msSKamoku = r.msSKamoku;
     side.myKingaku = LenientStrToCurr(income ? row.msSyuunyuu : row.msShisyutsu);
     rec.mrMsi.push_back(line);
@@ -136,7 +138,7 @@ PIDDenpyo TDenpyoOps::MakeNewDenpyNMei(const RDenpyNMei& r, PIDDenpyo merge) {
   if (merge && !rec.mrMsi.isEmpty()) {
     RDMeisai& first = rec.mrMsi.first();
     first.msTekiyo = oldFirst.msTekiyo + QLatin1Char(' ') + first.msTekiyo;
-    first.mrK[kCreditSide] = oldFirst.mrK[kCreditSide];
+    first.mrK.Credit() = oldFirst.mrK.Credit();
   }
 
   if (!merge) {

@@ -74,12 +74,12 @@ void TDenpyoOps::SubLines(const RIDDenpyo& e) {
 bool TDenpyoOps::BalancesStayInRange(const RIDDenpyo* out, const RDenpyo* in, bool inKariJime) {
   // The voucher's own totals first: they name the fault better.
   if (in) {
-    std::array<Money, 2> sums{0, 0};
+    TwoSides<Money> sums{0, 0};
     for (const RDMeisai& m : in->mrMsi) {
-      for (int side = 0; side < 2; ++side) {
+      for (ESide side : kBothSides) {
         if (AddMoney(sums[side], m.mrK[side].myKingaku)) continue;
         const QString what = in->meDenSyu == eds家計 ? QStringLiteral("金額の合計")
-                             : side == kDebitSide    ? QStringLiteral("借方の合計")
+                             : side == ESide::Debit  ? QStringLiteral("借方の合計")
                                                      : QStringLiteral("貸方の合計");
         prompt_.ShowMessage(
             what + QStringLiteral("が金額の範囲(±") + FormatMoneyGrid(kMoneyMax) + QStringLiteral(")を超えています。"),
@@ -184,7 +184,7 @@ bool TDenpyoOps::Is一行明細貸方金額一致(PIDDenpyo pIDP, Money py金額
   if (!pIDP) return false;
   book_.EnsureRead(*pIDP);
   const auto& lines = pIDP->mrDp.mrMsi;
-  return lines.size() == 1 && lines[0].mrK[kCreditSide].myKingaku == py金額;
+  return lines.size() == 1 && lines[0].mrK.Credit().myKingaku == py金額;
 }
 
 bool TDenpyoOps::IsActiveDenpyo(PIDDenpyo e) {

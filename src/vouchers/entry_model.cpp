@@ -5,6 +5,7 @@
 
 #include "accounts/kamoku_load.h"
 #include "core/dates.h"
+#include "core/den_kind.h"
 #include "core/money_range.h"
 #include "core/numbers.h"
 #include "core/sides.h"
@@ -19,9 +20,7 @@ QString AmountText(const QString& account, Money amount) {
 }
 
 // The kinds a 収支対象 may have: the household cash-like accounts.
-bool IsSsiKind(EKKind k) {
-  return k == ekk事業主現金 || k == ekk事業主預金 || k == ekk事業主負債 || k == ekk事業主元入金;
-}
+bool IsSsiKind(EKKind k) { return DenKind(eds家計).householdKinds.has(k); }
 
 void CleanRow(RDenFormRow& row) {
   row.msTekiyo = OneLineCellText(row.msTekiyo);
@@ -39,41 +38,30 @@ void SetDenGridRowLimits(int lines, int householdLines) {
   gKakeiLineLimit = std::max(householdLines, 1);
 }
 
-int DenGridRowLimit(EDenSyu format) { return format == eds家計 ? gKakeiLineLimit : gDenLineLimit; }
+int DenGridRowLimit(EDenSyu format) {
+  return DenKind(format).layout == EDenLayout::Household ? gKakeiLineLimit : gDenLineLimit;
+}
 
 QVector<EDenField> DenGridColumns(EDenSyu format) {
-  switch (format) {
-    case eds入金: return {edf貸方科目, edf摘要, edf貸方金額};
-    case eds出金: return {edf借方科目, edf摘要, edf借方金額};
-    case eds家計: return {edf摘要, edf貸方科目, edf借方金額, edf貸方金額};
-    case eds振替:
-    case eds振期末: return {edf借方金額, edf借方科目, edf摘要, edf貸方科目, edf貸方金額};
-    default: return {};
-  }
+  const RDenKind& kind = DenKind(format);
+  return QVector<EDenField>(kind.columns.begin(), kind.columns.begin() + kind.columnCount);
 }
 
 QStringList DenGridTitles(EDenSyu format) {
-  switch (format) {
-    case eds入金:
-    case eds出金: return {QStringLiteral("科目"), QStringLiteral("摘要"), QStringLiteral("金額")};
-    case eds家計:
-      return {QStringLiteral("摘要"), QStringLiteral("科目"), QStringLiteral("収入"), QStringLiteral("支出")};
-    case eds振替:
-    case eds振期末:
-      return {QStringLiteral("金額"), QStringLiteral("借方科目"), QStringLiteral("摘要"), QStringLiteral("貸方科目"),
-              QStringLiteral("金額")};
-    default: return {};
-  }
+  const RDenKind& kind = DenKind(format);
+  QStringList titles;
+  for (std::size_t i = 0; i < kind.columnCount; ++i) titles << QString::fromUtf16(kind.titles[i]);
+  return titles;
 }
 
 int DenGridColumnOf(EDenSyu format, EDenField field) { return DenGridColumns(format).indexOf(field); }
 
 QString& DenRowField(RDenFormRow& row, EDenField field) {
   switch (field) {
-    case edf借方科目: return row.msKamoku[0];
-    case edf貸方科目: return row.msKamoku[1];
-    case edf借方金額: return row.msKingaku[0];
-    case edf貸方金額: return row.msKingaku[1];
+    case edf借方科目: return row.msKamoku.Debit();
+    case edf貸方科目: return row.msKamoku.Credit();
+    case edf借方金額: return row.msKingaku.Debit();
+    case edf貸方金額: return row.msKingaku.Credit();
     default: return row.msTekiyo;
   }
 }
@@ -100,6 +88,7 @@ RDenpyo DenFormRecord(const RDenForm& form, EDenFormMode mode) {
 }
 
 RDenForm DenRecordForm(const RDenpyo& rec, EDenSyu format, const QString& ssiKam) {
+  const RDenKind& kind = DenKind(format);
   RDenForm f;
   f.meDenSyu = format;
   f.mtToriBi = rec.mtToriBi;
@@ -108,31 +97,30 @@ RDenForm DenRecordForm(const RDenpyo& rec, EDenSyu format, const QString& ssiKam
   for (const RDMeisai& m : rec.mrMsi) {
     RDenFormRow row;
     row.msTekiyo = m.msTekiyo;
-    switch (format) {
-      case eds入金:
-      case eds出金: {
-        const int side = format == eds入金 ? 1 : 0;
+    switch (kind.layout) {
+      case EDenLayout::Cash: {
+        const ESide side = kind.EntrySide();
         const RKariKashi& k = m.mrK[side];
         if (k.msSKamoku.isEmpty() && k.myKingaku == 0 && m.msTekiyo.isEmpty()) continue;
         row.msKamoku[side] = k.msSKamoku;
         row.msKingaku[side] = AmountText(k.msSKamoku, k.myKingaku);
         break;
       }
-      case eds家計: {
-        if (f.msKakeiSsiKam.isEmpty()) f.msKakeiSsiKam = ssiKam.isEmpty() ? m.mrK[kDebitSide].msSKamoku : ssiKam;
-        const RKariKashi& k = m.mrK[kCreditSide];
-        row.msKamoku[1] = k.msSKamoku;
+      case EDenLayout::Household: {
+        if (f.msKakeiSsiKam.isEmpty()) f.msKakeiSsiKam = ssiKam.isEmpty() ? m.mrK.Debit().msSKamoku : ssiKam;
+        const RKariKashi& k = m.mrK.Credit();
+        row.msKamoku[kHouseholdAccountSide] = k.msSKamoku;
         if (k.myKingaku < 0)
-          row.msKingaku[1] = CurrToStr(-k.myKingaku);
+          row.msKingaku[Other(kHouseholdIncomeSide)] = CurrToStr(-k.myKingaku);
         else
-          row.msKingaku[0] = AmountText(k.msSKamoku, k.myKingaku);
+          row.msKingaku[kHouseholdIncomeSide] = AmountText(k.msSKamoku, k.myKingaku);
         break;
       }
-      default: {
+      case EDenLayout::Journal: {
         // Household expenditures read as debit 科目 / credit 収支対象.
-        const bool flip = rec.meDenSyu == eds家計 && m.mrK[kDebitSide].myKingaku < 0;
-        for (int side = 0; side < 2; ++side) {
-          const RKariKashi& k = m.mrK[flip ? 1 - side : side];
+        const bool flip = DenKind(rec.meDenSyu).layout == EDenLayout::Household && m.mrK.Debit().myKingaku < 0;
+        for (ESide side : kBothSides) {
+          const RKariKashi& k = m.mrK[flip ? Other(side) : side];
           const Money amount = flip ? -k.myKingaku : k.myKingaku;
           row.msKamoku[side] = k.msSKamoku;
           row.msKingaku[side] = AmountText(k.msSKamoku, amount);
@@ -160,20 +148,15 @@ RDenTotals DenFormTotals(const RDenForm& form) {
   auto add = [&t](Money& sum, const QString& text) {
     if (!AddMoney(sum, Amount(text))) t.mbOutOfRange = true;
   };
+  const RDenKind& kind = DenKind(form.meDenSyu);
   for (const RDenFormRow& row : form.rows) {
-    switch (form.meDenSyu) {
-      case eds入金:
-        add(t.myKari, row.msKingaku[1]);
-        t.myKashi = t.myKari;
-        break;
-      case eds出金:
-        add(t.myKari, row.msKingaku[0]);
-        t.myKashi = t.myKari;
-        break;
-      default:
-        add(t.myKari, row.msKingaku[0]);
-        add(t.myKashi, row.msKingaku[1]);
-        break;
+    if (kind.HasCashSide()) {
+      // Both totals are the entry side's: the cash side balances it.
+      add(t.myKari, row.msKingaku[kind.EntrySide()]);
+      t.myKashi = t.myKari;
+    } else {
+      add(t.myKari, row.msKingaku.Debit());
+      add(t.myKashi, row.msKingaku.Credit());
     }
   }
   return t;
@@ -183,28 +166,32 @@ RDMeiCB DenRowToCB(const RDenForm& form, int r) {
   const RDenFormRow& row = form.rows[r];
   RDMeiCB cb;
   cb.msTekiyo = row.msTekiyo;
-  switch (form.meDenSyu) {
-    case eds入金:
-    case eds出金: {
-      const int side = form.meDenSyu == eds入金 ? 1 : 0;
+  const RDenKind& kind = DenKind(form.meDenSyu);
+  switch (kind.layout) {
+    case EDenLayout::Cash: {
+      const ESide side = kind.EntrySide();
       cb.msKamoku[side] = row.msKamoku[side];
       cb.msKingaku[side] = row.msKingaku[side];
       if (Has(row.msKingaku[side])) {
-        cb.msKamoku[1 - side] = kCashAccount;
-        cb.msKingaku[1 - side] = row.msKingaku[side];
+        cb.msKamoku[kind.cashSide] = kCashAccount;
+        cb.msKingaku[kind.cashSide] = row.msKingaku[side];
       }
       break;
     }
-    case eds家計:
-      if (Has(row.msKingaku[1])) {  // an expenditure: debit 科目, credit 収支対象
-        cb.msKamoku = {row.msKamoku[1], form.msKakeiSsiKam};
-        cb.msKingaku = {row.msKingaku[1], row.msKingaku[1]};
+    case EDenLayout::Household: {
+      const QString& account = row.msKamoku[kHouseholdAccountSide];
+      const QString& spend = row.msKingaku[Other(kHouseholdIncomeSide)];
+      if (Has(spend)) {  // an expenditure: debit 科目, credit 収支対象
+        cb.msKamoku = {account, form.msKakeiSsiKam};
+        cb.msKingaku = {spend, spend};
       } else {
-        cb.msKamoku = {form.msKakeiSsiKam, row.msKamoku[1]};
-        cb.msKingaku = {row.msKingaku[0], row.msKingaku[0]};
+        const QString& income = row.msKingaku[kHouseholdIncomeSide];
+        cb.msKamoku = {form.msKakeiSsiKam, account};
+        cb.msKingaku = {income, income};
       }
       break;
-    default:
+    }
+    case EDenLayout::Journal:
       cb.msKamoku = row.msKamoku;
       cb.msKingaku = row.msKingaku;
       break;
@@ -216,26 +203,28 @@ void DenCBToRow(RDenForm& form, int r, const RDMeiCB& cb, const TKamokuLst& acco
   if (r >= form.rows.size()) form.rows.resize(r + 1);
   RDenFormRow row;
   row.msTekiyo = cb.msTekiyo;
-  switch (form.meDenSyu) {
-    case eds入金:
-    case eds出金: {
-      const int side = form.meDenSyu == eds入金 ? 1 : 0;
+  const RDenKind& kind = DenKind(form.meDenSyu);
+  switch (kind.layout) {
+    case EDenLayout::Cash: {
+      const ESide side = kind.EntrySide();
       // The side that is not the cash.
-      const int from = cb.msKamoku[side] == kCashAccount ? 1 - side : side;
+      const ESide from = cb.msKamoku[side] == kCashAccount ? Other(side) : side;
       row.msKamoku[side] = cb.msKamoku[from];
       row.msKingaku[side] = cb.msKingaku[from];
       break;
     }
-    case eds家計: {
-      const bool income = cb.msKamoku[0].isEmpty() || IsSsiKind(accounts.GetKKind(cb.msKamoku[0])) ||
-                          !IsSsiKind(accounts.GetKKind(cb.msKamoku[1]));
-      const int ssi = income ? 0 : 1;
+    case EDenLayout::Household: {
+      // An income line has the 収支対象 on its debit side, an expenditure
+      // on its credit side.
+      const bool income = cb.msKamoku.Debit().isEmpty() || IsSsiKind(accounts.GetKKind(cb.msKamoku.Debit())) ||
+                          !IsSsiKind(accounts.GetKKind(cb.msKamoku.Credit()));
+      const ESide ssi = income ? ESide::Debit : ESide::Credit;
       if (!cb.msKamoku[ssi].isEmpty()) form.msKakeiSsiKam = cb.msKamoku[ssi];
-      row.msKamoku[1] = cb.msKamoku[1 - ssi];
-      row.msKingaku[income ? 0 : 1] = cb.msKingaku[1 - ssi];
+      row.msKamoku[kHouseholdAccountSide] = cb.msKamoku[Other(ssi)];
+      row.msKingaku[income ? kHouseholdIncomeSide : Other(kHouseholdIncomeSide)] = cb.msKingaku[Other(ssi)];
       break;
     }
-    default:
+    case EDenLayout::Journal:
       row.msKamoku = cb.msKamoku;
       row.msKingaku = cb.msKingaku;
       break;
@@ -283,18 +272,20 @@ void TDenLineEdit::Paste(RDenForm& form, int row, const TKamokuLst& accounts) {
   FitDenGridRows(form);
 }
 
-void TDenLineEdit::CopyAmount(RDenForm& form, int row, int side, bool balance) {
+void TDenLineEdit::CopyAmount(RDenForm& form, int row, ESide side, bool balance) {
   if (row < 0 || row >= form.rows.size()) return;
   RDenFormRow& r = form.rows[row];
-  if (form.meDenSyu == eds家計) {
-    std::swap(r.msKingaku[0], r.msKingaku[1]);
+  const RDenKind& kind = DenKind(form.meDenSyu);
+  if (kind.layout == EDenLayout::Household) {
+    std::swap(r.msKingaku.Debit(), r.msKingaku.Credit());
     return;
   }
-  if (form.meDenSyu != eds振替 && form.meDenSyu != eds振期末) return;
+  // A voucher of no known kind has no grid to copy in.
+  if (kind.layout != EDenLayout::Journal || kind.kind == EDS_BTM) return;
   if (balance) {
     const RDenTotals t = DenFormTotals(form);
-    const Money own = side == 0 ? t.myKari : t.myKashi;
-    const Money other = side == 0 ? t.myKashi : t.myKari;
+    const Money own = side == ESide::Debit ? t.myKari : t.myKashi;
+    const Money other = side == ESide::Debit ? t.myKashi : t.myKari;
     // The balancing amount: other − (own − this cell), left alone when a
     // total or the amount is out of the money range.
     Money rest = own;
@@ -304,23 +295,23 @@ void TDenLineEdit::CopyAmount(RDenForm& form, int row, int side, bool balance) {
     return;
   }
   // The filled side wins.
-  const int from = Has(r.msKingaku[side]) ? side : 1 - side;
-  r.msKingaku[1 - from] = r.msKingaku[from];
+  const ESide from = Has(r.msKingaku[side]) ? side : Other(side);
+  r.msKingaku[Other(from)] = r.msKingaku[from];
 }
 
 void TDenLineEdit::Reverse(RDenForm& form) {
+  const EDenLayout layout = DenKind(form.meDenSyu).layout;
   for (RDenFormRow& r : form.rows) {
-    switch (form.meDenSyu) {
-      case eds入金:
-      case eds出金:
+    switch (layout) {
+      case EDenLayout::Cash:
         for (QString& a : r.msKingaku) {
           if (Has(a)) a = CurrToStr(std::llabs(Amount(a)));
         }
         break;
-      case eds家計: std::swap(r.msKingaku[0], r.msKingaku[1]); break;
-      default:
-        std::swap(r.msKamoku[0], r.msKamoku[1]);
-        std::swap(r.msKingaku[0], r.msKingaku[1]);
+      case EDenLayout::Household: std::swap(r.msKingaku.Debit(), r.msKingaku.Credit()); break;
+      case EDenLayout::Journal:
+        std::swap(r.msKamoku.Debit(), r.msKamoku.Credit());
+        std::swap(r.msKingaku.Debit(), r.msKingaku.Credit());
         break;
     }
   }
@@ -338,7 +329,7 @@ void TDenEntryModel::ChangeFormat(EDenSyu format) {
     rec.meDenSyu = leDenSyu;
     lrForm = DenRecordForm(rec, format, ssi);
     // A form with no amount still keeps its household account.
-    if (format == eds家計 && lrForm.msKakeiSsiKam.isEmpty()) lrForm.msKakeiSsiKam = ssi;
+    if (DenKind(format).layout == EDenLayout::Household && lrForm.msKakeiSsiKam.isEmpty()) lrForm.msKakeiSsiKam = ssi;
   } else {
     lrForm.meDenSyu = format;
     FitDenGridRows(lrForm);
@@ -433,39 +424,8 @@ RDenCommit TDenEntryModel::Commit(bool unchecked, bool checkOnly, const TDenChec
 
 namespace {
 
-bool KindIn(EKKind k, std::initializer_list<EKKind> kinds) {
-  for (EKKind x : kinds) {
-    if (x == k) return true;
-  }
-  return false;
-}
-
-bool OfferedKind(EDenSyu format, EDenField field, EKKind k) {
-  const bool debit = field == edf借方科目;
-  switch (format) {
-    case eds入金:
-      return KindIn(
-          k, {ekk売上,     ekk当座預金,   ekk定期預金,   ekkその他の預金, ekk売掛金,       ekk事業主借, ekk雑収入,
-              ekk家事消費, ekk事業主現金, ekk事業主預金, ekk普通預金,     ekkその他の資産, ekk未収金,   ekk貸付金,
-              ekk借入金,   ekk前受金,     ekk預り金,     ekk受取手形,     ekk支払手形,     ekk有価証券});
-    case eds出金:
-      return KindIn(
-          k, {ekk仕入,       ekk経費,       ekk当座預金, ekk定期預金,     ekkその他の預金, ekk買掛金,    ekk事業主貸,
-              ekk事業主現金, ekk事業主預金, ekk普通預金, ekkその他の資産, ekk未払金,       ekk貸付金,    ekk借入金,
-              ekk前払金,     ekk預り金,     ekk受取手形, ekk支払手形,     ekk有価証券,     ekk事業主負債});
-    case eds振替:
-      if (KindIn(k, {ekk事業主元入金, ekk損益, ekk棚卸資産}) || k >= ekk貸倒引当金繰戻) return false;
-      return debit ? !KindIn(k, {ekk売上, ekk事業主借, ekk雑収入, ekk家事消費})
-                   : !KindIn(k, {ekk仕入, ekk経費, ekk事業主貸});
-    case eds振期末:
-      return KindIn(k, {ekk仕入, ekk経費, ekk事業主貸, ekk事業主借, ekkその他の資産, ekk棚卸資産, ekk貸倒引当金,
-                        debit ? ekk貸倒引当金繰入 : ekk貸倒引当金繰戻});
-    case eds家計:
-      if (KindIn(k, {ekk事業主現金, ekk事業主預金, ekk事業主負債, ekk事業主元入金})) return true;
-      return field != edf収支対象 && KindIn(k, {ekk事業主貸, ekk事業主借});
-    default: return false;
-  }
-}
+// The account kinds a field of the format offers (core/den_kind.h).
+bool OfferedKind(EDenSyu format, EDenField field, EKKind k) { return DenKind(format).OfferedKinds(field).has(k); }
 
 }  // namespace
 
@@ -473,7 +433,7 @@ QStringList DenKamokuChoices(const TKamokuLst& accounts, EDenSyu format, EDenFie
   QStringList out;
   for (int i = 0; i < accounts.CountKamokuLst(); ++i) {
     const RMKamoku& mr = accounts.At(i).mr;
-    const bool listed = format == eds家計 ? mr.mbKUse : mr.mbNFUse;
+    const bool listed = DenKind(format).layout == EDenLayout::Household ? mr.mbKUse : mr.mbNFUse;
     const QString name = accounts.CurrentNameAt(i);
     if (listed && !name.isEmpty() && OfferedKind(format, field, mr.meKKind)) out << name;
   }
@@ -490,8 +450,9 @@ QString DenKamokuOfInput(const TKamokuLst& accounts, const QStringList& choices,
 }
 
 QString DenAiteName(const RDenForm& form, const TKamokuLst& accounts, const QHash<QString, QString>& aite) {
-  if (form.meDenSyu != eds入金 && form.meDenSyu != eds出金) return {};
-  const int side = form.meDenSyu == eds入金 ? 1 : 0;
+  const RDenKind& kind = DenKind(form.meDenSyu);
+  if (!kind.HasCashSide()) return {};
+  const ESide side = kind.EntrySide();
   QString found;
   for (const RDenFormRow& row : form.rows) {
     const QString& name = row.msKamoku[side];

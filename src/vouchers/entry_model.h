@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVector>
 
+#include "core/sides.h"
 #include "storage/den_no.h"
 #include "vouchers/den_check.h"
 #include "vouchers/denpyo_ops.h"
@@ -63,8 +64,8 @@ RDenTotals DenFormTotals(const RDenForm& form);
 // format paste into another.
 struct RDMeiCB {
   QString msTekiyo;
-  std::array<QString, 2> msKamoku;
-  std::array<QString, 2> msKingaku;
+  TwoSides<QString> msKamoku;
+  TwoSides<QString> msKingaku;
   bool operator==(const RDMeiCB&) const = default;
 };
 RDMeiCB DenRowToCB(const RDenForm& form, int row);
@@ -86,7 +87,7 @@ class TDenLineEdit {
   void Paste(RDenForm& form, int row, const TKamokuLst& accounts);
   // Ctrl+R: 振替 copies the amount to the other side (balance: the amount
   // that makes the voucher balance); 家計 moves it between 収入 and 支出.
-  void CopyAmount(RDenForm& form, int row, int side, bool balance);
+  void CopyAmount(RDenForm& form, int row, ESide side, bool balance);
   // Ctrl+Shift+U: reverse the voucher.
   void Reverse(RDenForm& form);
   const QVector<RDMeiCB>& Buffer() const { return lrCutLinBuf; }

@@ -36,7 +36,7 @@ bool HasNumerals(const QString& s) { return RemoveNumerals(s) != s; }
 
 // The voucher names "現金" on the side in its first line and leaves that
 // side empty in every other line.
-bool CashOnly(const RDenpyo& v, int side) {
+bool CashOnly(const RDenpyo& v, ESide side) {
   if (v.mrMsi.isEmpty() || v.mrMsi[0].mrK[side].msSKamoku != QStringLiteral("現金")) return false;
   for (int i = 1; i < v.mrMsi.size(); ++i) {
     if (!v.mrMsi[i].mrK[side].msSKamoku.isEmpty()) return false;
@@ -75,7 +75,7 @@ RDenForm KakoDenApplied(const RDenForm& typed, const RDenpyo& past, const TKamok
     RDenFormRow& row = out.rows[i];
     const RDenFormRow& from = candidate.rows[i];
     if (KkdChkTekiyoUpd(row.msTekiyo, from.msTekiyo)) row.msTekiyo = from.msTekiyo;
-    for (int side = 0; side < 2; ++side) {
+    for (ESide side : kBothSides) {
       if (KkdChkKamokuUpd(row.msKamoku[side], from.msKamoku[side], accounts)) row.msKamoku[side] = from.msKamoku[side];
       if (row.msKingaku[side].trimmed().isEmpty()) row.msKingaku[side] = from.msKingaku[side];
     }
@@ -172,7 +172,7 @@ bool TKakoDenScan::Readable(RIDDenpyo& e) {
 bool TKakoDenScan::Ambiguous(const RIDDenpyo& e) const {
   const TKamokuLst& accounts = lcBook.Accounts();
   for (const RDMeisai& line : lrKakDen.mrMsi) {
-    for (int side = 0; side < 2; ++side) {
+    for (ESide side : kBothSides) {
       const QString typed = line.mrK[side].msSKamoku.trimmed();
       if (typed.isEmpty()) continue;
       const QString name = CurrentName(accounts, typed);
@@ -196,7 +196,7 @@ bool TKakoDenScan::LineByLine(const RIDDenpyo& e) const {
   for (int i = 0; i < lrKakDen.mrMsi.size(); ++i) {
     const RDMeisai& typed = lrKakDen.mrMsi[i];
     const RDMeisai& past = e.mrDp.mrMsi[i];
-    for (int side = 0; side < 2; ++side) {
+    for (ESide side : kBothSides) {
       const QString t = typed.mrK[side].msSKamoku.trimmed();
       if (!t.isEmpty() && !CurrentName(accounts, past.mrK[side].msSKamoku).contains(CurrentName(accounts, t))) {
         return false;
@@ -217,8 +217,8 @@ PIDDenpyo TKakoDenScan::JoinPair(int index) {
   if (!Readable(*first) || !Readable(*second)) return nullptr;
   const RDenpyo& a = first->mrDp;
   const RDenpyo& b = second->mrDp;
-  const RDenpyo* receipt = CashOnly(a, kDebitSide) ? &a : CashOnly(b, kDebitSide) ? &b : nullptr;
-  const RDenpyo* payment = CashOnly(a, kCreditSide) ? &a : CashOnly(b, kCreditSide) ? &b : nullptr;
+  const RDenpyo* receipt = CashOnly(a, ESide::Debit) ? &a : CashOnly(b, ESide::Debit) ? &b : nullptr;
+  const RDenpyo* payment = CashOnly(a, ESide::Credit) ? &a : CashOnly(b, ESide::Credit) ? &b : nullptr;
   if (!receipt || !payment || receipt == payment) return nullptr;
   const TKamokuLst& accounts = lcBook.Accounts();
   auto joined = std::make_unique<RIDDenpyo>();
@@ -231,12 +231,12 @@ PIDDenpyo TKakoDenScan::JoinPair(int index) {
     RDMeisai m;
     m.msTekiyo = i < b.mrMsi.size() ? b.mrMsi[i].msTekiyo : a.mrMsi[i].msTekiyo;
     if (i < payment->mrMsi.size()) {
-      m.mrK[kDebitSide] = payment->mrMsi[i].mrK[kDebitSide];
-      m.mrK[kDebitSide].msSKamoku = accounts.SLS(m.mrK[kDebitSide].msSKamoku);
+      m.mrK.Debit() = payment->mrMsi[i].mrK.Debit();
+      m.mrK.Debit().msSKamoku = accounts.SLS(m.mrK.Debit().msSKamoku);
     }
     if (i < receipt->mrMsi.size()) {
-      m.mrK[kCreditSide] = receipt->mrMsi[i].mrK[kCreditSide];
-      m.mrK[kCreditSide].msSKamoku = accounts.SLS(m.mrK[kCreditSide].msSKamoku);
+      m.mrK.Credit() = receipt->mrMsi[i].mrK.Credit();
+      m.mrK.Credit().msSKamoku = accounts.SLS(m.mrK.Credit().msSKamoku);
     }
     v.mrMsi.append(m);
   }

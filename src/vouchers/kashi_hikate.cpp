@@ -18,9 +18,9 @@ constexpr Money kPercent = 100;
 
 // The side an allowance account stands on in its own voucher: 繰入 is
 // debited, 繰戻 credited.
-int AllowanceSide(const QString& account) {
-  if (account == kKuriire) return kDebitSide;
-  if (account == kKurimodoshi) return kCreditSide;
+ESide AllowanceSide(const QString& account) {
+  if (account == kKuriire) return ESide::Debit;
+  if (account == kKurimodoshi) return ESide::Credit;
   throw ETallyoError(kUnit, QStringLiteral("047"));
 }
 
@@ -44,7 +44,7 @@ struct RFound {
 // The allowance vouchers of the year with account on their one line.
 RFound FindAllowance(TBook& book, int bookYear, const QString& account) {
   RFound f;
-  const int natural = AllowanceSide(account);
+  const ESide natural = AllowanceSide(account);
   const bool negate = book.Settings().meAkaDenGenType == adgtマイナス値;
   for (auto& e : book.Vouchers()) {
     if (e->msDLStat.has(sds新入力行) || e->mbDelFlg || e->mbInvFlg) continue;
@@ -52,9 +52,9 @@ RFound FindAllowance(TBook& book, int bookYear, const QString& account) {
     const RDenpyo& v = e->mrDp;
     if (v.meDenSyu != eds振期末 || v.mrMsi.size() != 1 || DecodeDate(v.mtToriBi).year() != bookYear) continue;
     const RDMeisai& m = v.mrMsi.first();
-    const bool hikate = m.mrK[kDebitSide].msSKamoku == kHikate || m.mrK[kCreditSide].msSKamoku == kHikate;
+    const bool hikate = m.mrK.Debit().msSKamoku == kHikate || m.mrK.Credit().msSKamoku == kHikate;
     if (!hikate) continue;
-    for (int side : {kDebitSide, kCreditSide}) {
+    for (ESide side : kBothSides) {
       if (m.mrK[side].msSKamoku != account) continue;
       const bool reversal = negate ? m.mrK[side].myKingaku < 0 : side != natural;
       f.count += reversal ? -1 : 1;
@@ -71,8 +71,8 @@ RDenpyo AllowanceVoucher(int bookYear, const QString& remark, const QString& deb
   v.mtToriBi = EncodeDate(bookYear, 12, 31);
   RDMeisai m;
   m.msTekiyo = remark;
-  m.mrK[kDebitSide] = {debit, amount};
-  m.mrK[kCreditSide] = {credit, amount};
+  m.mrK.Debit() = {debit, amount};
+  m.mrK.Credit() = {credit, amount};
   v.mrMsi = {m};
   return v;
 }

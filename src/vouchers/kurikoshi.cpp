@@ -264,7 +264,7 @@ QVector<RDenpyo> ClosingInventory(TBook& book) {
   for (size_t i = 0; i + 1 < list.size(); ++i) {
     RIDDenpyo& e = *list[i];
     if (!IsCreateTargetDen(book, e) || e.meLI_DenSyu != eds振期末) continue;
-    if (!e.msLI_SKamokuLst[kDebitSide].contains(kInventoryAccount)) continue;
+    if (!e.msLI_SKamokuLst.Debit().contains(kInventoryAccount)) continue;
     if (book.EnsureRead(e)) out << e.mrDp;
   }
   return out;

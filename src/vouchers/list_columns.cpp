@@ -70,8 +70,8 @@ QString DenListCellText(const RIDDenpyo& e, int code, int dupMode) {
     case edlcSeiTeki: return e.msLI_SeiTeki;
     case edlcTotal: return FormatMoneyGrid(e.myLI_合計);
     case edlcUser: return e.msLI_UpdUName;
-    case edlcDebit: return KamokuDispName(e.msLI_SKamokuLst[0], dupMode);
-    case edlcCredit: return KamokuDispName(e.msLI_SKamokuLst[1], dupMode);
+    case edlcDebit: return KamokuDispName(e.msLI_SKamokuLst.Debit(), dupMode);
+    case edlcCredit: return KamokuDispName(e.msLI_SKamokuLst.Credit(), dupMode);
     default: return {};
   }
 }

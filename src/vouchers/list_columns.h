@@ -7,6 +7,7 @@
 #include <QVector>
 #include <array>
 
+#include "core/sides.h"
 #include "core/types.h"
 
 class TKamokuLst;
@@ -31,6 +32,8 @@ enum EDenListCode : int {
 };
 
 QString DenListCaption(int code);
+// The side of the 借方 or 貸方 column (edlcDebit, edlcCredit).
+constexpr ESide DenListColumnSide(int code) { return code == edlcDebit ? ESide::Debit : ESide::Credit; }
 int DenListDefaultWidth(int code);
 // Qt alignment flags of the code's cells (left for the mark columns).
 int DenListAlignment(int code);

@@ -36,7 +36,7 @@ QString DenListHtmlCell(const RIDDenpyo& e, int code, int dupMode, const TKamoku
         content = QStringLiteral("<font color=\"#FF0000\">") + content + QStringLiteral("</font>");
       }
       if (code == edlcDebit || code == edlcCredit) {
-        const QStringList& names = e.msLI_SKamokuLst[code == edlcDebit ? 0 : 1];
+        const QStringList& names = e.msLI_SKamokuLst[DenListColumnSide(code)];
         if (!names.isEmpty() && accounts.IsKakeiKamoku(names.first())) {
           content = QStringLiteral("<i><b>") + content + QStringLiteral("</b></i>");
         }

@@ -33,7 +33,7 @@ int Cmp(const T& a, const T& b) {
 struct RSortItem {
   PIDDenpyo p;
   double noKey;
-  std::array<QString, 2> names;  // debit and credit display names
+  TwoSides<QString> names;  // debit and credit display names
 };
 
 int CompareBy(int code, const RSortItem& a, const RSortItem& b) {
@@ -50,7 +50,7 @@ int CompareBy(int code, const RSortItem& a, const RSortItem& b) {
     case edlcTotal: return Cmp(x.myLI_合計, y.myLI_合計);
     case edlcDebit:
     case edlcCredit: {
-      const int side = code == edlcDebit ? 0 : 1;
+      const ESide side = DenListColumnSide(code);
       return a.names[side].compare(b.names[side]);
     }
     default: return 0;
@@ -64,12 +64,12 @@ void SortDenView(std::vector<PIDDenpyo>& view, const TSortKeys& keys, int dupMod
     return std::any_of(keys.begin(), keys.end(), [code](const RIniSortInf& k) { return k.miCLC == code; });
   };
   const bool byNumber = uses(edlcNo);
-  const std::array<bool, 2> byName{uses(edlcDebit), uses(edlcCredit)};
+  const TwoSides<bool> byName{uses(edlcDebit), uses(edlcCredit)};
   std::vector<RSortItem> items;
   items.reserve(view.size());
   for (PIDDenpyo p : view) {
     RSortItem item{p, byNumber ? DenNoSortKey(p->msLI_DenNo, redPrefix) : 0.0, {}};
-    for (int side = 0; side < 2; ++side) {
+    for (ESide side : kBothSides) {
       if (byName[side]) item.names[side] = KamokuDispName(p->msLI_SKamokuLst[side], dupMode);
     }
     items.push_back(std::move(item));

@@ -13,7 +13,7 @@
 namespace {
 // +1 or -1: how a quantity counts, by the accounts of its line.
 int QuantitySign(const TKamokuLst& accounts, const RDMeisai& line) {
-  const EKKind debit = accounts.GetKKind(line.mrK[kDebitSide].msSKamoku);
+  const EKKind debit = accounts.GetKKind(line.mrK.Debit().msSKamoku);
   if (debit >= 0 && debit < EKK_BTM) {
     switch (debit) {
       case ekk売上: return -1;
@@ -23,7 +23,7 @@ int QuantitySign(const TKamokuLst& accounts, const RDMeisai& line) {
       default: return 1;
     }
   }
-  const EKKind credit = accounts.GetKKind(line.mrK[kCreditSide].msSKamoku);
+  const EKKind credit = accounts.GetKKind(line.mrK.Credit().msSKamoku);
   if (credit >= 0 && credit < EKK_BTM) {
     switch (credit) {
       case ekk売上: return 1;

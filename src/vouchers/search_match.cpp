@@ -56,16 +56,16 @@ bool AnyText(int id, const RIDDenpyo& e, const TKamokuLst& accounts, F f) {
   if ((all || id == edlcSeiTeki) && f(edlcSeiTeki, 0, e.msLI_SeiTeki)) return true;
   if ((all || id == edlcUser) && f(edlcUser, 0, e.msLI_UpdUName)) return true;
   if ((all || id == edlcTotal) && f(edlcTotal, 0, CurrToStr(e.myLI_合計))) return true;
-  const int codes[2] = {edlcDebit, edlcCredit};
-  for (int side = 0; side < 2; ++side) {
+  const TwoSides<int> codes{edlcDebit, edlcCredit};
+  for (ESide side : kBothSides) {
     if (!all && id != codes[side] && id != estKamoku) continue;
     const QStringList& names = e.msLI_SKamokuLst[side];
     for (int i = 0; i < names.size(); ++i) {
       if (f(codes[side], i, names[i])) return true;
     }
   }
-  const int kindCodes[2] = {estDebitKind, estCreditKind};
-  for (int side = 0; side < 2; ++side) {
+  const TwoSides<int> kindCodes{estDebitKind, estCreditKind};
+  for (ESide side : kBothSides) {
     if (!all && id != kindCodes[side] && id != estKind) continue;
     const QStringList& names = e.msLI_SKamokuLst[side];
     for (int i = 0; i < names.size(); ++i) {

@@ -1,5 +1,6 @@
 #include "vouchers/tekiyo_no.h"
 
+#include "core/den_kind.h"
 #include "core/text_util.h"
 
 namespace {
@@ -25,7 +26,7 @@ QString GetTekiyNoStr(const RDenpyoOpsSettings& s, const QString& psTekiyo, cons
 QString GetSeiTekiNoStr(const RDenpyoOpsSettings& s, const KamokuAiteMap& aite, const QString& psTekiyo,
                         const QString& psNo, EDenSyu peDenSyu, const QString& psSKamoku) {
   QString sei;
-  if (s.mbTycAddSei && (peDenSyu == eds入金 || peDenSyu == eds出金)) {
+  if (s.mbTycAddSei && DenKind(peDenSyu).HasCashSide()) {
     const QString name = aite.value(KamokuAiteKey(peDenSyu, psSKamoku));
     if (!name.isEmpty()) sei = Filled(s.msTycFmtAddSei, name);
   }

@@ -15,8 +15,6 @@
 
 namespace {
 
-const QString kStopped = QStringLiteral("処理中断!");
-
 // The ledger entries as the ledger's list shows them, in its order (the
 // saved sequence sortSeq), each a copy with its statement row filled for
 // the year.
@@ -37,13 +35,6 @@ std::vector<RKsis> CopyVwKsisList(TBook& book, int year, int decFract, const QSt
     SetKsisListRow(copies.back(), year, decFract);
   }
   return copies;
-}
-
-EQZRunResult Escaped(TQZOutput& output) {
-  output.Prompt().ShowMessage(QZEscText(), mb::OK | mb::IconWarning);
-  output.Status().ShowStatus(kStopped, EStatusStyle::Highlighted);
-  output.Progress().End(ersAbort);
-  return EQZRunResult::Escaped;
 }
 
 // Runs one sheet writer; a failure is shown with the file and the reason
@@ -97,19 +88,13 @@ void CopyQZExtraFiles(TQZOutput& output, const QString& folder, EKKType type, co
 EQZRunResult CreQZAOIRO(TBook& book, TQZOutput& output, const RAoiroRun& run) {
   output.Status().ClearStatus();
   RAoiroData data;
-  if (!CollectAoiroData(book, run.denSettings, output.Progress(), data)) return Escaped(output);
+  if (!CollectAoiroData(book, run.denSettings, output.Progress(), data)) return QZRunEscaped(output);
   const QString folder = output.OutputFolder();
-  if (folder.isEmpty()) {
-    output.Progress().End(ersErr);
-    return EQZRunResult::Failed;
-  }
+  if (folder.isEmpty()) return QZRunFailed(output);
   // Where the writers fill the workbook: folder, or a folder of its own
   // when the workbook becomes an .xlsx.
   const QString sheets = output.SheetFolder(folder);
-  if (sheets.isEmpty()) {
-    output.Progress().End(ersErr);
-    return EQZRunResult::Failed;
-  }
+  if (sheets.isEmpty()) return QZRunFailed(output);
   bool rbErrBrk = false;
   QString rsFName = sheets + TAOReadWrite::kSrcFName;
   const RQZPeriod& p = run.period;
@@ -161,13 +146,12 @@ EQZRunResult CreQZAOIRO(TBook& book, TQZOutput& output, const RAoiroRun& run) {
     sheet([&] { return std::make_unique<TAORWStatementPages>(output, sheets, fill); }, TAORWStatementPages::kSheet,
           false);
   }
-  if (!rbErrBrk && output.EscPressed()) return Escaped(output);
+  if (!rbErrBrk && output.EscPressed()) return QZRunEscaped(output);
   Sheet(output, rbErrBrk, rsFName, [&] { output.PublishWorkbooks(folder); });
   Sheet(output, rbErrBrk, rsFName, [&] { CopyQZExtraFiles(output, folder, data.meType, run.msUserName); });
   if (rbErrBrk) {
-    if (output.EscPressed()) return Escaped(output);
-    output.Progress().End(ersErr);
-    return EQZRunResult::Failed;
+    if (output.EscPressed()) return QZRunEscaped(output);
+    return QZRunFailed(output);
   }
   output.Progress().End(ersProcessEnd);
   output.Status().ShowStatus(QZDoneStatusText(folder), EStatusStyle::Normal);

@@ -13,8 +13,6 @@
 
 class TBook;
 
-enum class EQZRunResult { Done, Escaped, Failed };
-
 struct RAoiroRun {
   RQZPeriod period;
   int miYear = 0;       // the book year of the fixed-asset ledger

@@ -4,36 +4,17 @@
 #include "core/tallyo_error.h"
 #include "workbook/cre_qz_hojyo_writers.h"
 
-namespace {
-
-const QString kStopped = QStringLiteral("処理中断!");
-
-EQZRunResult Escaped(TQZOutput& output) {
-  output.Prompt().ShowMessage(QZEscText(), mb::OK | mb::IconWarning);
-  output.Status().ShowStatus(kStopped, EStatusStyle::Highlighted);
-  output.Progress().End(ersAbort);
-  return EQZRunResult::Escaped;
-}
-
-}  // namespace
-
 QString HojyoNoDataText() { return QStringLiteral("対象データが1件もありません。"); }
 
 EQZRunResult CreQZHojyoBooks(TBook& book, TQZOutput& output, const RHojyoRun& run,
                              const std::vector<EHojyoBook>& books) {
   output.Status().ClearStatus();
   const QString folder = output.OutputFolder();
-  if (folder.isEmpty()) {
-    output.Progress().End(ersErr);
-    return EQZRunResult::Failed;
-  }
+  if (folder.isEmpty()) return QZRunFailed(output);
   // Where the writers fill the workbook: folder, or a folder of its own
   // when the workbook becomes an .xlsx.
   const QString sheets = output.SheetFolder(folder);
-  if (sheets.isEmpty()) {
-    output.Progress().End(ersErr);
-    return EQZRunResult::Failed;
-  }
+  if (sheets.isEmpty()) return QZRunFailed(output);
   const bool workbook = output.WorkbookMode();
   bool rbErrBrk = false;
   QString rsFName = sheets + THCRReadWrite::kSrcFName;
@@ -43,12 +24,9 @@ EQZRunResult CreQZHojyoBooks(TBook& book, TQZOutput& output, const RHojyoRun& ru
     output.ShowError(QZWriteFailedText(e.File(), e.Reason()));
     rbErrBrk = true;
   }
-  if (rbErrBrk) {
-    output.Progress().End(ersErr);
-    return EQZRunResult::Failed;
-  }
-  RHojyoSavedSections savedPair;
-  RHojyoSavedSections savedBills;
+  if (rbErrBrk) return QZRunFailed(output);
+  RQZSavedSections savedPair;
+  RQZSavedSections savedBills;
   QStringList failed;
   QString reason;
   int withData = 0;
@@ -64,11 +42,10 @@ EQZRunResult CreQZHojyoBooks(TBook& book, TQZOutput& output, const RHojyoRun& ru
     const QStringList chosen = run.chosen[i].isEmpty() ? HojyoAccountsOffered(book.Accounts(), which) : run.chosen[i];
     THojyoLayout layout(book.Accounts(), book.AiteMap(), which, chosen, params);
     try {
-      if (!layout.Build(book, output.Progress())) return Escaped(output);
+      if (!layout.Build(book, output.Progress())) return QZRunEscaped(output);
     } catch (const ETallyoError& e) {
       output.ShowError(e.message());
-      output.Progress().End(ersErr);
-      return EQZRunResult::Failed;
+      return QZRunFailed(output);
     }
     if (!layout.HasPostings()) continue;
     ++withData;
@@ -90,7 +67,7 @@ EQZRunResult CreQZHojyoBooks(TBook& book, TQZOutput& output, const RHojyoRun& ru
         bookBroke = true;
       }
     } catch (const TQZEscaped&) {
-      return Escaped(output);
+      return QZRunEscaped(output);
     } catch (const TQZWriteError& e) {
       reason = QZWriteFailedText(e.File(), e.Reason());
       bookBroke = true;
@@ -99,7 +76,7 @@ EQZRunResult CreQZHojyoBooks(TBook& book, TQZOutput& output, const RHojyoRun& ru
       bookBroke = true;
     }
     if (bookBroke) failed << HojyoBookTitle(which);
-    if (output.EscPressed()) return Escaped(output);
+    if (output.EscPressed()) return QZRunEscaped(output);
   }
   if (workbook) {
     TTHCR対象外シート削除 remover(output, sheets);
@@ -112,7 +89,7 @@ EQZRunResult CreQZHojyoBooks(TBook& book, TQZOutput& output, const RHojyoRun& ru
         if (failed.isEmpty()) output.PublishWorkbooks(folder);
       }
     } catch (const TQZEscaped&) {
-      return Escaped(output);
+      return QZRunEscaped(output);
     } catch (const TQZWriteError& e) {
       failed << THCRReadWrite::kSrcFName;
       reason = QZWriteFailedText(e.File(), e.Reason());
@@ -125,8 +102,7 @@ EQZRunResult CreQZHojyoBooks(TBook& book, TQZOutput& output, const RHojyoRun& ru
     QString text = QStringLiteral("次の帳簿を作成できませんでした: ") + failed.join(QStringLiteral("、"));
     if (!reason.isEmpty()) text += QStringLiteral("\r\n") + reason;
     output.ShowError(text);
-    output.Progress().End(ersErr);
-    return EQZRunResult::Failed;
+    return QZRunFailed(output);
   }
   output.Progress().End(ersProcessEnd);
   if (withData == 0) {

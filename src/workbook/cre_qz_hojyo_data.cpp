@@ -11,10 +11,10 @@
 #include "core/sides.h"
 #include "core/tallyo_error.h"
 #include "core/ui_interfaces.h"
-#include "storage/den_no.h"
 #include "vouchers/kari_jime.h"
 #include "vouchers/tekiyo_no.h"
 #include "workbook/qz_text.h"
+#include "workbook/voucher_order.h"
 
 namespace {
 
@@ -22,7 +22,16 @@ const QString kUnit = QStringLiteral("CreateHChoRefFile");
 const QString kZenkiKurikoshi = QStringLiteral("前期繰越");
 constexpr int kMinRowsPerPage = 4;
 
-bool IsRealVoucher(EDenSyu kind) { return kind == eds入金 || kind == eds出金 || kind == eds振替 || kind == eds振期末; }
+// The column totals of the rows of the last page.
+std::array<Money, 2> PageTotals(const std::deque<RHChoRec>& rows) {
+  std::array<Money, 2> totals{0, 0};
+  const int page = rows.empty() ? 0 : rows.back().Page;
+  for (auto it = rows.rbegin(); it != rows.rend() && it->Page == page; ++it) {
+    totals[hccIn] += it->amount[hccIn];
+    totals[hccOut] += it->amount[hccOut];
+  }
+  return totals;
+}
 
 QString ErrorCode(EHojyoBook which) {
   switch (which) {
@@ -85,18 +94,13 @@ void AddPageCarryRows(RHChoKamokuInfRec& a, int rowsPerPage, bool noBalance) {
   auto& rows = a.mcHCho;
   const int m = rowsPerPage;
   if ((static_cast<int>(rows.size()) + 1) % m != 0) return;
-  std::array<Money, 2> t{0, 0};
-  const int page = rows.empty() ? 0 : rows.back().Page;
-  for (auto it = rows.rbegin(); it != rows.rend() && it->Page == page; ++it) {
-    t[0] += it->amount[0];
-    t[1] += it->amount[1];
-  }
+  const std::array<Money, 2> t = PageTotals(rows);
   RHChoRec next;
   next.LineStat = gslGuiNext;
   next.Tekiyo = QStringLiteral("次ページへ");
   next.amount = t;
-  next.Kin = {AmountText(t[0]), AmountText(t[1])};
-  if (!noBalance) next.ZanKin = AmountText(t[0] - t[1]);
+  next.Kin = {AmountText(t[hccIn]), AmountText(t[hccOut])};
+  if (!noBalance) next.ZanKin = AmountText(t[hccIn] - t[hccOut]);
   AppendHChoRow(a, rowsPerPage, next);
   RHChoRec prev = next;
   prev.LineStat = gslGuiPrev;
@@ -106,21 +110,16 @@ void AddPageCarryRows(RHChoKamokuInfRec& a, int rowsPerPage, bool noBalance) {
 
 void AddMonthCarryRows(RHChoKamokuInfRec& a, int rowsPerPage, const QString& nendo, int previous, int next) {
   auto& rows = a.mcHCho;
-  std::array<Money, 2> p{0, 0};
-  const int page = rows.empty() ? 0 : rows.back().Page;
-  for (auto it = rows.rbegin(); it != rows.rend() && it->Page == page; ++it) {
-    p[0] += it->amount[0];
-    p[1] += it->amount[1];
-  }
+  const std::array<Money, 2> p = PageTotals(rows);
   AddPageCarryRows(a, rowsPerPage);
   RHChoRec out;
   out.LineStat = gslJigetsuKuri;
   out.Tsuki = QString::number(previous);
   out.Hi = MonthEndDayText(nendo, out.Tsuki);
   out.Tekiyo = QStringLiteral("次月繰越");
-  const Money x = p[0] > p[1] ? p[0] : p[1];
-  const int column = p[0] > p[1] ? 1 : 0;
-  out.Kin[column] = AmountText(p[0] > p[1] ? p[0] - p[1] : p[1] - p[0]);
+  const bool moreIn = p[hccIn] > p[hccOut];
+  const Money x = moreIn ? p[hccIn] : p[hccOut];
+  out.Kin[moreIn ? hccOut : hccIn] = AmountText(moreIn ? p[hccIn] - p[hccOut] : p[hccOut] - p[hccIn]);
   AppendHChoRow(a, rowsPerPage, std::move(out));
   RHChoRec sum;
   sum.LineStat = gslKugiriKei;
@@ -137,8 +136,8 @@ void AddMonthCarryRows(RHChoKamokuInfRec& a, int rowsPerPage, const QString& nen
   in.Hi = QStringLiteral("1");
   in.Tekiyo = QStringLiteral("前月繰越");
   in.amount = p;
-  in.Kin = {AmountText(p[0]), AmountText(p[1])};
-  in.ZanKin = AmountText(p[0] - p[1]);
+  in.Kin = {AmountText(p[hccIn]), AmountText(p[hccOut])};
+  in.ZanKin = AmountText(p[hccIn] - p[hccOut]);
   AppendHChoRow(a, rowsPerPage, std::move(in));
 }
 
@@ -177,25 +176,8 @@ THojyoLayout::THojyoLayout(const TKamokuLst& accounts, const KamokuAiteMap& aite
 }
 
 bool THojyoLayout::Build(TBook& book, IProgress& progress) {
-  auto& list = book.Vouchers();
-  if (list.empty() || !list.back()->msDLStat.has(sds新入力行)) throw ETallyoError(kUnit, ErrorCode(which_));
-  std::vector<RIDDenpyo*> sorted;
-  sorted.reserve(list.size());
-  for (size_t i = 0; i + 1 < list.size(); ++i) sorted.push_back(list[i].get());
-  std::stable_sort(sorted.begin(), sorted.end(), [](const RIDDenpyo* a, const RIDDenpyo* b) {
-    if (a->mtLI_ToriBi != b->mtLI_ToriBi) return a->mtLI_ToriBi < b->mtLI_ToriBi;
-    if (a->msLI_DenNo != b->msLI_DenNo) return DenNoLess(a->msLI_DenNo, b->msLI_DenNo);
-    return a->miDenID < b->miDenID;
-  });
-  progress.Start(ersProcessinESC, static_cast<int>(sorted.size()));
-  int done = 0;
-  for (RIDDenpyo* e : sorted) {
-    progress.Step(++done);
-    if (progress.CancelRequested()) return false;
-    if (e->mbDelFlg || !IsCreateTargetDen(book, *e)) continue;
-    book.EnsureRead(*e);
-    if (!IsRealVoucher(e->mrDp.meDenSyu)) continue;
-    Voucher(e->mrDp);
+  if (!ForEachBusinessVoucher(book, progress, kUnit, ErrorCode(which_), [this](RIDDenpyo& e) { Voucher(e.mrDp); })) {
+    return false;
   }
   for (auto& a : accounts_) {
     if (IsBills()) {
@@ -217,7 +199,7 @@ void THojyoLayout::Voucher(const RDenpyo& v) {
   for (auto& a : accounts_) {
     for (int side = 0; side < 2; ++side) {
       for (int line = 0; line < v.mrMsi.size(); ++line) {
-        if (!Belongs(*a, v.mrMsi[line].mrK[side].msSKamoku)) continue;
+        if (!Belongs(*a, v.mrMsi[line].mrK[SideAt(side)].msSKamoku)) continue;
         if (IsBills()) {
           Bill(*a, v, line, side);
         } else {
@@ -251,21 +233,21 @@ void THojyoLayout::Post(RHChoKamokuInfRec& a, const RDenpyo& v, int line, int si
   lastMonth_[index] = month;
   AddPageCarryRows(a, params_.rowsPerPage);
   const RDMeisai& m = v.mrMsi[line];
-  const QString& other = m.mrK[OtherSide(side)].msSKamoku;
+  const QString& other = m.mrK[SideAt(OtherSide(side))].msSKamoku;
   RHChoRec row;
   row.Tsuki = QString::number(month);
   row.Hi = QString::number(date.day());
   row.Tekiyo = other.trimmed() == kZenkiKurikoshi
                    ? kZenkiKurikoshi
                    : GetSeiTekiNoStr(params_.denSettings, aite_, m.msTekiyo, v.msDenNo, v.meDenSyu, other);
-  row.msSKamoku = m.mrK[side].msSKamoku;
-  const int column = side == IncreaseSide() ? 0 : 1;
-  const Money amount = m.mrK[side].myKingaku;
+  row.msSKamoku = m.mrK[SideAt(side)].msSKamoku;
+  const EHChoColumn column = side == IncreaseSide() ? hccIn : hccOut;
+  const Money amount = m.mrK[SideAt(side)].myKingaku;
   auto& totals = totals_[index];
   totals[column] += amount;
   row.amount[column] = amount;
   row.Kin[column] = AmountText(amount);
-  const Money balance = totals[0] - totals[1];
+  const Money balance = totals[hccIn] - totals[hccOut];
   row.ZanKin = AmountText(balance);
   if (which_ == EHojyoBook::Deposit) row.SyakuTai = balance < 0 ? QStringLiteral("貸") : QStringLiteral("借");
   Append(a, std::move(row));
@@ -274,7 +256,7 @@ void THojyoLayout::Post(RHChoKamokuInfRec& a, const RDenpyo& v, int line, int si
 
 void THojyoLayout::Bill(RHChoKamokuInfRec& a, const RDenpyo& v, int line, int side) {
   const RDMeisai& m = v.mrMsi[line];
-  const QString& other = m.mrK[OtherSide(side)].msSKamoku;
+  const QString& other = m.mrK[SideAt(OtherSide(side))].msSKamoku;
   if (other.trimmed() == kZenkiKurikoshi) return;
   const QDate date = DecodeDate(v.mtToriBi);
   // Groups "<" number [":" due date] ">"; the text up to the next group
@@ -311,13 +293,13 @@ void THojyoLayout::Bill(RHChoKamokuInfRec& a, const RDenpyo& v, int line, int si
       }
     }
     row.Tekiyo = text;
-    Money amount = m.mrK[side].myKingaku;
+    Money amount = m.mrK[SideAt(side)].myKingaku;
     if (which_ == EHojyoBook::BillsPayable && kamoku_.SLS(other) == kamoku_.SLS(a.msSKamoku)) {
-      amount = m.mrK[OtherSide(side)].myKingaku;
+      amount = m.mrK[SideAt(OtherSide(side))].myKingaku;
     }
-    row.amount[0] = amount;
-    row.Kin[0] = AmountText(amount);
-    row.msSKamoku = m.mrK[side].msSKamoku;
+    row.amount[hccIn] = amount;  // a bill register has one amount column
+    row.Kin[hccIn] = AmountText(amount);
+    row.msSKamoku = m.mrK[SideAt(side)].msSKamoku;
     Append(a, std::move(row));
     ++postings_;
   }
@@ -327,15 +309,15 @@ void THojyoLayout::Close(RHChoKamokuInfRec& a) {
   ThinMonths(a, false);
   AddPageCarryRows(a, params_.rowsPerPage);
   const size_t index = IndexOf(a);
-  const Money in = totals_[index][0];
-  const Money out = totals_[index][1];
+  const Money in = totals_[index][hccIn];
+  const Money out = totals_[index][hccOut];
   RHChoRec closing;
   closing.LineStat = gslJikiKuri;
   closing.Tsuki = params_.msKimatsu;
   closing.Hi = params_.msKmMatsuBi;
   closing.Tekiyo = QStringLiteral("次期繰越");
   const Money grand = in > out ? in : out;
-  closing.Kin[in > out ? 1 : 0] = AmountText(in > out ? in - out : out - in);
+  closing.Kin[in > out ? hccOut : hccIn] = AmountText(in > out ? in - out : out - in);
   Append(a, std::move(closing));
   RHChoRec total;
   total.LineStat = gslLastLin;

@@ -36,6 +36,12 @@ enum EHChoRecLineStat {
   gslTekiyoCont,  // the rest of the summary above, on a row of its own
 };
 
+// The two amount columns of a subsidiary or household book row, as Kin and
+// amount are indexed: what comes in (the account's increase, the
+// household's income) and what goes out (its decrease, its spending).
+// Not the sides of the vouchers: a payable increases on the credit side.
+enum EHChoColumn { hccIn = 0, hccOut = 1 };
+
 struct RHChoRec {
   QString Tsuki;
   QString Hi;
@@ -50,8 +56,8 @@ struct RHChoRec {
   QString TMTsuki;
   QString TMHi;
   QString TMTeki;
-  std::array<QString, 2> Kin;  // [0] increase, [1] decrease
-  std::array<Money, 2> amount{0, 0};
+  std::array<QString, 2> Kin;         // by EHChoColumn
+  std::array<Money, 2> amount{0, 0};  // by EHChoColumn
   QString SyakuTai;
   QString ZanKin;
   int Page = -1;
@@ -123,6 +129,8 @@ class THojyoLayout {
   bool Build(TBook& book, IProgress& progress);
 
   EHojyoBook Which() const { return which_; }
+  // A bill register (受取手形記入帳, 支払手形記入帳).
+  bool IsBills() const { return which_ == EHojyoBook::BillsReceivable || which_ == EHojyoBook::BillsPayable; }
   const RHojyoParams& Params() const { return params_; }
   // One entry for the cash book, one per chosen account otherwise.
   const std::vector<std::unique_ptr<RHChoKamokuInfRec>>& Accounts() const { return accounts_; }
@@ -138,14 +146,13 @@ class THojyoLayout {
   RHChoRec& Append(RHChoKamokuInfRec& a, RHChoRec row);
   int IncreaseSide() const;
   size_t IndexOf(const RHChoKamokuInfRec& a) const;
-  bool IsBills() const { return which_ == EHojyoBook::BillsReceivable || which_ == EHojyoBook::BillsPayable; }
 
   const TKamokuLst& kamoku_;
   const KamokuAiteMap& aite_;
   EHojyoBook which_;
   RHojyoParams params_;
   std::vector<std::unique_ptr<RHChoKamokuInfRec>> accounts_;
-  std::vector<int> lastMonth_;  // per account, 0 before the first posting
-  std::vector<std::array<Money, 2>> totals_;
+  std::vector<int> lastMonth_;                // per account, 0 before the first posting
+  std::vector<std::array<Money, 2>> totals_;  // per account, by EHChoColumn
   int postings_ = 0;
 };

@@ -4,10 +4,6 @@
 
 namespace {
 
-const QString kSectionStart = QStringLiteral("<!--${StartTag");
-const QString kSectionEnd = QStringLiteral("<!--${EndTag");
-const QString kCrLf = QStringLiteral("\r\n");
-
 enum ESection { hsMidashi, hsNor, hs次ページ, hs末尾合計行, hs区切合計行, hs空行, hsCount };
 constexpr int kBillSections = 2;
 
@@ -19,9 +15,9 @@ const QStringList& SheetNames() {
 
 }  // namespace
 
-THCRWriter::THCRWriter(TQZOutput& output, const QString& psDName, const THojyoLayout& layout,
-                       RHojyoSavedSections* saved)
-    : THCRReadWrite(output, psDName), layout_(layout), saved_(saved) {}
+THCRWriter::THCRWriter(TQZOutput& output, const QString& psDName, const THojyoLayout& layout, RQZSavedSections* saved)
+    : TQZSectioned(output, psDName, HojyoFamily(), layout.IsBills() ? kBillSections : hsCount, saved),
+      layout_(layout) {}
 
 QString THCRWriter::SheetName(EHojyoBook which) {
   switch (which) {
@@ -45,71 +41,6 @@ QString THCRWriter::TemplateName(EHojyoBook which) {
 
 QString THCRWriter::FileName(EHojyoBook which) { return HojyoBookTitle(which) + QStringLiteral(".XLS"); }
 
-int THCRWriter::SectionCount() const {
-  const EHojyoBook w = layout_.Which();
-  return w == EHojyoBook::BillsReceivable || w == EHojyoBook::BillsPayable ? kBillSections : hsCount;
-}
-
-quint8 THCRWriter::InitRW() {
-  sBuf.clear();
-  sHedBuf.clear();
-  sFotBuf.clear();
-  sections_.clear();
-  if (WorkbookMode() && saved_ && saved_->mb有効) {
-    sHedBuf = saved_->msHedBuf;
-    sFotBuf = saved_->msFotBuf;
-    sections_ = saved_->sections;
-  }
-  return 0;
-}
-
-bool THCRWriter::StoreSection() {
-  sections_ << sBuf;
-  sBuf.clear();
-  return sections_.size() >= SectionCount();
-}
-
-void THCRWriter::OnStat(quint8& state) {
-  const bool book = WorkbookMode();
-  const bool reuse = book && saved_ && saved_->mb有効;
-  switch (state) {
-    case 0:
-      if (book) {
-        CopyThrough(state, lsStartTag, reuse ? 1 : 4);
-      } else if (Collect(sHedBuf, kSectionStart)) {
-        state = 1;
-      }
-      break;
-    case 4:
-      if (Collect(sHedBuf, kSectionStart)) state = 5;
-      break;
-    case 5:
-      if (Collect(sBuf, kSectionEnd)) state = StoreSection() ? 1 : 3;
-      break;
-    case 3: SkipTo(state, kSectionStart, book ? 5 : 1); break;
-    case 1:
-      if (book) {
-        // A reused sheet keeps the saved footer; its own pair is empty.
-        if (reuse ? LineHas(lsEndTag) : Collect(sFotBuf, lsEndTag)) {
-          state = 2;
-          if (saved_ && !saved_->mb有効) *saved_ = {true, sHedBuf, sFotBuf, sections_};
-          Generate();
-        }
-      } else if (Collect(sBuf, kSectionEnd)) {
-        state = StoreSection() ? 2 : 3;
-      }
-      break;
-    default:
-      if (book) {
-        Write(lsLin);
-      } else {
-        sFotBuf += lsLin;
-        sFotBuf += kCrLf;
-      }
-      break;
-  }
-}
-
 void THCRWriter::PostRW(bool& rbErrBrk, QString& rsFName) {
   if (WorkbookMode()) return;
   rsFName = lsDName + FileName(layout_.Which());
@@ -119,10 +50,10 @@ void THCRWriter::PostRW(bool& rbErrBrk, QString& rsFName) {
 }
 
 QString THCRWriter::Heading(const RHChoKamokuInfRec& a) const {
-  QString s = sections_.value(hsMidashi);
+  QString s = Section(hsMidashi);
   ReplaceEvery(s, QStringLiteral("NenDo"), layout_.Params().msNenDo);
   const EHojyoBook w = layout_.Which();
-  if (w == EHojyoBook::BillsReceivable || w == EHojyoBook::BillsPayable) {
+  if (layout_.IsBills()) {
     const bool payable = w == EHojyoBook::BillsPayable;
     ReplaceFirst(s, QStringLiteral("Title"), Esc(HojyoBookTitle(w)));
     ReplaceFirst(s, QStringLiteral("MNin"), Esc(payable ? QStringLiteral("支払人") : QStringLiteral("受取人")));
@@ -170,28 +101,28 @@ QString THCRWriter::Row(const RHChoRec& r) const {
   QString s;
   switch (r.LineStat) {
     case gslGuiNext:
-      s = sections_.value(hs次ページ);
-      ReplaceFirst(s, in, r.Kin[0]);
-      ReplaceFirst(s, out, r.Kin[1]);
+      s = Section(hs次ページ);
+      ReplaceFirst(s, in, r.Kin[hccIn]);
+      ReplaceFirst(s, out, r.Kin[hccOut]);
       ReplaceEvery(s, QStringLiteral("Tekiyo"), Esc(r.Tekiyo));
       ReplaceFirst(s, QStringLiteral("Zandaka"), r.ZanKin);
       return s;
-    case gslBlaLin: return sections_.value(hs空行);
+    case gslBlaLin: return Section(hs空行);
     case gslKugiriKei:
     case gslLastLin:
-      s = sections_.value(r.LineStat == gslKugiriKei ? hs区切合計行 : hs末尾合計行);
-      ReplaceFirst(s, in, r.Kin[0]);
-      ReplaceFirst(s, out, r.Kin[1]);
+      s = Section(r.LineStat == gslKugiriKei ? hs区切合計行 : hs末尾合計行);
+      ReplaceFirst(s, in, r.Kin[hccIn]);
+      ReplaceFirst(s, out, r.Kin[hccOut]);
       return s;
     default: break;
   }
   const bool red = r.LineStat == gslJikiKuri || r.LineStat == gslJigetsuKuri;
-  s = sections_.value(hsNor);
+  s = Section(hsNor);
   ReplaceFirst(s, QStringLiteral("Tsuki"), r.Tsuki);
   ReplaceFirst(s, QStringLiteral("Hi"), r.Hi);
   ReplaceFirst(s, QStringLiteral("Tekiyo"), Esc(r.Tekiyo));
-  ReplaceFirst(s, in, r.Kin[0]);
-  ReplaceFirst(s, out, r.Kin[1]);
+  ReplaceFirst(s, in, r.Kin[hccIn]);
+  ReplaceFirst(s, out, r.Kin[hccOut]);
   ReplaceFirst(s, QStringLiteral("Zandaka"), r.ZanKin);
   if (w == EHojyoBook::Deposit) {
     ReplaceFirst(s, QStringLiteral("ShakuTai"), r.SyakuTai);
@@ -205,8 +136,8 @@ QString THCRWriter::Row(const RHChoRec& r) const {
 void THCRWriter::Generate() {
   const EHojyoBook w = layout_.Which();
   const int pageRows = layout_.Params().rowsPerPage;
-  generated_ = sections_.size() >= SectionCount();
-  if (w == EHojyoBook::BillsReceivable || w == EHojyoBook::BillsPayable) {
+  generated_ = HasAllSections();
+  if (layout_.IsBills()) {
     GenerateBills();
     return;
   }
@@ -236,9 +167,9 @@ void THCRWriter::Generate() {
       Step();
     }
     if (w == EHojyoBook::Receivable || w == EHojyoBook::Payable) {
-      for (; onPage % pageRows != 0; ++onPage) Write(sections_.value(hs空行));
+      for (; onPage % pageRows != 0; ++onPage) Write(Section(hs空行));
     } else {
-      for (; written < pageRows; ++written) Write(sections_.value(hs空行));
+      for (; written < pageRows; ++written) Write(Section(hs空行));
     }
   }
   Write(WorkbookMode() ? WithPageBreaks(sFotBuf) : sFotBuf);
@@ -260,7 +191,7 @@ void THCRWriter::GenerateBills() {
         Write(QString());
         continue;
       }
-      QString s = sections_.value(hsNor);
+      QString s = Section(hsNor);
       ReplaceFirst(s, QStringLiteral("Tsuki"), r.Tsuki);
       ReplaceFirst(s, QStringLiteral("Hi"), r.Hi);
       ReplaceFirst(s, QStringLiteral("Nin"), Esc(r.Nin));
@@ -269,7 +200,7 @@ void THCRWriter::GenerateBills() {
       ReplaceFirst(s, QStringLiteral("TeBan"), Esc(r.TeBan));
       ReplaceFirst(s, QStringLiteral("Tekiyo"), Esc(r.Tekiyo));
       ReplaceFirst(s, QStringLiteral("FUNin"), Esc(r.Nin));
-      ReplaceFirst(s, QStringLiteral("Kingaku"), r.Kin[0]);
+      ReplaceFirst(s, QStringLiteral("Kingaku"), r.Kin[hccIn]);
       ReplaceFirst(s, QStringLiteral("MKTsuki"), r.MKTsuki);
       ReplaceFirst(s, QStringLiteral("MKHi"), r.MKHi);
       ReplaceFirst(s, QStringLiteral("TMTsuki"), r.TMTsuki);
@@ -282,18 +213,22 @@ void THCRWriter::GenerateBills() {
   Write(WorkbookMode() ? WithPageBreaks(sFotBuf) : sFotBuf);
 }
 
-void TTHCR対象外シート削除::OnStat(quint8& state) {
-  // State 0 copies; state 1 drops up to the end tag of the sheet met.
-  if (state == 0) {
-    for (const QString& name : SheetNames()) {
-      if (LineHas(SheetStartTag(name))) {
-        lsEndTag = SheetEndTag(name);
-        state = 1;
-        return;
+TTHCR対象外シート削除::TTHCR対象外シート削除(TQZOutput& output, const QString& psDName)
+    : TQZStateWriter(output, psDName, HojyoFamily()) {}
+
+void TTHCR対象外シート削除::OnState(EUnwrittenSheetsState& state) {
+  using enum EUnwrittenSheetsState;
+  switch (state) {
+    case Copy:
+      for (const QString& name : SheetNames()) {
+        if (LineHas(SheetStartTag(name))) {
+          lsEndTag = SheetEndTag(name);
+          state = InSheet;
+          return;
+        }
       }
-    }
-    Write(lsLin);
-    return;
+      Write(lsLin);
+      break;
+    case InSheet: SkipTo(state, lsEndTag, Copy); break;
   }
-  if (LineHas(lsEndTag)) state = 0;
 }

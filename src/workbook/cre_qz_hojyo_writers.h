@@ -10,22 +10,15 @@
 #include <QStringList>
 
 #include "workbook/cre_qz_hojyo_data.h"
+#include "workbook/qz_sectioned_writer.h"
 #include "workbook/tallyo_read_write.h"
 
-// The sections of the first receivables/payables (or bill) sheet of a run,
-// kept for the second one, whose sheet in the workbook template is an
-// empty pair of tags.
-struct RHojyoSavedSections {
-  bool mb有効 = false;
-  QString msHedBuf;
-  QString msFotBuf;
-  QStringList sections;
-};
-
-class THCRWriter : public THCRReadWrite {
+class THCRWriter : public TQZSectioned {
  public:
-  // saved: the run's record for this sheet family, or nullptr.
-  THCRWriter(TQZOutput& output, const QString& psDName, const THojyoLayout& layout, RHojyoSavedSections* saved);
+  // saved: the run's record of the sections of the first receivables/
+  // payables (or bill) sheet, kept for the second one, whose sheet in the
+  // workbook template is an empty pair of tags; nullptr for the others.
+  THCRWriter(TQZOutput& output, const QString& psDName, const THojyoLayout& layout, RQZSavedSections* saved);
   // The sheet of the workbook (the pair's sheets share one).
   static QString SheetName(EHojyoBook which);
   // The file-mode template and output file names.
@@ -36,32 +29,30 @@ class THCRWriter : public THCRReadWrite {
   bool Generated() const { return generated_; }
 
  protected:
-  quint8 InitRW() override;
-  void OnStat(quint8& state) override;
   void PostRW(bool& rbErrBrk, QString& rsFName) override;
+  void Generate() override;
 
  private:
-  void Generate();
   void GenerateBills();
   QString Heading(const RHChoKamokuInfRec& a) const;
   QString Row(const RHChoRec& r) const;
-  bool StoreSection();
-  int SectionCount() const;
 
   const THojyoLayout& layout_;
-  RHojyoSavedSections* saved_;
-  QString sBuf;
-  QString sHedBuf;
-  QString sFotBuf;
-  QStringList sections_;
   bool generated_ = false;
 };
 
+// The template states of the removal of the sheets not written.
+enum class EUnwrittenSheetsState : quint8 {
+  Copy = 0,     // copying, up to a start tag of one of the sheets
+  InSheet = 1,  // dropping that sheet up to its end tag
+};
+
 // Drops every sheet of the four whose start tag is still in the workbook.
-class TTHCR対象外シート削除 : public THCRReadWrite {
+class TTHCR対象外シート削除 : public TQZStateWriter<EUnwrittenSheetsState> {
  public:
-  using THCRReadWrite::THCRReadWrite;
+  TTHCR対象外シート削除(TQZOutput& output, const QString& psDName);
 
  protected:
-  void OnStat(quint8& state) override;
+  EUnwrittenSheetsState FirstState() override { return EUnwrittenSheetsState::Copy; }
+  void OnState(EUnwrittenSheetsState& state) override;
 };

@@ -4,24 +4,6 @@
 #include "core/tallyo_error.h"
 #include "workbook/cre_qz_kakeibo_writer.h"
 
-namespace {
-
-const QString kStopped = QStringLiteral("処理中断!");
-
-EQZRunResult Escaped(TQZOutput& output) {
-  output.Prompt().ShowMessage(QZEscText(), mb::OK | mb::IconWarning);
-  output.Status().ShowStatus(kStopped, EStatusStyle::Highlighted);
-  output.Progress().End(ersAbort);
-  return EQZRunResult::Escaped;
-}
-
-EQZRunResult Failed(TQZOutput& output) {
-  output.Progress().End(ersErr);
-  return EQZRunResult::Failed;
-}
-
-}  // namespace
-
 QStringList KakeiboEntriesOffered(const TBook& book) {
   QStringList out{KakeiboWholeBookEntry()};
   const QStringList& users = book.Balances().Users();
@@ -37,14 +19,14 @@ EQZRunResult CreQZKakeibo(TBook& book, TQZOutput& output, const RKakeiboRun& run
     lists = KakeiboVoucherLists(book, run.entries);
   } catch (const ETallyoError& e) {
     output.ShowError(e.message());
-    return Failed(output);
+    return QZRunFailed(output);
   }
   const QString folder = output.OutputFolder();
-  if (folder.isEmpty()) return Failed(output);
+  if (folder.isEmpty()) return QZRunFailed(output);
   // Where the writer fills the workbook: folder, or a folder of its own
   // when the workbook becomes an .xlsx.
   const QString sheets = output.SheetFolder(folder);
-  if (sheets.isEmpty()) return Failed(output);
+  if (sheets.isEmpty()) return QZRunFailed(output);
   RKakeiboParams params = run.params;
   params.msNenDo = run.period.msNenDo;
   params.msKimatsu = run.period.msKimatsu;
@@ -53,7 +35,7 @@ EQZRunResult CreQZKakeibo(TBook& book, TQZOutput& output, const RKakeiboRun& run
   QString rsFName = sheets + TQZKReadWrite::kSrcFName;
   try {
     TQZKReadWrite::PreRW(output, sheets, rbErrBrk);
-    if (rbErrBrk) return Failed(output);
+    if (rbErrBrk) return QZRunFailed(output);
     TQZK家計簿 writer(output, sheets, book, run.entries, lists, params);
     if (output.WorkbookMode()) {
       writer.ReadWrite(TQZK家計簿::TemplateName(), QString(), TQZK家計簿::SheetName(), rbErrBrk, rsFName);
@@ -63,7 +45,7 @@ EQZRunResult CreQZKakeibo(TBook& book, TQZOutput& output, const RKakeiboRun& run
     if (!writer.Failed().isEmpty()) rbErrBrk = true;
     if (!rbErrBrk) output.PublishWorkbooks(folder);
   } catch (const TQZEscaped&) {
-    return Escaped(output);
+    return QZRunEscaped(output);
   } catch (const TQZWriteError& e) {
     output.ShowError(QZWriteFailedText(e.File(), e.Reason()));
     rbErrBrk = true;
@@ -71,8 +53,8 @@ EQZRunResult CreQZKakeibo(TBook& book, TQZOutput& output, const RKakeiboRun& run
     output.ShowError(QZWriteFailedText(rsFName, QString::fromUtf8(e.what())));
     rbErrBrk = true;
   }
-  if (output.EscPressed()) return Escaped(output);
-  if (rbErrBrk) return Failed(output);
+  if (output.EscPressed()) return QZRunEscaped(output);
+  if (rbErrBrk) return QZRunFailed(output);
   output.Progress().End(ersProcessEnd);
   output.Status().ShowStatus(QZDoneStatusText(folder), EStatusStyle::Normal);
   return EQZRunResult::Done;

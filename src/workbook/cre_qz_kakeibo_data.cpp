@@ -7,13 +7,14 @@
 #include "accounts/kamoku_lst.h"
 #include "book/book.h"
 #include "core/dates.h"
+#include "core/den_kind.h"
 #include "core/sides.h"
 #include "core/tallyo_error.h"
 #include "core/ui_interfaces.h"
-#include "storage/den_no.h"
 #include "vouchers/kari_jime.h"
 #include "vouchers/tekiyo_no.h"
 #include "workbook/qz_text.h"
+#include "workbook/voucher_order.h"
 
 namespace {
 
@@ -32,19 +33,7 @@ bool IsBankKind(EKKind kind) {
          kind == ekk有価証券;
 }
 
-bool IsBusinessVoucher(EDenSyu kind) {
-  return kind == eds入金 || kind == eds出金 || kind == eds振替 || kind == eds振期末;
-}
-
 bool IsActive(const RIDDenpyo& e) { return !e.mbDelFlg && e.mrDp.meDenSyu >= eds入金 && e.mrDp.meDenSyu <= eds振期末; }
-
-void SortForBooks(std::vector<RIDDenpyo*>& list) {
-  std::stable_sort(list.begin(), list.end(), [](const RIDDenpyo* a, const RIDDenpyo* b) {
-    if (a->mtLI_ToriBi != b->mtLI_ToriBi) return a->mtLI_ToriBi < b->mtLI_ToriBi;
-    if (a->msLI_DenNo != b->msLI_DenNo) return DenNoLess(a->msLI_DenNo, b->msLI_DenNo);
-    return a->miDenID < b->miDenID;
-  });
-}
 
 }  // namespace
 
@@ -69,7 +58,7 @@ std::vector<std::vector<RIDDenpyo*>> KakeiboVoucherLists(TBook& book, const QStr
     const qsizetype user = entries.indexOf(e->mrDp.msUpdUName, whole ? 1 : 0);
     if (user >= 0) out[user].push_back(e);
   }
-  for (auto& l : out) SortForBooks(l);
+  for (auto& l : out) SortInBookOrder(l);
   return out;
 }
 
@@ -128,7 +117,7 @@ RHChoKamokuInfRec* TKakeiboLayout::Holder(const QString& account) const {
 
 QString TKakeiboLayout::Summary(const RDenpyo& v, int line, int side) const {
   const RDMeisai& m = v.mrMsi[line];
-  const QString& other = m.mrK[OtherSide(side)].msSKamoku;
+  const QString& other = m.mrK[SideAt(OtherSide(side))].msSKamoku;
   if (other.trimmed() == kZenkiKurikoshi) return kZenkiKurikoshi;
   return GetSeiTekiNoStr(params_.denSettings, aite_, m.msTekiyo, v.msDenNo, v.meDenSyu, other);
 }
@@ -169,13 +158,13 @@ void TKakeiboLayout::Post(RHChoKamokuInfRec& a, RHChoRec& row, const QString& co
     row.Tekiyo += TransferNote(kamoku_.SLS(counter), amount < 0);
   }
   if (amount < 0) {
-    row.Kin[1] = AmountText(-amount);
-    row.amount[1] = -amount;
+    row.Kin[hccOut] = AmountText(-amount);
+    row.amount[hccOut] = -amount;
     a.myKsKei += -amount;
     if (!row.transfer) row.msSKamoku = kamoku_.IsVldKamoku(counter) ? kamoku_.SLS(counter) : counter.trimmed();
   } else {
-    row.Kin[0] = AmountText(amount);
-    row.amount[0] = amount;
+    row.Kin[hccIn] = AmountText(amount);
+    row.amount[hccIn] = amount;
     a.myKrKei += amount;
   }
   a.myZandaka += amount;
@@ -188,11 +177,13 @@ void TKakeiboLayout::Household(const RDenpyo& v) {
     const RDMeisai& m = v.mrMsi[line];
     for (const auto& r : holders_) {
       for (int side = 0; side < 2; ++side) {
-        if (m.mrK[side].msSKamoku.trimmed().isEmpty() || kamoku_.SLS(m.mrK[side].msSKamoku) != r->msSKamoku) continue;
+        if (m.mrK[SideAt(side)].msSKamoku.trimmed().isEmpty() ||
+            kamoku_.SLS(m.mrK[SideAt(side)].msSKamoku) != r->msSKamoku)
+          continue;
         RHChoRec& row = NewHolderRow(*r, date);
         row.Tekiyo = Summary(v, line, side);
-        const Money amount = m.mrK[side].myKingaku;
-        Post(*r, row, m.mrK[OtherSide(side)].msSKamoku, side == kCreditSide ? -amount : amount);
+        const Money amount = m.mrK[SideAt(side)].myKingaku;
+        Post(*r, row, m.mrK[SideAt(OtherSide(side))].msSKamoku, side == kCreditSide ? -amount : amount);
         WrapSummary(*r, false);
       }
     }
@@ -200,9 +191,9 @@ void TKakeiboLayout::Household(const RDenpyo& v) {
 }
 
 int TKakeiboLayout::AccountsOnSide(const RDenpyo& v, int side) const {
-  if ((v.meDenSyu == eds入金 && side == kDebitSide) || (v.meDenSyu == eds出金 && side == kCreditSide)) return 1;
+  if (DenKind(v.meDenSyu).IsCashSide(SideAt(side))) return 1;
   return static_cast<int>(std::count_if(v.mrMsi.begin(), v.mrMsi.end(), [side](const RDMeisai& m) {
-    return !m.mrK[side].msSKamoku.trimmed().isEmpty();
+    return !m.mrK[SideAt(side)].msSKamoku.trimmed().isEmpty();
   }));
 }
 
@@ -241,21 +232,21 @@ void TKakeiboLayout::Business(const RDenpyo& v) {
     const int other = OtherSide(side);
     for (int line = 0; line < v.mrMsi.size(); ++line) {
       const RDMeisai& m = v.mrMsi[line];
-      const QString& a = m.mrK[side].msSKamoku;
+      const QString& a = m.mrK[SideAt(side)].msSKamoku;
       if (a.trimmed().isEmpty() || !kamoku_.IsVldKamoku(a)) continue;
       const EKKind kind = kamoku_.GetKKind(a);
       if (!TKamokuLst::IsKakeiKamoku(kind) && !(kind == ekk家事消費 && params_.incUriKaji)) continue;
-      const Money amount = m.mrK[side].myKingaku;
+      const Money amount = m.mrK[SideAt(side)].myKingaku;
       if (RHChoKamokuInfRec* r = Holder(a)) {
         RHChoRec& row = NewHolderRow(*r, date);
         row.Tekiyo = Summary(v, line, side);
-        const QString counter = counts[other] == 1 ? m.mrK[other].msSKamoku : KakeiboSonotaName();
+        const QString counter = counts[other] == 1 ? m.mrK[SideAt(other)].msSKamoku : KakeiboSonotaName();
         Post(*r, row, counter, side == kCreditSide ? -amount : amount);
         WrapSummary(*r, false);
         continue;
       }
       const QString c =
-          counts[other] == 1 && !v.mrMsi.isEmpty() ? v.mrMsi[0].mrK[other].msSKamoku.trimmed() : QString();
+          counts[other] == 1 && !v.mrMsi.isEmpty() ? v.mrMsi[0].mrK[SideAt(other)].msSKamoku.trimmed() : QString();
       RHChoKamokuInfRec* book = CounterpartFor(c);
       if (!book) continue;
       AddPageCarryRows(*book, params_.rowsPerPage, true);

@@ -7,8 +7,6 @@
 
 namespace {
 
-const QString kSectionStart = QStringLiteral("<!--${StartTag");
-const QString kSectionEnd = QStringLiteral("<!--${EndTag");
 const QString kCrLf = QStringLiteral("\r\n");
 // A spreadsheet row of a workbook section, and the end of a sheet's
 // options, before which the page breaks go.
@@ -17,16 +15,6 @@ const QString kOptionsEnd = QStringLiteral("</WorksheetOptions>");
 
 // The six sections of the sheet, in template order.
 enum ESection { ksMidashi, ksNor, ks次ページ, ks末尾合計行, ks区切合計行, ks空行, ksCount };
-
-// Template states.
-enum EState : quint8 {
-  kCopyToSheet = 0,  // workbook mode: copying up to the sheet's start tag
-  kFooter = 1,       // collecting the footer
-  kAfterSheet = 2,   // workbook mode: copying the rest
-  kToSection = 3,    // skipping to the next section's start tag
-  kHeader = 4,       // collecting the header
-  kInSection = 5,    // collecting a section
-};
 
 // Characters a sheet name cannot hold, and their full-width forms; an
 // apostrophe would end the quoted sheet name of the print area.
@@ -49,7 +37,11 @@ QString UserText(const QString& entry) {
 
 TQZK家計簿::TQZK家計簿(TQZOutput& output, const QString& psDName, TBook& book, const QStringList& entries,
                        const std::vector<std::vector<RIDDenpyo*>>& lists, const RKakeiboParams& params)
-    : TQZKReadWrite(output, psDName), book_(book), entries_(entries), lists_(lists), params_(params) {}
+    : TQZSectioned(output, psDName, KakeiboFamily(), ksCount),
+      book_(book),
+      entries_(entries),
+      lists_(lists),
+      params_(params) {}
 
 QString TQZK家計簿::SheetName() { return QStringLiteral("家計簿"); }
 QString TQZK家計簿::TemplateName() { return QStringLiteral("$家計簿.XLS"); }
@@ -72,41 +64,9 @@ QString TQZK家計簿::UniqueSheetName(const QString& userText) {
   return name;
 }
 
-quint8 TQZK家計簿::InitRW() {
-  sBuf.clear();
-  sHedBuf.clear();
-  sFotBuf.clear();
-  sections_.clear();
+ESectionedState TQZK家計簿::FirstState() {
   sheetNames_.clear();
-  return WorkbookMode() ? kCopyToSheet : kHeader;
-}
-
-bool TQZK家計簿::StoreSection() {
-  sections_ << sBuf;
-  sBuf.clear();
-  return sections_.size() >= ksCount;
-}
-
-void TQZK家計簿::OnStat(quint8& state) {
-  switch (state) {
-    case kCopyToSheet: CopyThrough(state, lsStartTag, kHeader); break;
-    case kHeader:
-      if (Collect(sHedBuf, kSectionStart)) state = kInSection;
-      break;
-    case kInSection:
-      if (Collect(sBuf, kSectionEnd)) state = StoreSection() ? kFooter : kToSection;
-      break;
-    case kToSection: SkipTo(state, kSectionStart, kInSection); break;
-    case kFooter:
-      if (!WorkbookMode()) {
-        sFotBuf += lsLin + kCrLf;
-      } else if (Collect(sFotBuf, lsEndTag)) {
-        state = kAfterSheet;
-        Generate();
-      }
-      break;
-    default: Write(lsLin); break;
-  }
+  return TQZSectioned::FirstState();
 }
 
 void TQZK家計簿::PostRW(bool& rbErrBrk, QString& rsFName) {
@@ -164,7 +124,7 @@ QString TQZK家計簿::WriteEntry(int i, const TKakeiboLayout& layout) {
   Write(head);
   pageBreaks_.clear();
   rowsWritten_ = 0;
-  const int places = static_cast<int>(sections_.value(ksMidashi).count(Placeholder(QStringLiteral("ShisyuKamoku"))));
+  const int places = static_cast<int>(Section(ksMidashi).count(Placeholder(QStringLiteral("ShisyuKamoku"))));
   const QStringList columns = KakeiboColumns(layout.Categories(), places);
   const int pageRows = layout.Params().rowsPerPage;
   for (const auto* list : {&layout.Holders(), &layout.Counterparts()}) {
@@ -186,7 +146,7 @@ QString TQZK家計簿::WriteEntry(int i, const TKakeiboLayout& layout) {
         }
         Step();
       }
-      for (; onPage < pageRows; ++onPage) WriteRows(sections_.value(ks空行));
+      for (; onPage < pageRows; ++onPage) WriteRows(Section(ks空行));
     }
   }
   Write(WorkbookMode() ? WithPageBreaks(sFotBuf) : sFotBuf);
@@ -214,7 +174,7 @@ QString TQZK家計簿::WithPageBreaks(const QString& footer) const {
 
 QString TQZK家計簿::Heading(const TKakeiboLayout& layout, const RHChoKamokuInfRec& a,
                             const QStringList& columns) const {
-  QString s = sections_.value(ksMidashi);
+  QString s = Section(ksMidashi);
   ReplaceEvery(s, QStringLiteral("NenDo"), Esc(params_.msNenDo));
   ReplaceFirst(s, QStringLiteral("Kamoku"), Esc(layout.Title(a)));
   ReplaceFirst(s, QStringLiteral("Address"), Esc(a.msAddress));
@@ -230,30 +190,30 @@ QString TQZK家計簿::Row(const RHChoRec& r, const QStringList& columns, std::v
   ECategories categories = ECategories::Empty;
   QString s;
   switch (r.LineStat) {
-    case gslBlaLin: return sections_.value(ks空行);
+    case gslBlaLin: return Section(ks空行);
     case gslGuiNext:
-      s = sections_.value(ks次ページ);
-      ReplaceFirst(s, QStringLiteral("Syuunyuu"), r.Kin[0]);
-      ReplaceFirst(s, QStringLiteral("ShisyuKei"), r.Kin[1]);
+      s = Section(ks次ページ);
+      ReplaceFirst(s, QStringLiteral("Syuunyuu"), r.Kin[hccIn]);
+      ReplaceFirst(s, QStringLiteral("ShisyuKei"), r.Kin[hccOut]);
       ReplaceEvery(s, QStringLiteral("Tekiyo"), Esc(r.Tekiyo));
       ReplaceFirst(s, QStringLiteral("Zandaka"), r.ZanKin);
       categories = ECategories::Totals;
       break;
     case gslKugiriKei:
     case gslLastLin:
-      s = sections_.value(r.LineStat == gslKugiriKei ? ks区切合計行 : ks末尾合計行);
-      ReplaceFirst(s, QStringLiteral("Syuunyuu"), r.Kin[0]);
-      ReplaceFirst(s, QStringLiteral("ShisyuKei"), r.Kin[1]);
+      s = Section(r.LineStat == gslKugiriKei ? ks区切合計行 : ks末尾合計行);
+      ReplaceFirst(s, QStringLiteral("Syuunyuu"), r.Kin[hccIn]);
+      ReplaceFirst(s, QStringLiteral("ShisyuKei"), r.Kin[hccOut]);
       categories = ECategories::Totals;
       break;
     default: {
       const bool red = r.LineStat == gslJikiKuri || r.LineStat == gslJigetsuKuri;
-      s = sections_.value(ksNor);
+      s = Section(ksNor);
       ReplaceFirst(s, QStringLiteral("Tsuki"), r.Tsuki);
       ReplaceFirst(s, QStringLiteral("Hi"), r.Hi);
       ReplaceFirst(s, QStringLiteral("Tekiyo"), Esc(r.Tekiyo));
-      ReplaceFirst(s, QStringLiteral("Syuunyuu"), r.Kin[0]);
-      ReplaceFirst(s, QStringLiteral("ShisyuKei"), r.Kin[1]);
+      ReplaceFirst(s, QStringLiteral("Syuunyuu"), r.Kin[hccIn]);
+      ReplaceFirst(s, QStringLiteral("ShisyuKei"), r.Kin[hccOut]);
       ReplaceFirst(s, QStringLiteral("Zandaka"), r.ZanKin);
       ReplaceEvery(s, QStringLiteral("TekiStyle"), red ? QStringLiteral("color: red") : QString());
       ReplaceEvery(s, QStringLiteral("FColor"), red ? QStringLiteral("red") : QString());
@@ -267,8 +227,8 @@ QString TQZK家計簿::Row(const RHChoRec& r, const QStringList& columns, std::v
   if (categories == ECategories::Own) {
     const int c = KakeiboColumnOf(columns, r);
     if (c >= 0) {
-      values[c] = r.Kin[1];
-      totals[static_cast<size_t>(c)] += r.amount[1];
+      values[c] = r.Kin[hccOut];
+      totals[static_cast<size_t>(c)] += r.amount[hccOut];
     }
   } else if (categories == ECategories::Totals) {
     for (size_t c = 0; c < totals.size(); ++c) values[static_cast<qsizetype>(c)] = AmountText(totals[c]);

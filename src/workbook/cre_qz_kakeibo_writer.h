@@ -25,9 +25,10 @@
 #include <vector>
 
 #include "workbook/cre_qz_kakeibo_data.h"
+#include "workbook/qz_sectioned_writer.h"
 #include "workbook/tallyo_read_write.h"
 
-class TQZK家計簿 : public TQZKReadWrite {
+class TQZK家計簿 : public TQZSectioned {
  public:
   // lists: the entries' voucher lists (KakeiboVoucherLists).
   TQZK家計簿(TQZOutput& output, const QString& psDName, TBook& book, const QStringList& entries,
@@ -46,13 +47,11 @@ class TQZK家計簿 : public TQZKReadWrite {
   const QStringList& Failed() const { return failed_; }
 
  protected:
-  quint8 InitRW() override;
-  void OnStat(quint8& state) override;
+  ESectionedState FirstState() override;
   void PostRW(bool& rbErrBrk, QString& rsFName) override;
+  void Generate() override;
 
  private:
-  bool StoreSection();
-  void Generate();
   // Lays out entry i; false (reported) when that failed.
   bool Lay(int i, std::unique_ptr<TKakeiboLayout>& layout, const QString& file);
   // Writes entry i; answers the name of its sheet (in file mode its user
@@ -72,10 +71,6 @@ class TQZK家計簿 : public TQZKReadWrite {
   QStringList entries_;
   const std::vector<std::vector<RIDDenpyo*>>& lists_;
   RKakeiboParams params_;
-  QString sBuf;
-  QString sHedBuf;
-  QString sFotBuf;
-  QStringList sections_;
   QSet<QString> sheetNames_;
   QStringList failed_;
   int rowsWritten_ = 0;

@@ -6,23 +6,10 @@
 
 namespace {
 
-const QString kStopped = QStringLiteral("処理中断!");
 const QString kJournal = QStringLiteral("仕訳帳");
 const QString kStandard = QStringLiteral("総勘定元帳");
 const QString kBalance = QStringLiteral("総勘定元帳(残高式)");
 const QString kTrial = QStringLiteral("合計残高試算表");
-
-EQZRunResult Escaped(TQZOutput& output) {
-  output.Prompt().ShowMessage(QZEscText(), mb::OK | mb::IconWarning);
-  output.Status().ShowStatus(kStopped, EStatusStyle::Highlighted);
-  output.Progress().End(ersAbort);
-  return EQZRunResult::Escaped;
-}
-
-EQZRunResult Failed(TQZOutput& output) {
-  output.Progress().End(ersErr);
-  return EQZRunResult::Failed;
-}
 
 QString Template(const QString& sheet) { return QLatin1Char('$') + sheet + QStringLiteral(".XLS"); }
 
@@ -35,17 +22,17 @@ EQZRunResult CreQZSHIWAKE(TBook& book, TQZOutput& output, const RShiwakeRun& run
   params.msKmMatsuBi = run.period.msKmMatsuBi;
   TShiwakeLayout layout(book.Accounts(), params);
   try {
-    if (!layout.Build(book, output.Progress())) return Escaped(output);
+    if (!layout.Build(book, output.Progress())) return QZRunEscaped(output);
   } catch (const ETallyoError& e) {
     output.ShowError(e.message());
-    return Failed(output);
+    return QZRunFailed(output);
   }
   const QString folder = output.OutputFolder();
-  if (folder.isEmpty()) return Failed(output);
+  if (folder.isEmpty()) return QZRunFailed(output);
   // Where the writers fill the workbook: folder, or a folder of its own
   // when the workbook becomes an .xlsx.
   const QString sheets = output.SheetFolder(folder);
-  if (sheets.isEmpty()) return Failed(output);
+  if (sheets.isEmpty()) return QZRunFailed(output);
   bool rbErrBrk = false;
   QString rsFName = sheets + TSWKReadWrite::kSrcFName;
   const bool workbook = output.WorkbookMode();
@@ -110,8 +97,8 @@ EQZRunResult CreQZSHIWAKE(TBook& book, TQZOutput& output, const RShiwakeRun& run
   });
   step([&] { output.PublishWorkbooks(folder); });
   if (rbErrBrk) {
-    if (output.EscPressed()) return Escaped(output);
-    return Failed(output);
+    if (output.EscPressed()) return QZRunEscaped(output);
+    return QZRunFailed(output);
   }
   output.Progress().End(ersProcessEnd);
   output.Status().ShowStatus(QZDoneStatusText(folder), EStatusStyle::Normal);

@@ -7,13 +7,14 @@
 #include "accounts/kamoku_lst.h"
 #include "book/book.h"
 #include "core/dates.h"
+#include "core/den_kind.h"
 #include "core/sides.h"
 #include "core/tallyo_error.h"
 #include "core/ui_interfaces.h"
-#include "storage/den_no.h"
 #include "vouchers/kari_jime.h"
 #include "vouchers/tekiyo_no.h"
 #include "workbook/qz_text.h"
+#include "workbook/voucher_order.h"
 
 namespace {
 
@@ -33,7 +34,10 @@ QString Paren(const QString& text) { return QLatin1Char('(') + text + QLatin1Cha
 
 bool IsZenki(const QString& account) { return account.trimmed() == kZenkiKurikoshi; }
 
-bool IsRealVoucher(EDenSyu kind) { return kind == eds入金 || kind == eds出金 || kind == eds振替 || kind == eds振期末; }
+// The side of the larger total; the debit side when they are equal.
+ESide LargerSide(const TwoSides<Money>& totals) {
+  return totals.Credit() > totals.Debit() ? ESide::Credit : ESide::Debit;
+}
 
 int PageRows(int setting) { return std::max(setting, kMinRowsPerPage); }
 
@@ -107,7 +111,7 @@ TTextId TShiwakeLayout::TextId(const QString& text) {
   return id;
 }
 
-QString TShiwakeLayout::LedgerKamoku(const QString& account, int side, EKKind* kind) const {
+QString TShiwakeLayout::LedgerKamoku(const QString& account, ESide side, EKKind* kind) const {
   const int at = accounts_.Find(account);
   if (at < 0) {
     if (kind) *kind = EKK_BTM;
@@ -130,33 +134,17 @@ QString TShiwakeLayout::LedgerKamoku(const QString& account, int side, EKKind* k
     case ekk事業主現金:
     case ekk事業主預金:
     case ekk事業主負債:
-      if (kind) *kind = side == kDebitSide ? ekk事業主貸 : ekk事業主借;
-      return KKindDispName(side == kDebitSide ? ekk事業主貸 : ekk事業主借);
+      if (kind) *kind = side == ESide::Debit ? ekk事業主貸 : ekk事業主借;
+      return KKindDispName(side == ESide::Debit ? ekk事業主貸 : ekk事業主借);
     default: return KKindDispName(k);
   }
 }
 
 bool TShiwakeLayout::Build(TBook& book, IProgress& progress) {
-  auto& list = book.Vouchers();
-  if (list.empty() || !list.back()->msDLStat.has(sds新入力行)) throw ETallyoError(kUnit, QStringLiteral("013"));
-  std::vector<RIDDenpyo*> sorted;
-  sorted.reserve(list.size());
-  for (size_t i = 0; i + 1 < list.size(); ++i) sorted.push_back(list[i].get());
-  std::stable_sort(sorted.begin(), sorted.end(), [](const RIDDenpyo* a, const RIDDenpyo* b) {
-    if (a->mtLI_ToriBi != b->mtLI_ToriBi) return a->mtLI_ToriBi < b->mtLI_ToriBi;
-    if (a->msLI_DenNo != b->msLI_DenNo) return DenNoLess(a->msLI_DenNo, b->msLI_DenNo);
-    return a->miDenID < b->miDenID;
+  const bool all = ForEachBusinessVoucher(book, progress, kUnit, QStringLiteral("013"), [this](RIDDenpyo& e) {
+    AddVoucher(e.mrDp, GetTekiyNoStr(params_.denSettings, e.msLI_SeiTeki.trimmed(), e.mrDp.msDenNo));
   });
-  progress.Start(ersProcessinESC, static_cast<int>(sorted.size()));
-  int done = 0;
-  for (RIDDenpyo* e : sorted) {
-    progress.Step(++done);
-    if (progress.CancelRequested()) return false;
-    if (e->mbDelFlg || !IsCreateTargetDen(book, *e)) continue;
-    book.EnsureRead(*e);
-    if (!IsRealVoucher(e->mrDp.meDenSyu)) continue;
-    AddVoucher(e->mrDp, GetTekiyNoStr(params_.denSettings, e->msLI_SeiTeki.trimmed(), e->mrDp.msDenNo));
-  }
+  if (!all) return false;
   if (progress.CancelRequested()) return false;
   Finish();
   return true;
@@ -179,13 +167,13 @@ void TShiwakeLayout::FillPageFoot() {
   }
   RShiwakeRec next;
   next.LineStat = ewlGuiNext;
-  next.Teki[0] = TextId(kNextPage);
-  next.Kin[0] = next.Kin[1] = total_;
+  next.Teki[kDebitSide] = TextId(kNextPage);
+  next.Kin[kDebitSide] = next.Kin[kCreditSide] = total_;
   AppendJournal(next);
   ++page_;
   RShiwakeRec prev = next;
   prev.LineStat = ewlGuiPrev;
-  prev.Teki[0] = TextId(kPrevPage);
+  prev.Teki[kDebitSide] = TextId(kPrevPage);
   AppendJournal(std::move(prev));
 }
 
@@ -216,26 +204,29 @@ RSoukanKamokuInfRec& TShiwakeLayout::FindOrAdd(const QString& text, EKKind kind,
   return *cSkiLst.back();
 }
 
-RSoukanjyoRec& TShiwakeLayout::AppendSkj(RSoukanKamokuInfRec& a, int side, RSoukanjyoRec row) {
-  auto& list = a.mcSkjLst[side];
+void TShiwakeLayout::AppendSkjCarryRows(std::deque<RSoukanjyoRec>& list) {
+  const int m = params_.standardRows;
+  Money sum = 0;
+  const int page = list.empty() ? 0 : list.back().Page;
+  for (auto it = list.rbegin(); it != list.rend() && it->Page == page; ++it) sum += it->amount;
+  RSoukanjyoRec next;
+  next.LineStat = eslGuiNext;
+  next.Teki = TextId(kNextPage);
+  next.amount = sum;
+  next.Page = -1;
+  list.push_back(next);
+  RSoukanjyoRec prev = next;
+  prev.LineStat = eslGuiPrev;
+  prev.Teki = TextId(kPrevPage);
+  prev.Page = static_cast<int>(list.size()) / m + 1;
+  list.push_back(std::move(prev));
+}
+
+RSoukanjyoRec& TShiwakeLayout::AppendSkj(RSoukanKamokuInfRec& a, ESide side, RSoukanjyoRec row) {
+  auto& list = a.mcSkjLst[SideOrder(side)];
   const int m = params_.standardRows;
   const int n = static_cast<int>(list.size());
-  if ((n + 1) % m == 0) {
-    Money sum = 0;
-    const int page = list.empty() ? 0 : list.back().Page;
-    for (auto it = list.rbegin(); it != list.rend() && it->Page == page; ++it) sum += it->amount;
-    RSoukanjyoRec next;
-    next.LineStat = eslGuiNext;
-    next.Teki = TextId(kNextPage);
-    next.amount = sum;
-    next.Page = -1;
-    list.push_back(next);
-    RSoukanjyoRec prev = next;
-    prev.LineStat = eslGuiPrev;
-    prev.Teki = TextId(kPrevPage);
-    prev.Page = static_cast<int>(list.size()) / m + 1;
-    list.push_back(std::move(prev));
-  }
+  if ((n + 1) % m == 0) AppendSkjCarryRows(list);
   row.Page = static_cast<int>(list.size()) / m + 1;
   list.push_back(std::move(row));
   return list.back();
@@ -246,17 +237,15 @@ RSoukanZanRec& TShiwakeLayout::AppendSkz(RSoukanKamokuInfRec& a, RSoukanZanRec r
   const int m = params_.balanceRows;
   const int n = static_cast<int>(list.size());
   if ((n + 1) % m == 0) {
-    std::array<Money, 2> sum{0, 0};
+    TwoSides<Money> sum;
     const int page = list.empty() ? 0 : list.back().Page;
     for (auto it = list.rbegin(); it != list.rend() && it->Page == page; ++it) {
-      sum[0] += it->amount[0];
-      sum[1] += it->amount[1];
+      for (ESide side : kBothSides) sum[side] += it->amount[SideOrder(side)];
     }
     RSoukanZanRec next;
     next.LineStat = eslGuiNext;
     next.Teki = TextId(kNextPage);
-    next.SetKin(0, sum[0]);
-    next.SetKin(1, sum[1]);
+    for (ESide side : kBothSides) next.SetKin(side, sum[side]);
     next.Page = -1;
     list.push_back(next);
     RSoukanZanRec prev = next;
@@ -280,21 +269,21 @@ void TShiwakeLayout::AddVoucher(const RDenpyo& v, const QString& summary) {
   std::array<QVector<Money>, 2> amounts;
   for (const RDMeisai& m : v.mrMsi) {
     for (int side = 0; side < 2; ++side) {
-      if (m.mrK[side].msSKamoku.trimmed().isEmpty()) continue;
-      names[side] << m.mrK[side].msSKamoku;
-      amounts[side] << m.mrK[side].myKingaku;
+      if (m.mrK[SideAt(side)].msSKamoku.trimmed().isEmpty()) continue;
+      names[side] << m.mrK[SideAt(side)].msSKamoku;
+      amounts[side] << m.mrK[SideAt(side)].myKingaku;
     }
   }
   Money voucherTotal = 0;
-  for (const RDMeisai& m : v.mrMsi) voucherTotal += m.mrK[kDebitSide].myKingaku;
-  // 入金 has one debit account (the first line's), 出金 one credit account.
+  for (const RDMeisai& m : v.mrMsi) voucherTotal += m.mrK[ESide::Debit].myKingaku;
+  // 入金 and 出金 have one account on their cash side: the first line's.
   auto single = [&](int side) {
     if (v.mrMsi.isEmpty()) return;
-    names[side] = QStringList{v.mrMsi[0].mrK[side].msSKamoku};
+    names[side] = QStringList{v.mrMsi[0].mrK[SideAt(side)].msSKamoku};
     amounts[side] = QVector<Money>{voucherTotal};
   };
-  if (v.meDenSyu == eds入金) single(kDebitSide);
-  if (v.meDenSyu == eds出金) single(kCreditSide);
+  if (const RDenKind& kind = DenKind(v.meDenSyu); kind.HasCashSide())
+    single(static_cast<int>(SideOrder(kind.cashSide)));
   const int d = static_cast<int>(names[kDebitSide].size());
   const int c = static_cast<int>(names[kCreditSide].size());
 
@@ -349,7 +338,7 @@ void TShiwakeLayout::AddVoucher(const RDenpyo& v, const QString& summary) {
   }
   RShiwakeRec tekiyo;
   tekiyo.LineStat = ewlTekiyo;
-  tekiyo.Teki[0] = NewTextId(summary);  // hardly ever repeated: not looked up
+  tekiyo.Teki[kDebitSide] = NewTextId(summary);  // hardly ever repeated: not looked up
   rows.push_back(std::move(tekiyo));
 
   const int first = static_cast<int>(cSwLst.size());
@@ -372,7 +361,7 @@ void TShiwakeLayout::AddVoucher(const RDenpyo& v, const QString& summary) {
   }
   for (int side = 0; side < 2; ++side) {
     const int other = OtherSide(side);
-    const TTextId counter = TextId(names[other].size() == 1 ? LedgerKamoku(names[other][0], other) : kShokuchi);
+    const TTextId counter = TextId(names[other].size() == 1 ? LedgerKamoku(names[other][0], SideAt(other)) : kShokuchi);
     for (size_t i = 0; i < postingRows[side].size(); ++i) {
       RShiwakeRec* jr = placed[postingRows[side][i]];
       const QString& name = names[side][static_cast<int>(i)];
@@ -382,7 +371,7 @@ void TShiwakeLayout::AddVoucher(const RDenpyo& v, const QString& summary) {
         continue;
       }
       EKKind kind = EKK_BTM;
-      const QString text = LedgerKamoku(name, side, &kind);
+      const QString text = LedgerKamoku(name, SideAt(side), &kind);
       RSoukanKamokuInfRec& a = FindOrAdd(text, kind, name);
       const Money amount = amounts[side][static_cast<int>(i)];
       if (params_.form == ELedgerForm::Standard) {
@@ -392,13 +381,13 @@ void TShiwakeLayout::AddVoucher(const RDenpyo& v, const QString& summary) {
         r.Teki = counter;
         r.amount = amount;
         r.RelPSw = jr;
-        jr->RelPSkj = &AppendSkj(a, side, std::move(r));
+        jr->RelPSkj = &AppendSkj(a, SideAt(side), std::move(r));
       } else {
         RSoukanZanRec r;
         r.month = tsuki;
         r.Hi = hi;
         r.Teki = counter;
-        r.SetKin(side, amount);
+        r.SetKin(SideAt(side), amount);
         r.RelPSw = jr;
         jr->RelPSkz = &AppendSkz(a, std::move(r));
       }
@@ -427,10 +416,11 @@ void TShiwakeLayout::Recompute(RSoukanKamokuInfRec& a) {
     }
   };
   if (params_.form == ELedgerForm::Standard) {
-    for (int side = 0; side < 2; ++side) {
-      months(a.mcSkjLst[side]);
+    for (ESide side : kBothSides) {
+      auto& list = a.mcSkjLst[SideOrder(side)];
+      months(list);
       Money sum = 0;
-      for (const auto& r : a.mcSkjLst[side]) {
+      for (const auto& r : list) {
         if (r.LineStat == eslNormal) sum += r.amount;
       }
       a.Gokei[side] = sum;
@@ -438,7 +428,7 @@ void TShiwakeLayout::Recompute(RSoukanKamokuInfRec& a) {
     return;
   }
   months(a.mcSkzLst);
-  a.Gokei = {0, 0};
+  a.Gokei = {};
   Money balance = 0;
   auto& list = a.mcSkzLst;
   for (size_t i = 0; i < list.size(); ++i) {
@@ -449,9 +439,8 @@ void TShiwakeLayout::Recompute(RSoukanKamokuInfRec& a) {
       continue;
     }
     if (r.LineStat != eslNormal) continue;
-    a.Gokei[0] += r.amount[0];
-    a.Gokei[1] += r.amount[1];
-    balance += r.amount[0] - r.amount[1];
+    for (ESide side : kBothSides) a.Gokei[side] += r.amount[SideOrder(side)];
+    balance += r.amount[kDebitSide] - r.amount[kCreditSide];
     // The balance shows on the last row of a posting date.
     size_t j = i + 1;
     while (j < list.size() && list[j].LineStat != eslNormal) ++j;
@@ -464,7 +453,7 @@ void TShiwakeLayout::Recompute(RSoukanKamokuInfRec& a) {
 void TShiwakeLayout::Finish() {
   std::vector<RShiwakeRec> last(1);
   last[0].LineStat = ewlLastLin;
-  last[0].Kin[0] = last[0].Kin[1] = total_;
+  last[0].Kin[kDebitSide] = last[0].Kin[kCreditSide] = total_;
   PlaceRows(last);
   Close();
   const bool standard = params_.form == ELedgerForm::Standard;
@@ -507,19 +496,19 @@ void TShiwakeLayout::Close() {
     // with several the trial balance still balances.
     if (a->meKKind == ekk資本金 && !capital_) capital_ = a.get();
     if (!IsClosedIntoProfit(a->meKKind)) continue;
-    const int large = a->Gokei[kCreditSide] > a->Gokei[kDebitSide] ? kCreditSide : kDebitSide;
-    const Money d = a->Gokei[large] - a->Gokei[OtherSide(large)];
-    net += large == kCreditSide ? d : -d;
+    const ESide large = LargerSide(a->Gokei);
+    const Money d = a->Gokei[large] - a->Gokei[Other(large)];
+    net += large == ESide::Credit ? d : -d;
     if (standard) AppendSkj(*profit_, large, closingRow(a->msCvKamoku, d));
   }
   if (capital_ && net != 0) {
-    const int side = net > 0 ? kCreditSide : kDebitSide;
+    const ESide side = net > 0 ? ESide::Credit : ESide::Debit;
     const Money amount = net > 0 ? net : -net;
     capitalSide_ = side;
     capitalTransfer_ = amount;
     if (standard) {
       AppendSkj(*capital_, side, closingRow(kSoneki, amount));
-      AppendSkj(*profit_, OtherSide(side), closingRow(capital_->msCvKamoku, amount));
+      AppendSkj(*profit_, Other(side), closingRow(capital_->msCvKamoku, amount));
     } else {
       const RSoukanjyoRec s = closingRow(kSoneki, amount);
       RSoukanZanRec r;
@@ -536,8 +525,8 @@ void TShiwakeLayout::Close() {
 }
 
 void TShiwakeLayout::CloseRows(RSoukanKamokuInfRec& a, bool toProfit) {
-  const int large = a.Gokei[kCreditSide] > a.Gokei[kDebitSide] ? kCreditSide : kDebitSide;
-  const int small = OtherSide(large);
+  const ESide large = LargerSide(a.Gokei);
+  const ESide small = Other(large);
   const Money diff = a.Gokei[large] - a.Gokei[small];
   const bool standard = params_.form == ELedgerForm::Standard;
   const TTextId teki = TextId(toProfit ? kSoneki : kJikiKuri);
@@ -557,8 +546,7 @@ void TShiwakeLayout::CloseRows(RSoukanKamokuInfRec& a, bool toProfit) {
     AppendSkz(a, std::move(r));
     RSoukanZanRec total;
     total.LineStat = eslLastLin;
-    total.SetKin(0, a.Gokei[large]);
-    total.SetKin(1, a.Gokei[large]);
+    for (ESide side : kBothSides) total.SetKin(side, a.Gokei[large]);
     AppendSkz(a, std::move(total));
     return;
   }
@@ -571,27 +559,15 @@ void TShiwakeLayout::CloseRows(RSoukanKamokuInfRec& a, bool toProfit) {
     AppendSkj(a, small, std::move(r));
   }
   const int m = params_.standardRows;
-  auto& lists = a.mcSkjLst;
-  while (lists[0].size() != lists[1].size()) {
-    const int shortSide = lists[0].size() < lists[1].size() ? 0 : 1;
-    auto& shorter = lists[shortSide];
-    const auto& longer = lists[OtherSide(shortSide)];
+  auto& debits = a.mcSkjLst[kDebitSide];
+  auto& credits = a.mcSkjLst[kCreditSide];
+  while (debits.size() != credits.size()) {
+    const bool debitShorter = debits.size() < credits.size();
+    auto& shorter = debitShorter ? debits : credits;
+    const auto& longer = debitShorter ? credits : debits;
     const size_t i = shorter.size();
     if (longer[i].LineStat == eslGuiNext) {
-      Money sum = 0;
-      const int page = shorter.empty() ? 0 : shorter.back().Page;
-      for (auto it = shorter.rbegin(); it != shorter.rend() && it->Page == page; ++it) sum += it->amount;
-      RSoukanjyoRec next;
-      next.LineStat = eslGuiNext;
-      next.Teki = TextId(kNextPage);
-      next.amount = sum;
-      next.Page = -1;
-      shorter.push_back(next);
-      RSoukanjyoRec prev = next;
-      prev.LineStat = eslGuiPrev;
-      prev.Teki = TextId(kPrevPage);
-      prev.Page = static_cast<int>(shorter.size()) / m + 1;
-      shorter.push_back(std::move(prev));
+      AppendSkjCarryRows(shorter);
     } else {
       RSoukanjyoRec blank;
       blank.LineStat = eslBlaLin;
@@ -599,17 +575,17 @@ void TShiwakeLayout::CloseRows(RSoukanKamokuInfRec& a, bool toProfit) {
       shorter.push_back(std::move(blank));
     }
   }
-  for (size_t i = 0; i < lists[0].size(); ++i) {
-    if (lists[0][i].Page != lists[1][i].Page) throw ETallyoError(kUnit, QStringLiteral("016"));
+  for (size_t i = 0; i < debits.size(); ++i) {
+    if (debits[i].Page != credits[i].Page) throw ETallyoError(kUnit, QStringLiteral("016"));
   }
-  for (int side = 0; side < 2; ++side) {
+  for (ESide side : kBothSides) {
     RSoukanjyoRec total;
     total.LineStat = eslLastLin;
     total.amount = a.Gokei[large];
     AppendSkj(a, side, std::move(total));
   }
-  if (lists[0].size() != lists[1].size()) throw ETallyoError(kUnit, QStringLiteral("015"));
-  for (auto& list : lists) {
+  if (debits.size() != credits.size()) throw ETallyoError(kUnit, QStringLiteral("015"));
+  for (auto& list : a.mcSkjLst) {
     for (size_t i = 0; i < list.size();) {
       if (list[i].LineStat != eslBlaLin) {
         ++i;
@@ -639,9 +615,8 @@ void TShiwakeLayout::NumberPages() {
     };
     size_t rows = 0;
     if (standard) {
-      shift(a->mcSkjLst[0]);
-      shift(a->mcSkjLst[1]);
-      rows = a->mcSkjLst[0].size();
+      for (auto& list : a->mcSkjLst) shift(list);
+      rows = a->mcSkjLst[kDebitSide].size();
     } else {
       shift(a->mcSkzLst);
       rows = a->mcSkzLst.size();
@@ -659,10 +634,10 @@ void TShiwakeLayout::MakeTrial() {
   trial_.clear();
   for (const auto& a : cSkiLst) {
     if (a.get() == profit_) continue;
-    RTrialRow row{a->msCvKamoku, a->meKKind, a->Gokei[kDebitSide], a->Gokei[kCreditSide], a->miFirstPage};
+    RTrialRow row{a->msCvKamoku, a->meKKind, a->Gokei.Debit(), a->Gokei.Credit(), a->miFirstPage};
     // The capital account's totals leave out the year's result moved in.
-    if (a.get() == capital_ && capitalSide_ != kNoSide) {
-      (capitalSide_ == kDebitSide ? row.debit : row.credit) -= capitalTransfer_;
+    if (a.get() == capital_ && capitalSide_) {
+      (*capitalSide_ == ESide::Debit ? row.debit : row.credit) -= capitalTransfer_;
     }
     trial_.push_back(std::move(row));
   }

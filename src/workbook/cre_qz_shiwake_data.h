@@ -17,8 +17,10 @@
 #include <deque>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "core/sides.h"
 #include "core/types.h"
 #include "vouchers/denpyo_settings.h"
 
@@ -93,11 +95,11 @@ struct RSoukanZanRec {
   qint8 Tsuki = 0;
   qint8 Hi = 0;
   ESyakuTai SyakuTai = estNone;
-  quint8 kinShown = 0;  // bit 1 << side: the side's amount cell is filled
-  bool HasKin(int side) const { return kinShown & (1 << side); }
-  void SetKin(int side, Money value) {
-    amount[side] = value;
-    kinShown |= 1 << side;
+  quint8 kinShown = 0;  // bit 1 << SideOrder(side): the side's amount cell is filled
+  bool HasKin(ESide side) const { return kinShown & (1 << SideOrder(side)); }
+  void SetKin(ESide side, Money value) {
+    amount[SideOrder(side)] = value;
+    kinShown |= 1 << SideOrder(side);
   }
 };
 
@@ -120,7 +122,7 @@ struct RSoukanKamokuInfRec {
   EKKind meKKind = EKK_BTM;
   int miListOrder = 0;  // position in the account list; unlisted names last
   std::array<std::deque<RSoukanjyoRec>, 2> mcSkjLst;
-  std::array<Money, 2> Gokei{0, 0};
+  TwoSides<Money> Gokei;  // the totals of the posting rows
   std::deque<RSoukanZanRec> mcSkzLst;
   int miFirstPage = 1;  // the ledger page of the account's first row
 };
@@ -172,7 +174,7 @@ class TShiwakeLayout {
   const RSoukanKamokuInfRec* Profit() const { return profit_; }
   // The ledger text of an account on a side (前期繰越 and other unlisted
   // names as they are).
-  QString LedgerKamoku(const QString& account, int side, EKKind* kind = nullptr) const;
+  QString LedgerKamoku(const QString& account, ESide side, EKKind* kind = nullptr) const;
   // The text of a row's text number.
   const QString& Text(TTextId id) const { return texts_[static_cast<size_t>(id)]; }
 
@@ -182,7 +184,10 @@ class TShiwakeLayout {
   void FillPageFoot();
   void AppendJournal(RShiwakeRec row);
   RSoukanKamokuInfRec& FindOrAdd(const QString& text, EKKind kind, const QString& name);
-  RSoukanjyoRec& AppendSkj(RSoukanKamokuInfRec& a, int side, RSoukanjyoRec row);
+  RSoukanjyoRec& AppendSkj(RSoukanKamokuInfRec& a, ESide side, RSoukanjyoRec row);
+  // Closes the page of a standard-form list with "次ページへ", carrying its
+  // total, and opens the next with "前ページから".
+  void AppendSkjCarryRows(std::deque<RSoukanjyoRec>& list);
   RSoukanZanRec& AppendSkz(RSoukanKamokuInfRec& a, RSoukanZanRec row);
   void Recompute(RSoukanKamokuInfRec& a);
   void Close();
@@ -211,7 +216,6 @@ class TShiwakeLayout {
   RSoukanKamokuInfRec* capital_ = nullptr;
   RSoukanKamokuInfRec* profit_ = nullptr;
   // The profit transfer to capital_: its side and amount (none when 0).
-  int capitalSide_ = kNoSide;
+  std::optional<ESide> capitalSide_;
   Money capitalTransfer_ = 0;
-  static constexpr int kNoSide = -1;
 };

@@ -6,9 +6,6 @@
 namespace {
 
 const QString kUnit = QStringLiteral("CreateQZSHIWAKEKANJYOFile");
-const QString kSectionStart = QStringLiteral("<!--${StartTag");
-const QString kSectionEnd = QStringLiteral("<!--${EndTag");
-const QString kCrLf = QStringLiteral("\r\n");
 const QString kDitto = QStringLiteral("ゝ");
 const QString kDebitMark = QStringLiteral("借");
 const QString kCreditMark = QStringLiteral("貸");
@@ -57,63 +54,11 @@ int FileRowBase(const QString& header) {
 
 }  // namespace
 
-// --- the sectioned frame ------------------------------------------------------
+// --- the sectioned sheets ----------------------------------------------------
 
 TSWKSectioned::TSWKSectioned(TQZOutput& output, const QString& psDName, const TShiwakeLayout& layout,
                              const RQZPeriod& period, int sections, const QString& fileName)
-    : TSWKReadWrite(output, psDName), layout_(layout), period_(period), sectionCount_(sections), fileName_(fileName) {}
-
-quint8 TSWKSectioned::InitRW() {
-  sBuf.clear();
-  sHedBuf.clear();
-  sFotBuf.clear();
-  sections_.clear();
-  return 0;
-}
-
-bool TSWKSectioned::StoreSection() {
-  sections_ << sBuf;
-  sBuf.clear();
-  return sections_.size() >= sectionCount_;
-}
-
-void TSWKSectioned::OnStat(quint8& state) {
-  const bool book = WorkbookMode();
-  switch (state) {
-    case 0:
-      if (book) {
-        CopyRaw(state, lsStartTag, 4);
-      } else if (Collect(sHedBuf, kSectionStart)) {
-        state = 1;
-      }
-      break;
-    case 4:
-      if (Collect(sHedBuf, kSectionStart)) state = 5;
-      break;
-    case 5:
-      if (Collect(sBuf, kSectionEnd)) state = StoreSection() ? 1 : 3;
-      break;
-    case 3: SkipTo(state, kSectionStart, book ? 5 : 1); break;
-    case 1:
-      if (book) {
-        if (Collect(sFotBuf, lsEndTag)) {
-          state = 2;
-          Generate();
-        }
-      } else if (Collect(sBuf, kSectionEnd)) {
-        state = StoreSection() ? 2 : 3;
-      }
-      break;
-    default:
-      if (book) {
-        CopyRaw(state, QString(), state);  // the rest of the workbook
-      } else {
-        sFotBuf += lsLin;
-        sFotBuf += kCrLf;
-      }
-      break;
-  }
-}
+    : TQZSectioned(output, psDName, ShiwakeFamily(), sections), layout_(layout), period_(period), fileName_(fileName) {}
 
 QString TSWKSectioned::Number(int value) {
   if (value == 0) return QString();
@@ -215,8 +160,8 @@ QString TSWKRW総勘定標準式::Heading(const RSoukanKamokuInfRec& a) const {
   return s;
 }
 
-void TSWKRW総勘定標準式::AppendHalf(QByteArray& out, const RSoukanjyoRec& r, int side) {
-  const bool debit = side == kDebitSide;
+void TSWKRW総勘定標準式::AppendHalf(QByteArray& out, const RSoukanjyoRec& r, ESide side) {
+  const bool debit = side == ESide::Debit;
   const bool book = WorkbookMode();
   QString v[9];
   v[0] = debit ? QStringLiteral("kr") : QStringLiteral("ks");
@@ -310,8 +255,8 @@ void TSWKRW総勘定標準式::Generate() {
       } else {
         QByteArray& out = BeginRow();
         top_.AppendTo(out, nullptr);
-        AppendHalf(out, r0, kDebitSide);
-        AppendHalf(out, r1, kCreditSide);
+        AppendHalf(out, r0, ESide::Debit);
+        AppendHalf(out, r1, ESide::Credit);
         bottom_.AppendTo(out, nullptr);
         EndRow();
       }
@@ -348,8 +293,8 @@ void TSWKRW総勘定残高式::Generate() {
   Write(sHedBuf);
   const int pageRows = layout_.Params().balanceRows;
   QString v[10];
-  const auto kin = [](const RSoukanZanRec& r, int side) {
-    return r.HasKin(side) ? AmountText(r.amount[side]) : QString();
+  const auto kin = [](const RSoukanZanRec& r, ESide side) {
+    return r.HasKin(side) ? AmountText(r.amount[SideOrder(side)]) : QString();
   };
   for (const auto& a : layout_.Ledger()) {
     if (a.get() == layout_.Profit()) continue;
@@ -366,8 +311,8 @@ void TSWKRW総勘定残高式::Generate() {
           v[1] = Number(r.Hi);
           v[2] = Escaped(r.Teki);
           v[3] = PageRef(r.ShiCyo);
-          v[4] = kin(r, kDebitSide);
-          v[5] = kin(r, kCreditSide);
+          v[4] = kin(r, ESide::Debit);
+          v[5] = kin(r, ESide::Credit);
           v[6] = r.SyakuTai == estDebit ? kDebitMark : r.SyakuTai == estCredit ? kCreditMark : QString();
           v[7] = Amount(r.ZanKin);
           v[8] = red ? kRedText.css : QString();
@@ -376,8 +321,8 @@ void TSWKRW総勘定残高式::Generate() {
           break;
         }
         case eslGuiNext:
-          v[0] = kin(r, kDebitSide);
-          v[1] = kin(r, kCreditSide);
+          v[0] = kin(r, ESide::Debit);
+          v[1] = kin(r, ESide::Credit);
           v[2] = Escaped(r.Teki);
           v[3] = Amount(r.ZanKin);
           WriteRow(next, v);
@@ -386,8 +331,8 @@ void TSWKRW総勘定残高式::Generate() {
           written = 0;
           continue;
         case eslLastLin:
-          v[0] = kin(r, kDebitSide);
-          v[1] = kin(r, kCreditSide);
+          v[0] = kin(r, ESide::Debit);
+          v[1] = kin(r, ESide::Credit);
           WriteRow(last, v);
           break;
         default: Write(Section(bsSpcLin)); break;
@@ -416,7 +361,8 @@ void TSWKRW合計残高試算表::Generate() {
   const auto number = [](const QString& text) {
     return text.isEmpty() ? QString() : QStringLiteral("<Data ss:Type=\"Number\">") + text + QStringLiteral("</Data>");
   };
-  std::array<Money, 4> sums{0, 0, 0, 0};
+  TwoSides<Money> totals;    // of the accounts' totals
+  TwoSides<Money> balances;  // of their balances
   int i = 0;
   for (const RTrialRow& t : layout_.Trial()) {
     const Money balance = t.debit - t.credit;
@@ -424,10 +370,10 @@ void TSWKRW合計残高試算表::Generate() {
     const QString credit = AmountOrEmpty(t.credit);
     const QString debitBalance = balance > 0 ? AmountText(balance) : QString();
     const QString creditBalance = balance < 0 ? AmountText(-balance) : QString();
-    sums[0] += t.debit;
-    sums[1] += t.credit;
-    sums[2] += balance > 0 ? balance : 0;
-    sums[3] += balance < 0 ? -balance : 0;
+    totals.Debit() += t.debit;
+    totals.Credit() += t.credit;
+    balances.Debit() += balance > 0 ? balance : 0;
+    balances.Credit() += balance < 0 ? -balance : 0;
     QString s = Section(tsNor);
     ReplaceFirst(s, QStringLiteral("KrKin"), debit);
     ReplaceFirst(s, QStringLiteral("KsKin"), credit);
@@ -449,20 +395,24 @@ void TSWKRW合計残高試算表::Generate() {
   }
   QString bottom = Section(tsNBot);
   ReplaceEvery(bottom, QStringLiteral("CrLn"), QString::number(base + static_cast<int>(layout_.Ledger().size())));
-  ReplaceFirst(bottom, QStringLiteral("KrKin"), AmountText(sums[0]));
-  ReplaceFirst(bottom, QStringLiteral("KsKin"), AmountText(sums[1]));
-  ReplaceFirst(bottom, QStringLiteral("KrZan"), AmountText(sums[2]));
-  ReplaceFirst(bottom, QStringLiteral("KsZan"), AmountText(sums[3]));
+  ReplaceFirst(bottom, QStringLiteral("KrKin"), AmountText(totals.Debit()));
+  ReplaceFirst(bottom, QStringLiteral("KsKin"), AmountText(totals.Credit()));
+  ReplaceFirst(bottom, QStringLiteral("KrZan"), AmountText(balances.Debit()));
+  ReplaceFirst(bottom, QStringLiteral("KsZan"), AmountText(balances.Credit()));
   Write(bottom);
   Write(sFotBuf);
 }
 
 // --- sheet removal -----------------------------------------------------------
 
-void TSWKRWシート削除::OnStat(quint8& state) {
+TSWKRWシート削除::TSWKRWシート削除(TQZOutput& output, const QString& psDName)
+    : TQZStateWriter(output, psDName, ShiwakeFamily()) {}
+
+void TSWKRWシート削除::OnState(ESheetRemovalState& state) {
+  using enum ESheetRemovalState;
   switch (state) {
-    case 0: CopyRaw(state, lsStartTag, 1); break;
-    case 1: SkipRaw(state, lsEndTag, 2); break;
-    default: CopyRaw(state, QString(), state); break;
+    case ToSheet: CopyRaw(state, lsStartTag, InSheet); break;
+    case InSheet: SkipRaw(state, lsEndTag, AfterSheet); break;
+    case AfterSheet: CopyRaw(state, QString(), AfterSheet); break;
   }
 }

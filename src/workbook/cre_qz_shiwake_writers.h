@@ -13,23 +13,19 @@
 #include "workbook/cre_qz_shiwake_data.h"
 #include "workbook/qz_aoiro_writers.h"
 #include "workbook/qz_row_plan.h"
+#include "workbook/qz_sectioned_writer.h"
 #include "workbook/tallyo_read_write.h"
 
-// A header, a fixed number of sections and a footer collected from the
-// sheet, then the sheet generated from the layout: the rows are written
-// one by one through sections compiled once (TQZRowPlan), so no more than
-// a row's text is held at a time.
-class TSWKSectioned : public TSWKReadWrite {
+// A sectioned sheet of the journal workbook generated from the layout: the
+// rows are written one by one through sections compiled once
+// (TQZRowPlan), so no more than a row's text is held at a time.
+class TSWKSectioned : public TQZSectioned {
  public:
   TSWKSectioned(TQZOutput& output, const QString& psDName, const TShiwakeLayout& layout, const RQZPeriod& period,
                 int sections, const QString& fileName);
 
  protected:
-  quint8 InitRW() override;
-  void OnStat(quint8& state) override;
   void PostRW(bool& rbErrBrk, QString& rsFName) override;
-  virtual void Generate() = 0;
-  const QString& Section(int i) const { return sections_[i]; }
   // The texts of a row's cells.
   QString Number(int value);          // "" for 0
   QString Count(int value);           // "0" for 0
@@ -40,14 +36,8 @@ class TSWKSectioned : public TSWKReadWrite {
 
   const TShiwakeLayout& layout_;
   const RQZPeriod& period_;
-  QString sBuf;
-  QString sHedBuf;
-  QString sFotBuf;
 
  private:
-  bool StoreSection();  // true when the last buffer was filled
-  QStringList sections_;
-  int sectionCount_;
   QString fileName_;
   std::vector<QString> numbers_;
 };
@@ -68,7 +58,7 @@ class TSWKRW総勘定標準式 : public TSWKSectioned {
   void Generate() override;
 
  private:
-  void AppendHalf(QByteArray& out, const RSoukanjyoRec& r, int side);
+  void AppendHalf(QByteArray& out, const RSoukanjyoRec& r, ESide side);
   QString Heading(const RSoukanKamokuInfRec& a) const;
   TQZRowPlan top_, bottom_, slash_, blank_, normal_, next_, last_;
 };
@@ -93,13 +83,21 @@ class TSWKRW合計残高試算表 : public TSWKSectioned {
   void Generate() override;
 };
 
+// The template states of a sheet's removal.
+enum class ESheetRemovalState : quint8 {
+  ToSheet = 0,     // copying up to the sheet's start tag
+  InSheet = 1,     // dropping the sheet up to its end tag
+  AfterSheet = 2,  // copying the rest
+};
+
 // Removes one sheet with its tags from the workbook.
-class TSWKRWシート削除 : public TSWKReadWrite {
+class TSWKRWシート削除 : public TQZStateWriter<ESheetRemovalState> {
  public:
-  using TSWKReadWrite::TSWKReadWrite;
+  TSWKRWシート削除(TQZOutput& output, const QString& psDName);
 
  protected:
-  void OnStat(quint8& state) override;
+  ESheetRemovalState FirstState() override { return ESheetRemovalState::ToSheet; }
+  void OnState(ESheetRemovalState& state) override;
 };
 
 using TSWKRW総勘定残高シート削除 = TSWKRWシート削除;

@@ -24,8 +24,8 @@ RKakeiboMonths KakeiboMonthsOf(const TKakeiboLayout& layout) {
   RKakeiboMonths out;
   const QStringList& columns = layout.Categories();
   ForEachKakeiboPosting(layout, [&](const RHChoRec& row, int month, bool holder) {
-    if (holder && !row.transfer) out.income[month - 1] += row.amount[0];
-    if (KakeiboColumnOf(columns, row) >= 0) out.spending[month - 1] += row.amount[1];
+    if (holder && !row.transfer) out.income[month - 1] += row.amount[hccIn];
+    if (KakeiboColumnOf(columns, row) >= 0) out.spending[month - 1] += row.amount[hccOut];
   });
   return out;
 }

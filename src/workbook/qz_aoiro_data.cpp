@@ -9,7 +9,6 @@
 #include "core/sides.h"
 #include "core/tallyo_error.h"
 #include "core/text_util.h"
-#include "storage/den_no.h"
 #include "vouchers/kari_jime.h"
 #include "vouchers/tekiyo_no.h"
 
@@ -171,19 +170,19 @@ RAlloc TVoucherScan::AllocCounter(int cs, Money a) {
     r.cash = cashT;
     r.nonCash = nonCashT;
     r.credit = creditT;
-    r.text = lines[first].mrK[cs].msSKamoku;
+    r.text = lines[first].mrK[SideAt(cs)].msSKamoku;
     zeroUpTo(lines.size() - 1);
     return r;
   }
   if (prefixEnd >= 0) {
     r = prefix;
-    r.text = lines[first].mrK[cs].msSKamoku;
+    r.text = lines[first].mrK[SideAt(cs)].msSKamoku;
     zeroUpTo(prefixEnd);
     return r;
   }
   Money rest = a;
   if (count == 1) {
-    const QString& account = lines[first].mrK[cs].msSKamoku;
+    const QString& account = lines[first].mrK[SideAt(cs)].msSKamoku;
     const EKKind k = kinds_[first][cs].kind;
     if (IsCashLike(k)) {
       r.text = account;
@@ -198,7 +197,7 @@ RAlloc TVoucherScan::AllocCounter(int cs, Money a) {
   } else {
     for (int i = 0; i < lines.size() && rest != 0; ++i) {
       if (!takesPart(i)) continue;
-      const QString& account = lines[i].mrK[cs].msSKamoku;
+      const QString& account = lines[i].mrK[SideAt(cs)].msSKamoku;
       const EKKind k = kinds_[i][cs].kind;
       const bool cashLike = IsCashLike(k);
       if (!cashLike && !IsCreditLike(k)) continue;
@@ -228,9 +227,9 @@ void TVoucherScan::Scan(const RDenpyo& v, TDenID id) {
   work_.resize(v.mrMsi.size());
   kinds_.resize(v.mrMsi.size());
   for (int i = 0; i < v.mrMsi.size(); ++i) {
-    work_[i] = {v.mrMsi[i].mrK[kDebitSide].myKingaku, v.mrMsi[i].mrK[kCreditSide].myKingaku};
+    work_[i] = {v.mrMsi[i].mrK[ESide::Debit].myKingaku, v.mrMsi[i].mrK[ESide::Credit].myKingaku};
     for (int side : {kDebitSide, kCreditSide}) {
-      const int at = accounts_.Find(v.mrMsi[i].mrK[side].msSKamoku);
+      const int at = accounts_.Find(v.mrMsi[i].mrK[SideAt(side)].msSKamoku);
       kinds_[i][side] = at >= 0 ? RSideAccount{true, accounts_.At(at).mr.meKKind} : RSideAccount{};
     }
   }
@@ -242,12 +241,12 @@ void TVoucherScan::Scan(const RDenpyo& v, TDenID id) {
 
 void TVoucherScan::Side(int line, int side) {
   const RDMeisai& m = v_->mrMsi[line];
-  const QString& account = m.mrK[side].msSKamoku;
+  const QString& account = m.mrK[SideAt(side)].msSKamoku;
   if (!kinds_[line][side].listed) return;
   const EKKind kind = kinds_[line][side].kind;
   const bool debit = side == kDebitSide;
   const int cs = debit ? kCreditSide : kDebitSide;
-  const Money amount = m.mrK[side].myKingaku;
+  const Money amount = m.mrK[SideAt(side)].myKingaku;
   const bool inventory = kinds_[line][cs].listed && kinds_[line][cs].kind == ekk棚卸資産;
   // Purchases count on the debit side, sales on the credit side; the other
   // side is a return.
@@ -302,7 +301,7 @@ void TVoucherScan::Entry(int line, int side, EKKind kind, bool returning, bool d
   const RDMeisai& m = v_->mrMsi[line];
   const int cs = side == kDebitSide ? kCreditSide : kDebitSide;
   const Money sign = returning ? -1 : 1;
-  const QString account = Current(m.mrK[side].msSKamoku);
+  const QString account = Current(m.mrK[SideAt(side)].msSKamoku);
   const bool wanted = entrySink_ && entryAccounts_->contains(account);
   RKeihiRec e;
   e.msDenNo = v_->msDenNo;
@@ -310,13 +309,13 @@ void TVoucherScan::Entry(int line, int side, EKKind kind, bool returning, bool d
   e.Tsuki = date_.isValid() ? date_.month() : 0;
   e.Hi = date_.isValid() ? date_.day() : 0;
   if (v_->meDenSyu == eds振期末) {
-    e.TekiKamo = m.mrK[cs].msSKamoku;
-    if (e.TekiKamo.isEmpty() && !v_->mrMsi.isEmpty()) e.TekiKamo = v_->mrMsi[0].mrK[cs].msSKamoku;
+    e.TekiKamo = m.mrK[SideAt(cs)].msSKamoku;
+    if (e.TekiKamo.isEmpty() && !v_->mrMsi.isEmpty()) e.TekiKamo = v_->mrMsi[0].mrK[SideAt(cs)].msSKamoku;
     e.Sonota = sign * work_[line][side];
   } else if (!wanted) {
-    AllocCounter(cs, m.mrK[side].myKingaku);
+    AllocCounter(cs, m.mrK[SideAt(side)].myKingaku);
   } else {
-    const RAlloc a = AllocCounter(cs, m.mrK[side].myKingaku);
+    const RAlloc a = AllocCounter(cs, m.mrK[SideAt(side)].myKingaku);
     e.Genkin = sign * a.cash;
     e.TekiKamo = a.text;
     e.Sonota = sign * a.nonCash;
@@ -432,7 +431,7 @@ void TKeihiSource::ForEach(const std::vector<const RIDDenpyo*>& order, const QSt
   for (const RIDDenpyo* e : order) {
     const auto& lines = e->mrDp.mrMsi;
     const bool any = std::any_of(lines.begin(), lines.end(), [&](const RDMeisai& m) {
-      return names(m.mrK[kDebitSide].msSKamoku) || names(m.mrK[kCreditSide].msSKamoku);
+      return names(m.mrK[ESide::Debit].msSKamoku) || names(m.mrK[ESide::Credit].msSKamoku);
     });
     if (!any) continue;
     scan.Scan(e->mrDp, e->miDenID);
@@ -456,7 +455,7 @@ std::vector<std::vector<const RIDDenpyo*>> TKeihiSource::VouchersOf(const QStrin
   for (const RIDDenpyo* e : vouchers_) {
     for (const RDMeisai& m : e->mrDp.mrMsi) {
       for (const int side : {kDebitSide, kCreditSide}) {
-        const qsizetype at = positionOf(m.mrK[side].msSKamoku);
+        const qsizetype at = positionOf(m.mrK[SideAt(side)].msSKamoku);
         if (at >= 0 && (parts[at].empty() || parts[at].back() != e)) parts[at].push_back(e);
       }
     }
@@ -483,13 +482,13 @@ RRentFigures RentFiguresOf(const RAoiroData& data, const QString& account) {
   const std::vector<std::vector<const RIDDenpyo*>> vouchers = data.cKeihiLst.VouchersOf({account});
   for (const RIDDenpyo* e : vouchers.front()) {
     for (const RDMeisai& m : e->mrDp.mrMsi) {
-      const QString& debit = m.mrK[kDebitSide].msSKamoku;
-      const QString& credit = m.mrK[kCreditSide].msSKamoku;
+      const QString& debit = m.mrK[ESide::Debit].msSKamoku;
+      const QString& credit = m.mrK[ESide::Credit].msSKamoku;
       const bool toHousehold = accounts.Find(debit) >= 0 && accounts.GetKKind(debit) == ekk事業主貸;
       const bool fromHousehold = accounts.Find(credit) >= 0 && accounts.GetKKind(credit) == ekk事業主貸;
-      if (current(credit) == account && toHousehold) household += m.mrK[kCreditSide].myKingaku;
+      if (current(credit) == account && toHousehold) household += m.mrK[ESide::Credit].myKingaku;
       // The transfer turned round (its red voucher, or a share brought back).
-      if (current(debit) == account && fromHousehold) household -= m.mrK[kDebitSide].myKingaku;
+      if (current(debit) == account && fromHousehold) household -= m.mrK[ESide::Debit].myKingaku;
     }
   }
   r.paid = r.business + household;
@@ -524,20 +523,8 @@ bool CollectAoiroData(TBook& book, const RDenpyoOpsSettings& settings, IProgress
   scan.SyuuTanaAdd(ekk家事消費, kCreditSide, false, QString(), QString(), 0);
   scan.SyuuTanaAdd(ekk経費, kCreditSide, true, QString(), QString(), 0);
 
-  auto& list = book.Vouchers();
-  if (list.empty() || !list.back()->msDLStat.has(sds新入力行)) throw ETallyoError(kUnit, QStringLiteral("008"));
-  std::vector<RIDDenpyo*> sorted;
-  sorted.reserve(list.size());
-  for (size_t i = 0; i + 1 < list.size(); ++i) {
-    if (!scope.takes || scope.takes(*list[i])) sorted.push_back(list[i].get());
-  }
-  if (scope.ordered) {
-    std::stable_sort(sorted.begin(), sorted.end(), [](const RIDDenpyo* a, const RIDDenpyo* b) {
-      if (a->mtLI_ToriBi != b->mtLI_ToriBi) return a->mtLI_ToriBi < b->mtLI_ToriBi;
-      if (a->msLI_DenNo != b->msLI_DenNo) return DenNoLess(a->msLI_DenNo, b->msLI_DenNo);
-      return a->miDenID < b->miDenID;
-    });
-  }
+  std::vector<RIDDenpyo*> sorted = BookVouchers(book, kUnit, QStringLiteral("008"), scope.takes);
+  if (scope.ordered) SortInBookOrder(sorted);
 
   // The balances are recomputed on a copy: the book's own stay as they are.
   TBalanceLists balances = book.Balances();

@@ -23,6 +23,7 @@
 #include "core/types.h"
 #include "core/ui_interfaces.h"
 #include "vouchers/denpyo_settings.h"
+#include "workbook/voucher_order.h"
 
 class TBook;
 class TKamokuLst;
@@ -140,17 +141,13 @@ RRentFigures RentFiguresOf(const RAoiroData& data, const QString& account);
 // "製品" for a general book, "農産物" for a farm book.
 QString GetProdLabel(EKKType type);
 
-// Which vouchers of the book a gathering takes, by their list entry (every
-// voucher when empty).
-using TVoucherFilter = std::function<bool(const RIDDenpyo&)>;
-
 // How much a gathering does: the workbook takes everything; a caller that
 // wants only the monthly figures and the entries' amounts (the charts)
 // leaves out the balances and has the entries handed over during the one
 // scan, without their summary texts (TekiMemo empty), and, as it only sums
 // them, in the order of the voucher list.
 struct RAoiroScope {
-  TVoucherFilter takes;
+  TVoucherFilter takes;       // every voucher when empty
   bool balances = true;       // raShisan and the その他の資産 pairs
   bool ordered = true;        // the vouchers in voucher order (date, number, id), else in list order
   QStringList entryAccounts;  // current names; their entries go to entrySink

@@ -16,7 +16,6 @@
 namespace {
 
 const QString kEndTag = QStringLiteral("<!--${EndTag}-->");
-const QString kSectionStart = QStringLiteral("<!--${StartTag}-->");
 const QString kCrLf = QStringLiteral("\r\n");
 
 // Row-number blocks and generated rows number from the row after the tag.
@@ -45,13 +44,13 @@ void FillPeriod(QString& s, const RQZPeriod& p) {
 
 TAORW期首期末資産表::TAORW期首期末資産表(TQZOutput& output, const QString& psDName, const RAoiroData& data,
                                          const RQZPeriod& period)
-    : TAOReadWrite(output, psDName), d_(data), period_(period) {}
+    : TQZStateWriter(output, psDName, AoiroFamily()), d_(data), period_(period) {}
 
-quint8 TAORW期首期末資産表::InitRW() {
+EAssetsState TAORW期首期末資産表::FirstState() {
   sBuf.clear();
   cWksLst.clear();
   iRNoCt = iRNoBw = 0;
-  return 4;
+  return EAssetsState::ToAssets;
 }
 
 void TAORW期首期末資産表::FillAssets(QString& s) const {
@@ -108,19 +107,20 @@ void TAORW期首期末資産表::WriteLineBlock() {
   }
 }
 
-void TAORW期首期末資産表::OnStat(quint8& state) {
+void TAORW期首期末資産表::OnState(EAssetsState& state) {
+  using enum EAssetsState;
   switch (state) {
-    case 4: CopyThrough(state, lsStartTag, 5); break;
-    case 5:
+    case ToAssets: CopyThrough(state, lsStartTag, Assets); break;
+    case Assets:
       if (Collect(sBuf, kEndTag)) {
         FillAssets(sBuf);
         Write(sBuf);
         sBuf.clear();
-        state = 6;
+        state = ToOtherAssets;
       }
       break;
-    case 6: CopyThrough(state, lsStartTag, 7); break;
-    case 7:
+    case ToOtherAssets: CopyThrough(state, lsStartTag, OtherAssets); break;
+    case OtherAssets:
       if (Collect(sBuf, kEndTag)) {
         for (qsizetype i = 0; i < d_.csSonotaShisan.size(); ++i) {
           QString s = sBuf;
@@ -130,37 +130,37 @@ void TAORW期首期末資産表::OnStat(quint8& state) {
           Write(s);
         }
         sBuf.clear();
-        state = 8;
+        state = ToLiabilities;
       }
       break;
-    case 8: CopyThrough(state, lsStartTag, 9); break;
-    case 9:
+    case ToLiabilities: CopyThrough(state, lsStartTag, Liabilities); break;
+    case Liabilities:
       if (Collect(sBuf, kEndTag)) {
         FillLiabilities(sBuf);
         Write(sBuf);
         sBuf.clear();
-        state = WorkbookMode() ? 10 : 2;
+        state = WorkbookMode() ? ToRowNumbers : Rest;
       }
       break;
-    case 10:
+    case ToRowNumbers:
       if (LineHas(lsStartTag)) {
         const RTagRowNos nos = ParseTagRowNos(lsLin);
         iRNoCt = nos.first;
         iRNoBw = nos.second;
-        state = 11;
+        state = RowNumbers;
       } else {
         Write(lsLin);
       }
       break;
-    case 11:
+    case RowNumbers:
       if (LineHas(kEndTag)) {
         WriteLineBlock();
-        state = 2;
+        state = Rest;
       } else {
         cWksLst << lsLin;
       }
       break;
-    default: Write(lsLin); break;
+    case Rest: Write(lsLin); break;
   }
 }
 
@@ -168,14 +168,15 @@ void TAORW期首期末資産表::OnStat(quint8& state) {
 
 TAORW月別売上集計表::TAORW月別売上集計表(TQZOutput& output, const QString& psDName, const RAoiroData& data,
                                          const RQZPeriod& period)
-    : TAOReadWrite(output, psDName), d_(data), period_(period) {}
+    : TQZStateWriter(output, psDName, AoiroFamily()), d_(data), period_(period) {}
 
-void TAORW月別売上集計表::OnStat(quint8& state) {
+void TAORW月別売上集計表::OnState(EMonthlyState& state) {
   static const QStringList kFields{QStringLiteral("GenUri"), QStringLiteral("KakeUri"), QStringLiteral("KajiSyo"),
                                    QStringLiteral("ZatSyu"), QStringLiteral("GenSii"),  QStringLiteral("KakeSii")};
+  using enum EMonthlyState;
   switch (state) {
-    case 0: CopyThrough(state, lsStartTag, 4); break;
-    case 4: {
+    case ToSection: CopyThrough(state, lsStartTag, Row); break;
+    case Row: {
       QString s = lsLin;
       if (s.contains(Placeholder(QStringLiteral("NenDo")))) {
         ReplaceFirst(s, QStringLiteral("NenDo"), period_.msNenDo);
@@ -197,11 +198,10 @@ void TAORW月別売上集計表::OnStat(quint8& state) {
           Write(copies.join(kCrLf));
         }
       }
-      state = 1;
+      state = SkipSection;
       break;
     }
-    case 1: SkipTo(state, kEndTag, 0); break;
-    default: Write(lsLin); break;
+    case SkipSection: SkipTo(state, kEndTag, ToSection); break;
   }
 }
 
@@ -209,14 +209,14 @@ void TAORW月別売上集計表::OnStat(quint8& state) {
 
 TAORW収入金額棚卸高内訳::TAORW収入金額棚卸高内訳(TQZOutput& output, const QString& psDName, const RAoiroData& data,
                                                  const RQZPeriod& period)
-    : TAOReadWrite(output, psDName), d_(data), period_(period) {}
+    : TQZStateWriter(output, psDName, AoiroFamily()), d_(data), period_(period) {}
 
-quint8 TAORW収入金額棚卸高内訳::InitRW() {
+EBreakdownState TAORW収入金額棚卸高内訳::FirstState() {
   sBuf.clear();
   sBuNor.clear();
   sLastKbn.clear();
   iRNoCt = 0;
-  return 4;
+  return EBreakdownState::ToHeading;
 }
 
 void TAORW収入金額棚卸高内訳::Generate(const QString& groupTotal) {
@@ -262,128 +262,75 @@ void TAORW収入金額棚卸高内訳::Generate(const QString& groupTotal) {
   }
 }
 
-void TAORW収入金額棚卸高内訳::OnStat(quint8& state) {
+void TAORW収入金額棚卸高内訳::OnState(EBreakdownState& state) {
+  using enum EBreakdownState;
+  // A group's rows and the row ending it: the table is written there.
+  const auto groupEnd = [this, &state](EBreakdownState next) {
+    if (Collect(sBuf, kEndTag)) {
+      Generate(sBuf);
+      sBuf.clear();
+      sBuNor.clear();
+      state = next;
+    }
+  };
   switch (state) {
-    case 4:
-    case 6:
-    case 8:
-    case 10:
-    case 14:
-    case 16: CopyThrough(state, lsStartTag, state + 1); break;
-    case 5:
+    case ToHeading: CopyThrough(state, lsStartTag, Heading); break;
+    case Heading:
       if (Collect(sBuf, kEndTag)) {
         ReplaceFirst(sBuf, QStringLiteral("NenDo"), period_.msNenDo);
         Write(sBuf);
         sBuf.clear();
-        state = 6;
+        state = ToIncomeRow;
       }
       break;
-    case 7:
-    case 13:
-      if (Collect(sBuNor, kEndTag)) state = state + 1;
+    case ToIncomeRow: CopyThrough(state, lsStartTag, IncomeRow); break;
+    case IncomeRow:
+      if (Collect(sBuNor, kEndTag)) state = ToIncomeGroupEnd;
       break;
-    case 9:
-    case 15:
-      if (Collect(sBuf, kEndTag)) {
-        Generate(sBuf);
-        sBuf.clear();
-        sBuNor.clear();
-        state = state + 1;
-      }
-      break;
-    case 11:
+    case ToIncomeGroupEnd: CopyThrough(state, lsStartTag, IncomeGroupEnd); break;
+    case IncomeGroupEnd: groupEnd(ToIncomeEnd); break;
+    case ToIncomeEnd: CopyThrough(state, lsStartTag, IncomeEnd); break;
+    case IncomeEnd:
       if (Collect(sBuf, kEndTag)) {
         ReplaceEvery(sBuf, QStringLiteral("Kbn"), Esc(sLastKbn));
         Write(sBuf);
         sBuf.clear();
-        state = 12;
+        state = ToInventoryTable;
       }
       break;
-    case 12:
+    case ToInventoryTable:
       if (LineHas(lsStartTag)) {
         iRNoCt = ParseTagRowNos(lsLin).first + 1;
-        state = 13;
+        state = InventoryRow;
       } else {
         Write(lsLin);
       }
       break;
-    case 17:
+    case InventoryRow:
+      if (Collect(sBuNor, kEndTag)) state = ToInventoryGroupEnd;
+      break;
+    case ToInventoryGroupEnd: CopyThrough(state, lsStartTag, InventoryGroupEnd); break;
+    case InventoryGroupEnd: groupEnd(ToInventoryEnd); break;
+    case ToInventoryEnd: CopyThrough(state, lsStartTag, InventoryEnd); break;
+    case InventoryEnd:
       if (Collect(sBuf, kEndTag)) {
         ReplaceEvery(sBuf, QStringLiteral("Kbn"), Esc(sLastKbn));
         if (iRNoCt > 0) ReplaceEvery(sBuf, QStringLiteral("RNo"), QString::number(iRNoCt));
         Write(sBuf);
         sBuf.clear();
         ++iRNoCt;
-        state = 2;
+        state = Rest;
       }
       break;
-    default: Write(lsLin); break;
+    case Rest: Write(lsLin); break;
   }
 }
 
-// --- the sectioned frame ------------------------------------------------------
+// --- the sectioned sheets ----------------------------------------------------
 
 TAORWSectioned::TAORWSectioned(TQZOutput& output, const QString& psDName, const RAoiroData& data,
-                               const RQZPeriod& period, int sections, bool secondRowNo)
-    : TAOReadWrite(output, psDName), d_(data), period_(period), sectionCount_(sections), secondRowNo_(secondRowNo) {}
-
-quint8 TAORWSectioned::InitRW() {
-  sBuf.clear();
-  sHedBuf.clear();
-  sFotBuf.clear();
-  sections_.clear();
-  iRNoCt = iRNoBm = 0;
-  return 0;
-}
-
-bool TAORWSectioned::StoreSection() {
-  sections_ << sBuf;
-  sBuf.clear();
-  return sections_.size() >= sectionCount_;
-}
-
-void TAORWSectioned::OnStat(quint8& state) {
-  const bool book = WorkbookMode();
-  switch (state) {
-    case 0:
-      if (book) {
-        CopyThrough(state, lsStartTag, 4);
-      } else if (Collect(sHedBuf, kSectionStart)) {
-        state = 1;
-      }
-      break;
-    case 4:
-      if (Collect(sHedBuf, kSectionStart)) {
-        const RTagRowNos nos = ParseTagRowNos(lsLin);
-        iRNoCt = nos.first;
-        if (secondRowNo_) iRNoBm = nos.second;
-        state = 5;
-      }
-      break;
-    case 5:
-      if (Collect(sBuf, kEndTag)) state = StoreSection() ? 1 : 3;
-      break;
-    case 3: SkipTo(state, kSectionStart, book ? 5 : 1); break;
-    case 1:
-      if (book) {
-        if (Collect(sFotBuf, lsEndTag)) {
-          state = 2;
-          Generate();
-        }
-      } else if (Collect(sBuf, kEndTag)) {
-        state = StoreSection() ? 2 : 3;
-      }
-      break;
-    default:
-      if (book) {
-        Write(lsLin);
-      } else {
-        sFotBuf += lsLin;
-        sFotBuf += QStringLiteral("\r\n");
-      }
-      break;
-  }
-}
+                               const RQZPeriod& period, int sections)
+    : TQZSectioned(output, psDName, AoiroFamily(), sections), d_(data), period_(period) {}
 
 void TAORWSectioned::PostRW(bool& rbErrBrk, QString& rsFName) {
   if (!WorkbookMode()) Generate();
@@ -402,10 +349,14 @@ QString TAORWSectioned::SheetText(const QString& text) const {
 // --- 経費帳 -----------------------------------------------------------------------
 
 TAORW経費帳::TAORW経費帳(TQZOutput& output, const QString& psDName, const RAoiroData& data, const RQZPeriod& period)
-    : TAORWSectioned(output, psDName, data, period, 1, true) {}
+    : TAORWSectioned(output, psDName, data, period, 1) {}
 
 void TAORW経費帳::Generate() {
-  const QString row = sections_.value(0);
+  const QString row = Section(0);
+  // Workbook mode: the row numbers of the first entry row and of the
+  // template's row below the entries.
+  const int iRNoCt = FirstSectionRowNos().first;
+  const int iRNoBm = FirstSectionRowNos().second;
   // File mode: the entries start on the row after the header's rows.
   const int firstRow = HeaderRowBase(sHedBuf);
   auto vouchersOf = d_.cKeihiLst.VouchersOf(d_.msExpenseAccounts);
@@ -470,7 +421,7 @@ bool EntryLess(const RKeihiRec& a, const RKeihiRec& b) {
 }  // namespace
 
 TAORW事業主帳::TAORW事業主帳(TQZOutput& output, const QString& psDName, const RAoiroData& data, const RQZPeriod& period)
-    : TAORWSectioned(output, psDName, data, period, 4, false) {}
+    : TAORWSectioned(output, psDName, data, period, 4) {}
 
 void TAORW事業主帳::Generate() {
   const QStringList titles{QStringLiteral("事業主借"), QStringLiteral("事業主貸"), QStringLiteral("元入金"),
@@ -520,10 +471,12 @@ void TAORW事業主帳::Generate() {
   order.reserve(keys.size());
   for (const ROrderKey& k : keys) order.push_back(k.voucher);
   std::vector<ROrderKey>().swap(keys);
-  const QString& nor = sections_.value(0);
-  const QString& blank = sections_.value(1);
-  const QString& bottom = sections_.value(2);
-  const QString& sum = sections_.value(3);
+  const QString& nor = Section(0);
+  const QString& blank = Section(1);
+  const QString& bottom = Section(2);
+  const QString& sum = Section(3);
+  // Workbook mode: the row number of the first entry row.
+  const int iRNoCt = FirstSectionRowNos().first;
   for (int b = 0; b < 4; ++b) {
     const QString& title = titles[b];
     if (!WorkbookMode()) OpenOutput(lsDName + title + QStringLiteral(".XLS"));
@@ -624,7 +577,7 @@ bool IsKsPrinted(const RKsis& entry, const RKsPrintRule& rule) {
 
 TAORW固定資産台帳::TAORW固定資産台帳(TQZOutput& output, const QString& psDName, const std::vector<RKsis>& cWrkKList,
                                      const RKsPrintRule& rule, const RQZPeriod& period)
-    : TAOReadWrite(output, psDName), period_(period) {
+    : TQZStateWriter(output, psDName, AoiroFamily()), period_(period) {
   for (const RKsis& k : cWrkKList) {
     order_.push_back(&k);
     printed_.push_back(IsKsPrinted(k, rule));
@@ -644,10 +597,10 @@ TAORW固定資産台帳::TAORW固定資産台帳(TQZOutput& output, const QStrin
   }
 }
 
-quint8 TAORW固定資産台帳::InitRW() {
+ELedgerState TAORW固定資産台帳::FirstState() {
   sBuf.clear();
   iRNoCt = 0;
-  return 4;
+  return ELedgerState::ToHeading;
 }
 
 QString TAORW固定資産台帳::RowOf(const RKsis* entry, int position) const {
@@ -717,34 +670,35 @@ void TAORW固定資産台帳::WriteRows() {
   }
 }
 
-void TAORW固定資産台帳::OnStat(quint8& state) {
+void TAORW固定資産台帳::OnState(ELedgerState& state) {
+  using enum ELedgerState;
   switch (state) {
-    case 4: CopyThrough(state, QStringLiteral("<!--${StartTag} 見出し-->"), 5); break;
-    case 5:
+    case ToHeading: CopyThrough(state, QStringLiteral("<!--${StartTag} 見出し-->"), Heading); break;
+    case Heading:
       if (Collect(sBuf, kEndTag)) {
         ReplaceFirst(sBuf, QStringLiteral("NenDo"), period_.msNenDo);
         Write(sBuf);
         sBuf.clear();
-        state = 6;
+        state = ToRow;
       }
       break;
-    case 6: CopyThrough(state, lsStartTag, 7); break;
-    case 7:
+    case ToRow: CopyThrough(state, lsStartTag, Row); break;
+    case Row:
       if (Collect(sBuf, kEndTag)) {
         WriteRows();
         sBuf.clear();
-        state = 8;
+        state = ToRowNumbers;
       }
       break;
-    case 8:
+    case ToRowNumbers:
       if (LineHas(lsStartTag)) {
         iRNoCt = ParseTagRowNos(lsLin).first + 1;
-        state = 9;
+        state = RowNumbers;
       } else {
         Write(lsLin);
       }
       break;
-    case 9:
+    case RowNumbers:
       if (Collect(sBuf, kEndTag)) {
         for (size_t i = 0; i < order_.size(); ++i) {
           QString s = sBuf;
@@ -753,10 +707,10 @@ void TAORW固定資産台帳::OnStat(quint8& state) {
           Write(s);
         }
         sBuf.clear();
-        state = 2;
+        state = Rest;
       }
       break;
-    default: Write(lsLin); break;
+    case Rest: Write(lsLin); break;
   }
 }
 
@@ -770,7 +724,7 @@ const RDenpyo* ScanKasHikDenLstNxtEx(const QVector<RDenpyo>& list, const QString
   for (const RDenpyo& v : list) {
     if (v.mrMsi.isEmpty()) continue;
     const RDMeisai& m = v.mrMsi.first();
-    if (names(m.mrK[kDebitSide].msSKamoku) || names(m.mrK[kCreditSide].msSKamoku)) return &v;
+    if (names(m.mrK[ESide::Debit].msSKamoku) || names(m.mrK[ESide::Credit].msSKamoku)) return &v;
   }
   return nullptr;
 }
@@ -791,7 +745,9 @@ Money KasHikItemAmount(const QString& summary, const QString& name) {
 
 TAORW貸倒引当金計算表::TAORW貸倒引当金計算表(TQZOutput& output, const QString& psDName, const RAoiroData& data,
                                              const RQZPeriod& period, const TKamokuLst& accounts)
-    : TAOReadWrite(output, psDName), d_(data), period_(period), accounts_(accounts) {}
+    : TQZStateWriter(output, psDName, AoiroFamily()), d_(data), period_(period), accounts_(accounts) {}
+
+EOneSectionState TAORW貸倒引当金計算表::FirstState() { return EOneSectionState::ToSection; }
 
 void TAORW貸倒引当金計算表::Fill(QString& s) const {
   ReplaceFirst(s, QStringLiteral("NenDo"), period_.msNenDo);
@@ -799,9 +755,9 @@ void TAORW貸倒引当金計算表::Fill(QString& s) const {
   const RDenpyo* back = ScanKasHikDenLstNxtEx(d_.cKasWrk, QStringLiteral("貸倒引当金繰戻"), accounts_);
   const RDenpyo* in = ScanKasHikDenLstNxtEx(d_.cKasWrk, QStringLiteral("貸倒引当金繰入"), accounts_);
   ReplaceFirst(s, QStringLiteral("KasHikModoshi"),
-               back ? Amt(back->mrMsi.first().mrK[kDebitSide].myKingaku) : QStringLiteral("0"));
+               back ? Amt(back->mrMsi.first().mrK[ESide::Debit].myKingaku) : QStringLiteral("0"));
   ReplaceFirst(s, QStringLiteral("KasHikKuriire"),
-               in ? Amt(in->mrMsi.first().mrK[kDebitSide].myKingaku) : QStringLiteral("0"));
+               in ? Amt(in->mrMsi.first().mrK[ESide::Debit].myKingaku) : QStringLiteral("0"));
   const QString summary = in ? in->mrMsi.first().msTekiyo : QString();
   ReplaceFirst(s, QStringLiteral("KasUrikake"), Amt(KasHikItemAmount(summary, QStringLiteral("売掛金"))));
   ReplaceFirst(s, QStringLiteral("KasUketoriTegata"), Amt(KasHikItemAmount(summary, QStringLiteral("受取手形"))));
@@ -809,18 +765,19 @@ void TAORW貸倒引当金計算表::Fill(QString& s) const {
   ReplaceFirst(s, QStringLiteral("KasKashitsukekin"), Amt(KasHikItemAmount(summary, QStringLiteral("貸付金"))));
 }
 
-void TAORW貸倒引当金計算表::OnStat(quint8& state) {
+void TAORW貸倒引当金計算表::OnState(EOneSectionState& state) {
+  using enum EOneSectionState;
   switch (state) {
-    case 4: CopyThrough(state, lsStartTag, 5); break;
-    case 5:
+    case ToSection: CopyThrough(state, lsStartTag, Section); break;
+    case Section:
       if (Collect(sBuf, kEndTag)) {
         Fill(sBuf);
         Write(sBuf);
         sBuf.clear();
-        state = 2;
+        state = Rest;
       }
       break;
-    default: Write(lsLin); break;
+    case Rest: Write(lsLin); break;
   }
 }
 
@@ -830,25 +787,26 @@ const QString TAORWRentBreakdown::kSheet = QStringLiteral("地代家賃の内訳
 const QString TAORWRentBreakdown::kAccount = QStringLiteral("地代家賃");
 
 TAORWRentBreakdown::TAORWRentBreakdown(TQZOutput& output, const QString& psDName, const RRentFigures& figures)
-    : TAOReadWrite(output, psDName), figures_(figures) {}
+    : TQZStateWriter(output, psDName, AoiroFamily()), figures_(figures) {}
 
-quint8 TAORWRentBreakdown::InitRW() {
+EOneSectionState TAORWRentBreakdown::FirstState() {
   sBuf.clear();
-  return 4;
+  return EOneSectionState::ToSection;
 }
 
-void TAORWRentBreakdown::OnStat(quint8& state) {
+void TAORWRentBreakdown::OnState(EOneSectionState& state) {
+  using enum EOneSectionState;
   switch (state) {
-    case 4: CopyRaw(state, lsStartTag, 5); break;
-    case 5:
+    case ToSection: CopyRaw(state, lsStartTag, Section); break;
+    case Section:
       if (Collect(sBuf, kEndTag)) {
         ReplaceFirst(sBuf, QStringLiteral("YachinShiharai"), Amt(figures_.paid));
         ReplaceFirst(sBuf, QStringLiteral("YachinKeihi"), Amt(figures_.business));
         Write(sBuf);
         sBuf.clear();
-        state = 2;
+        state = Rest;
       }
       break;
-    default: CopyRaw(state, QString(), 2); break;
+    case Rest: CopyRaw(state, QString(), Rest); break;
   }
 }

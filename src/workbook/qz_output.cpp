@@ -157,6 +157,18 @@ QString QZWriteFailedText(const QString& file, const QString& reason) {
          reason + QLatin1Char(')');
 }
 
+EQZRunResult QZRunEscaped(TQZOutput& output) {
+  output.Prompt().ShowMessage(QZEscText(), mb::OK | mb::IconWarning);
+  output.Status().ShowStatus(QStringLiteral("処理中断!"), EStatusStyle::Highlighted);
+  output.Progress().End(ersAbort);
+  return EQZRunResult::Escaped;
+}
+
+EQZRunResult QZRunFailed(TQZOutput& output) {
+  output.Progress().End(ersErr);
+  return EQZRunResult::Failed;
+}
+
 QString QZEscText() {
   return QStringLiteral(
       "Escキーにより書き込み処理を中断しました。\r\n(書き込み途中ファイルが壊れている可能性があります)");

@@ -117,6 +117,15 @@ class TQZOutput {
   QHash<QString, RXlsxCharts> charts_;      // by the XML workbook's file name
 };
 
+// How a workbook command ended.
+enum class EQZRunResult { Done, Escaped, Failed };
+// A command stopped by Esc: tells the user (QZEscText, the status
+// "処理中断!") and ends the progress as stopped; answers Escaped.
+EQZRunResult QZRunEscaped(TQZOutput& output);
+// A command that failed, its reason already shown: ends the progress in
+// error; answers Failed.
+EQZRunResult QZRunFailed(TQZOutput& output);
+
 // The messages of the engine.
 QString QZTemplateMissingText(const QString& path);  // "テンプレートファイルが見つかりません:" + path
 QString QZFolderFailedText(const QString& path);     // "出力フォルダ作成に失敗しました:" + path

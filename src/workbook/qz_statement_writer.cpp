@@ -16,8 +16,6 @@ const QString kFarm = QStringLiteral("農業所得用");
 constexpr int kGeneralBlanks = 6;
 constexpr int kFarmBlanks = 5;
 
-enum : quint8 { stCopy = 4, stLines = 5, stSkipForm = 6, stSection = 7 };
-
 QString Quantity(double value) {
   return value == 0 ? QString() : QString::number(value, 'g', QLocale::FloatingPointShortest);
 }
@@ -92,42 +90,42 @@ RStatementFill BuildStatementFill(const RAoiroData& data, const TStatementInfo& 
 const QString TAORWStatementPages::kSheet = QStringLiteral("決算書");
 
 TAORWStatementPages::TAORWStatementPages(TQZOutput& output, const QString& psDName, const RStatementFill& fill)
-    : TAOReadWrite(output, psDName), fill_(fill) {}
+    : TQZStateWriter(output, psDName, AoiroFamily()), fill_(fill) {}
 
-quint8 TAORWStatementPages::InitRW() {
+EStatementState TAORWStatementPages::FirstState() {
   sBuf.clear();
   rowsTaken_.clear();
-  return stCopy;
+  return EStatementState::Copy;
 }
 
-void TAORWStatementPages::OnStat(quint8& state) {
+void TAORWStatementPages::OnState(EStatementState& state) {
+  using enum EStatementState;
   switch (state) {
-    case stCopy:
-      CopyRaw(state, kAnyStart, stLines);
-      if (state == stLines) LineByLine(state);  // the tag line itself
+    case Copy:
+      CopyRaw(state, kAnyStart, Lines);
+      if (state == Lines) LineByLine(state);  // the tag line itself
       break;
-    case stLines: LineByLine(state); break;
-    case stSkipForm:
-      if (LineHas(skipTo_)) state = stLines;
+    case Lines: LineByLine(state); break;
+    case SkipForm:
+      if (LineHas(skipTo_)) state = Lines;
       break;
-    case stSection:
+    case Section:
       if (Collect(sBuf, kEnd)) {
         WriteSection();
         sBuf.clear();
-        state = stLines;
+        state = Lines;
       }
       break;
-    default: Write(lsLin); break;
   }
 }
 
-void TAORWStatementPages::LineByLine(quint8& state) {
+void TAORWStatementPages::LineByLine(EStatementState& state) {
   for (const QString& form : {kGeneral, kFarm}) {
     const bool kept = fill_.form == EStatementForm::Both || (form == kFarm) == (fill_.form == EStatementForm::Farm);
     if (LineHas(SheetStartTag(form))) {
       if (!kept) {
         skipTo_ = SheetEndTag(form);
-        state = stSkipForm;
+        state = EStatementState::SkipForm;
       }
       return;
     }
@@ -135,7 +133,7 @@ void TAORWStatementPages::LineByLine(quint8& state) {
   }
   if (LineHas(kSection)) {
     key_ = SectionKey(lsLin);
-    state = stSection;
+    state = EStatementState::Section;
     return;
   }
   Write(lsLin);

@@ -36,18 +36,26 @@ struct RStatementFill {
 // expense lines' captions of both forms and every table.
 RStatementFill BuildStatementFill(const RAoiroData& data, const TStatementInfo& info);
 
-class TAORWStatementPages : public TAOReadWrite {
+// The template states of the statement pages.
+enum class EStatementState : quint8 {
+  Copy = 4,      // copying up to the next tag of any kind
+  Lines = 5,     // looking at each line for a form's tags or a section
+  SkipForm = 6,  // dropping the form not kept, up to its end tag
+  Section = 7,   // collecting a section
+};
+
+class TAORWStatementPages : public TQZStateWriter<EStatementState> {
  public:
   static const QString kSheet;  // the name the run's step goes by
 
   TAORWStatementPages(TQZOutput& output, const QString& psDName, const RStatementFill& fill);
 
  protected:
-  quint8 InitRW() override;
-  void OnStat(quint8& state) override;
+  EStatementState FirstState() override;
+  void OnState(EStatementState& state) override;
 
  private:
-  void LineByLine(quint8& state);
+  void LineByLine(EStatementState& state);
   void WriteSection();
   QString Filled(QString text, const TStatementRow& row) const;
 

@@ -76,7 +76,7 @@ RKsKmRec Stock(const RAoiroData& data, bool products) {
 Money AllowanceVoucher(const RAoiroData& data, const QString& account) {
   if (!data.accounts) return 0;
   const RDenpyo* d = ScanKasHikDenLstNxtEx(data.cKasWrk, account, *data.accounts);
-  return d ? d->mrMsi.first().mrK[kDebitSide].myKingaku : 0;
+  return d ? d->mrMsi.first().mrK[ESide::Debit].myKingaku : 0;
 }
 
 Money SpecialDeduction(int deductionClass, Money income) {
@@ -141,17 +141,17 @@ QVector<RPaidLine> PaidLines(const RAoiroData& data, const QStringList& names) {
     const RDenpyo& d = v->mrDp;
     Money withheld = 0;
     for (const RDMeisai& m : d.mrMsi) {
-      if (IsDeposit(accounts, m.mrK[kCreditSide].msSKamoku)) withheld += m.mrK[kCreditSide].myKingaku;
+      if (IsDeposit(accounts, m.mrK[ESide::Credit].msSKamoku)) withheld += m.mrK[ESide::Credit].myKingaku;
     }
     bool first = true;
     for (const RDMeisai& m : d.mrMsi) {
       for (int side : {kDebitSide, kCreditSide}) {
-        const QString name = CurrentName(&accounts, m.mrK[side].msSKamoku);
-        if (!names.contains(name) || m.mrK[side].myKingaku == 0) continue;
+        const QString name = CurrentName(&accounts, m.mrK[SideAt(side)].msSKamoku);
+        if (!names.contains(name) || m.mrK[SideAt(side)].myKingaku == 0) continue;
         RPaidLine line;
         line.payee = PayeeOf(m.msTekiyo, name, accounts);
         line.month = MonthOf(d.mtToriBi);
-        line.amount = side == kDebitSide ? m.mrK[side].myKingaku : -m.mrK[side].myKingaku;
+        line.amount = side == kDebitSide ? m.mrK[SideAt(side)].myKingaku : -m.mrK[SideAt(side)].myKingaku;
         line.summary = m.msTekiyo;
         if (first) line.withheld = withheld;
         first = false;

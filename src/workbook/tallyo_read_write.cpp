@@ -96,7 +96,8 @@ QString SheetEndTag(const QString& sheet) { return QStringLiteral("<!--${EndTag"
 
 // --- TTallyoReadWrite ---------------------------------------------------------
 
-TTallyoReadWrite::TTallyoReadWrite(TQZOutput& output, const QString& psDName) : lsDName(psDName), output_(output) {}
+TTallyoReadWrite::TTallyoReadWrite(TQZOutput& output, const QString& psDName, const RQZFamily& family)
+    : lsSrcFName(family.srcFName), lsDName(psDName), output_(output), family_(family) {}
 
 TTallyoReadWrite::~TTallyoReadWrite() = default;
 
@@ -105,8 +106,8 @@ void TTallyoReadWrite::SetTags(const QString& psTplName) {
     lsStartTag = SheetStartTag(psTplName);
     lsEndTag = SheetEndTag(psTplName);
   } else {
-    lsStartTag = GetStartTag();
-    lsEndTag = GetEndTag();
+    lsStartTag = family_.sectionStart;
+    lsEndTag = family_.sectionEnd;
   }
 }
 
@@ -188,6 +189,7 @@ bool TTallyoReadWrite::Stream(const QString& path, const QString& errorCode) {
     lsLin = QString::fromUtf8(bytes);
     Step();
     if (state > kMaxState) throw ETallyoError(kUnit, errorCode);
+    handed_ = state;
     OnStat(state);
   }
   if (in.error() != QFileDevice::NoError) throw TQZWriteError(path, in.errorString());
@@ -196,31 +198,17 @@ bool TTallyoReadWrite::Stream(const QString& path, const QString& errorCode) {
   return true;
 }
 
-void TTallyoReadWrite::CopyThrough(quint8& state, const QString& tag, quint8 next) {
-  if (LineHas(tag)) {
-    state = next;
-  } else {
-    Write(lsLin);
-  }
-}
-
-void TTallyoReadWrite::SkipTo(quint8& state, const QString& tag, quint8 next) {
-  if (LineHas(tag)) state = next;
-}
-
-void TTallyoReadWrite::PassRaw(quint8& state, const QString& tag, quint8 next, bool copy) {
-  if (!tag.isEmpty() && LineHas(tag)) {
-    state = next;
-    return;
-  }
+bool TTallyoReadWrite::PassRaw(const QString& tag, bool copy) {
+  if (!tag.isEmpty() && LineHas(tag)) return true;
   if (copy) Write(lsLin);
   const QByteArray bytes = tag.toUtf8();
   if (bytes != raw_.tag) {
     raw_.tag = bytes;
     raw_.matcher.setPattern(bytes);
   }
-  raw_.state = state;
+  raw_.state = handed_;
   raw_.copy = copy;
+  return false;
 }
 
 bool TTallyoReadWrite::PassedRaw(quint8 state, QByteArrayView line) {
@@ -326,39 +314,51 @@ const QString TSWKReadWrite::kSrcFName = QStringLiteral("仕訳帳総勘定元�
 const QString TQZKReadWrite::kSrcFName = QStringLiteral("家計簿.xml");
 const QString THCRReadWrite::kSrcFName = QStringLiteral("補助帳簿.xml");
 
-TAOReadWrite::TAOReadWrite(TQZOutput& output, const QString& psDName) : TTallyoReadWrite(output, psDName) {
-  lsSrcFName = kSrcFName;
+// The linkage workbook's sections end with a whole tag; the other
+// families' sections with any end tag.
+const RQZFamily& AoiroFamily() {
+  static const RQZFamily family{TAOReadWrite::kSrcFName, QStringLiteral("<!--${StartTag}-->"),
+                                QStringLiteral("<!--${EndTag}-->")};
+  return family;
 }
+const RQZFamily& ShiwakeFamily() {
+  static const RQZFamily family{TSWKReadWrite::kSrcFName, QStringLiteral("<!--${StartTag"),
+                                QStringLiteral("<!--${EndTag")};
+  return family;
+}
+const RQZFamily& KakeiboFamily() {
+  static const RQZFamily family{TQZKReadWrite::kSrcFName, QStringLiteral("<!--${StartTag"),
+                                QStringLiteral("<!--${EndTag")};
+  return family;
+}
+const RQZFamily& HojyoFamily() {
+  static const RQZFamily family{THCRReadWrite::kSrcFName, QStringLiteral("<!--${StartTag"),
+                                QStringLiteral("<!--${EndTag")};
+  return family;
+}
+
+void TTallyoReadWrite::DeleteWorkbook() { QFile::remove(lsDName + lsSrcFName); }
+
+TAOReadWrite::TAOReadWrite(TQZOutput& output, const QString& psDName)
+    : TTallyoReadWrite(output, psDName, AoiroFamily()) {}
 void TAOReadWrite::PreRW(TQZOutput& output, const QString& psDName, bool& rbErrBrk) {
   PreRWFamily(output, kSrcFName, psDName, rbErrBrk);
 }
-QString TAOReadWrite::GetStartTag() const { return QStringLiteral("<!--${StartTag}-->"); }
-QString TAOReadWrite::GetEndTag() const { return QStringLiteral("<!--${EndTag}-->"); }
 
-TSWKReadWrite::TSWKReadWrite(TQZOutput& output, const QString& psDName) : TTallyoReadWrite(output, psDName) {
-  lsSrcFName = kSrcFName;
-}
+TSWKReadWrite::TSWKReadWrite(TQZOutput& output, const QString& psDName)
+    : TTallyoReadWrite(output, psDName, ShiwakeFamily()) {}
 void TSWKReadWrite::PreRW(TQZOutput& output, const QString& psDName, bool& rbErrBrk) {
   PreRWFamily(output, kSrcFName, psDName, rbErrBrk);
 }
-QString TSWKReadWrite::GetStartTag() const { return QStringLiteral("<!--${StartTag"); }
-QString TSWKReadWrite::GetEndTag() const { return QStringLiteral("<!--${EndTag"); }
 
-TQZKReadWrite::TQZKReadWrite(TQZOutput& output, const QString& psDName) : TTallyoReadWrite(output, psDName) {
-  lsSrcFName = kSrcFName;
-}
+TQZKReadWrite::TQZKReadWrite(TQZOutput& output, const QString& psDName)
+    : TTallyoReadWrite(output, psDName, KakeiboFamily()) {}
 void TQZKReadWrite::PreRW(TQZOutput& output, const QString& psDName, bool& rbErrBrk) {
   PreRWFamily(output, kSrcFName, psDName, rbErrBrk);
 }
-QString TQZKReadWrite::GetStartTag() const { return QStringLiteral("<!--${StartTag"); }
-QString TQZKReadWrite::GetEndTag() const { return QStringLiteral("<!--${EndTag"); }
 
-THCRReadWrite::THCRReadWrite(TQZOutput& output, const QString& psDName) : TTallyoReadWrite(output, psDName) {
-  lsSrcFName = kSrcFName;
-}
+THCRReadWrite::THCRReadWrite(TQZOutput& output, const QString& psDName)
+    : TTallyoReadWrite(output, psDName, HojyoFamily()) {}
 void THCRReadWrite::PreRW(TQZOutput& output, const QString& psDName, bool& rbErrBrk) {
   PreRWFamily(output, kSrcFName, psDName, rbErrBrk);
 }
-void THCRReadWrite::DeleteWorkbook() { QFile::remove(lsDName + lsSrcFName); }
-QString THCRReadWrite::GetStartTag() const { return QStringLiteral("<!--${StartTag"); }
-QString THCRReadWrite::GetEndTag() const { return QStringLiteral("<!--${EndTag"); }

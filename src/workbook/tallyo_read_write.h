@@ -18,6 +18,7 @@
 #include <QString>
 #include <memory>
 #include <stdexcept>
+#include <type_traits>
 #include <vector>
 
 #include "workbook/qz_output.h"
@@ -89,12 +90,25 @@ class TQZFileWriter {
 QString SheetStartTag(const QString& sheet);
 QString SheetEndTag(const QString& sheet);
 
+// A family of books: the workbook it fills in workbook mode and the tags
+// that open and close a section of its templates (in file mode also the
+// sheet's own tags).
+struct RQZFamily {
+  QString srcFName;      // the family workbook's file name
+  QString sectionStart;  // a line holding it starts a section
+  QString sectionEnd;    // a line holding it ends one
+};
+const RQZFamily& AoiroFamily();    // "QZAOIRO連係.xml", the blue-return linkage workbook
+const RQZFamily& ShiwakeFamily();  // "仕訳帳総勘定元帳.xml", the journal books
+const RQZFamily& KakeiboFamily();  // "家計簿.xml", the household book
+const RQZFamily& HojyoFamily();    // "補助帳簿.xml", the subsidiary books
+
 class TTallyoReadWrite {
  public:
   // The highest state a handler may set.
   static constexpr quint8 kMaxState = 17;
 
-  TTallyoReadWrite(TQZOutput& output, const QString& psDName);
+  TTallyoReadWrite(TQZOutput& output, const QString& psDName, const RQZFamily& family);
   virtual ~TTallyoReadWrite();
   TTallyoReadWrite(const TTallyoReadWrite&) = delete;
   TTallyoReadWrite& operator=(const TTallyoReadWrite&) = delete;
@@ -110,6 +124,9 @@ class TTallyoReadWrite {
   // The same without an output file: the writer opens its own (in PostRW or
   // where it meets the sheet end tag).
   void ReadNext(const QString& psFN_TPLU8, const QString& psTplName, bool& rbErrBrk, QString& rsFName);
+  // Removes the family workbook of the output folder (a run that wrote
+  // nothing); failures are ignored.
+  void DeleteWorkbook();
 
  protected:
   // Resets the buffers and answers the first state.
@@ -120,15 +137,26 @@ class TTallyoReadWrite {
   virtual void EndRW() {}
   // After EndRW; file-mode sectioned writers write their file here.
   virtual void PostRW(bool& rbErrBrk, QString& rsFName) {}
-  virtual QString GetStartTag() const = 0;
-  virtual QString GetEndTag() const = 0;
+  const RQZFamily& Family() const { return family_; }
 
   // --- writer patterns -------------------------------------------------------
   bool LineHas(const QString& tag) const { return lsLin.contains(tag); }
+  // The patterns take the handler's state, a number or a writer's own
+  // state type (TQZStateWriter), and the state that follows the tag.
   // Copy-through: lsLin goes out until it holds tag; then state = next.
-  void CopyThrough(quint8& state, const QString& tag, quint8 next);
+  template <class S>
+  void CopyThrough(S& state, const QString& tag, std::type_identity_t<S> next) {
+    if (LineHas(tag)) {
+      state = next;
+    } else {
+      Write(lsLin);
+    }
+  }
   // Skip: lines are dropped until tag; then state = next.
-  void SkipTo(quint8& state, const QString& tag, quint8 next);
+  template <class S>
+  void SkipTo(S& state, const QString& tag, std::type_identity_t<S> next) {
+    if (LineHas(tag)) state = next;
+  }
   // Collect: lsLin + CR LF is appended to buffer until the line holds tag
   // (dropped); answers true at the tag.
   bool Collect(QString& buffer, const QString& tag);
@@ -141,10 +169,17 @@ class TTallyoReadWrite {
   void EndRow();
   // Like CopyThrough and SkipTo, but the lines before the tag are passed
   // on as bytes by the engine without reaching the handler (an empty tag:
-  // to the end of the file). For long stretches of a workbook that a
-  // writer leaves as they are.
-  void CopyRaw(quint8& state, const QString& tag, quint8 next) { PassRaw(state, tag, next, true); }
-  void SkipRaw(quint8& state, const QString& tag, quint8 next) { PassRaw(state, tag, next, false); }
+  // to the end of the file), for as long as the handler stays in the state
+  // it was handed. For long stretches of a workbook that a writer leaves
+  // as they are.
+  template <class S>
+  void CopyRaw(S& state, const QString& tag, std::type_identity_t<S> next) {
+    if (PassRaw(tag, true)) state = next;
+  }
+  template <class S>
+  void SkipRaw(S& state, const QString& tag, std::type_identity_t<S> next) {
+    if (PassRaw(tag, false)) state = next;
+  }
   // Printed pages of a generated sheet: the rows written since
   // StartPageCount are counted ("<Row" elements), BreakPage makes the
   // next row written begin a page (not before the sheet's first row),
@@ -181,7 +216,9 @@ class TTallyoReadWrite {
   // Streams path through the handlers; returns false when it is missing.
   bool Stream(const QString& path, const QString& errorCode);
   void SetTags(const QString& psTplName);
-  void PassRaw(quint8& state, const QString& tag, quint8 next, bool copy);
+  // Answers true when the line holds tag; else sets the raw rule for the
+  // state handed to the handler (and copies the line when copy is set).
+  bool PassRaw(const QString& tag, bool copy);
   // Whether the engine passes the line on by itself under the raw rule.
   bool PassedRaw(quint8 state, QByteArrayView line);
 
@@ -194,6 +231,8 @@ class TTallyoReadWrite {
   };
 
   TQZOutput& output_;
+  const RQZFamily& family_;
+  quint8 handed_ = 0;  // the state the current line was handed over in
   int steps_ = 0;
   int rowsWritten_ = 0;
   std::vector<int> pageBreaks_;
@@ -201,7 +240,8 @@ class TTallyoReadWrite {
   qsizetype rowStart_ = 0;
 };
 
-// The four families: the workbook each one fills and its section tags.
+// The four families as base classes of their sheet writers, with the
+// family workbook's name and its copying into the output folder.
 class TAOReadWrite : public TTallyoReadWrite {
  public:
   TAOReadWrite(TQZOutput& output, const QString& psDName);
@@ -209,10 +249,6 @@ class TAOReadWrite : public TTallyoReadWrite {
   // psDName; a missing template shows the message and sets rbErrBrk.
   static void PreRW(TQZOutput& output, const QString& psDName, bool& rbErrBrk);
   static const QString kSrcFName;
-
- protected:
-  QString GetStartTag() const override;
-  QString GetEndTag() const override;
 };
 
 class TSWKReadWrite : public TTallyoReadWrite {
@@ -220,10 +256,6 @@ class TSWKReadWrite : public TTallyoReadWrite {
   TSWKReadWrite(TQZOutput& output, const QString& psDName);
   static void PreRW(TQZOutput& output, const QString& psDName, bool& rbErrBrk);
   static const QString kSrcFName;
-
- protected:
-  QString GetStartTag() const override;
-  QString GetEndTag() const override;
 };
 
 class TQZKReadWrite : public TTallyoReadWrite {
@@ -231,10 +263,6 @@ class TQZKReadWrite : public TTallyoReadWrite {
   TQZKReadWrite(TQZOutput& output, const QString& psDName);
   static void PreRW(TQZOutput& output, const QString& psDName, bool& rbErrBrk);
   static const QString kSrcFName;
-
- protected:
-  QString GetStartTag() const override;
-  QString GetEndTag() const override;
 };
 
 class THCRReadWrite : public TTallyoReadWrite {
@@ -242,13 +270,32 @@ class THCRReadWrite : public TTallyoReadWrite {
   THCRReadWrite(TQZOutput& output, const QString& psDName);
   static void PreRW(TQZOutput& output, const QString& psDName, bool& rbErrBrk);
   static const QString kSrcFName;
-  // Removes the family workbook of the output folder (a run that wrote
-  // nothing); failures are ignored.
-  void DeleteWorkbook();
+};
+
+// A sheet writer whose template states are its own scoped enumeration
+// EState (over quint8, values 0 to kMaxState): the engine's number becomes
+// an EState here and nowhere else, so a writer names its states and cannot
+// take another writer's. The family is given as data.
+template <class EState>
+class TQZStateWriter : public TTallyoReadWrite {
+  static_assert(std::is_enum_v<EState> && std::is_same_v<std::underlying_type_t<EState>, quint8>);
+
+ public:
+  using TTallyoReadWrite::TTallyoReadWrite;
 
  protected:
-  QString GetStartTag() const override;
-  QString GetEndTag() const override;
+  // Resets the writer's buffers and answers the state of the first line.
+  virtual EState FirstState() = 0;
+  // The handler of the current line (lsLin); it may set the next state.
+  virtual void OnState(EState& state) = 0;
+
+ private:
+  quint8 InitRW() final { return static_cast<quint8>(FirstState()); }
+  void OnStat(quint8& number) final {
+    EState state = static_cast<EState>(number);
+    OnState(state);
+    number = static_cast<quint8>(state);
+  }
 };
 
 // PreRW of any family: template folder + "$" + srcFName into psDName.

@@ -40,8 +40,8 @@ RKMeisai Transfer(EKTKnd kind, Money amount) {
 QStringList LinesOf(const RDenpyo& v) {
   QStringList out;
   for (const RDMeisai& m : v.mrMsi) {
-    out << QStringList{m.msTekiyo, m.mrK[kDebitSide].msSKamoku, CurrToStr(m.mrK[kDebitSide].myKingaku),
-                       m.mrK[kCreditSide].msSKamoku, CurrToStr(m.mrK[kCreditSide].myKingaku)}
+    out << QStringList{m.msTekiyo, m.mrK.Debit().msSKamoku, CurrToStr(m.mrK.Debit().myKingaku),
+                       m.mrK.Credit().msSKamoku, CurrToStr(m.mrK.Credit().myKingaku)}
                .join(',');
   }
   return out;

@@ -22,8 +22,8 @@ class KsKisyuDen : public KsDenFixture {
     v.mtToriBi = EncodeDate(2025, 1, 1);
     RDMeisai m;
     m.msTekiyo = QStringLiteral("期首");
-    m.mrK[kDebitSide] = {QStringLiteral("現金"), Yen(10000)};
-    m.mrK[kCreditSide] = {credit, Yen(10000)};
+    m.mrK.Debit() = {QStringLiteral("現金"), Yen(10000)};
+    m.mrK.Credit() = {credit, Yen(10000)};
     v.mrMsi = {m};
     TDenID id = -1;
     ASSERT_NE(vops_->EntDenpyo(id, DenpyoToText(v), {}), nullptr);
@@ -36,8 +36,8 @@ class KsKisyuDen : public KsDenFixture {
 
 QStringList LineOf(const RDenpyo& v) {
   const RDMeisai& m = v.mrMsi.value(0);
-  return {m.msTekiyo, m.mrK[kDebitSide].msSKamoku, CurrToStr(m.mrK[kDebitSide].myKingaku), m.mrK[kCreditSide].msSKamoku,
-          CurrToStr(m.mrK[kCreditSide].myKingaku)};
+  return {m.msTekiyo, m.mrK.Debit().msSKamoku, CurrToStr(m.mrK.Debit().myKingaku), m.mrK.Credit().msSKamoku,
+          CurrToStr(m.mrK.Credit().myKingaku)};
 }
 
 }  // namespace

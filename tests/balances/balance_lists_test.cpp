@@ -11,8 +11,8 @@ namespace {
 RDMeisai Line(const QString& summary, const QString& debit, Money d, const QString& credit, Money c) {
   RDMeisai m;
   m.msTekiyo = summary;
-  m.mrK[kDebitSide] = {debit, d * Y};
-  m.mrK[kCreditSide] = {credit, c * Y};
+  m.mrK.Debit() = {debit, d * Y};
+  m.mrK.Credit() = {credit, c * Y};
   return m;
 }
 

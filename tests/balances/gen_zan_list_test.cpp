@@ -37,8 +37,8 @@ class GenZanListTest : public BalancesFixture {
   }
   void Add(const char16_t* debit, Money d, const char16_t* credit) {
     RDMeisai m;
-    m.mrK[kDebitSide] = {S(debit), d * Y};
-    m.mrK[kCreditSide] = {S(credit), d * Y};
+    m.mrK.Debit() = {S(debit), d * Y};
+    m.mrK.Credit() = {S(credit), d * Y};
     balances_.CalcDenZanAdd(eds振替, S(u"A"), {m}, {}, QString(), false, false);
   }
   TGenZanList list_{balances_};

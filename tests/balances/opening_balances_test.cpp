@@ -37,8 +37,8 @@ class Opening : public BalancesFixture {
     EXPECT_EQ(v.mtToriBi, 45658);
     ASSERT_EQ(v.mrMsi.size(), 1);
     EXPECT_EQ(v.mrMsi[0].msTekiyo, summary);
-    EXPECT_EQ(v.mrMsi[0].mrK[kDebitSide], (RKariKashi{debit, yen * Y}));
-    EXPECT_EQ(v.mrMsi[0].mrK[kCreditSide], (RKariKashi{credit, yen * Y}));
+    EXPECT_EQ(v.mrMsi[0].mrK.Debit(), (RKariKashi{debit, yen * Y}));
+    EXPECT_EQ(v.mrMsi[0].mrK.Credit(), (RKariKashi{credit, yen * Y}));
   }
 
   ScriptedPrompt prompt_;

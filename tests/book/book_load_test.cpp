@@ -30,7 +30,7 @@ TEST_F(BookFixture, VoucherFolderWithoutWorkFilesIsRebuilt) {
   EXPECT_EQ(receipt.msLI_DenNo, "1");
   EXPECT_EQ(receipt.myLI_合計, 1000 * kMoneyScale);
   EXPECT_EQ(receipt.myLI_収益, 1000 * kMoneyScale);
-  EXPECT_EQ(receipt.msLI_SKamokuLst[0], QStringList{S(u"現金")});
+  EXPECT_EQ(receipt.msLI_SKamokuLst.Debit(), QStringList{S(u"現金")});
   EXPECT_EQ(book->Vouchers()[0]->myLI_費用, 300 * kMoneyScale);
   EXPECT_TRUE(book->Vouchers()[2]->mbInvFlg);
 }
@@ -50,7 +50,7 @@ TEST_F(BookFixture, SavedWorkFilesOpenWithoutReadingVouchers) {
   const RIDDenpyo& second = *book->Vouchers()[1];
   EXPECT_TRUE(second.msDLStat.has(sds未読出));  // from the list file only
   EXPECT_EQ(second.msLI_DenNo, "1,\"2\"");      // a comma and quotes survive the list file
-  EXPECT_EQ(second.msLI_SKamokuLst[1], QStringList{S(u"現金")});
+  EXPECT_EQ(second.msLI_SKamokuLst.Credit(), QStringList{S(u"現金")});
   EXPECT_EQ(Current(*book, u"現金"), 600);
   EXPECT_EQ(Current(*book, u"普通預金", 1), 400);
   EXPECT_TRUE(prompt_.messages().isEmpty());
@@ -251,7 +251,7 @@ TEST_F(BookFixture, RebuildKeepsUnsavedChanges) {
   watch.book = book.get();
   book->SetObserver(&watch);
   RIDDenpyo& saved = *book->Vouchers()[0];
-  saved.mrDp.mrMsi[0].mrK[kDebitSide].myKingaku = saved.mrDp.mrMsi[0].mrK[kCreditSide].myKingaku = 2000 * kMoneyScale;
+  saved.mrDp.mrMsi[0].mrK.Debit().myKingaku = saved.mrDp.mrMsi[0].mrK.Credit().myKingaku = 2000 * kMoneyScale;
   saved.msDLStat.include(sds未登録);
   Enter(*book, Voucher(eds出金, 2, "2", S(u"雑費"), S(u"現金"), 100));
   prompt_.Answer(idNo);
@@ -259,7 +259,7 @@ TEST_F(BookFixture, RebuildKeepsUnsavedChanges) {
   ASSERT_TRUE(book->RebuildWorkFiles(true));
   EXPECT_EQ(prompt_.texts().last(), S(u"作業ファイルを再構築しますか"));
   ASSERT_EQ(book->Vouchers().size(), 3u);
-  EXPECT_EQ(book->Vouchers()[0]->mrDp.mrMsi[0].mrK[kDebitSide].myKingaku, 2000 * kMoneyScale);  // matched by name
+  EXPECT_EQ(book->Vouchers()[0]->mrDp.mrMsi[0].mrK.Debit().myKingaku, 2000 * kMoneyScale);  // matched by name
   EXPECT_EQ(book->Vouchers()[1]->msLI_DenNo, "2");  // unsaved new one appended
   EXPECT_EQ(Current(*book, u"現金"), 1900);
   // Windows showing the list let go of the old entries before the load
@@ -306,7 +306,7 @@ TEST(WorkFileLines, ListLineRoundTrip) {
   ParseDenLstLine(line, back, older);
   EXPECT_FALSE(older);
   EXPECT_EQ(DenLstLine(back), line);
-  EXPECT_EQ(back.msLI_SKamokuLst[0], (QStringList{S(u"食費"), "a\\b"}));
+  EXPECT_EQ(back.msLI_SKamokuLst.Debit(), (QStringList{S(u"食費"), "a\\b"}));
   EXPECT_EQ(back.msLI_伝票イメ名Lst, "a.png\tb.png");
 }
 
@@ -393,8 +393,8 @@ QStringList ListFieldsOf(const RIDDenpyo& e) {
           QString::number(e.mbLI_CanDeleteFlg),
           QString::number(e.mbFlag[0]),
           QString::number(e.mbFlag[1]),
-          e.msLI_SKamokuLst[0].join(u'|'),
-          e.msLI_SKamokuLst[1].join(u'|'),
+          e.msLI_SKamokuLst.Debit().join(u'|'),
+          e.msLI_SKamokuLst.Credit().join(u'|'),
           QString::number(e.myLI_費用),
           QString::number(e.myLI_収益),
           QString::number(e.myLI_家計支出),
@@ -494,7 +494,7 @@ TEST_F(BookFixture, LargeBookOpensAlikeFromVouchersAndFromWorkFiles) {
     for (const auto& e : book.Vouchers()) {
       if (e->msDLStat.has(sds新入力行)) continue;
       out << e->msFName + "," + e->msLI_DenNo + "," + QString::number(e->myLI_合計) + "," +
-                 e->msLI_SKamokuLst[0].join(u'/');
+                 e->msLI_SKamokuLst.Debit().join(u'/');
       EXPECT_GT(e->miDenID, lastId);  // ids follow the list order
       lastId = e->miDenID;
     }
@@ -532,7 +532,7 @@ TEST(WorkFileLines, TextFieldsAsTheFieldHelpersWriteThem) {
   for (const QString& t : texts) {
     RIDDenpyo e;
     e.msLI_SeiTeki = t;
-    e.msLI_SKamokuLst[0] = QStringList{t, "x"};
+    e.msLI_SKamokuLst.Debit() = QStringList{t, "x"};
     e.msLI_伝票イメ名Lst = t;
     const QStringList fields = {"0",
                                 "",

@@ -60,8 +60,8 @@ class CliBooksConsistency : public CliBookFixture {
     for (const auto& [pair, yen] : lines) {
       RDMeisai m;
       m.msTekiyo = S(u"取引") + QString::number(number_);
-      m.mrK[kDebitSide] = {S(pair.debit), yen * kMoneyScale};
-      m.mrK[kCreditSide] = {S(pair.credit), yen * kMoneyScale};
+      m.mrK.Debit() = {S(pair.debit), yen * kMoneyScale};
+      m.mrK.Credit() = {S(pair.credit), yen * kMoneyScale};
       v.mrMsi.push_back(m);
     }
     WriteAll(book_ + "/$" + v.msDenNo + ",B.DEN", DenpyoToText(v).toUtf8());

@@ -14,8 +14,8 @@ class DenClip : public OpsFixture {
     RDenpyo a = Voucher(eds振替, 3, "7", S(u"普通預金"), S(u"売掛金"), 1200, S(u"振込 \"A社\", 3月分"));
     RDMeisai m = a.mrMsi[0];
     m.msTekiyo = S(u"手数料<税込>&");
-    m.mrK[kDebitSide] = {S(u"支払手数料"), 4405000};
-    m.mrK[kCreditSide] = {S(u"売掛金"), 4405000};
+    m.mrK.Debit() = {S(u"支払手数料"), 4405000};
+    m.mrK.Credit() = {S(u"売掛金"), 4405000};
     a.mrMsi << m;
     RDenpyo b = Voucher(eds入金, 4, "8", S(u"現金"), S(u"売上"), 300, S(u"売上1"));
     b.mrMsi << b.mrMsi[0] << b.mrMsi[0];
@@ -93,12 +93,12 @@ TEST_F(DenClip, EveryKindRoundTripsThroughTextAndHtmlIntoASecondBook) {
   for (int i = 0; i < 5; ++i) {
     RDenpyo v = Voucher(kinds[i], 5 + i, QString::number(20 + i), S(u"現金"), S(u"売上"), 1000 + i,
                         S(u"摘要, \"引用\"\tタブ &amp; 日本語 ") + QString::number(i));
-    v.mrMsi[0].mrK[kDebitSide].myKingaku = 12345678;  // 1234.5678
-    v.mrMsi[0].mrK[kCreditSide].myKingaku = 12345678;
+    v.mrMsi[0].mrK.Debit().myKingaku = 12345678;  // 1234.5678
+    v.mrMsi[0].mrK.Credit().myKingaku = 12345678;
     // A second line, its summary quoted and in half-width kana.
     RDMeisai second = v.mrMsi[0];
     second.msTekiyo = S(u"\"ｶﾅ\",ﾃｽﾄ");
-    second.mrK[kCreditSide].myKingaku = second.mrK[kDebitSide].myKingaku = 50000;
+    second.mrK.Credit().myKingaku = second.mrK.Debit().myKingaku = 50000;
     v.mrMsi << second;
     PIDDenpyo e = Enter(v);
     e->mbSelItem = true;
@@ -203,8 +203,8 @@ TEST_F(DenClip, HtmlRowsTakeHeadingsInAnyOrderAndDropUnknownAccounts) {
   EXPECT_EQ(v.meDenSyu, eds振替);
   ASSERT_EQ(v.mrMsi.size(), 1);
   EXPECT_EQ(v.mrMsi[0].msTekiyo, S(u"A &amp; B"));
-  EXPECT_EQ(v.mrMsi[0].mrK[kDebitSide].msSKamoku, QString());
-  EXPECT_EQ(v.mrMsi[0].mrK[kCreditSide], (RKariKashi{S(u"売上"), 1200 * kMoneyScale}));
+  EXPECT_EQ(v.mrMsi[0].mrK.Debit().msSKamoku, QString());
+  EXPECT_EQ(v.mrMsi[0].mrK.Credit(), (RKariKashi{S(u"売上"), 1200 * kMoneyScale}));
 }
 
 TEST_F(DenClip, AnHtmlCopyHoldsTheHeadingsAndColouredRowsAndNotesImages) {

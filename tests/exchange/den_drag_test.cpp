@@ -160,7 +160,7 @@ TEST_F(DenDrag, TitlesMatchWithoutBlanksInAnyOrderAndEachDroppedColumnServesOnce
   const RDenDrop drop = DenDropTable(both, target, accounts_);
   ASSERT_TRUE(drop.mbColumnsMatch) << drop.msMessage.toStdString();
   EXPECT_TRUE(drop.mcChanged.isEmpty());
-  EXPECT_EQ(drop.mrForm.rows[0].msKingaku, (std::array<QString, 2>{"100", "1200"}));
+  EXPECT_EQ(drop.mrForm.rows[0].msKingaku, (TwoSides<QString>{"100", "1200"}));
 }
 
 TEST_F(DenDrag, AmountsAreReadLenientlyAndAccountsOnlyWhenTheListHasThem) {
@@ -183,8 +183,8 @@ TEST_F(DenDrag, AmountsAreReadLenientlyAndAccountsOnlyWhenTheListHasThem) {
                                QString::fromUtf16(c.account) + S(u"\tx\t") + QString::fromUtf16(c.amount)};
     const RDenDrop drop = DenDropTable(table, target, accounts_);
     const RDenFormRow& row = drop.mrForm.rows[0];
-    EXPECT_EQ(row.msKingaku[1], c.kingaku) << QString::fromUtf16(c.amount).toStdString();
-    EXPECT_EQ(row.msKamoku[1], c.kamoku) << QString::fromUtf16(c.account).toStdString();
+    EXPECT_EQ(row.msKingaku.Credit(), c.kingaku) << QString::fromUtf16(c.amount).toStdString();
+    EXPECT_EQ(row.msKamoku.Credit(), c.kamoku) << QString::fromUtf16(c.account).toStdString();
   }
 }
 
@@ -216,5 +216,5 @@ TEST_F(DenDrag, TheNumberLosesWhatAFileNameMayNotHoldAndLinesBeyondTheGridGrowIt
   EXPECT_EQ(drop.mcChanged, (QVector<EDenHeadField>{edh日付, edhNo, edh係印}));
   ASSERT_EQ(drop.mrForm.rows.size(), DenGridRowLimit(eds出金) + 2);
   EXPECT_EQ(drop.mrForm.rows.last().msTekiyo, S(u"切手&葉書"));
-  EXPECT_EQ(drop.mrForm.rows.last().msKingaku[0], QString::number(DenGridRowLimit(eds出金) + 2));
+  EXPECT_EQ(drop.mrForm.rows.last().msKingaku.Debit(), QString::number(DenGridRowLimit(eds出金) + 2));
 }

@@ -62,8 +62,8 @@ TEST_F(StatementImport, ThePassbookBecomesOneVoucherPerMovementAndItsBalancesAgr
   const RWebPasteResult made = MakeWebPasteVouchers(*ops_, lst, S(u"普通預金"));
   ASSERT_EQ(made.mcMade.size(), 2);
   EXPECT_EQ(made.mcMade[0]->mrDp.mtToriBi, EncodeDate(2025, 4, 3));
-  EXPECT_EQ(made.mcMade[0]->mrDp.mrMsi[0].mrK[kCreditSide], (RKariKashi{S(u"普通預金"), 10000 * kMoneyScale}));
-  EXPECT_EQ(made.mcMade[1]->mrDp.mrMsi[0].mrK[kDebitSide], (RKariKashi{S(u"普通預金"), 250000 * kMoneyScale}));
+  EXPECT_EQ(made.mcMade[0]->mrDp.mrMsi[0].mrK.Credit(), (RKariKashi{S(u"普通預金"), 10000 * kMoneyScale}));
+  EXPECT_EQ(made.mcMade[1]->mrDp.mrMsi[0].mrK.Debit(), (RKariKashi{S(u"普通預金"), 250000 * kMoneyScale}));
   EXPECT_EQ(made.mcMade[1]->mrDp.mrMsi[0].msTekiyo, S(u"給与 カ）ヤマダ"));
   EXPECT_EQ(made.myDifference, 0);
   ExpectInStep();
@@ -117,7 +117,7 @@ TEST_F(StatementImport, ACardStatementMakesOneVoucherPerPaymentDate) {
   EXPECT_EQ(made.mcMade[0]->mrDp.mtToriBi, EncodeDate(2025, 5, 27));
   ASSERT_EQ(made.mcMade[0]->mrDp.mrMsi.size(), 2);
   EXPECT_EQ(made.mcMade[0]->mrDp.mrMsi[0].msTekiyo, S(u"2025/04/03 ABCマート"));
-  EXPECT_EQ(made.mcMade[0]->mrDp.mrMsi[1].mrK[kDebitSide], (RKariKashi{QString(), 1980 * kMoneyScale}));
+  EXPECT_EQ(made.mcMade[0]->mrDp.mrMsi[1].mrK.Debit(), (RKariKashi{QString(), 1980 * kMoneyScale}));
   EXPECT_EQ(made.mcMade[1]->mrDp.mtToriBi, EncodeDate(2025, 6, 27));
   ExpectInStep();
 }

@@ -163,9 +163,9 @@ TEST_F(WebPaste, ThePassbookMakesOneVoucherPerRowAndTheBalanceAgrees) {
   EXPECT_EQ(made.myDifference, 0);
   const RDenpyo& first = made.mcMade[0]->mrDp;
   EXPECT_EQ(first.mtToriBi, EncodeDate(2025, 3, 1));
-  EXPECT_EQ(first.mrMsi[0].mrK[kDebitSide], (RKariKashi{S(u"普通預金"), 12000 * kMoneyScale}));
+  EXPECT_EQ(first.mrMsi[0].mrK.Debit(), (RKariKashi{S(u"普通預金"), 12000 * kMoneyScale}));
   const RDenpyo& third = made.mcMade[2]->mrDp;  // the receipt "0" was dropped
-  EXPECT_EQ(third.mrMsi[0].mrK[kCreditSide], (RKariKashi{S(u"普通預金"), 1200 * kMoneyScale}));
+  EXPECT_EQ(third.mrMsi[0].mrK.Credit(), (RKariKashi{S(u"普通預金"), 1200 * kMoneyScale}));
   EXPECT_TRUE(made.mcMade[0]->msDLStat.has(sds未チェック));
   ExpectInStep();
 }
@@ -195,7 +195,7 @@ TEST_F(WebPaste, ACardStatementBecomesOneVoucherOrReplacesTheOpenOneWhoseTotalMa
   Open();
   TTmpDenLst lst = Staged(Page("orico.html"));
   RDenpyo open = Voucher(eds振替, 20, "5", S(u"未払金"), S(u"普通預金"), 9700, S(u"カード"));
-  open.mrMsi[0].mrK[kDebitSide].msSKamoku = S(u"事業主借");
+  open.mrMsi[0].mrK.Debit().msSKamoku = S(u"事業主借");
   const PIDDenpyo target = Enter(open, {eedUnChk});
   const RWebPasteResult merged = MakeWebPasteVouchers(*ops_, lst, QString(), target);
   ASSERT_EQ(merged.mcMade.size(), 1);

@@ -26,8 +26,8 @@ RDenpyo SampleVoucher() {
   v.mtUpdDateTime = StrToDateTimeStamp(QStringLiteral("2025/03/19.12:34:56.789"));
   RDMeisai m;
   m.msTekiyo = S(u"文具代");
-  m.mrK[kDebitSide] = {S(u"経費"), 1980 * kMoneyScale};
-  m.mrK[kCreditSide] = {S(u"現金"), 1980 * kMoneyScale};
+  m.mrK.Debit() = {S(u"経費"), 1980 * kMoneyScale};
+  m.mrK.Credit() = {S(u"現金"), 1980 * kMoneyScale};
   v.mrMsi = {m};
   return v;
 }
@@ -65,8 +65,8 @@ TEST(DenText, ReadsBackAndToleratesShortOrOddLines) {
   EXPECT_EQ(v.mtUpdDateTime, 0);
   ASSERT_EQ(v.mrMsi.size(), 2);
   EXPECT_EQ(v.mrMsi[0], RDMeisai{});  // an empty line gives an empty voucher line
-  EXPECT_EQ(v.mrMsi[1].mrK[kDebitSide].myKingaku, 1000 * kMoneyScale);
-  EXPECT_EQ(v.mrMsi[1].mrK[kCreditSide].myKingaku, -125000);
+  EXPECT_EQ(v.mrMsi[1].mrK.Debit().myKingaku, 1000 * kMoneyScale);
+  EXPECT_EQ(v.mrMsi[1].mrK.Credit().myKingaku, -125000);
 
   RDenpyo bad;
   TextToDenpyo(QStringLiteral("77\tnot a date\n"), bad);
@@ -83,7 +83,7 @@ TEST(DenText, FieldsWithControlCharactersKeepTheFileShape) {
   EXPECT_EQ(back.msDenNo, QStringLiteral("1 2"));
   EXPECT_EQ(back.mrMsi.size(), 1);
   EXPECT_EQ(back.mrMsi[0].msTekiyo, QStringLiteral("line1  line2 x"));
-  EXPECT_EQ(back.mrMsi[0].mrK[kDebitSide].msSKamoku, S(u"経費"));
+  EXPECT_EQ(back.mrMsi[0].mrK.Debit().msSKamoku, S(u"経費"));
 }
 
 TEST(KsText, RoundTripsHeaderAndDetails) {
@@ -319,8 +319,8 @@ TEST(DenpyoTextProblem, OlderFormsOfAVoucherAreNoDamage) {
     EXPECT_EQ(v.msDenNo, QStringLiteral("12"));
     EXPECT_EQ(v.msUpdUName, c.user);
     ASSERT_EQ(v.mrMsi.size(), c.lines) << c.text.toStdString();
-    EXPECT_EQ(v.mrMsi[0].mrK[kCreditSide].myKingaku, 1980 * kMoneyScale);
-    EXPECT_EQ(v.mrMsi[0].mrK[kCreditSide].msSKamoku, S(u"現金"));
+    EXPECT_EQ(v.mrMsi[0].mrK.Credit().myKingaku, 1980 * kMoneyScale);
+    EXPECT_EQ(v.mrMsi[0].mrK.Credit().msSKamoku, S(u"現金"));
   }
 }
 

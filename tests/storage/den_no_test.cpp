@@ -35,8 +35,8 @@ class DenNoTest : public ::testing::Test {
     v.msDenNo = number;
     v.msEntUName = v.msUpdUName = QStringLiteral("user");
     RDMeisai m;
-    m.mrK[kDebitSide] = {QStringLiteral("A"), 100};
-    m.mrK[kCreditSide] = {QStringLiteral("B"), 100};
+    m.mrK.Debit() = {QStringLiteral("A"), 100};
+    m.mrK.Credit() = {QStringLiteral("B"), 100};
     v.mrMsi = {m};
     WriteAll(QDir(Dir()).filePath(fileName), EncodeText(DenpyoToText(v), DenFileEncoding(fileName)));
   }

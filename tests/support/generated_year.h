@@ -72,8 +72,8 @@ inline RGeneratedPosting GeneratedPosting(EGeneratedKind kind, const QDate& date
   v.mtUpdDateTime = v.mtToriBi + 0.5;
   RDMeisai m;
   m.msTekiyo = S(u"摘要") + QString::number(number);
-  m.mrK[kDebitSide] = {s.debit, yen * kMoneyScale};
-  m.mrK[kCreditSide] = {s.credit, yen * kMoneyScale};
+  m.mrK.Debit() = {s.debit, yen * kMoneyScale};
+  m.mrK.Credit() = {s.credit, yen * kMoneyScale};
   v.mrMsi = {m};
   return {kind, date, user, account, yen * kMoneyScale, v};
 }

@@ -18,8 +18,8 @@ inline RDenpyo TestVoucher(EDenSyu kind, int day, const QString& debit, const QS
   v.mtUpdDateTime = v.mtToriBi;
   RDMeisai m;
   m.msTekiyo = summary;
-  m.mrK[kDebitSide] = {debit, yen * kMoneyScale};
-  m.mrK[kCreditSide] = {credit, yen * kMoneyScale};
+  m.mrK.Debit() = {debit, yen * kMoneyScale};
+  m.mrK.Credit() = {credit, yen * kMoneyScale};
   v.mrMsi = {m};
   return v;
 }

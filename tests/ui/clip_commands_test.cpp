@@ -24,8 +24,8 @@ class ClipCommands : public MainWindowFixture {
     v.mtEntDate = v.mtUpdDateTime = v.mtToriBi;
     RDMeisai m;
     m.msTekiyo = summary;
-    m.mrK[0] = {S(u"消耗品費"), Money(yen) * kMoneyScale};
-    m.mrK[1] = {S(u"現金"), Money(yen) * kMoneyScale};
+    m.mrK.Debit() = {S(u"消耗品費"), Money(yen) * kMoneyScale};
+    m.mrK.Credit() = {S(u"現金"), Money(yen) * kMoneyScale};
     v.mrMsi = {m};
     const QString name = MakeDenFileName(den_, summary, false);
     QFile f(den_ + name);

@@ -127,7 +127,7 @@ TEST_F(CsvImportWindow, APassbookFileIsReviewedInTheStagingWindowAndItsLayoutRem
   ASSERT_EQ(made.size(), 2);
   EXPECT_EQ(made[0]->mrDp.mtToriBi, EncodeDate(2025, 4, 3));
   EXPECT_EQ(made[0]->mrDp.mrMsi.value(0).msTekiyo, S(u"ATM 現金"));
-  EXPECT_EQ(made[0]->mrDp.mrMsi.value(0).mrK[1], (RKariKashi{S(u"貸付金"), Money(10000) * kMoneyScale}));
+  EXPECT_EQ(made[0]->mrDp.mrMsi.value(0).mrK.Credit(), (RKariKashi{S(u"貸付金"), Money(10000) * kMoneyScale}));
   EXPECT_EQ(w->StatusText(), S(u"2件を追加"));
   const QVector<RStatementProfile> profiles = ReadStatementProfiles(settings_->Str("CSV_IMPORT_PROFILES"));
   ASSERT_EQ(profiles.size(), 1);

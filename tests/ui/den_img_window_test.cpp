@@ -65,8 +65,8 @@ class DenImgWindowTest : public MainWindowFixture {
     v.msEntUName = v.msUpdUName = QString::fromUtf16(u"山田");
     RDMeisai m;
     m.msTekiyo = QString::fromUtf16(u"文具");
-    m.mrK[kDebitSide] = {QString::fromUtf16(u"消耗品費"), 1000 * kMoneyScale};
-    m.mrK[kCreditSide] = {QString::fromUtf16(u"現金"), 1000 * kMoneyScale};
+    m.mrK.Debit() = {QString::fromUtf16(u"消耗品費"), 1000 * kMoneyScale};
+    m.mrK.Credit() = {QString::fromUtf16(u"現金"), 1000 * kMoneyScale};
     v.mrMsi = {m};
     WriteAll(den_ + "$1,A.DEN", EncodeText(DenpyoToText(v), ETextEncoding::Utf8, true));
   }

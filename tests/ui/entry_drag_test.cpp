@@ -70,8 +70,8 @@ class EntryDragTest : public OpsFixture {
 TEST_F(EntryDragTest, AVoucherDraggedToAnotherWindowComesOutEqualInEveryFormat) {
   RDenpyo transfer = Voucher(eds振替, 4, "4", S(u"普通預金"), S(u"借入金"), 88000, S(u"振込 <3月> & 手数料"));
   transfer.mrMsi << transfer.mrMsi[0];
-  transfer.mrMsi[1].mrK[kDebitSide] = {S(u"雑費"), 440 * kMoneyScale};
-  transfer.mrMsi[1].mrK[kCreditSide] = {S(u"普通預金"), 440 * kMoneyScale};
+  transfer.mrMsi[1].mrK.Debit() = {S(u"雑費"), 440 * kMoneyScale};
+  transfer.mrMsi[1].mrK.Credit() = {S(u"普通預金"), 440 * kMoneyScale};
   const struct {
     RDenpyo dragged;
     RDenpyo target;

@@ -107,8 +107,8 @@ TEST_F(EntryWindowTest, PaymentTypedWithTheKeyboardAlone) {
   EXPECT_EQ(v.msDenNo, "1");
   ASSERT_EQ(v.mrMsi.size(), 1);
   EXPECT_EQ(v.mrMsi[0].msTekiyo, S(u"切手"));
-  EXPECT_EQ(v.mrMsi[0].mrK[kDebitSide], (RKariKashi{S(u"通信費"), 3960 * kMoneyScale}));
-  EXPECT_EQ(v.mrMsi[0].mrK[kCreditSide], (RKariKashi{S(u"現金"), 3960 * kMoneyScale}));
+  EXPECT_EQ(v.mrMsi[0].mrK.Debit(), (RKariKashi{S(u"通信費"), 3960 * kMoneyScale}));
+  EXPECT_EQ(v.mrMsi[0].mrK.Credit(), (RKariKashi{S(u"現金"), 3960 * kMoneyScale}));
   EXPECT_EQ(Current(u"現金"), -3960);
   EXPECT_EQ(Current(u"現金", 1), -3960);
   EXPECT_EQ(status_.texts.last(), S(u"1件を追加変更"));

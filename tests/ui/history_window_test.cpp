@@ -37,8 +37,8 @@ QString Household(const QDate& day, const QString& summary, int yen) {
   v.mtToriBi = EncodeDate(day.year(), day.month(), day.day());
   RDMeisai m;
   m.msTekiyo = summary;
-  m.mrK[kDebitSide] = {S(u"事業主元入金"), -yen * kMoneyScale};
-  m.mrK[kCreditSide] = {S(u"食費"), -yen * kMoneyScale};
+  m.mrK.Debit() = {S(u"事業主元入金"), -yen * kMoneyScale};
+  m.mrK.Credit() = {S(u"食費"), -yen * kMoneyScale};
   v.mrMsi = {m};
   return DenpyoToText(v);
 }
@@ -49,8 +49,8 @@ QString Payment(const QDate& day, const QString& summary, int yen) {
   v.mtToriBi = EncodeDate(day.year(), day.month(), day.day());
   RDMeisai m;
   m.msTekiyo = summary;
-  m.mrK[kDebitSide] = {S(u"消耗品費"), yen * kMoneyScale};
-  m.mrK[kCreditSide] = {S(u"現金"), yen * kMoneyScale};
+  m.mrK.Debit() = {S(u"消耗品費"), yen * kMoneyScale};
+  m.mrK.Credit() = {S(u"現金"), yen * kMoneyScale};
   v.mrMsi = {m};
   return DenpyoToText(v);
 }

@@ -28,8 +28,8 @@ RDenpyo Payment(int month, const QString& account, int yen) {
   v.mtToriBi = EncodeDate(2025, month, 25);
   RDMeisai m;
   m.msTekiyo = S(u"支払");
-  m.mrK[kDebitSide] = {account, yen * kMoneyScale};
-  m.mrK[kCreditSide] = {S(u"現金"), yen * kMoneyScale};
+  m.mrK.Debit() = {account, yen * kMoneyScale};
+  m.mrK.Credit() = {S(u"現金"), yen * kMoneyScale};
   v.mrMsi = {m};
   return v;
 }
@@ -109,7 +109,7 @@ TEST_F(KajiAnbunWindowTest, TheWindowShowsEachAccountsSharesAndItsRunBooksAndSav
   for (const auto& e : window->Book().Vouchers()) {
     const RDMeisai m = e->mrDp.mrMsi.value(0);
     if (!m.msTekiyo.startsWith(S(u"《家事按分::"))) continue;
-    booked << m.mrK[kDebitSide].msSKamoku + "," + CurrToStr(m.mrK[kDebitSide].myKingaku);
+    booked << m.mrK.Debit().msSKamoku + "," + CurrToStr(m.mrK.Debit().myKingaku);
     EXPECT_FALSE(e->msDLStat.has(sds未登録));  // saved
   }
   booked.sort();

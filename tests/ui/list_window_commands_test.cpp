@@ -32,8 +32,8 @@ QString Payment(TDateTime date, const QString& from, int yen) {
   v.meDenSyu = eds出金;
   v.mtToriBi = date;
   RDMeisai m;
-  m.mrK[kDebitSide] = {S(u"消耗品費"), yen * kMoneyScale};
-  m.mrK[kCreditSide] = {from, yen * kMoneyScale};
+  m.mrK.Debit() = {S(u"消耗品費"), yen * kMoneyScale};
+  m.mrK.Credit() = {from, yen * kMoneyScale};
   v.mrMsi = {m};
   return DenpyoToText(v);
 }

@@ -36,8 +36,8 @@ QString Voucher(int month, int day, const QString& debit, const QString& credit,
   v.msDenNo = QStringLiteral("0");
   RDMeisai m;
   m.msTekiyo = S(u"取引");
-  m.mrK[kDebitSide] = {debit, yen * kMoneyScale};
-  m.mrK[kCreditSide] = {credit, yen * kMoneyScale};
+  m.mrK.Debit() = {debit, yen * kMoneyScale};
+  m.mrK.Credit() = {credit, yen * kMoneyScale};
   v.mrMsi = {m};
   return DenpyoToText(v);
 }

@@ -36,8 +36,8 @@ QString Payment(int day, int yen) {
   v.meDenSyu = eds出金;
   v.mtToriBi = EncodeDate(2025, 3, day);
   RDMeisai m;
-  m.mrK[kDebitSide] = {QString::fromUtf16(u"消耗品費"), yen * kMoneyScale};
-  m.mrK[kCreditSide] = {QString::fromUtf16(u"現金"), yen * kMoneyScale};
+  m.mrK.Debit() = {QString::fromUtf16(u"消耗品費"), yen * kMoneyScale};
+  m.mrK.Credit() = {QString::fromUtf16(u"現金"), yen * kMoneyScale};
   v.mrMsi = {m};
   return DenpyoToText(v);
 }

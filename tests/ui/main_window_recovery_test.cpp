@@ -26,8 +26,8 @@ QString CashPayment() {
   v.mtToriBi = EncodeDate(2025, 5, 10);
   RDMeisai m;
   m.msTekiyo = S(u"打ち込んだ伝票");
-  m.mrK[kDebitSide] = {S(u"消耗品費"), 700 * kMoneyScale};
-  m.mrK[kCreditSide] = {S(u"現金"), 700 * kMoneyScale};
+  m.mrK.Debit() = {S(u"消耗品費"), 700 * kMoneyScale};
+  m.mrK.Credit() = {S(u"現金"), 700 * kMoneyScale};
   v.mrMsi = {m};
   return DenpyoToText(v);
 }

@@ -31,8 +31,8 @@ QString CashWithoutCapital() {
   v.msDenNo = QStringLiteral("0");
   RDMeisai m;
   m.msTekiyo = QString::fromUtf16(u"期首の伝票作成");
-  m.mrK[kDebitSide] = {QString::fromUtf16(u"現金"), 1000 * kMoneyScale};
-  m.mrK[kCreditSide] = {QString::fromUtf16(u"前期繰越"), 1000 * kMoneyScale};
+  m.mrK.Debit() = {QString::fromUtf16(u"現金"), 1000 * kMoneyScale};
+  m.mrK.Credit() = {QString::fromUtf16(u"前期繰越"), 1000 * kMoneyScale};
   v.mrMsi = {m};
   return DenpyoToText(v);
 }
@@ -43,8 +43,8 @@ QString CashPayment(int yen) {
   v.meDenSyu = eds出金;
   v.mtToriBi = EncodeDate(2025, 5, 10);
   RDMeisai m;
-  m.mrK[kDebitSide] = {QString::fromUtf16(u"消耗品費"), yen * kMoneyScale};
-  m.mrK[kCreditSide] = {QString::fromUtf16(u"現金"), yen * kMoneyScale};
+  m.mrK.Debit() = {QString::fromUtf16(u"消耗品費"), yen * kMoneyScale};
+  m.mrK.Credit() = {QString::fromUtf16(u"現金"), yen * kMoneyScale};
   v.mrMsi = {m};
   return DenpyoToText(v);
 }

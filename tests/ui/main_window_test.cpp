@@ -311,8 +311,8 @@ TEST_F(MainWindowTest, AnotherUsersSaveIsNoticedAndTheRebuildOffered) {
   v.msDenNo = "7";
   v.msUpdUName = "B";
   RDMeisai m;
-  m.mrK[kDebitSide] = {S(u"消耗品費"), 500 * kMoneyScale};
-  m.mrK[kCreditSide] = {S(u"現金"), 500 * kMoneyScale};
+  m.mrK.Debit() = {S(u"消耗品費"), 500 * kMoneyScale};
+  m.mrK.Credit() = {S(u"現金"), 500 * kMoneyScale};
   v.mrMsi = {m};
   WriteAll(den_ + "$7,OTHER.DEN", EncodeText(DenpyoToText(v), ETextEncoding::Utf8));
   EXPECT_TRUE(window.FolderWatch()->CheckNow());

@@ -80,8 +80,8 @@ TEST_F(OpeningWindowTest, FirstSettingWithAnExpressionMakesTheOpeningVoucher) {
   ASSERT_EQ(Count(), 2);
   const RDenpyo& v = At(0)->mrDp;
   EXPECT_EQ(v.mrMsi[0].msTekiyo, S(u"[山田]期首の伝票作成"));
-  EXPECT_EQ(v.mrMsi[0].mrK[kDebitSide], (RKariKashi{S(u"現金"), 3600 * kMoneyScale}));
-  EXPECT_EQ(v.mrMsi[0].mrK[kCreditSide], (RKariKashi{S(u"元入金"), 3600 * kMoneyScale}));
+  EXPECT_EQ(v.mrMsi[0].mrK.Debit(), (RKariKashi{S(u"現金"), 3600 * kMoneyScale}));
+  EXPECT_EQ(v.mrMsi[0].mrK.Credit(), (RKariKashi{S(u"元入金"), 3600 * kMoneyScale}));
   EXPECT_EQ(KisyuZanMismatchText(book_->Balances(), book_->Accounts()), QString());
   ExpectInStep();
 }

@@ -49,8 +49,8 @@ class WebPasteWindow : public MainWindowFixture {
     v.msEntUName = v.msUpdUName = S(u"山田");
     RDMeisai m;
     m.msTekiyo = S(u"元入");
-    m.mrK[0] = {S(u"貸付金"), Money(100000) * kMoneyScale};
-    m.mrK[1] = {S(u"元入金"), Money(100000) * kMoneyScale};
+    m.mrK.Debit() = {S(u"貸付金"), Money(100000) * kMoneyScale};
+    m.mrK.Credit() = {S(u"元入金"), Money(100000) * kMoneyScale};
     v.mrMsi = {m};
     QFile f(den_ + MakeDenFileName(den_, m.msTekiyo, false));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -142,10 +142,10 @@ TEST_F(WebPasteWindow, APassbookPageWithADraggedColumnAndATickedOffRowMakesTheVo
   const QList<PIDDenpyo> made = Made(*w);
   ASSERT_EQ(made.size(), 2);
   EXPECT_EQ(made[0]->mrDp.mtToriBi, EncodeDate(2025, 3, 1));
-  EXPECT_EQ(made[0]->mrDp.mrMsi.value(0).mrK[0].msSKamoku, S(u"貸付金"));
-  EXPECT_EQ(made[0]->mrDp.mrMsi.value(0).mrK[0].myKingaku, Money(12000) * kMoneyScale);
-  EXPECT_EQ(made[1]->mrDp.mrMsi.value(0).mrK[1].msSKamoku, S(u"貸付金"));
-  EXPECT_EQ(made[1]->mrDp.mrMsi.value(0).mrK[1].myKingaku, Money(3300) * kMoneyScale);
+  EXPECT_EQ(made[0]->mrDp.mrMsi.value(0).mrK.Debit().msSKamoku, S(u"貸付金"));
+  EXPECT_EQ(made[0]->mrDp.mrMsi.value(0).mrK.Debit().myKingaku, Money(12000) * kMoneyScale);
+  EXPECT_EQ(made[1]->mrDp.mrMsi.value(0).mrK.Credit().msSKamoku, S(u"貸付金"));
+  EXPECT_EQ(made[1]->mrDp.mrMsi.value(0).mrK.Credit().myKingaku, Money(3300) * kMoneyScale);
   for (PIDDenpyo e : made) EXPECT_TRUE(e->msDLStat.has(sds未チェック));
   EXPECT_EQ(w->StatusText(), S(u"2件を追加"));
   // The row left out keeps the book 1,200 above the page.
@@ -209,8 +209,8 @@ TEST_F(WebPasteWindow, ACardStatementReplacesTheLinesOfTheOpenVoucherWhoseTotalM
   v.mtToriBi = EncodeDate(2025, 3, 10);
   RDMeisai m;
   m.msTekiyo = S(u"カード");
-  m.mrK[0] = {S(u"消耗品費"), Money(9700) * kMoneyScale};
-  m.mrK[1] = {S(u"現金"), Money(9700) * kMoneyScale};
+  m.mrK.Debit() = {S(u"消耗品費"), Money(9700) * kMoneyScale};
+  m.mrK.Credit() = {S(u"現金"), Money(9700) * kMoneyScale};
   v.mrMsi = {m};
   TDenID id = -1;
   const PIDDenpyo open = w->Ops().EntDenpyo(id, DenpyoToText(v), SEntDenpyoOpt{eedGetDenNo, eedUnChk});

@@ -17,16 +17,16 @@ RDenpyo Payment(int month, const QString& account, std::int64_t yen, const QStri
   v.mtToriBi = EncodeDate(2025, month, 25);
   RDMeisai m;
   m.msTekiyo = summary;
-  m.mrK[kDebitSide] = {account, Yen(yen)};
-  m.mrK[kCreditSide] = {S(u"現金"), Yen(yen)};
+  m.mrK.Debit() = {account, Yen(yen)};
+  m.mrK.Credit() = {S(u"現金"), Yen(yen)};
   v.mrMsi = {m};
   return v;
 }
 
 QString LineText(const RDenpyo& v) {
   const RDMeisai& m = v.mrMsi.value(0);
-  return QStringList{m.mrK[kDebitSide].msSKamoku, CurrToStr(m.mrK[kDebitSide].myKingaku), m.mrK[kCreditSide].msSKamoku,
-                     CurrToStr(m.mrK[kCreditSide].myKingaku)}
+  return QStringList{m.mrK.Debit().msSKamoku, CurrToStr(m.mrK.Debit().myKingaku), m.mrK.Credit().msSKamoku,
+                     CurrToStr(m.mrK.Credit().myKingaku)}
       .join(',');
 }
 

@@ -13,7 +13,7 @@ namespace {
 // yen) from credit to debit.
 RDenpyo Raw(int day, const QString& debit, const QString& credit, Money amount) {
   RDenpyo v = TestVoucher(eds振替, day, debit, credit, 0);
-  v.mrMsi[0].mrK[kDebitSide].myKingaku = v.mrMsi[0].mrK[kCreditSide].myKingaku = amount;
+  v.mrMsi[0].mrK.Debit().myKingaku = v.mrMsi[0].mrK.Credit().myKingaku = amount;
   return v;
 }
 

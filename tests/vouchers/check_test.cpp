@@ -102,27 +102,27 @@ TEST_F(CheckTest, HouseholdAmountsMoveBetweenIncomeAndExpenditure) {
   EXPECT_EQ(
       prompt.texts(),
       QStringList{S(u"支出に入力されているゼロ、マイナス値を、収入へ値を転記しま。\r\n再度、追加変更して下さい。")});
-  EXPECT_EQ(f.rows[0].msKingaku[0], "0");
-  EXPECT_TRUE(f.rows[0].msKingaku[1].isEmpty());
+  EXPECT_EQ(f.rows[0].msKingaku.Debit(), "0");
+  EXPECT_TRUE(f.rows[0].msKingaku.Credit().isEmpty());
 }
 
 TEST_F(CheckTest, RowsBecomeLinesAsTheFormatsDrawThem) {
   RDenForm in = Form(eds入金, {Row("a", "", "", S(u"売上"), "1000"), Row("b", "", "", S(u"雑収入"), "500")});
   const RDenpyo v = DenFormToDenpyo(in);
   ASSERT_EQ(v.mrMsi.size(), 2);
-  EXPECT_EQ(v.mrMsi[0].mrK[kCreditSide], (RKariKashi{S(u"売上"), 1000 * kMoneyScale}));
-  EXPECT_EQ(v.mrMsi[0].mrK[kDebitSide], (RKariKashi{S(u"現金"), 1500 * kMoneyScale}));
-  EXPECT_EQ(v.mrMsi[1].mrK[kCreditSide], (RKariKashi{S(u"雑収入"), 500 * kMoneyScale}));
-  EXPECT_EQ(v.mrMsi[1].mrK[kDebitSide], RKariKashi{});
+  EXPECT_EQ(v.mrMsi[0].mrK.Credit(), (RKariKashi{S(u"売上"), 1000 * kMoneyScale}));
+  EXPECT_EQ(v.mrMsi[0].mrK.Debit(), (RKariKashi{S(u"現金"), 1500 * kMoneyScale}));
+  EXPECT_EQ(v.mrMsi[1].mrK.Credit(), (RKariKashi{S(u"雑収入"), 500 * kMoneyScale}));
+  EXPECT_EQ(v.mrMsi[1].mrK.Debit(), RKariKashi{});
 
   RDenForm household = Form(eds家計, {Row("", "", "", S(u"食費"), "")});
   household.rows[0].msKingaku = {"", "800"};
   household.msKakeiSsiKam = S(u"家計現金");
   const RDenpyo h = DenFormToDenpyo(household);
-  EXPECT_EQ(h.mrMsi[0].mrK[kDebitSide], (RKariKashi{S(u"家計現金"), -800 * kMoneyScale}));
-  EXPECT_EQ(h.mrMsi[0].mrK[kCreditSide], (RKariKashi{S(u"食費"), -800 * kMoneyScale}));
+  EXPECT_EQ(h.mrMsi[0].mrK.Debit(), (RKariKashi{S(u"家計現金"), -800 * kMoneyScale}));
+  EXPECT_EQ(h.mrMsi[0].mrK.Credit(), (RKariKashi{S(u"食費"), -800 * kMoneyScale}));
 
-  EXPECT_EQ(DenFormToDenpyo(Form(eds出金, {})).mrMsi[0].mrK[kCreditSide], (RKariKashi{S(u"現金"), 0}));
+  EXPECT_EQ(DenFormToDenpyo(Form(eds出金, {})).mrMsi[0].mrK.Credit(), (RKariKashi{S(u"現金"), 0}));
 }
 
 TEST_F(CheckTest, CashSplitKeepsCreditsAndMovesDebits) {
@@ -131,10 +131,10 @@ TEST_F(CheckTest, CashSplitKeepsCreditsAndMovesDebits) {
   for (bool parRen : {true, false}) {
     RDenpyo first = v;
     const RDenpyo extra = SplitByCash(first, parRen);
-    EXPECT_EQ(first.mrMsi[0].mrK[kDebitSide], (RKariKashi{S(u"現金"), 100 * kMoneyScale}));
-    EXPECT_EQ(first.mrMsi[0].mrK[kCreditSide].msSKamoku, S(u"売上"));
-    EXPECT_EQ(extra.mrMsi[0].mrK[kCreditSide], (RKariKashi{S(u"現金"), 100 * kMoneyScale}));
-    EXPECT_EQ(extra.mrMsi[0].mrK[kDebitSide].msSKamoku, S(u"雑費"));
+    EXPECT_EQ(first.mrMsi[0].mrK.Debit(), (RKariKashi{S(u"現金"), 100 * kMoneyScale}));
+    EXPECT_EQ(first.mrMsi[0].mrK.Credit().msSKamoku, S(u"売上"));
+    EXPECT_EQ(extra.mrMsi[0].mrK.Credit(), (RKariKashi{S(u"現金"), 100 * kMoneyScale}));
+    EXPECT_EQ(extra.mrMsi[0].mrK.Debit().msSKamoku, S(u"雑費"));
     EXPECT_EQ(first.msDenNo, parRen ? "7(1)" : "7");
     EXPECT_EQ(extra.msDenNo, parRen ? "7(2)" : "7a");
   }

@@ -98,7 +98,7 @@ TEST_F(CommandsTest, MergingAReceiptAndAPaymentGivesATransferWaitingForCheck) {
             QStringList{S(u"選択した伝票(2件)をマージしますか?\r\n(警告! 一旦マージした伝票は、解除出来ません)")});
   EXPECT_EQ(in->mrDp.meDenSyu, eds振替);
   ASSERT_EQ(in->mrDp.mrMsi.size(), 2);
-  EXPECT_EQ(in->mrDp.mrMsi[1].mrK[kDebitSide].msSKamoku, S(u"雑費"));
+  EXPECT_EQ(in->mrDp.mrMsi[1].mrK.Debit().msSKamoku, S(u"雑費"));
   EXPECT_TRUE(in->msDLStat.has(sds未チェック));
   EXPECT_TRUE(out->mbDelFlg);
   EXPECT_EQ(Current(u"現金"), 70);

@@ -12,10 +12,10 @@ RDenpyo TwoLines() {
   v.msEntUName = v.msUpdUName = "A";
   RDMeisai a, b;
   a.msTekiyo = "a";
-  a.mrK[kDebitSide] = {S(u"消耗品費"), 300 * kMoneyScale};
-  a.mrK[kCreditSide] = {S(u"現金"), 500 * kMoneyScale};
+  a.mrK.Debit() = {S(u"消耗品費"), 300 * kMoneyScale};
+  a.mrK.Credit() = {S(u"現金"), 500 * kMoneyScale};
   b.msTekiyo = "b";
-  b.mrK[kDebitSide] = {S(u"雑費"), 200 * kMoneyScale};
+  b.mrK.Debit() = {S(u"雑費"), 200 * kMoneyScale};
   v.mrMsi = {a, b};
   return v;
 }
@@ -46,8 +46,8 @@ TEST_F(OpsFixture, RedVoucherOfAFixedVoucherByBothMethods) {
     ASSERT_EQ(lines.size(), 2);
     for (int i = 0; i < 2; ++i) {
       EXPECT_EQ(lines[i].msTekiyo, src[i].msTekiyo);
-      for (int side = 0; side < 2; ++side) {
-        const RKariKashi& from = src[i].mrK[c.swapped ? OtherSide(side) : side];
+      for (ESide side : kBothSides) {
+        const RKariKashi& from = src[i].mrK[c.swapped ? Other(side) : side];
         EXPECT_EQ(lines[i].mrK[side].msSKamoku, from.msSKamoku);
         EXPECT_EQ(lines[i].mrK[side].myKingaku, c.swapped ? from.myKingaku : -from.myKingaku);
       }
@@ -136,14 +136,14 @@ TEST_F(OpsFixture, PastedRowsPutIncomeOnOppositeSidesForOneOrManyVouchers) {
   rows.mars = {{S(u"入金"), "1,200", ""}};
   const PIDDenpyo one = ops_->MakeNewDenpy1Mei(rows);
   EXPECT_EQ(one->mrDp.meDenSyu, eds振替);
-  EXPECT_EQ(one->mrDp.mrMsi[0].mrK[kDebitSide], (RKariKashi{S(u"普通預金"), 1200 * kMoneyScale}));
-  EXPECT_EQ(one->mrDp.mrMsi[0].mrK[kCreditSide], (RKariKashi{"", 1200 * kMoneyScale}));
+  EXPECT_EQ(one->mrDp.mrMsi[0].mrK.Debit(), (RKariKashi{S(u"普通預金"), 1200 * kMoneyScale}));
+  EXPECT_EQ(one->mrDp.mrMsi[0].mrK.Credit(), (RKariKashi{"", 1200 * kMoneyScale}));
   EXPECT_EQ(one->mrDp.msUpdUName, S(u"鈴木"));
   EXPECT_EQ(one->msDLStat, (SDLStat{sds未登録, sds未チェック}));
 
   const PIDDenpyo many = ops_->MakeNewDenpyNMei(rows, nullptr);
-  EXPECT_EQ(many->mrDp.mrMsi[0].mrK[kCreditSide], (RKariKashi{S(u"普通預金"), 1200 * kMoneyScale}));
-  EXPECT_EQ(many->mrDp.mrMsi[0].mrK[kDebitSide], RKariKashi{});
+  EXPECT_EQ(many->mrDp.mrMsi[0].mrK.Credit(), (RKariKashi{S(u"普通預金"), 1200 * kMoneyScale}));
+  EXPECT_EQ(many->mrDp.mrMsi[0].mrK.Debit(), RKariKashi{});
   EXPECT_EQ(many->mrDp.msDenNo, "2");
   EXPECT_EQ(Current(u"普通預金", 0), 0);
   ExpectInStep();
@@ -162,7 +162,7 @@ TEST_F(OpsFixture, PastedRowsOfAHouseholdAccountMakeAHouseholdVoucher) {
 TEST_F(OpsFixture, PastedExpendituresMergeIntoTheOpenVoucher) {
   Open();
   RDenpyo open = Voucher(eds振替, 5, "8", "", S(u"普通預金"), 500, S(u"カード"));
-  open.mrMsi[0].mrK[kDebitSide] = {};
+  open.mrMsi[0].mrK.Debit() = {};
   const PIDDenpyo target = Enter(open, {eedUnChk});
   ASSERT_TRUE(ops_->Is一行明細貸方金額一致(target, 500 * kMoneyScale));
   EXPECT_FALSE(ops_->Is一行明細貸方金額一致(target, 400 * kMoneyScale));
@@ -176,9 +176,9 @@ TEST_F(OpsFixture, PastedExpendituresMergeIntoTheOpenVoucher) {
   const auto& lines = target->mrDp.mrMsi;
   ASSERT_EQ(lines.size(), 2);
   EXPECT_EQ(lines[0].msTekiyo, S(u"カード 紙"));
-  EXPECT_EQ(lines[0].mrK[kDebitSide], (RKariKashi{S(u"消耗品費"), 200 * kMoneyScale}));
-  EXPECT_EQ(lines[0].mrK[kCreditSide], (RKariKashi{S(u"普通預金"), 500 * kMoneyScale}));
-  EXPECT_EQ(lines[1].mrK[kDebitSide], (RKariKashi{S(u"消耗品費"), 300 * kMoneyScale}));
+  EXPECT_EQ(lines[0].mrK.Debit(), (RKariKashi{S(u"消耗品費"), 200 * kMoneyScale}));
+  EXPECT_EQ(lines[0].mrK.Credit(), (RKariKashi{S(u"普通預金"), 500 * kMoneyScale}));
+  EXPECT_EQ(lines[1].mrK.Debit(), (RKariKashi{S(u"消耗品費"), 300 * kMoneyScale}));
   EXPECT_EQ(target->msDLStat, (SDLStat{sds未登録, sds未チェック}));
   EXPECT_EQ(Current(u"普通預金"), -500);
   ExpectInStep();

@@ -40,15 +40,15 @@ TEST(EntryMapping, ReceiptRowsCarryTheCashTotalOnTheFirstLine) {
   const RDenForm f = Form(eds入金, {Row("a", "", "", S(u"売上"), "1000"), Row("b", "", "", S(u"雑収入"), "500")});
   const RDenpyo v = DenFormRecord(f, edfmCommit);
   ASSERT_EQ(v.mrMsi.size(), 2);
-  EXPECT_EQ(v.mrMsi[0].mrK[kCreditSide], (RKariKashi{S(u"売上"), 1000 * Y}));
-  EXPECT_EQ(v.mrMsi[0].mrK[kDebitSide], (RKariKashi{S(u"現金"), 1500 * Y}));
-  EXPECT_EQ(v.mrMsi[1].mrK[kCreditSide], (RKariKashi{S(u"雑収入"), 500 * Y}));
-  EXPECT_EQ(v.mrMsi[1].mrK[kDebitSide], (RKariKashi{}));
+  EXPECT_EQ(v.mrMsi[0].mrK.Credit(), (RKariKashi{S(u"売上"), 1000 * Y}));
+  EXPECT_EQ(v.mrMsi[0].mrK.Debit(), (RKariKashi{S(u"現金"), 1500 * Y}));
+  EXPECT_EQ(v.mrMsi[1].mrK.Credit(), (RKariKashi{S(u"雑収入"), 500 * Y}));
+  EXPECT_EQ(v.mrMsi[1].mrK.Debit(), (RKariKashi{}));
   // Shown again in its own format, the cash side stays out of the grid.
   const RDenForm back = DenRecordForm(v, eds入金);
   EXPECT_EQ(back.rows.size(), MAX_DENLIN);
-  EXPECT_EQ(back.rows[0].msKamoku, (std::array<QString, 2>{"", S(u"売上")}));
-  EXPECT_EQ(back.rows[1].msKingaku[1], "500");
+  EXPECT_EQ(back.rows[0].msKamoku, (TwoSides<QString>{"", S(u"売上")}));
+  EXPECT_EQ(back.rows[1].msKingaku.Credit(), "500");
   EXPECT_FALSE(back.rows[2].HasContent());
   EXPECT_EQ(DenFormTotals(back).myKashi, 1500 * Y);
 }
@@ -57,16 +57,16 @@ TEST(EntryMapping, HouseholdExpenditureAndItsJournalView) {
   const RDenForm f = Form(eds家計, {Row("", "", "", S(u"食費"), "800")}, S(u"事業主現金"));
   const RDenpyo v = DenFormRecord(f, edfmCommit);
   ASSERT_EQ(v.mrMsi.size(), 1);
-  EXPECT_EQ(v.mrMsi[0].mrK[kDebitSide], (RKariKashi{S(u"事業主現金"), -800 * Y}));
-  EXPECT_EQ(v.mrMsi[0].mrK[kCreditSide], (RKariKashi{S(u"食費"), -800 * Y}));
+  EXPECT_EQ(v.mrMsi[0].mrK.Debit(), (RKariKashi{S(u"事業主現金"), -800 * Y}));
+  EXPECT_EQ(v.mrMsi[0].mrK.Credit(), (RKariKashi{S(u"食費"), -800 * Y}));
   RDenpyo stored = v;
   stored.meDenSyu = eds家計;
   const RDenForm journal = DenRecordForm(stored, eds振替);
-  EXPECT_EQ(journal.rows[0].msKamoku, (std::array<QString, 2>{S(u"食費"), S(u"事業主現金")}));
-  EXPECT_EQ(journal.rows[0].msKingaku, (std::array<QString, 2>{"800", "800"}));
+  EXPECT_EQ(journal.rows[0].msKamoku, (TwoSides<QString>{S(u"食費"), S(u"事業主現金")}));
+  EXPECT_EQ(journal.rows[0].msKingaku, (TwoSides<QString>{"800", "800"}));
   const RDenForm household = DenRecordForm(stored, eds家計);
   EXPECT_EQ(household.msKakeiSsiKam, S(u"事業主現金"));
-  EXPECT_EQ(household.rows[0].msKingaku, (std::array<QString, 2>{"", "800"}));
+  EXPECT_EQ(household.rows[0].msKingaku, (TwoSides<QString>{"", "800"}));
   EXPECT_EQ(household.rows.size(), MAX_KAKEILIN);
 }
 
@@ -77,7 +77,7 @@ TEST(EntryMapping, WaitingForCheckKeepsRowsWithoutAmount) {
   EXPECT_EQ(DenFormRecord(f, edfmSwitch).mrMsi.size(), 1);
   const RDenpyo kept = DenFormRecord(f, edfmUnChecked);
   ASSERT_EQ(kept.mrMsi.size(), 3);
-  EXPECT_EQ(kept.mrMsi[2].mrK[kDebitSide].msSKamoku, S(u"通信費"));
+  EXPECT_EQ(kept.mrMsi[2].mrK.Debit().msSKamoku, S(u"通信費"));
 }
 
 TEST(EntryMapping, LongVoucherEnlargesTheGrid) {
@@ -93,7 +93,7 @@ TEST(EntryMapping, LineBreaksAndTabsBecomeSpaces) {
   f.msDenNo = "1\t2";
   const RDenpyo v = DenFormRecord(f, edfmCommit);
   EXPECT_EQ(v.mrMsi[0].msTekiyo, S(u"家賃 3月  分"));
-  EXPECT_EQ(v.mrMsi[0].mrK[kDebitSide].msSKamoku, S(u"地代 家賃"));
+  EXPECT_EQ(v.mrMsi[0].mrK.Debit().msSKamoku, S(u"地代 家賃"));
   EXPECT_EQ(v.msDenNo, "1 2");
 }
 
@@ -103,18 +103,18 @@ TEST(EntryLines, CutInOneFormatPastesIntoAnother) {
   TDenLineEdit lines;
   RDenForm in = Form(eds入金, {Row("a", "", "", S(u"売上"), "1000"), Row("b", "", "", S(u"雑収入"), "500")});
   lines.CutRow(in, 0);  // Ctrl+D closes the gap
-  EXPECT_EQ(in.rows[0].msKamoku[1], S(u"雑収入"));
+  EXPECT_EQ(in.rows[0].msKamoku.Credit(), S(u"雑収入"));
   EXPECT_EQ(in.rows.size(), MAX_DENLIN);
 
   RDenForm furi = Form(eds振替, {});
   lines.Paste(furi, 1, accounts);  // Ctrl+Y
-  EXPECT_EQ(furi.rows[1].msKamoku, (std::array<QString, 2>{S(u"現金"), S(u"売上")}));
-  EXPECT_EQ(furi.rows[1].msKingaku, (std::array<QString, 2>{"1000", "1000"}));
+  EXPECT_EQ(furi.rows[1].msKamoku, (TwoSides<QString>{S(u"現金"), S(u"売上")}));
+  EXPECT_EQ(furi.rows[1].msKingaku, (TwoSides<QString>{"1000", "1000"}));
 
   RDenForm out = Form(eds出金, {});
   lines.Paste(out, 0, accounts);
-  EXPECT_EQ(out.rows[0].msKamoku[0], S(u"売上"));
-  EXPECT_EQ(out.rows[0].msKingaku[0], "1000");
+  EXPECT_EQ(out.rows[0].msKamoku.Debit(), S(u"売上"));
+  EXPECT_EQ(out.rows[0].msKingaku.Debit(), "1000");
 
   // Ctrl+K cuts to the last row with content, Ctrl+I inserts, Ctrl+T clears.
   RDenForm many = Form(eds振替, {Row("1", "", "", "", ""), Row("2", "", "", "", ""), Row("3", "", "", "", "")});
@@ -140,27 +140,27 @@ TEST(EntryLines, HouseholdPasteSetsTheTargetAccount) {
   RDenForm other = Form(eds家計, {});
   lines.Paste(other, 0, accounts);
   EXPECT_EQ(other.msKakeiSsiKam, S(u"家計現金"));
-  EXPECT_EQ(other.rows[0].msKamoku[1], S(u"食費"));
-  EXPECT_EQ(other.rows[0].msKingaku, (std::array<QString, 2>{"", "800"}));
+  EXPECT_EQ(other.rows[0].msKamoku.Credit(), S(u"食費"));
+  EXPECT_EQ(other.rows[0].msKingaku, (TwoSides<QString>{"", "800"}));
 }
 
 TEST(EntryLines, AmountShortcutsAndReversal) {
   TDenLineEdit lines;
   RDenForm f = Form(eds振替, {Row("", S(u"通信費"), "300", S(u"現金"), ""), Row("", "", "", S(u"普通預金"), "100")});
-  lines.CopyAmount(f, 0, 1, false);  // the filled side wins
-  EXPECT_EQ(f.rows[0].msKingaku[1], "300");
-  lines.CopyAmount(f, 0, 1, true);  // Shift: make the voucher balance
-  EXPECT_EQ(f.rows[0].msKingaku[1], "200");
+  lines.CopyAmount(f, 0, ESide::Credit, false);  // the filled side wins
+  EXPECT_EQ(f.rows[0].msKingaku.Credit(), "300");
+  lines.CopyAmount(f, 0, ESide::Credit, true);  // Shift: make the voucher balance
+  EXPECT_EQ(f.rows[0].msKingaku.Credit(), "200");
   lines.Reverse(f);
-  EXPECT_EQ(f.rows[0].msKamoku, (std::array<QString, 2>{S(u"現金"), S(u"通信費")}));
-  EXPECT_EQ(f.rows[0].msKingaku, (std::array<QString, 2>{"200", "300"}));
+  EXPECT_EQ(f.rows[0].msKamoku, (TwoSides<QString>{S(u"現金"), S(u"通信費")}));
+  EXPECT_EQ(f.rows[0].msKingaku, (TwoSides<QString>{"200", "300"}));
 
   RDenForm in = Form(eds入金, {Row("", "", "", S(u"売上"), "-50")});
   lines.Reverse(in);
-  EXPECT_EQ(in.rows[0].msKingaku[1], "50");
+  EXPECT_EQ(in.rows[0].msKingaku.Credit(), "50");
   RDenForm household = Form(eds家計, {Row("", "", "70", S(u"食費"), "")});
-  lines.CopyAmount(household, 0, 0, false);
-  EXPECT_EQ(household.rows[0].msKingaku, (std::array<QString, 2>{"", "70"}));
+  lines.CopyAmount(household, 0, ESide::Debit, false);
+  EXPECT_EQ(household.rows[0].msKingaku, (TwoSides<QString>{"", "70"}));
 }
 
 TEST_F(EntryModelTest, NewInputReservesANumberAndCommitUsesIt) {
@@ -235,8 +235,8 @@ TEST_F(EntryModelTest, CashSplitMakesTwoNumberedVouchers) {
   EXPECT_TRUE(c.mbStrong);
   EXPECT_EQ(c.mpEntry->mrDp.msDenNo, "1(1)");
   EXPECT_EQ(c.mpSplit->mrDp.msDenNo, "1(2)");
-  EXPECT_EQ(c.mpEntry->mrDp.mrMsi[0].mrK[kDebitSide].msSKamoku, S(u"現金"));
-  EXPECT_EQ(c.mpSplit->mrDp.mrMsi[0].mrK[kCreditSide].msSKamoku, S(u"現金"));
+  EXPECT_EQ(c.mpEntry->mrDp.mrMsi[0].mrK.Debit().msSKamoku, S(u"現金"));
+  EXPECT_EQ(c.mpSplit->mrDp.mrMsi[0].mrK.Credit().msSKamoku, S(u"現金"));
   EXPECT_EQ(Current(u"現金"), 0);
   ExpectInStep();
 }
@@ -248,7 +248,7 @@ TEST_F(EntryModelTest, InvalidVoucherSkipsEveryCheck) {
   ASSERT_NE(e, nullptr);
   m.ShowVoucher(e->miDenID, DenpyoToText(e->mrDp), S(u"山田"), true, true);
   m.Form().mtToriBi = 0;
-  m.Form().rows[0].msKingaku[0] = "99";
+  m.Form().rows[0].msKingaku.Debit() = "99";
   const RDenCommit c = m.Commit();
   EXPECT_TRUE(c.mbDone);
   EXPECT_TRUE(prompt_.messages().isEmpty());
@@ -261,10 +261,10 @@ TEST_F(EntryModelTest, FormatSwitchCarriesTheRows) {
   m.NewInput(EncodeDate(2025, 3, 19), S(u"山田"));
   m.Form().rows[0] = Row("a", "", "", S(u"売上"), "1000");
   m.ChangeFormat(eds振替);
-  EXPECT_EQ(m.Form().rows[0].msKamoku, (std::array<QString, 2>{S(u"現金"), S(u"売上")}));
+  EXPECT_EQ(m.Form().rows[0].msKamoku, (TwoSides<QString>{S(u"現金"), S(u"売上")}));
   EXPECT_EQ(m.Form().msDenNo, "1");
   m.ChangeFormat(eds出金);
-  EXPECT_EQ(m.Form().rows[0].msKamoku[0], S(u"現金"));
+  EXPECT_EQ(m.Form().rows[0].msKamoku.Debit(), S(u"現金"));
   EXPECT_EQ(m.Format(), eds出金);
 }
 
@@ -365,7 +365,7 @@ TEST(EntryChoices, PayerNameOfTheRows) {
                                {KamokuAiteKey(eds入金, S(u"雑収入")), S(u"市役所")}};
   RDenForm f = Form(eds入金, {Row("", "", "", S(u"売上"), "1"), Row("", "", "", S(u"普通預金"), "1")});
   EXPECT_EQ(DenAiteName(f, accounts, aite), S(u"得意先"));
-  f.rows[1].msKamoku[1] = S(u"雑収入");
+  f.rows[1].msKamoku.Credit() = S(u"雑収入");
   EXPECT_EQ(DenAiteName(f, accounts, aite), S(u"(諸 口)"));
   f.rows.clear();
   EXPECT_EQ(DenAiteName(f, accounts, aite), QString());
@@ -377,8 +377,8 @@ TEST_F(EntryModelTest, CorrectingAStoredVoucherReplacesIt) {
   m.ShowVoucher(e->miDenID, DenpyoToText(e->mrDp), S(u"山田"), true, false);
   EXPECT_EQ(m.Format(), eds出金);
   EXPECT_FALSE(m.NewInpStat());
-  EXPECT_EQ(m.Form().rows[0].msKingaku[0], "100");
-  m.Form().rows[0].msKingaku[0] = "250";
+  EXPECT_EQ(m.Form().rows[0].msKingaku.Debit(), "100");
+  m.Form().rows[0].msKingaku.Debit() = "250";
   const RDenCommit c = m.Commit();
   ASSERT_TRUE(c.mbDone);
   EXPECT_EQ(c.mpEntry, e);
@@ -398,7 +398,7 @@ TEST_F(EntryModelTest, UncheckedCommitKeepsUnfinishedRows) {
   EXPECT_EQ(c.msStatus, S(u"1件(未チェック)を追加変更"));
   EXPECT_TRUE(c.mpEntry->msDLStat.has(sds未チェック));
   ASSERT_EQ(c.mpEntry->mrDp.mrMsi.size(), 1);
-  EXPECT_EQ(c.mpEntry->mrDp.mrMsi[0].mrK[kDebitSide].msSKamoku, S(u"通信費"));
+  EXPECT_EQ(c.mpEntry->mrDp.mrMsi[0].mrK.Debit().msSKamoku, S(u"通信費"));
 }
 
 TEST_F(EntryModelTest, HouseholdZeroExpenditureMovesToIncomeAndStops) {
@@ -411,6 +411,6 @@ TEST_F(EntryModelTest, HouseholdZeroExpenditureMovesToIncomeAndStops) {
   EXPECT_FALSE(c.mbDone);
   EXPECT_EQ(c.mrCheck.msMessage,
             S(u"支出に入力されているゼロ、マイナス値を、収入へ値を転記しま。\r\n再度、追加変更して下さい。"));
-  EXPECT_EQ(m.Form().rows[0].msKingaku, (std::array<QString, 2>{"0", ""}));
+  EXPECT_EQ(m.Form().rows[0].msKingaku, (TwoSides<QString>{"0", ""}));
   EXPECT_EQ(Count(), 1);
 }

@@ -36,7 +36,7 @@ class KakoDenTest : public OpsFixture {
     typed.meDenSyu = eds振替;
     RDMeisai m;
     m.msTekiyo = summary;
-    m.mrK[kDebitSide].msSKamoku = debit;
+    m.mrK.Debit().msSKamoku = debit;
     typed.mrMsi = {m};
     scan.ScanKkdInpInit(DenpyoToText(typed));
     QStringList offers;
@@ -86,24 +86,24 @@ TEST_F(KakoDenTest, TakingAPastVoucherFillsOnlyEmptyCells) {
   RDenForm typed;
   typed.meDenSyu = eds振替;
   typed.rows.resize(3);
-  typed.rows[0].msKamoku[kDebitSide] = S(u"通信");  // a part: replaced
-  typed.rows[0].msKingaku[kDebitSide] = "500";      // typed: kept
+  typed.rows[0].msKamoku.Debit() = S(u"通信");      // a part: replaced
+  typed.rows[0].msKingaku.Debit() = "500";          // typed: kept
   typed.rows[0].msTekiyo = S(u"水道 4月");          // equal apart from numerals: kept
   RDenpyo past = Voucher(eds振替, 8, "3", S(u"通信費"), S(u"普通預金"), 300, S(u"水道 5月"));
   RDMeisai second;
   second.msTekiyo = S(u"切手");
-  second.mrK[kDebitSide] = {S(u"消耗品費"), 80 * kMoneyScale};
-  second.mrK[kCreditSide] = {S(u"現金"), 80 * kMoneyScale};
+  second.mrK.Debit() = {S(u"消耗品費"), 80 * kMoneyScale};
+  second.mrK.Credit() = {S(u"現金"), 80 * kMoneyScale};
   past.mrMsi.append(second);
   const RDenForm applied = KakoDenApplied(typed, past, *accounts_);
   ASSERT_GE(applied.rows.size(), 3);
-  EXPECT_EQ(applied.rows[0].msKamoku[kDebitSide], S(u"通信費"));
-  EXPECT_EQ(applied.rows[0].msKingaku[kDebitSide], "500");
+  EXPECT_EQ(applied.rows[0].msKamoku.Debit(), S(u"通信費"));
+  EXPECT_EQ(applied.rows[0].msKingaku.Debit(), "500");
   EXPECT_EQ(applied.rows[0].msTekiyo, S(u"水道 4月"));
-  EXPECT_EQ(applied.rows[0].msKamoku[kCreditSide], S(u"普通預金"));
-  EXPECT_EQ(applied.rows[0].msKingaku[kCreditSide], "300");
+  EXPECT_EQ(applied.rows[0].msKamoku.Credit(), S(u"普通預金"));
+  EXPECT_EQ(applied.rows[0].msKingaku.Credit(), "300");
   EXPECT_EQ(applied.rows[1].msTekiyo, S(u"切手"));
-  EXPECT_EQ(applied.rows[1].msKamoku[kDebitSide], S(u"消耗品費"));
+  EXPECT_EQ(applied.rows[1].msKamoku.Debit(), S(u"消耗品費"));
   EXPECT_FALSE(applied.rows[2].HasContent());
 }
 

@@ -15,8 +15,8 @@ RDenpyo Transfer(TDateTime date, const QString& debit, const QString& credit, Mo
   v.mtToriBi = date;
   RDMeisai m;
   m.msTekiyo = QStringLiteral("取引");
-  m.mrK[kDebitSide] = {debit, amount};
-  m.mrK[kCreditSide] = {credit, amount};
+  m.mrK.Debit() = {debit, amount};
+  m.mrK.Credit() = {credit, amount};
   v.mrMsi = {m};
   return v;
 }
@@ -71,8 +71,8 @@ TEST_F(KasHikate, TheNewAllowanceIsDatedAtTheEndOfTheBooksYearAndMadeOnce) {
   EXPECT_EQ(v.mtToriBi, EncodeDate(2025, 12, 31));
   ASSERT_EQ(v.mrMsi.size(), 1);
   EXPECT_EQ(v.mrMsi[0].msTekiyo, S(u"<貸付金:1000000> 貸倒引当金繰入"));
-  EXPECT_EQ(v.mrMsi[0].mrK[kDebitSide], (RKariKashi{S(u"貸倒引当金繰入"), Yen(55000)}));
-  EXPECT_EQ(v.mrMsi[0].mrK[kCreditSide], (RKariKashi{S(u"貸倒引当金"), Yen(55000)}));
+  EXPECT_EQ(v.mrMsi[0].mrK.Debit(), (RKariKashi{S(u"貸倒引当金繰入"), Yen(55000)}));
+  EXPECT_EQ(v.mrMsi[0].mrK.Credit(), (RKariKashi{S(u"貸倒引当金"), Yen(55000)}));
   EXPECT_TRUE(made[0]->msDLStat.has(sds未チェック));
   EXPECT_TRUE(made[0]->mbSelItem);
   EXPECT_EQ(status_.texts.last(), S(u"1件の伝票を追加"));
@@ -94,9 +94,9 @@ TEST_F(KasHikate, LastYearsAllowanceIsReversedAndARedVoucherCancelsAnAllowanceVo
   const QVector<PIDDenpyo> made = Run();
   ASSERT_EQ(made.size(), 2);
   EXPECT_EQ(made[0]->mrDp.mrMsi[0].msTekiyo, S(u"貸倒引当金繰戻"));
-  EXPECT_EQ(made[0]->mrDp.mrMsi[0].mrK[kDebitSide], (RKariKashi{S(u"貸倒引当金"), Yen(30000)}));
-  EXPECT_EQ(made[0]->mrDp.mrMsi[0].mrK[kCreditSide], (RKariKashi{S(u"貸倒引当金繰戻"), Yen(30000)}));
-  EXPECT_EQ(made[1]->mrDp.mrMsi[0].mrK[kDebitSide].myKingaku, Yen(55000));
+  EXPECT_EQ(made[0]->mrDp.mrMsi[0].mrK.Debit(), (RKariKashi{S(u"貸倒引当金"), Yen(30000)}));
+  EXPECT_EQ(made[0]->mrDp.mrMsi[0].mrK.Credit(), (RKariKashi{S(u"貸倒引当金繰戻"), Yen(30000)}));
+  EXPECT_EQ(made[1]->mrDp.mrMsi[0].mrK.Debit().myKingaku, Yen(55000));
   EXPECT_TRUE(CheckOnly());
   EXPECT_TRUE(KasHikatePreCheck(*ops_, 2025, ParseHikKuriireWari("5.5"), prompt_, status_));
 
@@ -104,7 +104,7 @@ TEST_F(KasHikate, LastYearsAllowanceIsReversedAndARedVoucherCancelsAnAllowanceVo
   EXPECT_FALSE(CheckOnly());
   const QVector<PIDDenpyo> again = Run();
   ASSERT_EQ(again.size(), 1);
-  EXPECT_EQ(again[0]->mrDp.mrMsi[0].mrK[kDebitSide], (RKariKashi{S(u"貸倒引当金繰入"), Yen(55000)}));
+  EXPECT_EQ(again[0]->mrDp.mrMsi[0].mrK.Debit(), (RKariKashi{S(u"貸倒引当金繰入"), Yen(55000)}));
   ExpectInStep();
 }
 

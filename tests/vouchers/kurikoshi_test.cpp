@@ -198,10 +198,10 @@ TEST_F(KurikoshiTest, TheClosingInventoryVoucherIsCarriedOverReversed) {
   for (const auto& e : book_->Vouchers()) {
     if (e->msDLStat.has(sds新入力行) || !book_->EnsureRead(*e)) continue;
     const RDMeisai& m = e->mrDp.mrMsi[0];
-    if (m.mrK[kDebitSide].msSKamoku == S(u"期末商品棚卸高")) {
+    if (m.mrK.Debit().msSKamoku == S(u"期末商品棚卸高")) {
       found = true;
-      EXPECT_EQ(m.mrK[kCreditSide].msSKamoku, S(u"棚卸資産"));
-      EXPECT_EQ(m.mrK[kDebitSide].myKingaku, 500000 * kMoneyScale);
+      EXPECT_EQ(m.mrK.Credit().msSKamoku, S(u"棚卸資産"));
+      EXPECT_EQ(m.mrK.Debit().myKingaku, 500000 * kMoneyScale);
       EXPECT_EQ(m.msTekiyo, S(u"期末棚卸"));
       EXPECT_EQ(e->mrDp.mtToriBi, EncodeDate(2025, 1, 1));
     }

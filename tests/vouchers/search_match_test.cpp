@@ -132,7 +132,7 @@ TEST_F(SearchMatchTest, FullWidthFoldingByClass) {
 TEST_F(SearchMatchTest, AccountsNamedInShortFormOnTheListStillMatchEachName) {
   // The list shows "(諸口)" for a side with several names; the search looks
   // at every name.
-  EXPECT_EQ(KamokuDispName(entries_[2].msLI_SKamokuLst[0], edk諸口), S(u"(諸口)"));
+  EXPECT_EQ(KamokuDispName(entries_[2].msLI_SKamokuLst.Debit(), edk諸口), S(u"(諸口)"));
   EXPECT_EQ(Found({Row(edlcDebit, ecdFit, S(u"旅費交通費"))}), QStringList{k14});
   EXPECT_EQ(Found({Row(edlcDebit, ecdFit, S(u"(諸口)"))}), QStringList{});
   RFoundPlace place;

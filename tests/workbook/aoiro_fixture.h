@@ -39,8 +39,8 @@ class AoiroFixture : public BookFolderFixture {
     for (const Line& l : lines) {
       RDMeisai m;
       m.msTekiyo = l.summary;
-      m.mrK[kDebitSide] = {l.debit, l.debitYen * kMoneyScale};
-      m.mrK[kCreditSide] = {l.credit, l.creditYen * kMoneyScale};
+      m.mrK.Debit() = {l.debit, l.debitYen * kMoneyScale};
+      m.mrK.Credit() = {l.credit, l.creditYen * kMoneyScale};
       v.mrMsi << m;
     }
     WriteVoucherFile(v, QStringLiteral("$%1,V%1.DEN").arg(number_));

@@ -1,7 +1,5 @@
-// The workbook commands of the main window: the checks before output, the
-// period dialog (with the accounts of a subsidiary book, remembered while
-// the program runs), the output itself with the commands off, progress in
-// the status line and Esc, and the action after output.
+#include "ui/workbook_output_commands.h"
+
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -60,30 +58,29 @@ bool AnyExists(const QStringList& files) {
 
 }  // namespace
 
-void TfrmTallyo::BindWorkbookCommands() {
-  const auto bind = [this](ECmd id, std::function<void()> run) {
-    commands_.Bind(id, [run = std::move(run)](const RCommandCall&) { run(); });
-  };
-  bind(ECmd::CreQZAOIRO, [this] { CreQZAOIROExecute(); });
-  bind(ECmd::CreQZSHIWAKE, [this] { CreQZSHIWAKEExecute(); });
-  bind(ECmd::CreQZKakeibo, [this] { CreQZKakeiboExecute(); });
-  for (const RHojyoCommand& c : kHojyoCommands) bind(c.id, [this, id = c.id] { CreQZHojyoExecute(id); });
-  bind(ECmd::CreQZHOJYO, [this] { CreQZHojyoExecute(ECmd::CreQZHOJYO); });
+TWorkbookOutputCommands::TWorkbookOutputCommands(TfrmTallyo& frame) : frame_(frame) {}
+
+void TWorkbookOutputCommands::BindCommands() {
+  frame_.BindCommand(ECmd::CreQZAOIRO, [this] { CreQZAOIROExecute(); });
+  frame_.BindCommand(ECmd::CreQZSHIWAKE, [this] { CreQZSHIWAKEExecute(); });
+  frame_.BindCommand(ECmd::CreQZKakeibo, [this] { CreQZKakeiboExecute(); });
+  for (const RHojyoCommand& c : kHojyoCommands) frame_.BindCommand(c.id, [this, id = c.id] { CreQZHojyoExecute(id); });
+  frame_.BindCommand(ECmd::CreQZHOJYO, [this] { CreQZHojyoExecute(ECmd::CreQZHOJYO); });
 }
 
-const QStringList& TfrmTallyo::RememberedQZAccounts(EHojyoBook book) const {
+const QStringList& TWorkbookOutputCommands::RememberedAccounts(EHojyoBook book) const {
   return lcQZKmLst[static_cast<size_t>(book)];
 }
 
-void TfrmTallyo::DefaultQZPeriod() {
+void TWorkbookOutputCommands::DefaultQZPeriod() {
   if (!lsNenDo.isEmpty()) return;
-  lsNenDo = DefaultQZNenDo(*book_, lbRefMode, folders_.miNendoYear);
+  lsNenDo = DefaultQZNenDo(frame_.Book(), frame_.lbRefMode, frame_.Folders().miNendoYear);
   lsKisyu = QStringLiteral("1");
   lsKimatsu = QStringLiteral("12");
 }
 
-bool TfrmTallyo::AskQZPeriod(ECmd action, const std::function<void(TfrmCreQZNenki&)>& fillList) {
-  if (!creQZNenki_) creQZNenki_ = new TfrmCreQZNenki(this);
+bool TWorkbookOutputCommands::AskQZPeriod(ECmd action, const std::function<void(TfrmCreQZNenki&)>& fillList) {
+  if (!creQZNenki_) creQZNenki_ = new TfrmCreQZNenki(&frame_);
   TfrmCreQZNenki& dialog = *creQZNenki_;
   dialog.ClearLst();
   dialog.SetInfoAction(nullptr);
@@ -92,7 +89,7 @@ bool TfrmTallyo::AskQZPeriod(ECmd action, const std::function<void(TfrmCreQZNenk
   dialog.SetNenDo(lsNenDo);
   dialog.SetKisyu(lsKisyu);
   dialog.SetKimatsu(lsKimatsu);
-  const int format = QZFileFormatOf(ReadQZSettings(settings_));
+  const int format = QZFileFormatOf(ReadQZSettings(frame_.Settings()));
   dialog.SetFileFormat(format);
   if (dialog.exec() != QDialog::Accepted) return false;
   lsNenDo = dialog.NenDo();
@@ -102,80 +99,86 @@ bool TfrmTallyo::AskQZPeriod(ECmd action, const std::function<void(TfrmCreQZNenk
   return true;
 }
 
-void TfrmTallyo::KeepQZFileFormat(int format) {
+void TWorkbookOutputCommands::KeepQZFileFormat(int format) {
   // The settings window shows the same two keys.
-  bool ok = settings_.SetBool(QStringLiteral("XLXML_2003"), format != kXlFormatFiles);
-  if (format != kXlFormatFiles) ok = settings_.SetInt(QStringLiteral("XLFILE_FORMAT"), format) && ok;
-  if (!ok) prompt_.ShowMessage(settings_.WriteErrorText(), mb::OK | mb::IconError);
+  bool ok = frame_.Settings().SetBool(QStringLiteral("XLXML_2003"), format != kXlFormatFiles);
+  if (format != kXlFormatFiles) ok = frame_.Settings().SetInt(QStringLiteral("XLFILE_FORMAT"), format) && ok;
+  if (!ok) frame_.Prompt().ShowMessage(frame_.Settings().WriteErrorText(), mb::OK | mb::IconError);
 }
 
-void TfrmTallyo::FinishQZCommand(EQZRunResult result, const TQZOutput& output) {
+void TWorkbookOutputCommands::FinishQZCommand(EQZRunResult result, const TQZOutput& output) {
   if (result != EQZRunResult::Done || !AnyExists(output.CreateQZFLst())) return;
   const QString folder = QFileInfo(output.CreateQZFLst().first()).absolutePath();
   AfterCreateQZ(output.Settings().miAfterCreate, folder, output.CreateQZFLst());
 }
 
-void TfrmTallyo::CreQZAOIROExecute() {
+void TWorkbookOutputCommands::CreQZAOIROExecute() {
   DefaultQZPeriod();
-  const int decFract = settings_.Int(QStringLiteral("ASS_DEC_FRACT"), kDefaultDecFract);
-  const Money rate = ParseHikKuriireWari(settings_.Str(QStringLiteral("HIK_KURIIRE_WARI")));
-  if (!QZCheckBeforeOutput(*book_, *ops_, QZNenDoYear(lsNenDo), decFract, rate, true, prompt_, *this)) return;
+  const int decFract = frame_.Settings().Int(QStringLiteral("ASS_DEC_FRACT"), kDefaultDecFract);
+  const Money rate = ParseHikKuriireWari(frame_.Settings().Str(QStringLiteral("HIK_KURIIRE_WARI")));
+  if (!QZCheckBeforeOutput(frame_.Book(), frame_.Ops(), QZNenDoYear(lsNenDo), decFract, rate, true, frame_.Prompt(),
+                           frame_))
+    return;
   const auto offerInfo = [this](TfrmCreQZNenki& dialog) {
     dialog.SetInfoAction([this, &dialog] {
-      TfrmStatementInfo info(book_->Folders().msDenpyoDir, lbRefMode, &dialog);
+      TfrmStatementInfo info(frame_.Book().Folders().msDenpyoDir, frame_.lbRefMode, &dialog);
       info.exec();
     });
   };
   if (!AskQZPeriod(ECmd::CreQZAOIRO, offerInfo)) return;
 
-  TQZOutput output(ReadQZSettings(settings_), lsTallyoTPLPath, book_->Folders().msWorkDir, prompt_, *this, *this);
+  TQZOutput output(ReadQZSettings(frame_.Settings()), templateFolder_, frame_.Book().Folders().msWorkDir,
+                   frame_.Prompt(), frame_, frame_);
   output.StartCommand();
   RAoiroRun run;
   run.period = QZPeriodOf(lsNenDo, lsKisyu, lsKimatsu);
   run.miYear = QZNenDoYear(lsNenDo);
   run.miDecFract = decFract;
-  run.msUserName = book_->InputUserName();
-  ApplyQZBookSettings(ReadQZBookSettings(settings_), run);
-  run.denSettings = ops_->Settings();
+  run.msUserName = frame_.Book().InputUserName();
+  ApplyQZBookSettings(ReadQZBookSettings(frame_.Settings()), run);
+  run.denSettings = frame_.Ops().Settings();
   EQZRunResult result = EQZRunResult::Failed;
-  lbPressEscKey = false;
-  WhileLocked([&] { result = CreQZAOIRO(*book_, output, run); });
+  frame_.lbPressEscKey = false;
+  frame_.WhileLocked([&] { result = CreQZAOIRO(frame_.Book(), output, run); });
   FinishQZCommand(result, output);
 }
 
-void TfrmTallyo::CreQZSHIWAKEExecute() {
+void TWorkbookOutputCommands::CreQZSHIWAKEExecute() {
   DefaultQZPeriod();
-  const int decFract = settings_.Int(QStringLiteral("ASS_DEC_FRACT"), kDefaultDecFract);
-  const Money rate = ParseHikKuriireWari(settings_.Str(QStringLiteral("HIK_KURIIRE_WARI")));
-  if (!QZCheckBeforeOutput(*book_, *ops_, QZNenDoYear(lsNenDo), decFract, rate, true, prompt_, *this)) return;
+  const int decFract = frame_.Settings().Int(QStringLiteral("ASS_DEC_FRACT"), kDefaultDecFract);
+  const Money rate = ParseHikKuriireWari(frame_.Settings().Str(QStringLiteral("HIK_KURIIRE_WARI")));
+  if (!QZCheckBeforeOutput(frame_.Book(), frame_.Ops(), QZNenDoYear(lsNenDo), decFract, rate, true, frame_.Prompt(),
+                           frame_))
+    return;
   if (!AskQZPeriod(ECmd::CreQZSHIWAKE, nullptr)) return;
 
-  TQZOutput output(ReadQZSettings(settings_), lsTallyoTPLPath, book_->Folders().msWorkDir, prompt_, *this, *this);
+  TQZOutput output(ReadQZSettings(frame_.Settings()), templateFolder_, frame_.Book().Folders().msWorkDir,
+                   frame_.Prompt(), frame_, frame_);
   output.StartCommand();
   RShiwakeRun run;
   run.period = QZPeriodOf(lsNenDo, lsKisyu, lsKimatsu);
-  ApplyQZBookSettings(ReadQZBookSettings(settings_), run.params);
-  run.params.denSettings = ops_->Settings();
+  ApplyQZBookSettings(ReadQZBookSettings(frame_.Settings()), run.params);
+  run.params.denSettings = frame_.Ops().Settings();
   EQZRunResult result = EQZRunResult::Failed;
-  lbPressEscKey = false;
-  WhileLocked([&] { result = CreQZSHIWAKE(*book_, output, run); });
+  frame_.lbPressEscKey = false;
+  frame_.WhileLocked([&] { result = CreQZSHIWAKE(frame_.Book(), output, run); });
   FinishQZCommand(result, output);
 }
 
-void TfrmTallyo::CreQZHojyoExecute(ECmd action) {
+void TWorkbookOutputCommands::CreQZHojyoExecute(ECmd action) {
   const auto one = std::find_if(std::begin(kHojyoCommands), std::end(kHojyoCommands),
                                 [&](const RHojyoCommand& c) { return action == c.id; });
   const bool all = one == std::end(kHojyoCommands);
   const EHojyoBook which = all ? EHojyoBook::Cash : one->book;
   DefaultQZPeriod();
-  if (book_->CheckBeforeSave(1) != idYes) return;
+  if (frame_.Book().CheckBeforeSave(1) != idYes) return;
   // The per-account books offer the accounts of their kinds; an account is
   // ticked when it was chosen last time, or when nothing was chosen yet.
   const bool perAccount = !all && which != EHojyoBook::Cash;
   QStringList& remembered = lcQZKmLst[static_cast<size_t>(which)];
-  const QStringList offered = perAccount ? HojyoAccountsOffered(book_->Accounts(), which) : QStringList();
+  const QStringList offered = perAccount ? HojyoAccountsOffered(frame_.Book().Accounts(), which) : QStringList();
   if (perAccount && offered.isEmpty()) {
-    ShowBllonMsg(this, NoAccountsText(), mb::OK | mb::IconWarning | mb::NonModal);
+    ShowBllonMsg(&frame_, NoAccountsText(), mb::OK | mb::IconWarning | mb::NonModal);
     return;
   }
   auto fill = [&](TfrmCreQZNenki& dialog) {
@@ -192,30 +195,32 @@ void TfrmTallyo::CreQZHojyoExecute(ECmd action) {
     }
   }
 
-  TQZOutput output(ReadQZSettings(settings_), lsTallyoTPLPath, book_->Folders().msWorkDir, prompt_, *this, *this);
+  TQZOutput output(ReadQZSettings(frame_.Settings()), templateFolder_, frame_.Book().Folders().msWorkDir,
+                   frame_.Prompt(), frame_, frame_);
   output.StartCommand();
   RHojyoRun run;
   run.period = QZPeriodOf(lsNenDo, lsKisyu, lsKimatsu);
-  ApplyQZBookSettings(ReadQZBookSettings(settings_), run);
-  run.denSettings = ops_->Settings();
+  ApplyQZBookSettings(ReadQZBookSettings(frame_.Settings()), run);
+  run.denSettings = frame_.Ops().Settings();
   for (size_t i = 0; i < lcQZKmLst.size(); ++i) run.chosen[i] = lcQZKmLst[i];
   run.chosen[static_cast<size_t>(EHojyoBook::Cash)].clear();
   EQZRunResult result = EQZRunResult::Failed;
-  lbPressEscKey = false;
-  WhileLocked([&] { result = CreQZHojyoBooks(*book_, output, run, all ? kAllHojyoBooks : std::vector{which}); });
+  frame_.lbPressEscKey = false;
+  frame_.WhileLocked(
+      [&] { result = CreQZHojyoBooks(frame_.Book(), output, run, all ? kAllHojyoBooks : std::vector{which}); });
   if (result == EQZRunResult::Done && !AnyExists(output.CreateQZFLst())) {
-    ShowBllonMsg(this, HojyoNoDataText(), mb::OK | mb::IconInformation | mb::NonModal);
+    ShowBllonMsg(&frame_, HojyoNoDataText(), mb::OK | mb::IconInformation | mb::NonModal);
     return;
   }
   FinishQZCommand(result, output);
 }
 
-void TfrmTallyo::CreQZKakeiboExecute() {
+void TWorkbookOutputCommands::CreQZKakeiboExecute() {
   DefaultQZPeriod();
-  if (book_->CheckBeforeSave(1) != idYes) return;
+  if (frame_.Book().CheckBeforeSave(1) != idYes) return;
   // "(総合)" ticked first, then the input users, the current one ticked.
-  const QStringList offered = KakeiboEntriesOffered(*book_);
-  const QString current = book_->InputUserName();
+  const QStringList offered = KakeiboEntriesOffered(frame_.Book());
+  const QString current = frame_.Book().InputUserName();
   auto fill = [&](TfrmCreQZNenki& dialog) {
     dialog.SetHeading(KakeiboListHeading());
     for (int i = 0; i < offered.size(); ++i) {
@@ -229,18 +234,19 @@ void TfrmTallyo::CreQZKakeiboExecute() {
     if (creQZNenki_->LstVal(i)) run.entries << creQZNenki_->Lst(i);
   }
 
-  TQZOutput output(ReadQZSettings(settings_), lsTallyoTPLPath, book_->Folders().msWorkDir, prompt_, *this, *this);
+  TQZOutput output(ReadQZSettings(frame_.Settings()), templateFolder_, frame_.Book().Folders().msWorkDir,
+                   frame_.Prompt(), frame_, frame_);
   output.StartCommand();
   run.period = QZPeriodOf(lsNenDo, lsKisyu, lsKimatsu);
-  ApplyQZBookSettings(ReadQZBookSettings(settings_), run.params);
-  run.params.denSettings = ops_->Settings();
+  ApplyQZBookSettings(ReadQZBookSettings(frame_.Settings()), run.params);
+  run.params.denSettings = frame_.Ops().Settings();
   EQZRunResult result = EQZRunResult::Failed;
-  lbPressEscKey = false;
-  WhileLocked([&] { result = CreQZKakeibo(*book_, output, run); });
+  frame_.lbPressEscKey = false;
+  frame_.WhileLocked([&] { result = CreQZKakeibo(frame_.Book(), output, run); });
   FinishQZCommand(result, output);
 }
 
-void TfrmTallyo::AfterCreateQZ(int action, const QString& folder, const QStringList& files) {
+void TWorkbookOutputCommands::AfterCreateQZ(int action, const QString& folder, const QStringList& files) {
   switch (action) {
     case kAfterOpenFolder:
       if (QFileInfo(folder).isDir()) QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
@@ -255,10 +261,11 @@ void TfrmTallyo::AfterCreateQZ(int action, const QString& folder, const QStringL
         if (!program.isEmpty()) break;
       }
       if (program.isEmpty() || !QProcess::startDetached(program, files)) {
-        prompt_.ShowMessage(QStringLiteral("表計算ソフトが見つからないため、作成したファイルを開けませんでした。\r\n") +
-                                QStringLiteral("フォルダ「") + QDir::toNativeSeparators(folder) +
-                                QStringLiteral("」のファイルを表計算ソフトで開いてください。"),
-                            mb::OK | mb::IconWarning);
+        frame_.Prompt().ShowMessage(
+            QStringLiteral("表計算ソフトが見つからないため、作成したファイルを開けませんでした。\r\n") +
+                QStringLiteral("フォルダ「") + QDir::toNativeSeparators(folder) +
+                QStringLiteral("」のファイルを表計算ソフトで開いてください。"),
+            mb::OK | mb::IconWarning);
       }
       break;
     }
