@@ -3,7 +3,8 @@
 // the same run, and the peak memory of the output against the open book
 // (the rows are laid out as small records and streamed into the workbook,
 // not held as written text), as XML Spreadsheet 2003 and as .xlsx (the
-// XML converted in libxlsxwriter's constant-memory mode). Targets: at
+// XML converted, its rows written as text and deflated on worker threads
+// into the package libxlsxwriter writes around them). Targets: at
 // most 3x the open time, a peak at most 1.5x the open book. The process's
 // CPU time is compared too (x_open_cpu): on a machine busy with other work
 // it is the ratio that still measures fairly.

@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 #include <xlsxwriter.h>
 
-#include <QByteArrayMatcher>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -12,18 +11,23 @@
 #include <QStringEncoder>
 #include <QTemporaryFile>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "core/file_util.h"
 #include "core/link_guard.h"
 #include "workbook/tallyo_read_write.h"
 #include "workbook/xlsx_formula.h"
+#include "workbook/xlsx_package.h"
+#include "workbook/xlsx_row_lines.h"
+#include "workbook/xlsx_row_text.h"
 #include "workbook/xlsx_style.h"
 
 namespace {
@@ -78,22 +82,36 @@ bool SplitSheetRef(const QString& refersTo, QString& sheet, QString& ref) {
   return true;
 }
 
-// The row breaks of each worksheet, found by a quick look through the
-// workbook's lines before it is read (the breaks come after a sheet's
-// rows, too late to start its further parts): the engine writes each
-// sheet's start and its breaks on lines of their own. A workbook written
-// otherwise answers nothing here; its sheets then keep at most Excel's
-// limit of breaks.
-std::vector<std::vector<lxw_row_t>> KnownBreaks(const QString& path) {
+// What a quick look through the workbook's lines finds of each
+// worksheet before it is read: its row breaks (they come after a sheet's
+// rows, too late to start its further parts) and about how many rows it
+// has. The engine writes each sheet's start and its breaks on lines of
+// their own. A workbook written otherwise answers no breaks here; its
+// sheets then keep at most Excel's limit of breaks.
+struct RSheetScan {
+  std::vector<lxw_row_t> breaks;
+  qint64 rows = 0;
+};
+
+// The first place of pattern in buf from at, or -1 (glibc's memmem, many
+// times faster than a byte-by-byte matcher over a workbook of a year).
+qsizetype Find(const QByteArray& buf, const QByteArray& pattern, qsizetype at) {
+  if (at >= buf.size()) return -1;
+  const void* hit = ::memmem(buf.constData() + at, static_cast<size_t>(buf.size() - at), pattern.constData(),
+                             static_cast<size_t>(pattern.size()));
+  return hit == nullptr ? -1 : static_cast<const char*>(hit) - buf.constData();
+}
+
+// countRows: whether the rows are counted too.
+std::vector<RSheetScan> ScanSheets(const QString& path, bool countRows) {
   static const QByteArray sheetStart("<Worksheet ");
   static const QByteArray breakRow("<RowBreak><Row>");
-  static const QByteArrayMatcher findSheet(sheetStart);
-  static const QByteArrayMatcher findBreak(breakRow);
+  static const QByteArray rowStart("<Row ");
   // Read in blocks; the bytes after the last whole match are carried
   // over, enough for a tag and its row number.
   constexpr qint64 kBlock = qint64(256) << 10;
   constexpr qsizetype kCarry = 64;
-  std::vector<std::vector<lxw_row_t>> out;
+  std::vector<RSheetScan> out;
   QFile in(path);
   if (!in.open(QIODevice::ReadOnly)) return out;
   QByteArray buf;
@@ -103,10 +121,19 @@ std::vector<std::vector<lxw_row_t>> KnownBreaks(const QString& path) {
     buf.append(more);
     const qsizetype usable = last ? buf.size() : std::max<qsizetype>(0, buf.size() - kCarry);
     qsizetype at = 0;
+    // The next sheet and break from at, looked for again only once passed.
+    qsizetype sheet = Find(buf, sheetStart, 0);
+    qsizetype brk = Find(buf, breakRow, 0);
     for (;;) {
-      const qsizetype sheet = findSheet.indexIn(buf, at);
-      const qsizetype brk = findBreak.indexIn(buf, at);
+      if (sheet >= 0 && sheet < at) sheet = Find(buf, sheetStart, at);
+      if (brk >= 0 && brk < at) brk = Find(buf, breakRow, at);
       const qsizetype next = sheet < 0 ? brk : brk < 0 ? sheet : std::min(sheet, brk);
+      // The rows before the next sheet or break belong to the sheet read.
+      const qsizetype rowsTo = next < 0 || next >= usable ? usable : next;
+      for (qsizetype r = countRows ? Find(buf, rowStart, at) : -1; r >= 0 && r < rowsTo;
+           r = Find(buf, rowStart, r + 1)) {
+        if (!out.empty()) ++out.back().rows;
+      }
       if (next < 0 || next >= usable) break;
       if (next == sheet) {
         out.emplace_back();
@@ -117,13 +144,17 @@ std::vector<std::vector<lxw_row_t>> KnownBreaks(const QString& path) {
       const qsizetype end = buf.indexOf('<', from);
       bool ok = false;
       const uint row = end < 0 ? 0 : buf.mid(from, end - from).toUInt(&ok);
-      if (ok && row > 0 && !out.empty()) out.back().push_back(row);
+      if (ok && row > 0 && !out.empty()) out.back().breaks.push_back(row);
       at = from;
     }
     buf.remove(0, usable);  // a match begun before usable ends within the carry
   }
   return out;
 }
+
+// A row line of a sheet written without the XML reader is not of the form
+// that needs none: the workbook is converted again the general way.
+struct TNotSimpleRow {};
 
 // The attributes of a <Row> or <Cell> the converter reads, found in one
 // look over the element's attributes; the views stay valid while this
@@ -178,13 +209,22 @@ QString WriteFailedReason(int error, const char* library = nullptr);
 
 class TConverter {
  public:
-  TConverter(QXmlStreamReader& reader, lxw_workbook* workbook, const QString& xmlPath, const RXlsxOptions& options)
+  // lines and bodies: the sheets marked fast in fastSheets have their
+  // rows queued by lines and written into bodies; both null otherwise.
+  TConverter(QXmlStreamReader& reader, lxw_workbook* workbook, const QString& xmlPath, const RXlsxOptions& options,
+             std::vector<RSheetScan> scan, std::vector<bool> fastSheets, TRowLineDevice* lines, TDeflatedBodies* bodies)
       : r_(reader),
         wb_(workbook),
         xmlPath_(xmlPath),
         options_(options),
         styles_(workbook),
-        knownBreaks_(KnownBreaks(xmlPath)) {}
+        scan_(std::move(scan)),
+        fastSheets_(std::move(fastSheets)),
+        lines_(lines),
+        bodies_(bodies) {}
+
+  // The rows written as text, by the package member of their worksheet.
+  const std::map<QByteArray, RDeflatedBody>& Bodies() const { return written_; }
 
   void Run() {
     // One root element; nothing is read after it.
@@ -305,9 +345,12 @@ class TConverter {
     parts_.clear();
     sheetSetup_.clear();
     pageSetup_.clear();
-    const std::vector<lxw_row_t> known = sheets_ < static_cast<int>(knownBreaks_.size())
-                                             ? knownBreaks_[static_cast<size_t>(sheets_)]
+    const std::vector<lxw_row_t> known = sheets_ < static_cast<int>(scan_.size())
+                                             ? scan_[static_cast<size_t>(sheets_)].breaks
                                              : std::vector<lxw_row_t>{};
+    fast_ = lines_ != nullptr && sheets_ < static_cast<int>(fastSheets_.size()) &&
+            fastSheets_[static_cast<size_t>(sheets_)];
+    fastStyles_.clear();
     splits_.clear();
     // A printed page more than Excel's limit of breaks in a sheet starts a
     // further sheet, "name(2)" and on, so that every page keeps its break.
@@ -334,19 +377,29 @@ class TConverter {
       }
     }
     PadThrough(UINT32_MAX);
+    EndBody();
     FinishParts();
     ws_ = nullptr;
+    fast_ = false;
   }
 
   // A worksheet for the rows from rowBase_ on, set up as the sheet so far.
   void AddPart(const QString& wanted) {
     const QString name = parts_.empty() ? wanted : SheetName(wanted);
+    EndBody();
     ws_ = workbook_add_worksheet(wb_, Utf8(name).constData());
     if (ws_ == nullptr) Damaged(QStringLiteral("シート「%1」を追加できません").arg(name));
     parts_.push_back({ws_, rowBase_});
     worksheets_.push_back(ws_);
     partsOf_[sheetName_].push_back(ws_);
     for (const auto& set : sheetSetup_) set(ws_);
+    if (fast_) {
+      body_ = RBodyState();
+      body_.open = true;
+      // libxlsxwriter names the worksheets' members by their order.
+      body_.member = QByteArrayLiteral("xl/worksheets/sheet") + QByteArray::number(qsizetype(worksheets_.size())) +
+                     QByteArrayLiteral(".xml");
+    }
   }
 
   // Rows from split on go to the next part.
@@ -405,7 +458,11 @@ class TConverter {
       if (n == QLatin1String("Column")) {
         nextCol = ReadColumn(nextCol);
       } else if (n == QLatin1String("Row")) {
+        if (fast_) throw TNotSimpleRow();
         ReadRow();
+      } else if (n == QLatin1String(kQueuedRowElement) && fast_) {
+        ReadQueuedRow();
+        r_.skipCurrentElement();
       } else {
         r_.skipCurrentElement();
       }
@@ -440,7 +497,14 @@ class TConverter {
     while (!pads_.empty() && pads_.begin()->first <= row) {
       const lxw_row_t at = pads_.begin()->first;
       for (const RPad& p : pads_.begin()->second) {
-        for (lxw_col_t c = p.first; c <= p.last; ++c) worksheet_write_blank(ws_, R(at), c, p.format);
+        for (lxw_col_t c = p.first; c <= p.last; ++c) {
+          if (fast_) {
+            TextRowAt(at);
+            TextBlank(c, p.format);
+          } else {
+            worksheet_write_blank(ws_, R(at), c, p.format);
+          }
+        }
       }
       pads_.erase(pads_.begin());
     }
@@ -477,6 +541,282 @@ class TConverter {
     }
     nextRow_ = row + 1;
     if (++rows_ % kXlsxStepRows == 0 && options_.step) options_.step();
+  }
+
+  // --- rows written as text ------------------------------------------------
+  // In a fast sheet every row comes as a queued line, taken apart without
+  // the reader, and its cells are written as sheet XML text into the
+  // part's body; libxlsxwriter writes the rest of the sheet around an
+  // empty <sheetData/>. The cells and rows are those ReadRow and ReadCell
+  // give libxlsxwriter, written as it writes them in constant-memory mode.
+
+  void ReadQueuedRow() {
+    const QByteArray line = lines_->TakeRowLine();
+    if (!ParseXmlssRowLine(line, lineRow_)) throw TNotSimpleRow();
+    const RXmlssRowBytes& a = lineRow_;
+    const int index = a.index > 0 ? a.index - 1 : static_cast<int>(nextRow_);
+    if (index < static_cast<int>(nextRow_) || index >= static_cast<int>(LXW_ROW_MAX)) {
+      Damaged(QStringLiteral("行番号が前の行以前か範囲外です"));
+    }
+    const auto row = static_cast<lxw_row_t>(index);
+    while (nextSplit_ < splits_.size() && row >= splits_[nextSplit_]) StartPart(splits_[nextSplit_++]);
+    PadThrough(row);
+    const QString rowStyle = QString::fromUtf8(a.styleId);
+    TextRowAt(row);
+    if (a.hasHeight || !rowStyle.isEmpty() || a.hidden) {
+      body_.rowHasOptions = true;
+      body_.rowHeight = a.hasHeight ? a.height : defaultRowHeight_;
+      body_.rowXf = rowStyle.isEmpty() ? 0 : XfOf(styles_.Format(rowStyle));
+      body_.rowHidden = a.hidden;
+    }
+    int col = 0;
+    for (int i = 0; i < a.count; ++i) col = TextCell(row, col, a.cells[static_cast<size_t>(i)], a.styleId, rowStyle);
+    nextRow_ = row + 1;
+    if (++rows_ % kXlsxStepRows == 0 && options_.step) options_.step();
+  }
+
+  // libxlsxwriter hashes a format's properties on every look-up of a
+  // format that duplicates another one: each format's index is kept here.
+  int XfOf(lxw_format* format) {
+    if (format == nullptr) return -1;
+    const auto known = xfOf_.constFind(format);
+    if (known != xfOf_.constEnd()) return *known;
+    const int xf = lxw_format_get_xf_index(format);
+    xfOf_.insert(format, xf);
+    return xf;
+  }
+
+  // The style index of a cell in a fast sheet: its own style, else its
+  // row's, column's or table's; the last one of each column is kept.
+  int CellXf(int col, const QByteArray& own, const QByteArray& rowStyleBytes, const QString& rowStyle) {
+    if (static_cast<size_t>(col) >= fastStyles_.size()) fastStyles_.resize(static_cast<size_t>(col) + 1);
+    RFastStyle& last = fastStyles_[static_cast<size_t>(col)];
+    const bool ownStyle = !own.isEmpty();
+    const QByteArray& key = ownStyle ? own : rowStyleBytes;
+    if (last.known && last.own == ownStyle && last.id == key) return last.xf;
+    const QString id = ownStyle ? QString::fromUtf8(own) : QString();
+    last.known = true;
+    last.own = ownStyle;
+    last.id = key;
+    last.xf = XfOf(FormatIn(col, CellStyle(id, rowStyle, col)));
+    return last.xf;
+  }
+
+  // The row of the sheet the cells written next belong to.
+  void TextRowAt(lxw_row_t row) {
+    if (body_.rowOpen && body_.row == row) return;
+    FlushTextRow();
+    body_.rowOpen = true;
+    body_.row = row;
+    body_.rowNumber = R(row) + 1;
+    body_.rowHasOptions = false;
+    body_.rowXf = 0;
+    body_.rowHidden = false;
+    body_.cells.resize(0);
+    body_.spans.clear();
+  }
+
+  // Starts a cell of the open row: "<c r=.. s=.." (type) left open.
+  QByteArray& StartCell(lxw_col_t col, int xf) {
+    QByteArray& out = body_.cells;
+    body_.spans.push_back({col, out.size(), 0});
+    out += "<c r=\"";
+    AppendColumnName(out, col);
+    out += QByteArray::number(body_.rowNumber);
+    out += '"';
+    if (xf > 0) {
+      out += " s=\"";
+      out += QByteArray::number(xf);
+      out += '"';
+    }
+    return out;
+  }
+  void EndCell() { body_.spans.back().end = body_.cells.size(); }
+
+  void TextBlank(lxw_col_t col, lxw_format* format) { TextBlankXf(col, XfOf(format)); }
+  void TextBlankXf(lxw_col_t col, int xf) {
+    if (xf < 0) return;  // libxlsxwriter leaves out a blank without a format
+    StartCell(col, xf) += "/>";
+    EndCell();
+  }
+  void TextNumber(lxw_col_t col, int xf, QByteArrayView number) {
+    QByteArray& out = StartCell(col, xf);
+    out += "><v>";
+    out += number;
+    out += "</v></c>";
+    EndCell();
+  }
+  void TextString(lxw_col_t col, int xf, QByteArrayView text) {
+    QByteArray& out = StartCell(col, xf);
+    out += HasOuterSpace(text) ? QByteArrayView(" t=\"inlineStr\"><is><t xml:space=\"preserve\">")
+                               : QByteArrayView(" t=\"inlineStr\"><is><t>");
+    AppendXmlText(out, text);
+    out += "</t></is></c>";
+    EndCell();
+  }
+  void TextDouble(lxw_col_t col, int xf, double value) {
+    char number[32];
+    std::snprintf(number, sizeof number, "%.16g", value);
+    TextNumber(col, xf, number);
+  }
+
+  // A cell of a fast sheet, as ReadCell writes it.
+  int TextCell(lxw_row_t row, int nextCol, const RXmlssCellBytes& a, const QByteArray& rowStyleBytes,
+               const QString& rowStyle) {
+    const int col = a.index > 0 ? a.index - 1 : nextCol;
+    const int across = std::max(0, a.across);
+    const int down = std::max(0, a.down);
+    if (col < nextCol - 1 || col < 0 || col + across >= LXW_COL_MAX ||
+        row + static_cast<lxw_row_t>(down) >= LXW_ROW_MAX) {
+      Damaged(QStringLiteral("列番号が範囲外です"));
+    }
+    const int xf = CellXf(col, a.styleId, rowStyleBytes, rowStyle);
+    const auto c = static_cast<lxw_col_t>(col);
+    if (a.hasFormula) {
+      const QByteArray formula = R1C1ToA1(QString::fromUtf8(a.formula), static_cast<int>(R(row)), col).toUtf8();
+      QByteArray& out = StartCell(c, std::max(0, xf));
+      out += " t=\"str\"><f>";
+      AppendXmlText(out, formula.startsWith('=') ? QByteArrayView(formula).sliced(1) : QByteArrayView(formula));
+      out += "</f><v></v></c>";
+      EndCell();
+    } else if (a.type == EXmlssData::None) {
+      TextBlankXf(c, xf);
+    } else {
+      TextValue(c, std::max(0, xf), xf, a.type, a.text);
+    }
+    if (across > 0 || down > 0) {
+      const auto lastCol = static_cast<lxw_col_t>(col + across);
+      const auto lastRow = row + static_cast<lxw_row_t>(down);
+      AddMerge(R(row), c, R(lastRow), lastCol);
+      lxw_format* format =
+          FormatIn(col, CellStyle(a.styleId.isEmpty() ? QString() : QString::fromUtf8(a.styleId), rowStyle, col));
+      for (lxw_col_t x = c + 1; x <= lastCol; ++x) TextBlankXf(x, xf);
+      for (lxw_row_t y = row + 1; y <= lastRow; ++y) pads_[y].push_back({c, lastCol, format});
+    }
+    return col + across + 1;
+  }
+
+  // WriteValue for a fast sheet; blankXf is -1 for a cell without a format.
+  void TextValue(lxw_col_t col, int xf, int blankXf, EXmlssData type, const QByteArray& value) {
+    const QByteArrayView trimmed = QByteArrayView(value).trimmed();
+    if (type == EXmlssData::Number) {
+      if (IsPlainInteger(trimmed)) {
+        TextNumber(col, xf, trimmed);
+        return;
+      }
+      bool ok = false;
+      const double d = QString::fromUtf8(trimmed).toDouble(&ok);
+      if (ok) {
+        TextDouble(col, xf, d);
+      } else if (trimmed.isEmpty()) {
+        TextBlankXf(col, blankXf);
+      } else {
+        TextString(col, xf, value);
+      }
+    } else if (type == EXmlssData::DateTime) {
+      const QDateTime t = QDateTime::fromString(QString::fromUtf8(trimmed), Qt::ISODateWithMs);
+      if (!t.isValid()) {
+        TextString(col, xf, value);
+        return;
+      }
+      const QDate d = t.date();
+      const QTime tm = t.time();
+      lxw_datetime dt{d.year(), d.month(), d.day(), tm.hour(), tm.minute(), tm.second() + tm.msec() / 1000.0};
+      TextDouble(col, xf, lxw_datetime_to_excel_datetime(&dt));
+    } else if (type == EXmlssData::Boolean) {
+      QByteArray& out = StartCell(col, xf);
+      out += trimmed != "0" && !trimmed.isEmpty() ? QByteArrayView(" t=\"b\"><v>1</v></c>")
+                                                  : QByteArrayView(" t=\"b\"><v>0</v></c>");
+      EndCell();
+    } else if (value.isEmpty()) {
+      TextBlankXf(col, blankXf);
+    } else {
+      TextString(col, xf, value);
+    }
+  }
+
+  // Digits with an optional minus, no leading zero and few enough to be
+  // exact as a double: written as they are, which is what "%.16g" gives.
+  static bool IsPlainInteger(QByteArrayView t) {
+    constexpr qsizetype kExactDigits = 15;
+    const qsizetype from = t.startsWith('-') ? 1 : 0;
+    const qsizetype digits = t.size() - from;
+    if (digits <= 0 || digits > kExactDigits) return false;
+    if (t[from] == '0' && (digits > 1 || from > 0)) return false;
+    for (qsizetype i = from; i < t.size(); ++i) {
+      if (t[i] < '0' || t[i] > '9') return false;
+    }
+    return true;
+  }
+
+  // Writes the open row: its cells in column order, a later cell in a
+  // column taking the place of an earlier one.
+  void FlushTextRow() {
+    if (!body_.rowOpen) return;
+    body_.rowOpen = false;
+    if (body_.spans.empty() && !body_.rowHasOptions) return;
+    QByteArray& out = bodies_->Text();
+    out += "<row r=\"";
+    out += QByteArray::number(body_.rowNumber);
+    out += '"';
+    const bool custom = body_.rowHasOptions && body_.rowHeight != defaultRowHeight_;
+    if (body_.rowHasOptions && body_.rowXf > 0) {
+      out += " s=\"";
+      out += QByteArray::number(body_.rowXf);
+      out += "\" customFormat=\"1\"";
+    }
+    if (custom) {
+      char height[32];
+      std::snprintf(height, sizeof height, "%.16g", body_.rowHeight);
+      out += " ht=\"";
+      out += height;
+      out += '"';
+    }
+    if (body_.rowHidden) out += " hidden=\"1\"";
+    if (custom) out += " customHeight=\"1\"";
+    body_.minRow = std::min(body_.minRow, body_.rowNumber);
+    body_.maxRow = std::max(body_.maxRow, body_.rowNumber);
+    if (body_.spans.empty()) {
+      out += "/>";
+      bodies_->Gathered();
+      return;
+    }
+    out += '>';
+    auto& spans = body_.spans;
+    const bool ordered =
+        std::is_sorted(spans.begin(), spans.end(), [](const RSpan& x, const RSpan& y) { return x.col <= y.col; }) &&
+        std::adjacent_find(spans.begin(), spans.end(), [](const RSpan& x, const RSpan& y) { return x.col == y.col; }) ==
+            spans.end();
+    if (ordered) {
+      out += body_.cells;
+    } else {
+      std::stable_sort(spans.begin(), spans.end(), [](const RSpan& x, const RSpan& y) { return x.col < y.col; });
+      for (size_t i = 0; i < spans.size(); ++i) {
+        if (i + 1 < spans.size() && spans[i + 1].col == spans[i].col) continue;
+        out += QByteArrayView(body_.cells).sliced(spans[i].begin, spans[i].end - spans[i].begin);
+      }
+    }
+    body_.minCol = std::min<int>(body_.minCol, spans.front().col);
+    body_.maxCol = std::max<int>(body_.maxCol, spans.back().col);
+    out += "</row>";
+    bodies_->Gathered();
+  }
+
+  // Ends the body of the part being written, if any.
+  void EndBody() {
+    if (!body_.open) return;
+    FlushTextRow();
+    RDeflatedBody done = bodies_->End();
+    if (body_.maxRow > 0 && body_.maxCol >= 0) {
+      QByteArray first, last;
+      AppendColumnName(first, body_.minCol);
+      first += QByteArray::number(body_.minRow);
+      AppendColumnName(last, body_.maxCol);
+      last += QByteArray::number(body_.maxRow);
+      done.dimension = first == last ? first : first + ':' + last;
+    }
+    written_[body_.member] = done;
+    body_ = RBodyState();
   }
 
   QStringView CellStyle(QStringView own, const QString& rowStyle, int col) const {
@@ -832,9 +1172,49 @@ class TConverter {
   std::vector<lxw_worksheet*> worksheets_;               // every one made
   std::vector<TSetter> sheetSetup_;
   std::vector<TSetter> pageSetup_;
-  // The breaks of each sheet known before reading (KnownBreaks), the rows
+  // Fast sheets: the scan of each sheet, which ones are fast, where their
+  // row lines and their bodies go, and the sheet now read.
+  std::vector<RSheetScan> scan_;
+  std::vector<bool> fastSheets_;
+  TRowLineDevice* lines_ = nullptr;
+  TDeflatedBodies* bodies_ = nullptr;
+  bool fast_ = false;
+  RXmlssRowBytes lineRow_;
+  struct RFastStyle {
+    bool known = false;
+    bool own = false;
+    QByteArray id;
+    int xf = 0;
+  };
+  std::vector<RFastStyle> fastStyles_;  // by column, within the sheet
+  QHash<lxw_format*, int> xfOf_;
+  struct RSpan {
+    lxw_col_t col;
+    qsizetype begin;
+    qsizetype end;
+  };
+  // The body of the part being written and its open row.
+  struct RBodyState {
+    bool open = false;
+    QByteArray member;
+    bool rowOpen = false;
+    lxw_row_t row = 0;
+    lxw_row_t rowNumber = 0;  // 1-based, within the part
+    bool rowHasOptions = false;
+    double rowHeight = 0;
+    int rowXf = 0;
+    bool rowHidden = false;
+    QByteArray cells;
+    std::vector<RSpan> spans;
+    lxw_row_t minRow = LXW_ROW_MAX;
+    lxw_row_t maxRow = 0;
+    int minCol = LXW_COL_MAX;
+    int maxCol = -1;
+  };
+  RBodyState body_;
+  std::map<QByteArray, RDeflatedBody> written_;
+  // The breaks of each sheet known before reading (ScanSheets), the rows
   // where the parts of the current sheet begin, and the part now written.
-  std::vector<std::vector<lxw_row_t>> knownBreaks_;
   std::vector<lxw_row_t> splits_;
   size_t nextSplit_ = 0;
   lxw_row_t rowBase_ = 0;
@@ -860,18 +1240,54 @@ struct TWorkbookHolder {
 
 }  // namespace
 
-void ConvertXmlssToXlsx(const QString& xmlPath, const QString& xlsxPath, const RXlsxOptions& options) {
+namespace {
+
+// A temporary file of libxlsxwriter's or of the bodies', in the folder of
+// temporary files, else beside the workbook.
+std::unique_ptr<QTemporaryFile> ScratchFile(const RXlsxOptions& options, const QString& xlsxPath, const char* kind) {
+  const QString folder = options.tempFolder.isEmpty() ? QFileInfo(xlsxPath).absolutePath() : options.tempFolder;
+  auto file = std::make_unique<QTemporaryFile>(folder + QStringLiteral("/.tallyo-") + QLatin1String(kind) +
+                                               QStringLiteral("-XXXXXX"));
+  if (!file->open()) throw TQZWriteError(xlsxPath, file->errorString());
+  return file;
+}
+
+void Convert(const QString& xmlPath, const QString& xlsxPath, const RXlsxOptions& options, bool allowFast) {
   QFile in(xmlPath);
   if (!in.open(QIODevice::ReadOnly)) throw TQZWriteError(xmlPath, in.errorString());
-  QXmlStreamReader reader(&in);
+  std::vector<RSheetScan> scan = ScanSheets(xmlPath, allowFast && options.fastSheetRows > 0);
+  std::vector<bool> fastSheets;
+  bool anyFast = false;
+  for (const RSheetScan& s : scan) {
+    const bool fast = allowFast && options.fastSheetRows >= 0 && s.rows >= options.fastSheetRows;
+    fastSheets.push_back(fast);
+    anyFast = anyFast || fast;
+  }
+  // With fast sheets libxlsxwriter writes the frame of the package, their
+  // rows go into the bodies file, and the two make the package at the end.
+  std::unique_ptr<TRowLineDevice> lines;
+  std::unique_ptr<QTemporaryFile> frame;
+  std::unique_ptr<QTemporaryFile> bodyFile;
+  std::unique_ptr<TDeflatedBodies> bodies;
+  QString written = xlsxPath;
+  if (anyFast) {
+    lines = std::make_unique<TRowLineDevice>(in, fastSheets);
+    lines->open(QIODevice::ReadOnly);
+    frame = ScratchFile(options, xlsxPath, "frame");
+    frame->close();
+    written = frame->fileName();
+    bodyFile = ScratchFile(options, xlsxPath, "rows");
+    bodies = std::make_unique<TDeflatedBodies>(*bodyFile);
+  }
+  QXmlStreamReader reader(anyFast ? static_cast<QIODevice*>(lines.get()) : &in);
   const QByteArray tmp = QFile::encodeName(options.tempFolder);
   lxw_workbook_options opt{};
   opt.constant_memory = LXW_TRUE;
   opt.tmpdir = options.tempFolder.isEmpty() ? nullptr : const_cast<char*>(tmp.constData());
   TWorkbookHolder holder;
-  holder.wb = workbook_new_opt(QFile::encodeName(xlsxPath).constData(), &opt);
+  holder.wb = workbook_new_opt(QFile::encodeName(written).constData(), &opt);
   if (holder.wb == nullptr) throw TQZWriteError(xlsxPath, QStringLiteral("ワークブックを作成できません"));
-  TConverter converter(reader, holder.wb, xmlPath, options);
+  TConverter converter(reader, holder.wb, xmlPath, options, std::move(scan), fastSheets, lines.get(), bodies.get());
   converter.Run();
   if (in.error() != QFileDevice::NoError) throw TQZWriteError(xmlPath, in.errorString());
   converter.CheckRowsWritten(xlsxPath);
@@ -883,6 +1299,23 @@ void ConvertXmlssToXlsx(const QString& xmlPath, const QString& xlsxPath, const R
   errno = 0;
   const lxw_error err = workbook_close(wb);
   if (err != LXW_NO_ERROR) throw TQZWriteError(xlsxPath, WriteFailedReason(errno, lxw_strerror(err)));
+  if (anyFast) RepackXlsx(written, xlsxPath, converter.Bodies(), *bodyFile);
+}
+
+}  // namespace
+
+void ConvertXmlssToXlsx(const QString& xmlPath, const QString& xlsxPath, const RXlsxOptions& options) {
+  try {
+    try {
+      Convert(xmlPath, xlsxPath, options, true);
+    } catch (const TNotSimpleRow&) {
+      Convert(xmlPath, xlsxPath, options, false);
+    }
+  } catch (const TQZWriteError& e) {
+    // The temporary files of the fast way are part of writing the .xlsx.
+    if (e.File() == xmlPath || e.File() == xlsxPath) throw;
+    throw TQZWriteError(xlsxPath, e.Reason());
+  }
 }
 
 namespace {

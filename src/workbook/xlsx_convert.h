@@ -15,20 +15,33 @@
 // mode keeps one row at a time (its temporary files go to tempFolder), and
 // merged areas reaching into later rows are padded as those rows come.
 //
-// Single thread. Failures throw TQZWriteError naming the file (the XML
-// that could not be read or is damaged, the .xlsx that could not be
-// written); whatever options.step throws ends the conversion too. Either
-// way the .xlsx path may hold a partial file: callers write to a
-// temporary name (WriteXlsxFile).
+// The caller's thread (the fast way below deflates on worker threads of
+// its own, joined before it returns). Failures throw TQZWriteError naming
+// the file (the XML that could not be read or is damaged, the .xlsx that
+// could not be written); whatever options.step throws ends the conversion
+// too. Either way the .xlsx path may hold a partial file: callers write to
+// a temporary name (WriteXlsxFile).
 //
 // Charts (options.charts) are added once the workbook's own sheets are
 // written (xlsx_chart.h).
+//
+// The fast way, for the sheets whose rows the engine wrote one to a line
+// (xlsx_row_lines.h): those lines never reach the XML reader; each is taken
+// apart on its own and its cells written as sheet XML text (the same cells
+// and rows libxlsxwriter would write), deflated on worker threads into a
+// temporary file (xlsx_package.h); libxlsxwriter writes the rest of the
+// workbook with those sheets' rows empty, and the package is then copied
+// with the rows put in. A row line of another form makes the whole
+// workbook convert the general way.
 #pragma once
 
 #include <QString>
 #include <functional>
 
 #include "workbook/xlsx_chart.h"
+
+// The rows from which a sheet is written the fast way by default.
+inline constexpr int kXlsxFastSheetRows = 0;
 
 struct RXlsxOptions {
   // libxlsxwriter's temporary files; empty: the system's temporary folder.
@@ -37,6 +50,10 @@ struct RXlsxOptions {
   std::function<void()> step;
   // Figure sheets and chart sheets added after the workbook's own.
   RXlsxCharts charts;
+  // Sheets of at least this many rows are written without the XML reader
+  // and libxlsxwriter's cell writing, their rows deflated on several
+  // threads (see below); -1: none.
+  int fastSheetRows = kXlsxFastSheetRows;
 };
 
 // Rows converted between two calls of RXlsxOptions::step.
