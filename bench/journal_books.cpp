@@ -2,12 +2,13 @@
 // 100,000-voucher book, against opening that book from its voucher files in
 // the same run, and the peak memory of the output against the open book
 // (the rows are laid out as small records and streamed into the workbook,
-// not held as written text), as XML Spreadsheet 2003 and as .xlsx (the
-// XML converted, its rows written as text and deflated on worker threads
-// into the package libxlsxwriter writes around them). Targets: at
-// most 3x the open time, a peak at most 1.5x the open book. The process's
-// CPU time is compared too (x_open_cpu): on a machine busy with other work
-// it is the ratio that still measures fairly.
+// not held as written text), as XML Spreadsheet 2003 and as .xlsx (the rows
+// put aside as shapes and values while the sheets are written, then written
+// as sheet XML text and deflated on worker threads into the package
+// libxlsxwriter writes around them). Targets: at most 3x the open time, a
+// peak at most 1.5x the open book. The process's CPU time is compared too
+// (x_open_cpu): opening reads the book on every core, and on a machine busy
+// with other work it is the ratio that still measures fairly.
 #include <benchmark/benchmark.h>
 
 #include <QTemporaryDir>
@@ -59,11 +60,18 @@ void BM_OpenBook(benchmark::State& state) {
 void BM_JournalBooks(benchmark::State& state, ELedgerForm form, EQZWorkbookFormat format) {
   TBenchBook& b = Book();
   b.RemoveWorkFiles();
+  // The session's memory is given back to the system when it ends, so that
+  // the next benchmark's peak is its own and not what this one left in the
+  // heap.
+  struct TTrimAtEnd {
+    ~TTrimAtEnd() { malloc_trim(0); }
+  } trim;
   TBenchSession s(b.den, b.work);
   s.book.OpenBook(false, false);
   double shortest = 0;
   double shortestCpu = 0;
   double peakMb = 0;
+  double sessionMb = 0;  // the process with this benchmark's open book, before its output
   for (auto _ : state) {
     state.PauseTiming();
     QTemporaryDir out;
@@ -77,6 +85,7 @@ void BM_JournalBooks(benchmark::State& state, ELedgerForm form, EQZWorkbookForma
     run.period = {QStringLiteral("令和7"), QStringLiteral("1"), QStringLiteral("12"), QStringLiteral("31")};
     run.params.form = form;
     ResetPeakRss();
+    sessionMb = std::max(sessionMb, RssKb("VmRSS:") / 1024.0);
     state.ResumeTiming();
     const auto start = std::chrono::steady_clock::now();
     const double cpuStart = ProcessCpuMs();
@@ -94,6 +103,7 @@ void BM_JournalBooks(benchmark::State& state, ELedgerForm form, EQZWorkbookForma
   state.counters["x_open"] = gOpenMs > 0 ? shortest / gOpenMs : 0;
   state.counters["x_open_cpu"] = gOpenCpuMs > 0 ? shortestCpu / gOpenCpuMs : 0;
   state.counters["peak_MB"] = peakMb;
+  state.counters["session_MB"] = sessionMb;
   state.counters["x_open_book_memory"] = gOpenBookMb > 0 ? peakMb / gOpenBookMb : 0;
 }
 

@@ -1,5 +1,7 @@
 #include "workbook/cre_qz_shiwake.h"
 
+#include <memory>
+
 #include "book/book.h"
 #include "core/tallyo_error.h"
 #include "workbook/cre_qz_shiwake_writers.h"
@@ -20,7 +22,9 @@ EQZRunResult CreQZSHIWAKE(TBook& book, TQZOutput& output, const RShiwakeRun& run
   RShiwakeParams params = run.params;
   params.msKimatsu = run.period.msKimatsu;
   params.msKmMatsuBi = run.period.msKmMatsuBi;
-  TShiwakeLayout layout(book.Accounts(), params);
+  // Freed once the sheets are written, before the workbook is converted.
+  auto layoutHolder = std::make_unique<TShiwakeLayout>(book.Accounts(), params);
+  TShiwakeLayout& layout = *layoutHolder;
   try {
     if (!layout.Build(book, output.Progress())) return QZRunEscaped(output);
   } catch (const ETallyoError& e) {
@@ -95,6 +99,7 @@ EQZRunResult CreQZSHIWAKE(TBook& book, TQZOutput& output, const RShiwakeRun& run
     TSWKRW合計残高試算表 writer(output, sheets, layout, run.period);
     sectioned(writer, kTrial);
   });
+  layoutHolder.reset();
   step([&] { output.PublishWorkbooks(folder); });
   if (rbErrBrk) {
     if (output.EscPressed()) return QZRunEscaped(output);

@@ -80,7 +80,7 @@ QString TSWKSectioned::Amount(Money value) const { return value == kNoAmount ? Q
 QString TSWKSectioned::PageRef(int page) { return page == kDittoPage ? kDitto : Number(page); }
 
 void TSWKSectioned::WriteRow(const TQZRowPlan& plan, const QString* values) {
-  plan.AppendTo(BeginRow(), values);
+  plan.AppendTo(BeginRow(), values, RowValues());
   EndRow();
 }
 
@@ -172,13 +172,13 @@ void TSWKRW総勘定標準式::AppendHalf(QByteArray& out, const RSoukanjyoRec& 
       v[2] = optIndex;
       v[3] = MergeDown(r.RowCnt);
     }
-    slash_.AppendTo(out, v);
+    slash_.AppendTo(out, v, RowValues());
   } else if (r.LineStat == eslBlaLin) {
     if (book) {
       v[1] = optIndex;
       v[2] = debit ? QStringLiteral("ss:Index=\"6\"") : QStringLiteral("ss:Index=\"12\"");
     }
-    blank_.AppendTo(out, v);
+    blank_.AppendTo(out, v, RowValues());
   } else {
     const bool red = r.LineStat == eslJikiKuri;
     // Without the workbook's index step the values move up by one.
@@ -191,7 +191,7 @@ void TSWKRW総勘定標準式::AppendHalf(QByteArray& out, const RSoukanjyoRec& 
     w[4] = r.HasKin() ? AmountText(r.amount) : QString();
     w[5] = red ? kRedText.css : QString();
     if (book) w[6] = red ? kRedText.workbook : QString();
-    normal_.AppendTo(out, v);
+    normal_.AppendTo(out, v, RowValues());
   }
 }
 

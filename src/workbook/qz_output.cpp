@@ -47,6 +47,7 @@ void TQZOutput::AddCreateQZFLst(const QString& path) {
 void TQZOutput::StartCommand() {
   created_.clear();
   lsHojyoDName.clear();
+  aside_.clear();
   staging_.reset();
   stagingFor_.clear();
   charts_.clear();
@@ -56,10 +57,17 @@ void TQZOutput::AddXlsxCharts(const QString& xmlPath, const RXlsxCharts& charts)
   if (Xlsx()) charts_[QFileInfo(xmlPath).fileName()].Append(charts);
 }
 
+TAsideRows& TQZOutput::AsideRowsOf(const QString& workbookPath) {
+  std::unique_ptr<TAsideRows>& rows = aside_[workbookPath];
+  if (!rows) rows = std::make_unique<TAsideRows>(AsideRowsPath(workbookPath));
+  return *rows;
+}
+
 QString TQZOutput::SheetFolder(const QString& folder) {
   if (!Xlsx() || folder.isEmpty()) return folder;
   if (staging_ && stagingFor_ == folder) return WithSlash(staging_->path());
   stagingFor_ = folder;
+  aside_.clear();
   staging_ = std::make_unique<QTemporaryDir>(folder + QStringLiteral(".tallyo-xml-XXXXXX"));
   if (!staging_->isValid()) {
     ShowError(QZFolderFailedText(staging_->path().isEmpty() ? folder : staging_->path()));
@@ -91,9 +99,16 @@ void TQZOutput::PublishWorkbooks(const QString& folder) {
     progress_.Start(ersSavinESC, 0);
     options.charts = charts_.value(QFileInfo(xml).fileName());
     try {
+      const auto aside = aside_.find(xml);
+      options.asideRows.clear();
+      if (aside != aside_.end()) {
+        aside->second->Flush();
+        options.asideRows = aside->second->Path();
+      }
       WriteXlsxFile(xml, xlsx, settings_.miDirOpt == kXlDirFixed, options);
     } catch (...) {
       // Nothing of the failed command stays in the output folder.
+      aside_.clear();
       staging_.reset();
       stagingFor_.clear();
       throw;
@@ -102,6 +117,7 @@ void TQZOutput::PublishWorkbooks(const QString& folder) {
     created_[i] = xlsx;
     if (created_.indexOf(xlsx) < i) created_.removeAt(i--);
   }
+  aside_.clear();
   staging_.reset();
   stagingFor_.clear();
   charts_.clear();

@@ -16,10 +16,12 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <map>
 #include <memory>
 
 #include "core/ui_interfaces.h"
 #include "workbook/qz_text.h"
+#include "workbook/xlsx_aside_rows.h"
 #include "workbook/xlsx_chart.h"
 
 // Values of XLDIR_OPT.
@@ -96,6 +98,10 @@ class TQZOutput {
   // gets when it is converted, after those already asked for. Ignored in
   // the other formats; forgotten when the command starts.
   void AddXlsxCharts(const QString& xmlPath, const RXlsxCharts& charts);
+  // .xlsx: the file the rows of the workbook at workbookPath (a file of
+  // SheetFolder) are put aside in, made at the first call of the command
+  // (xlsx_aside_rows.h). Throws TQZWriteError when it cannot be made.
+  TAsideRows& AsideRowsOf(const QString& workbookPath);
 
   IPrompt& Prompt() { return prompt_; }
   IStatus& Status() { return status_; }
@@ -115,6 +121,8 @@ class TQZOutput {
   std::unique_ptr<QTemporaryDir> staging_;  // .xlsx: where the XML workbooks are filled
   QString stagingFor_;                      // the output folder staging_ lies in
   QHash<QString, RXlsxCharts> charts_;      // by the XML workbook's file name
+  // By the XML workbook's path; files of staging_, so closed before it goes.
+  std::map<QString, std::unique_ptr<TAsideRows>> aside_;
 };
 
 // How a workbook command ended.

@@ -1,5 +1,9 @@
 #include "workbook/qz_row_plan.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+
 #include "workbook/qz_text.h"
 
 namespace {
@@ -30,19 +34,63 @@ bool IsNumberText(QStringView text) {
   return true;
 }
 
+// Whether the value mark at `at` of the marked section is the whole text
+// of a <Data> element: right after its start tag, right before its end.
+bool IsWholeData(const QString& s, qsizetype at) {
+  if (at == 0 || s[at - 1] != u'>') return false;
+  const qsizetype open = s.lastIndexOf(u'<', at - 1);
+  if (open < 0) return false;
+  const QStringView tag = QStringView(s).sliced(open + 1);
+  if (!tag.startsWith(u"Data") && !tag.startsWith(u"ss:Data")) return false;
+  const QStringView after = QStringView(s).sliced(std::min(s.size(), at + 2));
+  return after.startsWith(u"</Data>") || after.startsWith(u"</ss:Data>");
+}
+
 }  // namespace
 
+void AppendValueMark(QByteArray& out, qsizetype n) {
+  char mark[24];
+  char* end = mark;
+  *end++ = '\x1E';
+  end = std::to_chars(end, mark + sizeof mark - 1, n).ptr;
+  *end++ = '\x1F';
+  AppendBytes(out, QByteArrayView(mark, end - mark));
+}
+
+void AppendBytes(QByteArray& out, QByteArrayView bytes) {
+  // QByteArray's own append goes through its general insert; a year's
+  // rows append tens of millions of short pieces.
+  const qsizetype at = out.size();
+  out.resize(at + bytes.size());
+  if (!bytes.isEmpty()) std::memcpy(out.data() + at, bytes.data(), static_cast<size_t>(bytes.size()));
+}
+
 void AppendUtf8(QByteArray& out, QStringView text) {
+  // UTF-8 takes at most three bytes for a unit of the basic plane; a
+  // surrogate (a pair, or one alone) is left to Qt's encoder.
+  constexpr qsizetype kMostBytesPerUnit = 3;
+  const qsizetype at = out.size();
+  out.resize(at + text.size() * kMostBytesPerUnit);
+  char* const begin = out.data() + at;
+  char* p = begin;
   for (const QChar c : text) {
-    if (c.unicode() >= 0x80) {
-      out += text.toUtf8();
+    const char16_t u = c.unicode();
+    if (u < 0x80) {
+      *p++ = static_cast<char>(u);
+    } else if (u < 0x800) {
+      *p++ = static_cast<char>(0xC0 | (u >> 6));
+      *p++ = static_cast<char>(0x80 | (u & 0x3F));
+    } else if (c.isSurrogate()) {
+      out.resize(at);
+      AppendBytes(out, text.toUtf8());
       return;
+    } else {
+      *p++ = static_cast<char>(0xE0 | (u >> 12));
+      *p++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+      *p++ = static_cast<char>(0x80 | (u & 0x3F));
     }
   }
-  const qsizetype at = out.size();
-  out.resize(at + text.size());
-  char* p = out.data() + at;
-  for (const QChar c : text) *p++ = static_cast<char>(c.unicode());
+  out.resize(at + (p - begin));
 }
 
 TQZRowPlan::TQZRowPlan(const QString& section, const std::vector<RStep>& steps, bool chopLineBreaks) {
@@ -67,23 +115,28 @@ TQZRowPlan::TQZRowPlan(const QString& section, const std::vector<RStep>& steps, 
   for (qsizetype i = 0; i < s.size(); ++i) {
     const char16_t c = s[i].unicode();
     if ((c == kValueMark || c == kTypeMark) && i + 1 < s.size()) {
-      if (!literal.isEmpty()) pieces_.push_back({literal.toUtf8(), -1, false});
+      if (!literal.isEmpty()) pieces_.push_back({literal.toUtf8(), -1, false, false});
       literal.clear();
-      pieces_.push_back({QByteArray(), s[i + 1].unicode() - kSlotBase, c == kTypeMark});
+      const bool type = c == kTypeMark;
+      pieces_.push_back({QByteArray(), s[i + 1].unicode() - kSlotBase, type, !type && IsWholeData(s, i)});
       ++i;
       continue;
     }
     literal += s[i];
   }
-  if (!literal.isEmpty()) pieces_.push_back({literal.toUtf8(), -1, false});
+  if (!literal.isEmpty()) pieces_.push_back({literal.toUtf8(), -1, false, false});
 }
 
-void TQZRowPlan::AppendTo(QByteArray& out, const QString* values) const {
+void TQZRowPlan::AppendTo(QByteArray& out, const QString* values, RQZRowValues* shaped) const {
   for (const RPiece& p : pieces_) {
     if (p.slot < 0) {
-      out += p.literal;
+      AppendBytes(out, p.literal);
     } else if (p.type) {
-      out += IsNumberText(values[p.slot]) ? QByteArrayView("Number") : QByteArrayView("String");
+      AppendBytes(out, IsNumberText(values[p.slot]) ? QByteArrayView("Number") : QByteArrayView("String"));
+    } else if (shaped != nullptr && p.data) {
+      AppendValueMark(out, static_cast<qsizetype>(shaped->ends.size()));
+      AppendUtf8(shaped->bytes, values[p.slot]);
+      shaped->ends.push_back(shaped->bytes.size());
     } else {
       AppendUtf8(out, values[p.slot]);
     }

@@ -54,16 +54,19 @@ TQZFileWriter::~TQZFileWriter() {
 }
 
 void TQZFileWriter::Write(const QString& text) {
+  EndAsideRun();
   pending_ += text.toUtf8();
   Flushed();
 }
 
 void TQZFileWriter::WriteBytes(QByteArrayView bytes) {
+  EndAsideRun();
   pending_ += bytes;
   Flushed();
 }
 
 void TQZFileWriter::WriteBlock(const QString& text) {
+  EndAsideRun();
   pending_ += text.toUtf8();
   if (!text.endsWith(QStringLiteral("\r\n"))) pending_ += kLineBreak;
   Flushed();
@@ -78,7 +81,29 @@ void TQZFileWriter::Flush() {
   pending_.resize(0);
 }
 
+QByteArray& TQZFileWriter::RowBytes() {
+  if (aside_ == nullptr) return pending_;
+  if (runStart_ < 0) runStart_ = aside_->Size();
+  return rowText_;
+}
+
+void TQZFileWriter::RowEnded() {
+  if (aside_ == nullptr) {
+    Flushed();
+    return;
+  }
+  aside_->PutRow(rowText_, rowValues_);
+  rowText_.resize(0);
+  rowValues_.Clear();
+}
+
+void TQZFileWriter::WriteAsideMarker() {
+  pending_ += AsideMarker(runStart_, aside_->Size() - runStart_);
+  runStart_ = -1;
+}
+
 void TQZFileWriter::Commit() {
+  EndAsideRun();
   Flush();
   if (keepBackup_ && QFileInfo::exists(path_)) KeepBackupOf(path_);
   if (!file_.commit()) Fail(file_.errorString());
@@ -125,6 +150,7 @@ void TTallyoReadWrite::ReadWrite(const QString& psFN_TPLU8, const QString& psFN_
   SetTags(psTplName);
   const QString target = WorkbookMode() ? lsDName + lsSrcFName : lsDName + psFN_XLS;
   lcFsWk = std::make_unique<TQZFileWriter>(target, !WorkbookMode() && output_.Settings().miDirOpt == kXlDirFixed);
+  if (output_.Xlsx()) lcFsWk->SetAside(&output_.AsideRowsOf(target));
   output_.AddCreateQZFLst(target);
   rsFName = target;
   Stream(source, QStringLiteral("009"));
@@ -260,17 +286,18 @@ QString TTallyoReadWrite::WithPageBreaks(const QString& footer) const {
 
 QByteArray& TTallyoReadWrite::BeginRow() {
   if (!lcFsWk) throw ETallyoError(kUnit, QStringLiteral("0093"));
-  rowStart_ = lcFsWk->Pending().size();
-  return lcFsWk->Pending();
+  QByteArray& out = lcFsWk->RowBytes();
+  rowStart_ = out.size();
+  return out;
 }
 
 void TTallyoReadWrite::EndRow() {
-  QByteArray& out = lcFsWk->Pending();
+  QByteArray& out = lcFsWk->RowBytes();
   for (qsizetype at = out.indexOf(kRowStartBytes, rowStart_); at >= 0; at = out.indexOf(kRowStartBytes, at + 1)) {
     ++rowsWritten_;
   }
   if (out.size() - rowStart_ < 2 || !out.endsWith(kLineBreak)) out += kLineBreak;
-  lcFsWk->Flushed();
+  lcFsWk->RowEnded();
 }
 
 void TTallyoReadWrite::OpenOutput(const QString& path) {

@@ -22,6 +22,8 @@
 #include <vector>
 
 #include "workbook/qz_output.h"
+#include "workbook/qz_row_plan.h"
+#include "workbook/xlsx_aside_rows.h"
 
 // Templates are read only as regular files of at most this size (a
 // template that is a device or a FIFO, or far too large, is refused: it
@@ -72,17 +74,39 @@ class TQZFileWriter {
   void WriteBlock(const QString& text);
   // The bytes not yet written: a writer may append to them directly and
   // then call Flushed, which writes them out once enough have gathered.
-  QByteArray& Pending() { return pending_; }
+  QByteArray& Pending() {
+    EndAsideRun();
+    return pending_;
+  }
   void Flushed();
   void Commit();
+
+  // A workbook written for an .xlsx puts its rows aside (xlsx_aside_rows.h):
+  // RowBytes answers the bytes a row is appended to, RowValues where its
+  // values go when it is shaped (nullptr: into its bytes), and RowEnded is
+  // called after. Rows go to aside once it is set, a stretch of them
+  // standing in the file as one marker written before anything else is;
+  // without aside they are the pending bytes. aside outlives the writer.
+  void SetAside(TAsideRows* aside) { aside_ = aside; }
+  QByteArray& RowBytes();
+  RQZRowValues* RowValues() { return aside_ != nullptr ? &rowValues_ : nullptr; }
+  void RowEnded();
 
  private:
   void Flush();
   void Fail(const QString& reason);
+  void EndAsideRun() {
+    if (runStart_ >= 0) WriteAsideMarker();
+  }
+  void WriteAsideMarker();
   QString path_;
   bool keepBackup_;
   QSaveFile file_;
   QByteArray pending_;
+  TAsideRows* aside_ = nullptr;
+  qint64 runStart_ = -1;  // where the open stretch of aside rows begins; -1: none
+  QByteArray rowText_;    // the shape of the row being put aside
+  RQZRowValues rowValues_;
 };
 
 // Sheet tags of workbook mode, from "<!--${StartTag*}-->" and
@@ -166,6 +190,9 @@ class TTallyoReadWrite {
   // pending bytes to append the row to; EndRow ends it with a line break
   // unless it ends with one already, as Write does.
   QByteArray& BeginRow();
+  // Where a row plan puts the row's values (TQZRowPlan::AppendTo) while
+  // rows are put aside; nullptr otherwise.
+  RQZRowValues* RowValues() { return lcFsWk ? lcFsWk->RowValues() : nullptr; }
   void EndRow();
   // Like CopyThrough and SkipTo, but the lines before the tag are passed
   // on as bytes by the engine without reaching the handler (an empty tag:

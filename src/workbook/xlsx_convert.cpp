@@ -13,17 +13,21 @@
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/file_util.h"
 #include "core/link_guard.h"
 #include "workbook/tallyo_read_write.h"
+#include "workbook/xlsx_aside_rows.h"
 #include "workbook/xlsx_formula.h"
 #include "workbook/xlsx_package.h"
 #include "workbook/xlsx_row_lines.h"
@@ -212,7 +216,8 @@ class TConverter {
   // lines and bodies: the sheets marked fast in fastSheets have their
   // rows queued by lines and written into bodies; both null otherwise.
   TConverter(QXmlStreamReader& reader, lxw_workbook* workbook, const QString& xmlPath, const RXlsxOptions& options,
-             std::vector<RSheetScan> scan, std::vector<bool> fastSheets, TRowLineDevice* lines, TDeflatedBodies* bodies)
+             std::vector<RSheetScan> scan, std::vector<bool> fastSheets, TRowLineDevice* lines, TDeflatedBodies* bodies,
+             QFile* aside)
       : r_(reader),
         wb_(workbook),
         xmlPath_(xmlPath),
@@ -221,6 +226,7 @@ class TConverter {
         scan_(std::move(scan)),
         fastSheets_(std::move(fastSheets)),
         lines_(lines),
+        asideReader_(aside != nullptr ? std::make_unique<TAsideReader>(*aside) : nullptr),
         bodies_(bodies) {}
 
   // The rows written as text, by the package member of their worksheet.
@@ -463,6 +469,9 @@ class TConverter {
       } else if (n == QLatin1String(kQueuedRowElement) && fast_) {
         ReadQueuedRow();
         r_.skipCurrentElement();
+      } else if (n == QLatin1String(kAsideMarkerElement)) {
+        ReadAsideRows();
+        r_.skipCurrentElement();
       } else {
         r_.skipCurrentElement();
       }
@@ -550,10 +559,111 @@ class TConverter {
   // empty <sheetData/>. The cells and rows are those ReadRow and ReadCell
   // give libxlsxwriter, written as it writes them in constant-memory mode.
 
-  void ReadQueuedRow() {
-    const QByteArray line = lines_->TakeRowLine();
+  void ReadQueuedRow() { TextRowLine(lines_->TakeRowLine()); }
+
+  // The rows a marker names in the aside file; only a fast sheet takes
+  // them, the general way reads the workbook with them put back.
+  void ReadAsideRows() {
+    if (!fast_ || asideReader_ == nullptr) throw TNotSimpleRow();
+    bool offsetOk = false;
+    bool bytesOk = false;
+    const qint64 offset = Attr(r_, "Offset").toLongLong(&offsetOk);
+    const qint64 bytes = Attr(r_, "Bytes").toLongLong(&bytesOk);
+    if (!offsetOk || !bytesOk || offset < 0 || bytes < 0) Damaged(QStringLiteral("行の位置が読めません"));
+    asideReader_->ForEachRow(offset, bytes, [this](const RAsideRow& row) { TextAsideRow(row); });
+  }
+
+  // A shape of the aside file taken apart once: its rows, and which cells'
+  // data are which values. A shape whose marks stand anywhere else has its
+  // values put in and its lines taken apart row by row.
+  struct RShapeCell {
+    int cell;
+    int value;
+  };
+  struct RShape {
+    bool direct = true;
+    std::vector<RXmlssRowBytes> rows;
+    std::vector<std::vector<RShapeCell>> values;  // by row
+  };
+
+  static bool HasMark(const std::string& text) { return text.find('\x1E') != std::string::npos; }
+
+  // The value a cell's whole text marks, or -1 when it is no mark.
+  static int MarkedValue(const std::string& text) {
+    if (text.size() < 3 || text.front() != '\x1E' || text.back() != '\x1F') return -1;
+    int n = 0;
+    const auto [ptr, ec] = std::from_chars(text.data() + 1, text.data() + text.size() - 1, n);
+    return ec == std::errc() && ptr == text.data() + text.size() - 1 && n >= 0 ? n : -1;
+  }
+
+  RShape& ShapeOf(const RAsideRow& row) {
+    const auto known = asideShapes_.find(row.shapeOffset);
+    if (known != asideShapes_.end()) return known->second;
+    RShape shape;
+    ForEachLine(row.shape, [&](QByteArrayView line) {
+      if (!shape.direct) return;
+      RXmlssRowBytes parsed;
+      std::vector<RShapeCell> values;
+      if (!LooksLikeRowLine(line) || !ParseXmlssRowLine(line, parsed) || HasMark(parsed.styleId)) {
+        shape.direct = false;
+        return;
+      }
+      for (int i = 0; i < parsed.count; ++i) {
+        const RXmlssCellBytes& c = parsed.cells[static_cast<size_t>(i)];
+        const int value = MarkedValue(c.text);
+        if (HasMark(c.styleId) || HasMark(c.formula) || c.hasFormula || (value < 0 && HasMark(c.text)) ||
+            value >= static_cast<int>(row.values.size())) {
+          shape.direct = false;
+          return;
+        }
+        if (value >= 0) values.push_back({i, value});
+      }
+      shape.rows.push_back(std::move(parsed));
+      shape.values.push_back(std::move(values));
+    });
+    return asideShapes_.emplace(row.shapeOffset, std::move(shape)).first->second;
+  }
+
+  template <class TLine>
+  static void ForEachLine(QByteArrayView text, TLine line) {
+    while (!text.isEmpty()) {
+      qsizetype lf = text.indexOf('\n');
+      if (lf < 0) lf = text.size();
+      QByteArrayView one = text.first(lf);
+      if (one.endsWith('\r')) one.chop(1);
+      if (!one.trimmed().isEmpty()) line(one);
+      text = text.sliced(std::min(text.size(), lf + 1));
+    }
+  }
+
+  void TextAsideRow(const RAsideRow& row) {
+    RShape& shape = ShapeOf(row);
+    if (!shape.direct) {
+      shapedText_.resize(0);
+      if (!AppendShapedRow(shapedText_, row.shape, row.values)) Damaged(QStringLiteral("行のファイルが壊れています"));
+      ForEachLine(shapedText_, [this](QByteArrayView line) {
+        if (!LooksLikeRowLine(line)) throw TNotSimpleRow();
+        TextRowLine(line);
+      });
+      return;
+    }
+    for (size_t i = 0; i < shape.rows.size(); ++i) {
+      RXmlssRowBytes& r = shape.rows[i];
+      for (const RShapeCell& v : shape.values[i]) {
+        std::string& text = r.cells[static_cast<size_t>(v.cell)].text;
+        text.clear();
+        if (!DecodeXmlText(row.values[static_cast<size_t>(v.value)], text)) throw TNotSimpleRow();
+      }
+      TextRow(r);
+    }
+  }
+
+  void TextRowLine(QByteArrayView line) {
     if (!ParseXmlssRowLine(line, lineRow_)) throw TNotSimpleRow();
-    const RXmlssRowBytes& a = lineRow_;
+    TextRow(lineRow_);
+  }
+
+  void TextRow(const RXmlssRowBytes& a) {
     const int index = a.index > 0 ? a.index - 1 : static_cast<int>(nextRow_);
     if (index < static_cast<int>(nextRow_) || index >= static_cast<int>(LXW_ROW_MAX)) {
       Damaged(QStringLiteral("行番号が前の行以前か範囲外です"));
@@ -561,7 +671,7 @@ class TConverter {
     const auto row = static_cast<lxw_row_t>(index);
     while (nextSplit_ < splits_.size() && row >= splits_[nextSplit_]) StartPart(splits_[nextSplit_++]);
     PadThrough(row);
-    const QString rowStyle = QString::fromUtf8(a.styleId);
+    const QString rowStyle = a.styleId.empty() ? QString() : QString::fromStdString(a.styleId);
     TextRowAt(row);
     if (a.hasHeight || !rowStyle.isEmpty() || a.hidden) {
       body_.rowHasOptions = true;
@@ -588,18 +698,34 @@ class TConverter {
 
   // The style index of a cell in a fast sheet: its own style, else its
   // row's, column's or table's; the last one of each column is kept.
-  int CellXf(int col, const QByteArray& own, const QByteArray& rowStyleBytes, const QString& rowStyle) {
+  int CellXf(int col, const std::string& own, const std::string& rowStyleBytes, const QString& rowStyle) {
+    if (!own.empty()) return OwnStyle(own).xf;
     if (static_cast<size_t>(col) >= fastStyles_.size()) fastStyles_.resize(static_cast<size_t>(col) + 1);
     RFastStyle& last = fastStyles_[static_cast<size_t>(col)];
-    const bool ownStyle = !own.isEmpty();
-    const QByteArray& key = ownStyle ? own : rowStyleBytes;
+    const bool ownStyle = !own.empty();
+    const std::string& key = ownStyle ? own : rowStyleBytes;
     if (last.known && last.own == ownStyle && last.id == key) return last.xf;
-    const QString id = ownStyle ? QString::fromUtf8(own) : QString();
+    const QString id = ownStyle ? QString::fromStdString(own) : QString();
     last.known = true;
     last.own = ownStyle;
     last.id = key;
     last.xf = XfOf(FormatIn(col, CellStyle(id, rowStyle, col)));
     return last.xf;
+  }
+
+  // A cell's own style: the same whatever its row and column. A year's
+  // rows name a handful of styles millions of times.
+  struct ROwnStyle {
+    lxw_format* format = nullptr;
+    int xf = -1;
+  };
+  const ROwnStyle& OwnStyle(const std::string& id) {
+    const auto known = ownStyles_.find(id);
+    if (known != ownStyles_.end()) return known->second;
+    ROwnStyle style;
+    style.format = styles_.Format(QString::fromStdString(id));
+    style.xf = XfOf(style.format);
+    return ownStyles_.emplace(id, style).first->second;
   }
 
   // The row of the sheet the cells written next belong to.
@@ -609,24 +735,38 @@ class TConverter {
     body_.rowOpen = true;
     body_.row = row;
     body_.rowNumber = R(row) + 1;
+    body_.rowNumberText = NumberText(body_.rowNumber);
     body_.rowHasOptions = false;
     body_.rowXf = 0;
     body_.rowHidden = false;
-    body_.cells.resize(0);
+    body_.cells.clear();
     body_.spans.clear();
   }
 
+  // A whole number as text, for the many attributes of a sheet's cells.
+  static std::string NumberText(uint64_t n) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    return std::string(digits, end);
+  }
+  const std::string& XfText(int xf) {
+    if (static_cast<size_t>(xf) >= xfTexts_.size()) xfTexts_.resize(static_cast<size_t>(xf) + 1);
+    std::string& text = xfTexts_[static_cast<size_t>(xf)];
+    if (text.empty()) text = NumberText(static_cast<uint64_t>(xf));
+    return text;
+  }
+
   // Starts a cell of the open row: "<c r=.. s=.." (type) left open.
-  QByteArray& StartCell(lxw_col_t col, int xf) {
-    QByteArray& out = body_.cells;
+  std::string& StartCell(lxw_col_t col, int xf) {
+    std::string& out = body_.cells;
     body_.spans.push_back({col, out.size(), 0});
     out += "<c r=\"";
     AppendColumnName(out, col);
-    out += QByteArray::number(body_.rowNumber);
+    out += body_.rowNumberText;
     out += '"';
     if (xf > 0) {
       out += " s=\"";
-      out += QByteArray::number(xf);
+      out += XfText(xf);
       out += '"';
     }
     return out;
@@ -640,16 +780,15 @@ class TConverter {
     EndCell();
   }
   void TextNumber(lxw_col_t col, int xf, QByteArrayView number) {
-    QByteArray& out = StartCell(col, xf);
+    std::string& out = StartCell(col, xf);
     out += "><v>";
-    out += number;
+    out.append(number.data(), static_cast<size_t>(number.size()));
     out += "</v></c>";
     EndCell();
   }
   void TextString(lxw_col_t col, int xf, QByteArrayView text) {
-    QByteArray& out = StartCell(col, xf);
-    out += HasOuterSpace(text) ? QByteArrayView(" t=\"inlineStr\"><is><t xml:space=\"preserve\">")
-                               : QByteArrayView(" t=\"inlineStr\"><is><t>");
+    std::string& out = StartCell(col, xf);
+    out += HasOuterSpace(text) ? " t=\"inlineStr\"><is><t xml:space=\"preserve\">" : " t=\"inlineStr\"><is><t>";
     AppendXmlText(out, text);
     out += "</t></is></c>";
     EndCell();
@@ -661,7 +800,7 @@ class TConverter {
   }
 
   // A cell of a fast sheet, as ReadCell writes it.
-  int TextCell(lxw_row_t row, int nextCol, const RXmlssCellBytes& a, const QByteArray& rowStyleBytes,
+  int TextCell(lxw_row_t row, int nextCol, const RXmlssCellBytes& a, const std::string& rowStyleBytes,
                const QString& rowStyle) {
     const int col = a.index > 0 ? a.index - 1 : nextCol;
     const int across = std::max(0, a.across);
@@ -673,8 +812,8 @@ class TConverter {
     const int xf = CellXf(col, a.styleId, rowStyleBytes, rowStyle);
     const auto c = static_cast<lxw_col_t>(col);
     if (a.hasFormula) {
-      const QByteArray formula = R1C1ToA1(QString::fromUtf8(a.formula), static_cast<int>(R(row)), col).toUtf8();
-      QByteArray& out = StartCell(c, std::max(0, xf));
+      const QByteArray formula = R1C1ToA1(QString::fromStdString(a.formula), static_cast<int>(R(row)), col).toUtf8();
+      std::string& out = StartCell(c, std::max(0, xf));
       out += " t=\"str\"><f>";
       AppendXmlText(out, formula.startsWith('=') ? QByteArrayView(formula).sliced(1) : QByteArrayView(formula));
       out += "</f><v></v></c>";
@@ -689,7 +828,7 @@ class TConverter {
       const auto lastRow = row + static_cast<lxw_row_t>(down);
       AddMerge(R(row), c, R(lastRow), lastCol);
       lxw_format* format =
-          FormatIn(col, CellStyle(a.styleId.isEmpty() ? QString() : QString::fromUtf8(a.styleId), rowStyle, col));
+          !a.styleId.empty() ? OwnStyle(a.styleId).format : FormatIn(col, CellStyle({}, rowStyle, col));
       for (lxw_col_t x = c + 1; x <= lastCol; ++x) TextBlankXf(x, xf);
       for (lxw_row_t y = row + 1; y <= lastRow; ++y) pads_[y].push_back({c, lastCol, format});
     }
@@ -697,7 +836,7 @@ class TConverter {
   }
 
   // WriteValue for a fast sheet; blankXf is -1 for a cell without a format.
-  void TextValue(lxw_col_t col, int xf, int blankXf, EXmlssData type, const QByteArray& value) {
+  void TextValue(lxw_col_t col, int xf, int blankXf, EXmlssData type, QByteArrayView value) {
     const QByteArrayView trimmed = QByteArrayView(value).trimmed();
     if (type == EXmlssData::Number) {
       if (IsPlainInteger(trimmed)) {
@@ -724,9 +863,8 @@ class TConverter {
       lxw_datetime dt{d.year(), d.month(), d.day(), tm.hour(), tm.minute(), tm.second() + tm.msec() / 1000.0};
       TextDouble(col, xf, lxw_datetime_to_excel_datetime(&dt));
     } else if (type == EXmlssData::Boolean) {
-      QByteArray& out = StartCell(col, xf);
-      out += trimmed != "0" && !trimmed.isEmpty() ? QByteArrayView(" t=\"b\"><v>1</v></c>")
-                                                  : QByteArrayView(" t=\"b\"><v>0</v></c>");
+      std::string& out = StartCell(col, xf);
+      out += trimmed != "0" && !trimmed.isEmpty() ? " t=\"b\"><v>1</v></c>" : " t=\"b\"><v>0</v></c>";
       EndCell();
     } else if (value.isEmpty()) {
       TextBlankXf(col, blankXf);
@@ -755,21 +893,27 @@ class TConverter {
     if (!body_.rowOpen) return;
     body_.rowOpen = false;
     if (body_.spans.empty() && !body_.rowHasOptions) return;
-    QByteArray& out = bodies_->Text();
+    // The row is put together apart and appended to the body at once.
+    std::string& out = rowText_;
+    out.clear();
     out += "<row r=\"";
-    out += QByteArray::number(body_.rowNumber);
+    out += body_.rowNumberText;
     out += '"';
     const bool custom = body_.rowHasOptions && body_.rowHeight != defaultRowHeight_;
     if (body_.rowHasOptions && body_.rowXf > 0) {
       out += " s=\"";
-      out += QByteArray::number(body_.rowXf);
+      out += XfText(body_.rowXf);
       out += "\" customFormat=\"1\"";
     }
     if (custom) {
-      char height[32];
-      std::snprintf(height, sizeof height, "%.16g", body_.rowHeight);
+      if (body_.rowHeight != heightOfText_ || heightText_.empty()) {
+        char height[32];
+        std::snprintf(height, sizeof height, "%.16g", body_.rowHeight);
+        heightText_ = height;
+        heightOfText_ = body_.rowHeight;
+      }
       out += " ht=\"";
-      out += height;
+      out += heightText_;
       out += '"';
     }
     if (body_.rowHidden) out += " hidden=\"1\"";
@@ -778,7 +922,7 @@ class TConverter {
     body_.maxRow = std::max(body_.maxRow, body_.rowNumber);
     if (body_.spans.empty()) {
       out += "/>";
-      bodies_->Gathered();
+      GatherRow();
       return;
     }
     out += '>';
@@ -793,12 +937,17 @@ class TConverter {
       std::stable_sort(spans.begin(), spans.end(), [](const RSpan& x, const RSpan& y) { return x.col < y.col; });
       for (size_t i = 0; i < spans.size(); ++i) {
         if (i + 1 < spans.size() && spans[i + 1].col == spans[i].col) continue;
-        out += QByteArrayView(body_.cells).sliced(spans[i].begin, spans[i].end - spans[i].begin);
+        out.append(body_.cells, spans[i].begin, spans[i].end - spans[i].begin);
       }
     }
     body_.minCol = std::min<int>(body_.minCol, spans.front().col);
     body_.maxCol = std::max<int>(body_.maxCol, spans.back().col);
     out += "</row>";
+    GatherRow();
+  }
+
+  void GatherRow() {
+    bodies_->Text().append(rowText_.data(), static_cast<qsizetype>(rowText_.size()));
     bodies_->Gathered();
   }
 
@@ -1177,21 +1326,29 @@ class TConverter {
   std::vector<RSheetScan> scan_;
   std::vector<bool> fastSheets_;
   TRowLineDevice* lines_ = nullptr;
+  std::unique_ptr<TAsideReader> asideReader_;       // the rows the workbook's markers name, if any
+  std::unordered_map<qint64, RShape> asideShapes_;  // by their records' offsets
+  QByteArray shapedText_;
   TDeflatedBodies* bodies_ = nullptr;
   bool fast_ = false;
   RXmlssRowBytes lineRow_;
   struct RFastStyle {
     bool known = false;
     bool own = false;
-    QByteArray id;
+    std::string id;
     int xf = 0;
   };
   std::vector<RFastStyle> fastStyles_;  // by column, within the sheet
+  std::vector<std::string> xfTexts_;    // by style index, once written
+  std::string rowText_;
+  std::string heightText_;  // of the last custom row height written
+  double heightOfText_ = 0;
+  std::unordered_map<std::string, ROwnStyle> ownStyles_;
   QHash<lxw_format*, int> xfOf_;
   struct RSpan {
     lxw_col_t col;
-    qsizetype begin;
-    qsizetype end;
+    size_t begin;
+    size_t end;
   };
   // The body of the part being written and its open row.
   struct RBodyState {
@@ -1200,11 +1357,12 @@ class TConverter {
     bool rowOpen = false;
     lxw_row_t row = 0;
     lxw_row_t rowNumber = 0;  // 1-based, within the part
+    std::string rowNumberText;
     bool rowHasOptions = false;
     double rowHeight = 0;
     int rowXf = 0;
     bool rowHidden = false;
-    QByteArray cells;
+    std::string cells;
     std::vector<RSpan> spans;
     lxw_row_t minRow = LXW_ROW_MAX;
     lxw_row_t maxRow = 0;
@@ -1253,9 +1411,23 @@ std::unique_ptr<QTemporaryFile> ScratchFile(const RXlsxOptions& options, const Q
 }
 
 void Convert(const QString& xmlPath, const QString& xlsxPath, const RXlsxOptions& options, bool allowFast) {
-  QFile in(xmlPath);
+  std::unique_ptr<QFile> aside;
+  if (!options.asideRows.isEmpty()) {
+    aside = std::make_unique<QFile>(options.asideRows);
+    if (!aside->open(QIODevice::ReadOnly)) throw TQZWriteError(options.asideRows, aside->errorString());
+  }
+  // The general way reads the rows put aside in their places.
+  std::unique_ptr<QTemporaryFile> expanded;
+  if (aside && !allowFast) {
+    expanded = ScratchFile(options, xlsxPath, "full");
+    ExpandAsideRows(xmlPath, *aside, *expanded);
+    expanded->close();
+    aside.reset();
+  }
+  const QString readPath = expanded ? expanded->fileName() : xmlPath;
+  QFile in(readPath);
   if (!in.open(QIODevice::ReadOnly)) throw TQZWriteError(xmlPath, in.errorString());
-  std::vector<RSheetScan> scan = ScanSheets(xmlPath, allowFast && options.fastSheetRows > 0);
+  std::vector<RSheetScan> scan = ScanSheets(readPath, allowFast && options.fastSheetRows > 0);
   std::vector<bool> fastSheets;
   bool anyFast = false;
   for (const RSheetScan& s : scan) {
@@ -1287,7 +1459,8 @@ void Convert(const QString& xmlPath, const QString& xlsxPath, const RXlsxOptions
   TWorkbookHolder holder;
   holder.wb = workbook_new_opt(QFile::encodeName(written).constData(), &opt);
   if (holder.wb == nullptr) throw TQZWriteError(xlsxPath, QStringLiteral("ワークブックを作成できません"));
-  TConverter converter(reader, holder.wb, xmlPath, options, std::move(scan), fastSheets, lines.get(), bodies.get());
+  TConverter converter(reader, holder.wb, xmlPath, options, std::move(scan), fastSheets, lines.get(), bodies.get(),
+                       aside.get());
   converter.Run();
   if (in.error() != QFileDevice::NoError) throw TQZWriteError(xmlPath, in.errorString());
   converter.CheckRowsWritten(xlsxPath);

@@ -33,6 +33,11 @@
 // workbook with those sheets' rows empty, and the package is then copied
 // with the rows put in. A row line of another form makes the whole
 // workbook convert the general way.
+//
+// Rows put aside (options.asideRows, xlsx_aside_rows.h): where a fast
+// sheet holds a marker, its rows are read from the aside file, each shape
+// taken apart once and its values put into the cells row by row. The
+// general way reads a copy of the workbook with the rows put back.
 #pragma once
 
 #include <QString>
@@ -54,6 +59,9 @@ struct RXlsxOptions {
   // and libxlsxwriter's cell writing, their rows deflated on several
   // threads (see below); -1: none.
   int fastSheetRows = kXlsxFastSheetRows;
+  // The aside file of the workbook's markers (xlsx_aside_rows.h); empty:
+  // the workbook has none.
+  QString asideRows;
 };
 
 // Rows converted between two calls of RXlsxOptions::step.

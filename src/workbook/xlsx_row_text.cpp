@@ -82,7 +82,7 @@ class TScan {
   const char* end_;
 };
 
-void AppendUtf8(QByteArray& out, unsigned cp) {
+void AppendUtf8(std::string& out, unsigned cp) {
   if (cp < 0x80) {
     out += static_cast<char>(cp);
   } else if (cp < 0x800) {
@@ -102,15 +102,15 @@ void AppendUtf8(QByteArray& out, unsigned cp) {
 
 // Characters with their references resolved, appended to out; false for
 // a reference XML does not know.
-bool Decode(QByteArrayView in, QByteArray& out) {
+bool Decode(QByteArrayView in, std::string& out) {
   qsizetype i = 0;
   while (i < in.size()) {
     const qsizetype amp = in.indexOf('&', i);
     if (amp < 0) {
-      out.append(in.sliced(i));
+      out.append(in.data() + i, static_cast<size_t>(in.size() - i));
       return true;
     }
-    out.append(in.sliced(i, amp - i));
+    out.append(in.data() + i, static_cast<size_t>(amp - i));
     const qsizetype semi = in.indexOf(';', amp);
     if (semi < 0) return false;
     const QByteArrayView ref = in.sliced(amp + 1, semi - amp - 1);
@@ -139,6 +139,20 @@ bool Decode(QByteArrayView in, QByteArray& out) {
 }
 
 int IntOf(QByteArrayView v, bool& bad) {
+  // Plain digits, as the engine writes them, without the general parse.
+  constexpr qsizetype kPlainDigits = 9;
+  if (!v.isEmpty() && v.size() <= kPlainDigits) {
+    int n = 0;
+    bool plain = true;
+    for (const char c : v) {
+      if (c < '0' || c > '9') {
+        plain = false;
+        break;
+      }
+      n = n * 10 + (c - '0');
+    }
+    if (plain) return n;
+  }
   bool ok = false;
   const int n = v.trimmed().toInt(&ok);
   if (!ok) bad = true;
@@ -155,9 +169,9 @@ EXmlssData TypeOf(QByteArrayView v) {
 // A <Cell> from its name on; false when it is not of the simple form.
 bool ParseCell(TScan& s, RXmlssCellBytes& cell) {
   cell = RXmlssCellBytes{0, 0, 0, cell.styleId, false, cell.formula, EXmlssData::None, cell.text};
-  cell.styleId.resize(0);
-  cell.formula.resize(0);
-  cell.text.resize(0);
+  cell.styleId.clear();
+  cell.formula.clear();
+  cell.text.clear();
   bool bad = false;
   QByteArrayView name, value;
   while (s.Attribute(name, value, bad)) {
@@ -202,6 +216,8 @@ bool ParseCell(TScan& s, RXmlssCellBytes& cell) {
 
 }  // namespace
 
+bool DecodeXmlText(QByteArrayView in, std::string& out) { return Decode(in, out); }
+
 bool LooksLikeRowLine(QByteArrayView line) {
   qsizetype i = 0;
   while (i < line.size() && IsSpace(line[i])) ++i;
@@ -215,7 +231,7 @@ bool ParseXmlssRowLine(QByteArrayView line, RXmlssRowBytes& row) {
   if (!s.Take("<Row")) return false;
   row.index = 0;
   row.hasHeight = false;
-  row.styleId.resize(0);
+  row.styleId.clear();
   row.hidden = false;
   row.count = 0;
   bool bad = false;
@@ -224,9 +240,15 @@ bool ParseXmlssRowLine(QByteArrayView line, RXmlssRowBytes& row) {
     if (name == "Index") {
       row.index = IntOf(value, bad);
     } else if (name == "Height") {
-      bool ok = false;
-      row.height = value.trimmed().toDouble(&ok);
-      row.hasHeight = ok;
+      // The rows of a sheet mostly share one height: its text is read once.
+      if (value != QByteArrayView(row.heightText)) {
+        bool ok = false;
+        row.heightOfText = value.trimmed().toDouble(&ok);
+        row.heightTextOk = ok;
+        row.heightText.assign(value.data(), static_cast<size_t>(value.size()));
+      }
+      row.height = row.heightOfText;
+      row.hasHeight = row.heightTextOk;
     } else if (name == "StyleID") {
       if (!Decode(value, row.styleId)) return false;
     } else if (name == "Hidden") {
@@ -255,7 +277,10 @@ bool ParseXmlssRowLine(QByteArrayView line, RXmlssRowBytes& row) {
   return s.AtEnd();
 }
 
-void AppendColumnName(QByteArray& out, int col) {
+namespace {
+
+template <class TOut>
+void AppendColumnNameTo(TOut& out, int col) {
   char letters[4];
   int n = 0;
   for (int c = col + 1; c > 0 && n < 4; c = (c - 1) / kLetters)
@@ -263,8 +288,10 @@ void AppendColumnName(QByteArray& out, int col) {
   while (n > 0) out += letters[--n];
 }
 
-void AppendXmlText(QByteArray& out, QByteArrayView text) {
+template <class TOut>
+void AppendXmlTextTo(TOut& out, QByteArrayView text) {
   qsizetype from = 0;
+  const auto put = [&out](QByteArrayView piece) { out.append(piece.data(), piece.size()); };
   for (qsizetype i = 0; i < text.size(); ++i) {
     const auto c = static_cast<unsigned char>(text[i]);
     const char* entity = nullptr;
@@ -281,12 +308,19 @@ void AppendXmlText(QByteArray& out, QByteArrayView text) {
     } else {
       continue;
     }
-    out.append(text.sliced(from, i - from));
-    out.append(entity);
+    put(text.sliced(from, i - from));
+    put(QByteArrayView(entity, static_cast<qsizetype>(std::strlen(entity))));
     from = i + 1;
   }
-  out.append(text.sliced(from));
+  put(text.sliced(from));
 }
+
+}  // namespace
+
+void AppendColumnName(QByteArray& out, int col) { AppendColumnNameTo(out, col); }
+void AppendColumnName(std::string& out, int col) { AppendColumnNameTo(out, col); }
+void AppendXmlText(QByteArray& out, QByteArrayView text) { AppendXmlTextTo(out, text); }
+void AppendXmlText(std::string& out, QByteArrayView text) { AppendXmlTextTo(out, text); }
 
 bool HasOuterSpace(QByteArrayView text) {
   return !text.isEmpty() && (std::isspace(static_cast<unsigned char>(text.front())) ||

@@ -10,6 +10,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <string>
 #include <vector>
 
 enum class EXmlssData { None, Number, DateTime, Boolean, String };
@@ -18,26 +19,34 @@ struct RXmlssCellBytes {
   int index = 0;  // ss:Index (1-based); 0: none
   int across = 0;
   int down = 0;
-  QByteArray styleId;
+  std::string styleId;
   bool hasFormula = false;
-  QByteArray formula;  // its characters, references unresolved
+  std::string formula;  // its characters, references unresolved
   EXmlssData type = EXmlssData::None;
-  QByteArray text;  // the data's characters
+  std::string text;  // the data's characters
 };
 
 struct RXmlssRowBytes {
   int index = 0;  // ss:Index (1-based); 0: none
   bool hasHeight = false;
   double height = 0;
-  QByteArray styleId;
+  std::string styleId;
   bool hidden = false;
   // cells[0, count): the records are kept from row to row.
   std::vector<RXmlssCellBytes> cells;
   int count = 0;
+  // The last height text read and its value, kept from row to row.
+  std::string heightText;
+  double heightOfText = 0;
+  bool heightTextOk = false;
 };
 
 // Whether line is one row element of the simple form; row holds it then.
 bool ParseXmlssRowLine(QByteArrayView line, RXmlssRowBytes& row);
+
+// XML character data with its references resolved (UTF-8), appended to
+// out; false for a reference XML does not know.
+bool DecodeXmlText(QByteArrayView in, std::string& out);
 
 // Whether line looks like a row of its own: starts with "<Row" (spaces
 // before it allowed), a cheap test before ParseXmlssRowLine.
@@ -45,9 +54,11 @@ bool LooksLikeRowLine(QByteArrayView line);
 
 // "A", "B" .. "XFD" for columns 0 ..
 void AppendColumnName(QByteArray& out, int col);
+void AppendColumnName(std::string& out, int col);
 // text (UTF-8) as XML character data: &, < and > escaped, control
 // characters as "_xHHHH_" the way spreadsheet files carry them.
 void AppendXmlText(QByteArray& out, QByteArrayView text);
+void AppendXmlText(std::string& out, QByteArrayView text);
 // Whether text begins or ends with white space (an inline string keeps it
 // with xml:space="preserve").
 bool HasOuterSpace(QByteArrayView text);

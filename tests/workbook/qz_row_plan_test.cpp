@@ -6,6 +6,7 @@
 #include "support/text_literal.h"
 #include "workbook/qz_row_plan.h"
 #include "workbook/qz_text.h"
+#include "workbook/xlsx_aside_rows.h"
 
 namespace {
 
@@ -56,4 +57,35 @@ TEST(QZRowPlan, WritesWhatTheReplacementsGiveForEveryKindOfValue) {
 TEST(QZRowPlan, AValueHoldingAPlaceholderIsWrittenAsItIs) {
   const QString section = S(u"<c>${Kamo}</c><c>${Kin}</c>");
   EXPECT_EQ(Planned(section, {{"Kamo"}, {"Kin"}}, {S(u"${Kin} 円"), "100"}), S(u"<c>${Kin} 円</c><c>100</c>"));
+}
+
+// A row put aside keeps apart only the values that are a cell's whole
+// data; values in attributes or beside other text stay in its shape, and
+// the shape with its values put back is the row the workbook would hold.
+TEST(QZRowPlan, AShapedRowKeepsApartOnlyTheWholeDataOfItsCells) {
+  const QString section =
+      S(u"<Row><Cell ss:StyleID=\"jc${TBorder}\"><Data ss:Type=\"${Tsuki_Typ}\">${Tsuki}</Data></Cell>"
+        u"<Cell><Data ss:Type=\"String\">${Kamo}</Data></Cell><Cell><Data ss:Type=\"String\">令和${NenDo}</Data></Cell>"
+        u"<Cell ${CMergeDown}><ss:Data ss:Type=\"String\">${Kamo}</ss:Data></Cell></Row>\r\n");
+  const std::vector<TQZRowPlan::RStep> steps{
+      {"TBorder"}, {"Tsuki"}, {"Kamo", EReplace::Every}, {"NenDo"}, {"CMergeDown"}};
+  const std::vector<QString> values{"tsl", "12", S(u"現金&amp;預金 \x1E"), "7", "ss:MergeDown=\"1\""};
+  const TQZRowPlan plan(section, steps);
+  QByteArray shape;
+  RQZRowValues shaped;
+  plan.AppendTo(shape, values.data(), &shaped);
+  EXPECT_EQ(QString::fromUtf8(shape), S(u"<Row><Cell ss:StyleID=\"jctsl\"><Data ss:Type=\"Number\">\x1E"
+                                        u"0\x1F</Data></Cell><Cell><Data ss:Type=\"String\">\x1E"
+                                        u"1\x1F</Data></Cell><Cell><Data ss:Type=\"String\">令和7</Data></Cell>"
+                                        u"<Cell ss:MergeDown=\"1\"><ss:Data ss:Type=\"String\">\x1E"
+                                        u"2\x1F</ss:Data></Cell></Row>\r\n"));
+  ASSERT_EQ(shaped.ends.size(), 3U);
+  std::vector<QByteArrayView> views;
+  for (size_t i = 0, from = 0; i < shaped.ends.size(); from = static_cast<size_t>(shaped.ends[i++])) {
+    views.push_back(QByteArrayView(shaped.bytes)
+                        .sliced(static_cast<qsizetype>(from), shaped.ends[i] - static_cast<qsizetype>(from)));
+  }
+  QByteArray whole;
+  ASSERT_TRUE(AppendShapedRow(whole, shape, views));
+  EXPECT_EQ(QString::fromUtf8(whole), Planned(section, steps, values));
 }

@@ -1,9 +1,10 @@
 // The journal books of a year large enough for several printed pages of
 // every book, converted to .xlsx the fast way (rows written as text,
-// deflated on threads) and the general way (XML reader and libxlsxwriter
-// cell by cell): LibreOffice reads the same cells from both, every sheet and
-// every row, and the fast package is a valid zip file with the same page
-// breaks. Needs soffice and the checker tools ("ReadBack").
+// deflated on threads), the general way (XML reader and libxlsxwriter cell
+// by cell) and as the output writes it (rows put aside in their shapes):
+// LibreOffice reads the same cells from all three, every sheet and every
+// row, and the fast package is a valid zip file with the same page breaks.
+// Needs soffice and the checker tools ("ReadBack").
 #include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
@@ -21,8 +22,14 @@ constexpr int kVouchers = 1500;
 
 class XlsxFastSheetsReadBack : public AoiroFixture {
  protected:
-  // The filled XML workbook of the journal books, in the given ledger form.
-  QString JournalXml(ELedgerForm form) {
+  // The journal books of the year in the given ledger form: the filled XML
+  // workbook, and the .xlsx the output writes (its rows put aside and
+  // converted from their shapes).
+  struct RJournalFiles {
+    QString xml;
+    QString xlsx;
+  };
+  RJournalFiles JournalFiles(ELedgerForm form) {
     std::mt19937 rng(1500);
     const char16_t* const accounts[] = {u"現金", u"売上", u"売掛金", u"普通預金", u"仕入", u"消耗品費", u"通信費"};
     for (int i = 0; i < kVouchers; ++i) {
@@ -34,18 +41,23 @@ class XlsxFastSheetsReadBack : public AoiroFixture {
                  {{S(u"取引 & <") + QString::number(i), debit, yen, credit, yen}});
     }
     Open();
-    const QString out = tmp_.filePath("xml") + "/";
-    RQZSettings s = Settings(EQZMode::Workbook);
-    s.meFormat = EQZWorkbookFormat::Xml2003;
-    s.miDirOpt = kXlDirFixed;
-    s.msDirPath = out;
-    TQZOutput output(s, TemplateFolder(), work_, prompt_, status_, progress_);
-    output.StartCommand();
-    RShiwakeRun run;
-    run.period = Run().period;
-    run.params.form = form;
-    EXPECT_EQ(CreQZSHIWAKE(*book_, output, run), EQZRunResult::Done);
-    return out + S(u"仕訳帳総勘定元帳.xml");
+    RJournalFiles files;
+    for (const EQZWorkbookFormat format : {EQZWorkbookFormat::Xml2003, EQZWorkbookFormat::Xlsx}) {
+      const bool xml = format == EQZWorkbookFormat::Xml2003;
+      const QString out = tmp_.filePath(xml ? "xml" : "xlsx") + "/";
+      RQZSettings s = Settings(EQZMode::Workbook);
+      s.meFormat = format;
+      s.miDirOpt = kXlDirFixed;
+      s.msDirPath = out;
+      TQZOutput output(s, TemplateFolder(), work_, prompt_, status_, progress_);
+      output.StartCommand();
+      RShiwakeRun run;
+      run.period = Run().period;
+      run.params.form = form;
+      EXPECT_EQ(CreQZSHIWAKE(*book_, output, run), EQZRunResult::Done);
+      (xml ? files.xml : files.xlsx) = out + S(xml ? u"仕訳帳総勘定元帳.xml" : u"仕訳帳総勘定元帳.xlsx");
+    }
+    return files;
   }
   static QString Part(const QString& file, const QString& name) {
     QProcess p;
@@ -70,7 +82,8 @@ TEST_F(XlsxFastSheetsReadBack, ReadBackOfTheFastWayGivesTheCellsOfTheGeneralWay)
   RequireReadBackTools();
   if (IsSkipped()) return;
   if (QStandardPaths::findExecutable("unzip").isEmpty()) GTEST_SKIP() << "unzip is not installed";
-  const QString xml = JournalXml(ELedgerForm::Standard);
+  const RJournalFiles files = JournalFiles(ELedgerForm::Standard);
+  const QString& xml = files.xml;
   RXlsxOptions general;
   general.fastSheetRows = -1;
   const QString generalFile = tmp_.filePath("general.xlsx");
@@ -86,20 +99,30 @@ TEST_F(XlsxFastSheetsReadBack, ReadBackOfTheFastWayGivesTheCellsOfTheGeneralWay)
   EXPECT_FALSE(Part(fastFile, "xl/worksheets/sheet1.xml").contains(" spans=\""));
   EXPECT_EQ(Layout(fastFile), Layout(generalFile));
 
+  // The output's own .xlsx, its rows put aside while the sheets were
+  // written, has the same layout.
+  EXPECT_EQ(Layout(files.xlsx), Layout(generalFile));
+
   const QHash<QString, TSheet> expected = ReadBackSheets(generalFile, tmp_.filePath("csv-general"));
-  const QHash<QString, TSheet> fast = ReadBackSheets(fastFile, tmp_.filePath("csv-fast"));
   ASSERT_GE(expected.size(), 3);
-  EXPECT_EQ(fast.keys().size(), expected.keys().size());
-  int rows = 0;
-  for (auto it = expected.begin(); it != expected.end(); ++it) {
-    const TSheet got = fast.value(it.key());
-    ASSERT_EQ(got.size(), it.value().size()) << it.key().toStdString();
-    for (qsizetype r = 0; r < got.size(); ++r) {
-      EXPECT_EQ(got[r], it.value()[r]) << it.key().toStdString() << " row " << r + 1;
+  const struct {
+    const char* way;
+    QString file;
+  } ways[] = {{"fast", fastFile}, {"aside", files.xlsx}};
+  for (const auto& way : ways) {
+    const QHash<QString, TSheet> got = ReadBackSheets(way.file, tmp_.filePath(QStringLiteral("csv-") + way.way));
+    EXPECT_EQ(got.keys().size(), expected.keys().size()) << way.way;
+    int rows = 0;
+    for (auto it = expected.begin(); it != expected.end(); ++it) {
+      const TSheet sheet = got.value(it.key());
+      ASSERT_EQ(sheet.size(), it.value().size()) << way.way << " " << it.key().toStdString();
+      for (qsizetype r = 0; r < sheet.size(); ++r) {
+        EXPECT_EQ(sheet[r], it.value()[r]) << way.way << " " << it.key().toStdString() << " row " << r + 1;
+      }
+      rows += static_cast<int>(sheet.size());
     }
-    rows += static_cast<int>(got.size());
+    EXPECT_GT(rows, 3 * kVouchers) << way.way;
   }
-  EXPECT_GT(rows, 3 * kVouchers);
 }
 
 }  // namespace
