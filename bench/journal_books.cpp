@@ -72,6 +72,11 @@ void BM_JournalBooks(benchmark::State& state, ELedgerForm form, EQZWorkbookForma
   double shortestCpu = 0;
   double peakMb = 0;
   double sessionMb = 0;  // the process with this benchmark's open book, before its output
+  // What the output adds at its peak to the process with the open book.
+  // The memory ratio is of the open book (measured alone, BM_OpenBook) and
+  // this: the process has run other benchmarks before, and what the
+  // allocator keeps of them varies from run to run by tens of megabytes.
+  double addedMb = 0;
   for (auto _ : state) {
     state.PauseTiming();
     QTemporaryDir out;
@@ -85,7 +90,8 @@ void BM_JournalBooks(benchmark::State& state, ELedgerForm form, EQZWorkbookForma
     run.period = {QStringLiteral("令和7"), QStringLiteral("1"), QStringLiteral("12"), QStringLiteral("31")};
     run.params.form = form;
     ResetPeakRss();
-    sessionMb = std::max(sessionMb, RssKb("VmRSS:") / 1024.0);
+    const double before = RssKb("VmRSS:") / 1024.0;
+    sessionMb = std::max(sessionMb, before);
     state.ResumeTiming();
     const auto start = std::chrono::steady_clock::now();
     const double cpuStart = ProcessCpuMs();
@@ -96,7 +102,9 @@ void BM_JournalBooks(benchmark::State& state, ELedgerForm form, EQZWorkbookForma
     KeepShortest(shortest, MsSince(start));
     KeepShortest(shortestCpu, ProcessCpuMs() - cpuStart);
     state.PauseTiming();
-    peakMb = std::max(peakMb, RssKb("VmHWM:") / 1024.0);
+    const double peak = RssKb("VmHWM:") / 1024.0;
+    peakMb = std::max(peakMb, peak);
+    addedMb = std::max(addedMb, peak - before);
     state.ResumeTiming();
   }
   state.counters["shortest_ms"] = shortest;
@@ -104,7 +112,8 @@ void BM_JournalBooks(benchmark::State& state, ELedgerForm form, EQZWorkbookForma
   state.counters["x_open_cpu"] = gOpenCpuMs > 0 ? shortestCpu / gOpenCpuMs : 0;
   state.counters["peak_MB"] = peakMb;
   state.counters["session_MB"] = sessionMb;
-  state.counters["x_open_book_memory"] = gOpenBookMb > 0 ? peakMb / gOpenBookMb : 0;
+  state.counters["added_MB"] = addedMb;
+  state.counters["x_open_book_memory"] = gOpenBookMb > 0 ? (gOpenBookMb + addedMb) / gOpenBookMb : 0;
 }
 
 }  // namespace
