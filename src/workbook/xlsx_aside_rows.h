@@ -103,8 +103,8 @@ class TAsideReader {
 
  private:
   [[noreturn]] void Damaged() const;
-  bool Fill(qsizetype need);        // at least need bytes from at_, unless the stretch ends
-  QByteArrayView HeaderLine();      // up to the next "\n", taken
+  bool Fill(qsizetype need);         // at least need bytes from at_, unless the stretch ends
+  QByteArrayView HeaderLine();       // up to the next "\n", taken
   QByteArrayView Take(qint64 size);  // size bytes and the "\n" after them, taken
   const QByteArray& ShapeAt(qint64 offset);
 

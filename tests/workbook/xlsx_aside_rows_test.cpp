@@ -28,7 +28,8 @@ RQZRowValues Values(const std::vector<QByteArray>& values) {
 QByteArray RowsOf(QFile& file, qint64 offset, qint64 bytes) {
   QByteArray rows;
   TAsideReader reader(file);
-  reader.ForEachRow(offset, bytes, [&](const RAsideRow& row) { EXPECT_TRUE(AppendShapedRow(rows, row.shape, row.values)); });
+  reader.ForEachRow(offset, bytes,
+                    [&](const RAsideRow& row) { EXPECT_TRUE(AppendShapedRow(rows, row.shape, row.values)); });
   return rows;
 }
 
@@ -41,15 +42,21 @@ class XlsxAsideRows : public ::testing::Test {
 }  // namespace
 
 TEST_F(XlsxAsideRows, EachStretchGivesBackItsRowsInOrderWhateverStretchIsReadFirst) {
-  const QByteArray a = "<Row><Cell><Data ss:Type=\"Number\">\x1E" "0\x1F</Data></Cell></Row>\r\n";
-  const QByteArray b = "<Row><Cell><Data ss:Type=\"String\">\x1E" "0\x1F</Data></Cell><Cell><Data ss:Type=\"String\">\x1E"
-                       "1\x1F</Data></Cell></Row>\r\n";
+  const QByteArray a =
+      "<Row><Cell><Data ss:Type=\"Number\">\x1E"
+      "0\x1F</Data></Cell></Row>\r\n";
+  const QByteArray b =
+      "<Row><Cell><Data ss:Type=\"String\">\x1E"
+      "0\x1F</Data></Cell><Cell><Data ss:Type=\"String\">\x1E"
+      "1\x1F</Data></Cell></Row>\r\n";
   qint64 second = 0;
   qint64 end = 0;
   {
     TAsideRows aside(Path());
     aside.PutRow(a, Values({"1"}));
-    aside.PutRow(b, Values({S(u"現金").toUtf8(), "\x1E" "0\x1F &amp;"}));
+    aside.PutRow(b, Values({S(u"現金").toUtf8(),
+                            "\x1E"
+                            "0\x1F &amp;"}));
     second = aside.Size();
     aside.PutRow(b, Values({"", "x"}));  // a shape recorded in the first stretch
     aside.PutRow(a, Values({"22"}));
@@ -124,11 +131,14 @@ QString SheetData(const QString& xlsx) {
 // with the rows in place: a shape whose marks are all whole data of cells,
 // and one with a mark in a style, read the fast way and the general way.
 TEST_F(XlsxAsideRows, AWorkbookWithRowsAsideConvertsToTheSameCellsBothWays) {
-  const QByteArray plain = "<Row ss:Height=\"12.5\"><Cell ss:StyleID=\"num\"><Data ss:Type=\"Number\">\x1E"
-                           "0\x1F</Data></Cell><Cell ss:MergeDown=\"1\"><Data ss:Type=\"String\">\x1E"
-                           "1\x1F</Data></Cell></Row>\r\n";
-  const QByteArray styled = "<Row><Cell ss:StyleID=\"\x1E" "0\x1F\"><Data ss:Type=\"Number\">\x1E"
-                            "1\x1F</Data></Cell></Row>\r\n";
+  const QByteArray plain =
+      "<Row ss:Height=\"12.5\"><Cell ss:StyleID=\"num\"><Data ss:Type=\"Number\">\x1E"
+      "0\x1F</Data></Cell><Cell ss:MergeDown=\"1\"><Data ss:Type=\"String\">\x1E"
+      "1\x1F</Data></Cell></Row>\r\n";
+  const QByteArray styled =
+      "<Row><Cell ss:StyleID=\"\x1E"
+      "0\x1F\"><Data ss:Type=\"Number\">\x1E"
+      "1\x1F</Data></Cell></Row>\r\n";
   qint64 second = 0;
   qint64 end = 0;
   {
