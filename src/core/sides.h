@@ -23,9 +23,6 @@ constexpr ESide Other(ESide side) { return side == ESide::Debit ? ESide::Credit 
 // A side's place where the sides are laid out in order (debit first).
 constexpr std::size_t SideOrder(ESide side) { return static_cast<std::size_t>(side); }
 
-// The side at a place in that order; 0 is the debit side.
-constexpr ESide SideAt(std::size_t order) { return order == 0 ? ESide::Debit : ESide::Credit; }
-
 // One value per side: TwoSides<Money> sums{debitSum, creditSum}.
 template <class T>
 struct TwoSides {
@@ -46,11 +43,3 @@ struct TwoSides {
   // Constant where T's == is (a defaulted comparison is constexpr when it can be).
   friend bool operator==(const TwoSides&, const TwoSides&) = default;
 };
-
-// The older int constants, for code that still counts sides by number.
-constexpr int kDebitSide = 0;   // 借方
-constexpr int kCreditSide = 1;  // 貸方
-constexpr int kSideCount = 2;
-
-// The other side: debit for credit and credit for debit.
-constexpr int OtherSide(int side) { return kCreditSide - side; }
