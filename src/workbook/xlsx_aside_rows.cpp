@@ -63,6 +63,8 @@ void TAsideRows::PutRow(QByteArrayView shape, const RQZRowValues& values) {
     pending_ += '\n';
     pending_.append(key);
     pending_ += '\n';
+    // Past the bound a shape is recorded again where it comes next.
+    if (shapes_.size() >= kAsideShapesKept) shapes_.clear();
     known = shapes_.emplace(std::string(key), at).first;
   }
   pending_ += kRowRecord;
@@ -164,7 +166,13 @@ const QByteArray& TAsideReader::ShapeAt(qint64 offset) {
   if (!file_.seek(offset + lf + 1)) Damaged();
   QByteArray text = file_.read(size);
   if (text.size() != size) Damaged();
-  return shapes_.emplace(offset, std::move(text)).first->second;
+  return KeepShape(offset, std::move(text));
+}
+
+const QByteArray& TAsideReader::KeepShape(qint64 offset, QByteArray text) {
+  // A shape no longer kept is read again from its record.
+  if (shapes_.size() >= kAsideShapesKept) shapes_.clear();
+  return shapes_.insert_or_assign(offset, std::move(text)).first->second;
 }
 
 void TAsideReader::ForEachRow(qint64 offset, qint64 bytes, const std::function<void(const RAsideRow&)>& row) {
@@ -183,7 +191,7 @@ void TAsideReader::ForEachRow(qint64 offset, qint64 bytes, const std::function<v
       qint64 size = 0;
       if (!HeaderNumber(head, size)) Damaged();
       const QByteArrayView text = Take(size);
-      shapes_.emplace(recordAt, text.toByteArray());
+      KeepShape(recordAt, text.toByteArray());
       continue;
     }
     if (kind != kRowRecord) Damaged();

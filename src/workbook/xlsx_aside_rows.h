@@ -43,6 +43,11 @@
 // The aside file of a workbook.
 QString AsideRowsPath(const QString& workbookPath);
 
+// The most shapes the writer, the reader and the converter keep in memory;
+// past them each starts again. A template whose values stand inside longer
+// texts makes a shape of nearly every row, and memory stays bounded.
+inline constexpr size_t kAsideShapesKept = 4096;
+
 // The element name of a marker.
 inline constexpr char kAsideMarkerElement[] = "TallyoRows";
 
@@ -107,6 +112,7 @@ class TAsideReader {
   QByteArrayView HeaderLine();       // up to the next "\n", taken
   QByteArrayView Take(qint64 size);  // size bytes and the "\n" after them, taken
   const QByteArray& ShapeAt(qint64 offset);
+  const QByteArray& KeepShape(qint64 offset, QByteArray text);
 
   QFile& file_;
   qint64 next_ = 0;  // where the next block is read from

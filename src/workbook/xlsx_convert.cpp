@@ -621,6 +621,7 @@ class TConverter {
       shape.rows.push_back(std::move(parsed));
       shape.values.push_back(std::move(values));
     });
+    if (asideShapes_.size() >= kAsideShapesKept) asideShapes_.clear();
     return asideShapes_.emplace(row.shapeOffset, std::move(shape)).first->second;
   }
 

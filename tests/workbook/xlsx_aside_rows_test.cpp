@@ -75,6 +75,29 @@ TEST_F(XlsxAsideRows, EachStretchGivesBackItsRowsInOrderWhateverStretchIsReadFir
                 "0\x1F &amp;</Data></Cell></Row>\r\n");
 }
 
+TEST_F(XlsxAsideRows, RowsOfMoreShapesThanAreKeptComeBackAllInOrder) {
+  const int rows = static_cast<int>(2 * kAsideShapesKept + 3);
+  QByteArray expected;
+  {
+    TAsideRows aside(Path());
+    for (int i = 0; i < rows; ++i) {
+      // Every other row repeats the first shape, recorded long before.
+      const QByteArray shape = i % 2 == 0 ? QByteArray(
+                                                "<Row><Cell><Data ss:Type=\"Number\">\x1E"
+                                                "0\x1F</Data></Cell></Row>\r\n")
+                                          : "<Row ss:Index=\"" + QByteArray::number(i + 1) + "\"/>\r\n";
+      aside.PutRow(shape, Values({QByteArray::number(i)}));
+      expected += i % 2 == 0
+                      ? "<Row><Cell><Data ss:Type=\"Number\">" + QByteArray::number(i) + "</Data></Cell></Row>\r\n"
+                      : "<Row ss:Index=\"" + QByteArray::number(i + 1) + "\"/>\r\n";
+    }
+    aside.Flush();
+  }
+  QFile file(Path());
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(RowsOf(file, 0, file.size()), expected);
+}
+
 TEST_F(XlsxAsideRows, ADamagedFileIsNamedAndNotMisread) {
   const struct {
     const char* what;
