@@ -159,9 +159,9 @@ class TZipOut {
       length -= block.size();
     }
   }
-  void Local(const RMember& m) {
-    QByteArray h;
-    Put32(h, kLocalSig);
+  // The fields a member's local and central headers share, from the
+  // version needed to extract it up to the length of its extra field.
+  static void PutSharedFields(QByteArray& h, const RMember& m) {
     Put16(h, kVersionNeeded);
     Put16(h, m.flags & ~kDataDescriptorFlag);
     Put16(h, m.method);
@@ -171,7 +171,12 @@ class TZipOut {
     Put32(h, static_cast<quint32>(m.deflated));
     Put32(h, static_cast<quint32>(m.raw));
     Put16(h, static_cast<quint32>(m.name.size()));
-    Put16(h, 0);
+    Put16(h, 0);  // extra
+  }
+  void Local(const RMember& m) {
+    QByteArray h;
+    Put32(h, kLocalSig);
+    PutSharedFields(h, m);
     h += m.name;
     Write(h);
   }
@@ -180,17 +185,8 @@ class TZipOut {
     for (const RMember& m : members) {
       QByteArray h;
       Put32(h, kCentralSig);
-      Put16(h, kVersionNeeded);
-      Put16(h, kVersionNeeded);
-      Put16(h, m.flags & ~kDataDescriptorFlag);
-      Put16(h, m.method);
-      Put16(h, m.time);
-      Put16(h, m.date);
-      Put32(h, m.crc);
-      Put32(h, static_cast<quint32>(m.deflated));
-      Put32(h, static_cast<quint32>(m.raw));
-      Put16(h, static_cast<quint32>(m.name.size()));
-      Put16(h, 0);  // extra
+      Put16(h, kVersionNeeded);  // made by
+      PutSharedFields(h, m);
       Put16(h, 0);  // comment
       Put16(h, 0);  // disk
       Put16(h, 0);  // internal attributes
