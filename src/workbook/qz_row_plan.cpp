@@ -51,10 +51,17 @@ bool IsWholeData(const QString& s, qsizetype at) {
 void AppendValueMark(QByteArray& out, qsizetype n) {
   char mark[24];
   char* end = mark;
-  *end++ = '\x1E';
+  *end++ = kValueMarkStart;
   end = std::to_chars(end, mark + sizeof mark - 1, n).ptr;
-  *end++ = '\x1F';
+  *end++ = kValueMarkEnd;
   AppendBytes(out, QByteArrayView(mark, end - mark));
+}
+
+bool IsValueMark(QByteArrayView text, qsizetype& n) {
+  if (text.size() < 3 || text.front() != kValueMarkStart || text.back() != kValueMarkEnd) return false;
+  const char* last = text.data() + text.size() - 1;
+  const auto [ptr, ec] = std::from_chars(text.data() + 1, last, n);
+  return ec == std::errc() && ptr == last && n >= 0;
 }
 
 void AppendBytes(QByteArray& out, QByteArrayView bytes) {

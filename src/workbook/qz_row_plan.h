@@ -14,6 +14,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <vector>
 
@@ -27,8 +28,13 @@ struct RQZRowValues {
   }
 };
 
-// The mark of value n in a shaped row's text.
+// The mark of value n in a shaped row's text: kValueMarkStart, n in
+// decimal, kValueMarkEnd.
+inline constexpr char kValueMarkStart = '\x1E';
+inline constexpr char kValueMarkEnd = '\x1F';
 void AppendValueMark(QByteArray& out, qsizetype n);
+// Whether text is one mark and nothing else; n is then its value's number.
+bool IsValueMark(QByteArrayView text, qsizetype& n);
 
 class TQZRowPlan {
  public:

@@ -13,8 +13,6 @@ constexpr qsizetype kAsideBlock = qsizetype(256) << 10;
 constexpr qint64 kShapeHeaderBytes = 32;
 constexpr char kShapeRecord = 'S';
 constexpr char kRowRecord = 'R';
-constexpr char kMarkStart = '\x1E';
-constexpr char kMarkEnd = '\x1F';
 const QByteArray kMarkerStart = QByteArrayLiteral("<TallyoRows Offset=\"");
 const QByteArray kMarkerBytes = QByteArrayLiteral("\" Bytes=\"");
 const QByteArray kMarkerEnd = QByteArrayLiteral("\"/>");
@@ -228,12 +226,11 @@ void TAsideReader::ForEachRow(qint64 offset, qint64 bytes, const std::function<v
 bool AppendShapedRow(QByteArray& out, QByteArrayView shape, const std::vector<QByteArrayView>& values) {
   qsizetype from = 0;
   for (;;) {
-    const qsizetype mark = shape.indexOf(kMarkStart, from);
+    const qsizetype mark = shape.indexOf(kValueMarkStart, from);
     if (mark < 0) break;
-    const qsizetype end = shape.indexOf(kMarkEnd, mark);
-    qint64 n = 0;
-    if (end < 0 || !HeaderNumber(shape.sliced(mark + 1, end - mark - 1), n) ||
-        n >= static_cast<qint64>(values.size())) {
+    const qsizetype end = shape.indexOf(kValueMarkEnd, mark);
+    qsizetype n = 0;
+    if (end < 0 || !IsValueMark(shape.sliced(mark, end - mark + 1), n) || n >= static_cast<qsizetype>(values.size())) {
       return false;
     }
     out.append(shape.sliced(from, mark - from));

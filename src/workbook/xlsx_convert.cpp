@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -586,14 +587,12 @@ class TConverter {
     std::vector<std::vector<RShapeCell>> values;  // by row
   };
 
-  static bool HasMark(const std::string& text) { return text.find('\x1E') != std::string::npos; }
+  static bool HasMark(const std::string& text) { return text.find(kValueMarkStart) != std::string::npos; }
 
   // The value a cell's whole text marks, or -1 when it is no mark.
   static int MarkedValue(const std::string& text) {
-    if (text.size() < 3 || text.front() != '\x1E' || text.back() != '\x1F') return -1;
-    int n = 0;
-    const auto [ptr, ec] = std::from_chars(text.data() + 1, text.data() + text.size() - 1, n);
-    return ec == std::errc() && ptr == text.data() + text.size() - 1 && n >= 0 ? n : -1;
+    qsizetype n = 0;
+    return IsValueMark(text, n) && n <= INT_MAX ? static_cast<int>(n) : -1;
   }
 
   RShape& ShapeOf(const RAsideRow& row) {
@@ -697,20 +696,16 @@ class TConverter {
     return xf;
   }
 
-  // The style index of a cell in a fast sheet: its own style, else its
-  // row's, column's or table's; the last one of each column is kept.
+  // The style index of a cell in a fast sheet: its own style (OwnStyle),
+  // else its row's, column's or table's, the last of each column kept.
   int CellXf(int col, const std::string& own, const std::string& rowStyleBytes, const QString& rowStyle) {
     if (!own.empty()) return OwnStyle(own).xf;
     if (static_cast<size_t>(col) >= fastStyles_.size()) fastStyles_.resize(static_cast<size_t>(col) + 1);
     RFastStyle& last = fastStyles_[static_cast<size_t>(col)];
-    const bool ownStyle = !own.empty();
-    const std::string& key = ownStyle ? own : rowStyleBytes;
-    if (last.known && last.own == ownStyle && last.id == key) return last.xf;
-    const QString id = ownStyle ? QString::fromStdString(own) : QString();
+    if (last.known && last.rowStyle == rowStyleBytes) return last.xf;
     last.known = true;
-    last.own = ownStyle;
-    last.id = key;
-    last.xf = XfOf(FormatIn(col, CellStyle(id, rowStyle, col)));
+    last.rowStyle = rowStyleBytes;
+    last.xf = XfOf(FormatIn(col, CellStyle({}, rowStyle, col)));
     return last.xf;
   }
 
@@ -1335,8 +1330,7 @@ class TConverter {
   RXmlssRowBytes lineRow_;
   struct RFastStyle {
     bool known = false;
-    bool own = false;
-    std::string id;
+    std::string rowStyle;
     int xf = 0;
   };
   std::vector<RFastStyle> fastStyles_;  // by column, within the sheet
