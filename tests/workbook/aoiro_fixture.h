@@ -13,6 +13,7 @@
 #include "support/recording_status.h"
 #include "support/scripted_prompt.h"
 #include "workbook/cre_qz_aoiro.h"
+#include "workbook/cre_qz_shiwake.h"
 
 class AoiroFixture : public BookFolderFixture {
  protected:
@@ -71,6 +72,21 @@ class AoiroFixture : public BookFolderFixture {
     RQZSettings s;
     s.meMode = mode;
     return s;
+  }
+  // A workbook output in format into the fixed folder out.
+  RQZSettings FixedWorkbookSettings(EQZWorkbookFormat format, const QString& out) const {
+    RQZSettings s = Settings(EQZMode::Workbook);
+    s.meFormat = format;
+    s.miDirOpt = kXlDirFixed;
+    s.msDirPath = out;
+    return s;
+  }
+  // The journal books of the fixture's year in a ledger form.
+  static RShiwakeRun JournalRun(ELedgerForm form = ELedgerForm::Standard) {
+    RShiwakeRun run;
+    run.period = Run().period;
+    run.params.form = form;
+    return run;
   }
   static QString TemplateFolder() { return QStringLiteral(TALLYO_SOURCE_DIR "/templates/"); }
 

@@ -49,15 +49,10 @@ class LedgerClosingReadBack : public AoiroFixture {
   // The ledger of a form read back: sheet name -> rows.
   QHash<QString, TSheet> WriteLedger(ELedgerForm form) {
     const QString out = tmp_.filePath(QStringLiteral("out%1").arg(static_cast<int>(form)));
-    RQZSettings s = Settings(EQZMode::Workbook);
-    s.miDirOpt = kXlDirFixed;
-    s.msDirPath = out;
-    TQZOutput output(s, TemplateFolder(), work_, prompt_, status_, progress_);
+    TQZOutput output(FixedWorkbookSettings(EQZWorkbookFormat::Xml2003, out), TemplateFolder(), work_, prompt_, status_,
+                     progress_);
     output.StartCommand();
-    RShiwakeRun run;
-    run.period = Run().period;
-    run.params.form = form;
-    EXPECT_EQ(CreQZSHIWAKE(*book_, output, run), EQZRunResult::Done);
+    EXPECT_EQ(CreQZSHIWAKE(*book_, output, JournalRun(form)), EQZRunResult::Done);
     const QString file = QDir(out).filePath(S(u"仕訳帳総勘定元帳.xml"));
     ExpectValidWorkbook(file);
     return ReadBackSheets(file, tmp_.filePath(QStringLiteral("csv%1").arg(static_cast<int>(form))));

@@ -61,11 +61,7 @@ class XlsxFamiliesReadBack : public AoiroFixture {
   QString Write(EFamily family, EQZWorkbookFormat format) {
     const QString tag = QStringLiteral("%1-%2").arg(static_cast<int>(family)).arg(static_cast<int>(format));
     const QString out = tmp_.filePath("out" + tag) + "/";
-    RQZSettings s = Settings(EQZMode::Workbook);
-    s.meFormat = format;
-    s.miDirOpt = kXlDirFixed;
-    s.msDirPath = out;
-    TQZOutput output(s, TemplateFolder(), work_, prompt_, status_, progress_);
+    TQZOutput output(FixedWorkbookSettings(format, out), TemplateFolder(), work_, prompt_, status_, progress_);
     output.StartCommand();
     QString name;
     EQZRunResult result = EQZRunResult::Failed;
@@ -75,14 +71,12 @@ class XlsxFamiliesReadBack : public AoiroFixture {
         result = CreQZAOIRO(*book_, output, Run());
         break;
       case EFamily::JournalStandard:
-      case EFamily::JournalBalance: {
+      case EFamily::JournalBalance:
         name = S(u"仕訳帳総勘定元帳");
-        RShiwakeRun run;
-        run.period = Run().period;
-        run.params.form = family == EFamily::JournalStandard ? ELedgerForm::Standard : ELedgerForm::Balance;
-        result = CreQZSHIWAKE(*book_, output, run);
+        result =
+            CreQZSHIWAKE(*book_, output,
+                         JournalRun(family == EFamily::JournalStandard ? ELedgerForm::Standard : ELedgerForm::Balance));
         break;
-      }
       case EFamily::Subsidiary: {
         name = S(u"補助帳簿");
         RHojyoRun run;

@@ -45,16 +45,9 @@ class XlsxFastSheetsReadBack : public AoiroFixture {
     for (const EQZWorkbookFormat format : {EQZWorkbookFormat::Xml2003, EQZWorkbookFormat::Xlsx}) {
       const bool xml = format == EQZWorkbookFormat::Xml2003;
       const QString out = tmp_.filePath(xml ? "xml" : "xlsx") + "/";
-      RQZSettings s = Settings(EQZMode::Workbook);
-      s.meFormat = format;
-      s.miDirOpt = kXlDirFixed;
-      s.msDirPath = out;
-      TQZOutput output(s, TemplateFolder(), work_, prompt_, status_, progress_);
+      TQZOutput output(FixedWorkbookSettings(format, out), TemplateFolder(), work_, prompt_, status_, progress_);
       output.StartCommand();
-      RShiwakeRun run;
-      run.period = Run().period;
-      run.params.form = form;
-      EXPECT_EQ(CreQZSHIWAKE(*book_, output, run), EQZRunResult::Done);
+      EXPECT_EQ(CreQZSHIWAKE(*book_, output, JournalRun(form)), EQZRunResult::Done);
       (xml ? files.xml : files.xlsx) = out + S(xml ? u"仕訳帳総勘定元帳.xml" : u"仕訳帳総勘定元帳.xlsx");
     }
     return files;

@@ -82,17 +82,12 @@ TEST_F(XlsxLargeYearReadBack, ReadBackOfTheJournalBooksOfATwentyThousandVoucherY
   if (IsSkipped()) return;
   if (QStandardPaths::findExecutable("unzip").isEmpty()) GTEST_SKIP() << "unzip is not installed";
   const QString out = tmp_.filePath("out") + "/";
-  RQZSettings s = Settings(EQZMode::Workbook);
-  s.meFormat = EQZWorkbookFormat::Xlsx;
-  s.miDirOpt = kXlDirFixed;
-  s.msDirPath = out;
-  TQZOutput output(s, TemplateFolder(), work_, prompt_, status_, progress_);
+  TQZOutput output(FixedWorkbookSettings(EQZWorkbookFormat::Xlsx, out), TemplateFolder(), work_, prompt_, status_,
+                   progress_);
   output.StartCommand();
-  RShiwakeRun run;
-  run.period = Run().period;
   QElapsedTimer written;
   written.start();
-  ASSERT_EQ(CreQZSHIWAKE(*book_, output, run), EQZRunResult::Done);
+  ASSERT_EQ(CreQZSHIWAKE(*book_, output, JournalRun()), EQZRunResult::Done);
   const qint64 writeMs = written.elapsed();
   const QString file = out + S(u"仕訳帳総勘定元帳.xlsx");
   ASSERT_EQ(output.CreateQZFLst(), QStringList{file});

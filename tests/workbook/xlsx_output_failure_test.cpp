@@ -36,15 +36,10 @@ TEST_F(XlsxOutputFailure, AWorkbookThatCannotTakeItsNameIsNamedAndLeavesTheFolde
   const auto book = Digests(den_);
   const auto work = Digests(work_);
   {
-    RQZSettings s = Settings(EQZMode::Workbook);
-    s.meFormat = EQZWorkbookFormat::Xlsx;
-    s.miDirOpt = kXlDirFixed;
-    s.msDirPath = out;
-    TQZOutput output(s, TemplateFolder(), work_, prompt_, status_, progress_);
+    TQZOutput output(FixedWorkbookSettings(EQZWorkbookFormat::Xlsx, out), TemplateFolder(), work_, prompt_, status_,
+                     progress_);
     output.StartCommand();
-    RShiwakeRun run;
-    run.period = Run().period;
-    EXPECT_EQ(CreQZSHIWAKE(*book_, output, run), EQZRunResult::Failed);
+    EXPECT_EQ(CreQZSHIWAKE(*book_, output, JournalRun()), EQZRunResult::Failed);
     ASSERT_EQ(prompt_.messages().size(), 1);
     EXPECT_TRUE(prompt_.messages()[0].text.contains(QDir::toNativeSeparators(file)))
         << prompt_.messages()[0].text.toStdString();
